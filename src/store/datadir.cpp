@@ -1,0 +1,33 @@
+#include "datadir.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace store {
+
+QString resolveDataDir(const QString &overrideDir, const QString &programDir, const QString &userDataDir)
+{
+    QString dir;
+    if (!overrideDir.isEmpty())
+        dir = overrideDir;
+    else if (QFileInfo::exists(QDir(programDir).filePath(kLibraryFile)) ||
+             QFileInfo::exists(QDir(programDir).filePath(kSettingsFile)))
+        dir = programDir;
+    else
+        dir = userDataDir;
+    dir = QDir(dir).absolutePath();
+    QDir().mkpath(dir);
+    return dir;
+}
+
+QString libraryPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(kLibraryFile);
+}
+
+QString settingsPath(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(kSettingsFile);
+}
+
+}  // namespace store

@@ -1,0 +1,117 @@
+// In-memory form of one profile (INI) file: its exact bytes plus an index of
+// its lines. Lookups follow the Windows profile service; edits produce new
+// bytes in which every line the edit does not touch keeps its exact bytes.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QHash>
+#include <QString>
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace store {
+
+// A section or key name as asked for by a caller, ready for matching.
+class ProfileName
+{
+public:
+    // Trims blanks and encodes the name for comparison with stored bytes.
+    explicit ProfileName(const QString &name);
+    // The encoded, trimmed name as it is written into a file.
+    const QByteArray &bytes() const { return m_bytes; }
+    // True when the stored name matches, ignoring the case of ASCII letters.
+    bool matches(QByteArrayView stored) const;
+
+private:
+    QByteArray m_bytes;  // trimmed name in the file encoding
+    QString m_folded;    // name with ASCII letters lowered
+    bool m_ascii;        // whether m_bytes is plain ASCII
+};
+
+class ProfileDocument
+{
+public:
+    // One physical line of the file.
+    struct Line {
+        enum Kind { Other, Header, Entry };
+        qsizetype start = 0;      // offset of the line in the file bytes
+        qsizetype length = 0;     // length without its terminator
+        int terminator = 0;       // 0 (last line), 1 (CR or LF) or 2 (CR LF)
+        Kind kind = Other;        // what the line is
+        qsizetype nameStart = 0;  // header or key name, trimmed
+        qsizetype nameLength = 0;
+        qsizetype valueStart = 0;  // raw value after '=', trimmed of blanks
+        qsizetype valueLength = 0;
+    };
+    // A section: its header line and the lines up to the next header.
+    struct Section {
+        int header = 0;      // index of the header line
+        int end = 0;         // index of the next header, or the line count
+        int lastEntry = -1;  // index of the last entry line, -1 when none
+    };
+
+    ProfileDocument() = default;
+    // Indexes the given file bytes.
+    explicit ProfileDocument(QByteArray bytes);
+
+    // The file's bytes.
+    const QByteArray &bytes() const { return m_bytes; }
+    // All lines of the file, in order.
+    const std::vector<Line> &lines() const { return m_lines; }
+    // All sections of the file, in order.
+    const std::vector<Section> &sections() const { return m_sections; }
+
+    // Index of the first section with that name, or -1.
+    int findSection(const ProfileName &name) const;
+    // Index of the first entry line with that key in a section, or -1.
+    int findEntry(int section, const ProfileName &key) const;
+    // The value of an entry line, quotes removed, decoded.
+    QString value(int line) const;
+    // The stored name of a header or entry line, as bytes.
+    QByteArrayView name(int line) const;
+    // The raw bytes of a line without its terminator.
+    QByteArrayView lineBytes(int line) const;
+
+private:
+    void index();
+
+    QByteArray m_bytes;
+    std::vector<Line> m_lines;
+    std::vector<Section> m_sections;
+};
+
+// A set of line edits applied to a document in one pass.
+class ProfileEdit
+{
+public:
+    explicit ProfileEdit(const ProfileDocument &doc) : m_doc(doc) {}
+
+    // Replaces the content of a line, keeping its terminator.
+    void replaceLine(int line, QByteArray content);
+    // Removes a line with its terminator.
+    void removeLine(int line);
+    // Inserts a new line (ended by CR LF) before the given line index; the
+    // line count means the end of the file.
+    void insertBefore(int line, QByteArray content);
+    // True when the edit changes nothing.
+    bool isEmpty() const { return m_edits.empty(); }
+    // The file bytes with all edits applied.
+    QByteArray apply() const;
+
+private:
+    struct LineEdit {
+        bool remove = false;
+        std::optional<QByteArray> replacement;
+        QByteArrayList insertBefore;
+    };
+    const ProfileDocument &m_doc;
+    std::map<int, LineEdit> m_edits;
+};
+
+// Writes the entry line `key="value"` as the profile service stores it.
+QByteArray entryLine(const QByteArray &key, const QString &value);
+
+}  // namespace store

@@ -1,0 +1,140 @@
+#include "snippets.h"
+
+#include "profile.h"
+
+namespace store {
+
+QString toStoredForm(const QString &memoryText)
+{
+    QString out = memoryText;
+    out.replace(QLatin1String("\r\n"), kLineBreakToken);
+    out.replace(QLatin1Char('\r'), kLineBreakToken);
+    out.replace(QLatin1Char('\n'), kLineBreakToken);
+    return out;
+}
+
+QString toMemoryForm(const QString &storedText)
+{
+    QString out = storedText;
+    return out.replace(kLineBreakToken, QLatin1String("\r\n"));
+}
+
+bool isPictureSnippet(const QString &content)
+{
+    return content.startsWith(kPicturePrefix);
+}
+
+QString picturePath(const QString &content)
+{
+    return content.mid(4);
+}
+
+QString pictureFileName(const QString &content)
+{
+    const qsizetype cut = qMax(content.lastIndexOf(QLatin1Char('\\')), content.lastIndexOf(QLatin1Char('/')));
+    return content.mid(cut + 1);
+}
+
+QString listDisplayString(const QString &content)
+{
+    QString line = content;
+    line.replace(kLineBreakToken, QLatin1String(" "));
+    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    if (isPictureSnippet(line))
+        return QStringLiteral("{图}:") + pictureFileName(line) + QStringLiteral(" {地址}：") + picturePath(line);
+    if (line.size() > 200) {
+        // Never leave half of a surrogate pair at the cut.
+        qsizetype keep = line.at(199).isHighSurrogate() ? 199 : 200;
+        return line.left(keep) + QStringLiteral("……");
+    }
+    return line;
+}
+
+QStringList readCategoryItems(const QString &kjPath, int category)
+{
+    const LoadedProfile loaded = loadProfile(kjPath);
+    const ProfileDocument &doc = *loaded.doc;
+    QStringList items;
+    const int s = doc.findSection(ProfileName(QString::number(category)));
+    if (s < 0)
+        return items;
+    // Key n is the first entry whose trimmed key is the text of n; digits
+    // have no letter case, so a plain byte comparison matches as ReadINI does.
+    const auto &sec = doc.sections()[s];
+    QHash<QByteArrayView, int> firstLine;
+    for (int i = sec.header + 1; i < sec.end; ++i)
+        if (doc.lines()[i].kind == ProfileDocument::Line::Entry && !firstLine.contains(doc.name(i)))
+            firstLine.insert(doc.name(i), i);
+    for (int n = 1;; ++n) {
+        auto it = firstLine.constFind(QByteArray::number(n));
+        if (it == firstLine.constEnd())
+            break;
+        QString value = doc.value(*it);
+        if (value.isEmpty())
+            break;
+        items.append(value);
+    }
+    return items;
+}
+
+namespace {
+
+// The number a header names, or -1 when its name is not a decimal number.
+qint64 headerNumber(const ProfileDocument &doc, int line)
+{
+    const QByteArrayView name = doc.name(line);
+    if (name.isEmpty() || name.size() > 12)
+        return -1;
+    for (char c : name)
+        if (c < '0' || c > '9')
+            return -1;
+    return name.toLongLong();
+}
+
+QByteArray header(qint64 number)
+{
+    return '[' + QByteArray::number(number) + ']';
+}
+
+
+}  // namespace
+
+bool exchangeCategorySections(const QString &kjPath, int a, int b)
+{
+    const LoadedProfile loaded = loadProfile(kjPath);
+    const ProfileDocument &doc = *loaded.doc;
+    ProfileEdit edit(doc);
+    const QByteArray nameA = QByteArray::number(a), nameB = QByteArray::number(b);
+    for (const auto &sec : doc.sections()) {
+        const QByteArrayView name = doc.name(sec.header);
+        if (name == nameA)
+            edit.replaceLine(sec.header, header(b));
+        else if (name == nameB)
+            edit.replaceLine(sec.header, header(a));
+    }
+    return commitEdit(kjPath, loaded, edit);
+}
+
+bool deleteCategorySection(const QString &kjPath, int k)
+{
+    const LoadedProfile loaded = loadProfile(kjPath);
+    const ProfileDocument &doc = *loaded.doc;
+    ProfileEdit edit(doc);
+    const int removed = doc.findSection(ProfileName(QString::number(k)));
+    for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
+        const auto &sec = doc.sections()[s];
+        if (s == removed) {
+            for (int i = sec.header; i < sec.end; ++i)
+                edit.removeLine(i);
+            continue;
+        }
+        const qint64 n = headerNumber(doc, sec.header);
+        if (n > k)
+            edit.replaceLine(sec.header, header(n - 1));
+    }
+    return commitEdit(kjPath, loaded, edit);
+}
+
+}  // namespace store

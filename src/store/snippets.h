@@ -1,0 +1,49 @@
+// The snippet library file kj.ini: one section per category, one key per
+// snippet (1, 2, 3, ... without gaps), text with line breaks as "[fh]",
+// pictures as the marker "`图`：" followed by the picture's path.
+#pragma once
+
+#include "profilefile.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace store {
+
+// Line-break token of the stored form.
+inline const QString kLineBreakToken = QStringLiteral("[fh]");
+// Marks a picture snippet; the picture's path follows it.
+inline const QString kPictureMarker = QStringLiteral("`图`：");
+// The first three characters that make a value a picture snippet.
+inline const QString kPicturePrefix = QStringLiteral("`图`");
+// Default passed to ReadINI to tell an absent key from any stored value.
+inline const QString kNoData = QStringLiteral("没有数据");
+
+// Stored form of a text: every line break (CR LF, or a lone CR or LF)
+// becomes "[fh]", so the value stays on one line.
+QString toStoredForm(const QString &memoryText);
+// Memory form of a stored value: every "[fh]" becomes CR LF.
+QString toMemoryForm(const QString &storedText);
+// True when a value is a picture snippet (begins with "`图`").
+bool isPictureSnippet(const QString &content);
+// The picture's path: the content without its first four characters.
+QString picturePath(const QString &content);
+// The picture's file name: the part of the content after its last "\" or
+// "/" (the whole content when it has none).
+QString pictureFileName(const QString &content);
+// The one-line form in which the item list shows a snippet.
+QString listDisplayString(const QString &content);
+
+// The stored values of category `category` by the contiguity rule: keys 1,
+// 2, ... up to the first absent or empty one. Reads the file once.
+QStringList readCategoryItems(const QString &kjPath, int category);
+
+// Exchanges the section headers [a] and [b] in kj.ini; every other line
+// keeps its bytes. A missing file counts as empty (nothing to do).
+bool exchangeCategorySections(const QString &kjPath, int a, int b);
+
+// Removes section [k] and renumbers every section [n] with n > k to
+// [n - 1], in one atomic write.
+bool deleteCategorySection(const QString &kjPath, int k);
+
+}  // namespace store
