@@ -36,7 +36,7 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -47,7 +47,7 @@ int main(int argc, char *argv[])
         setIdentity();
         QCommandLineParser parser;
         describeOptions(parser, dataDirOption);
-        parser.process(app);  // prints and exits
+        parser.process(app); // prints and exits
         return 0;
     }
 
@@ -57,9 +57,8 @@ int main(int argc, char *argv[])
     describeOptions(parser, dataDirOption);
     parser.process(app);
 
-    const QString dataDir =
-        store::resolveDataDir(parser.value(dataDirOption), QCoreApplication::applicationDirPath(),
-                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString dataDir = store::resolveDataDir(parser.value(dataDirOption), QCoreApplication::applicationDirPath(),
+                                                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
     QMainWindow window;
     window.setWindowTitle(QStringLiteral("Velmora"));

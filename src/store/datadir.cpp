@@ -30,4 +30,4 @@ QString settingsPath(const QString &dataDir)
     return QDir(dataDir).filePath(kSettingsFile);
 }
 
-}  // namespace store
+} // namespace store

@@ -19,4 +19,4 @@ QString resolveDataDir(const QString &overrideDir, const QString &programDir, co
 QString libraryPath(const QString &dataDir);
 QString settingsPath(const QString &dataDir);
 
-}  // namespace store
+} // namespace store

@@ -46,7 +46,7 @@ QByteArray encodeCodePoint(QStringView cp)
     return QByteArray(cp.size() > 0 ? 1 : 0, '?');
 }
 
-}  // namespace
+} // namespace
 
 QByteArray encodeGbk(QStringView text)
 {
@@ -104,4 +104,4 @@ QString decodeGbk(QByteArrayView bytes)
     return out;
 }
 
-}  // namespace store
+} // namespace store

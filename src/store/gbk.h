@@ -19,4 +19,4 @@ QByteArray encodeGbk(QStringView text);
 // Decodes bytes of the data files: GBK, plus GB18030 four-byte sequences.
 QString decodeGbk(QByteArrayView bytes);
 
-}  // namespace store
+} // namespace store

@@ -10,7 +10,6 @@ using store::WriteStatus;
 
 namespace {
 
-
 // Adds the setting of each key to edit, as WriteINI does for one key.
 void setEntries(const ProfileDocument &doc, ProfileEdit &edit, const QString &genus,
                 const QList<QPair<QString, QString>> &entries)
@@ -48,7 +47,7 @@ void setEntries(const ProfileDocument &doc, ProfileEdit &edit, const QString &ge
         edit.insertBefore(insertAt, store::entryLine(key, value));
 }
 
-}  // namespace
+} // namespace
 
 QString ReadINI(QString Genus, QString Item, QString Default, QString InIname)
 {
@@ -108,7 +107,7 @@ bool removeSectionLines(const QString &genus, const QString &path, bool keepHead
     return store::commitEdit(path, loaded, edit);
 }
 
-}  // namespace
+} // namespace
 
 bool DelItemAll(QString Genus, QString InIname)
 {

@@ -56,7 +56,7 @@ void trim(const char *data, qsizetype &start, qsizetype &length)
         --length;
 }
 
-}  // namespace
+} // namespace
 
 ProfileName::ProfileName(const QString &name)
     : m_bytes(encodeGbk(name.trimmed())), m_folded(foldAscii(name.trimmed())), m_ascii(isAscii(m_bytes))
@@ -67,7 +67,7 @@ bool ProfileName::matches(QByteArrayView stored) const
 {
     const bool storedAscii = isAscii(stored);
     if (m_ascii != storedAscii)
-        return false;  // GBK multi-byte text never decodes to ASCII
+        return false; // GBK multi-byte text never decodes to ASCII
     if (m_ascii)
         return equalsIgnoringAsciiCase(m_bytes, stored);
     return foldAscii(decodeGbk(stored)) == m_folded;
@@ -199,7 +199,7 @@ QByteArray ProfileEdit::apply() const
         if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out += "\r\n";
     };
-    qsizetype copied = 0;  // bytes of src already handled
+    qsizetype copied = 0; // bytes of src already handled
     for (const auto &[index, edit] : m_edits) {
         const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start : src.size();
         out.append(src.constData() + copied, at - copied);
@@ -231,4 +231,4 @@ QByteArray entryLine(const QByteArray &key, const QString &value)
     return key + "=\"" + encodeGbk(value) + '"';
 }
 
-}  // namespace store
+} // namespace store

@@ -26,9 +26,9 @@ public:
     bool matches(QByteArrayView stored) const;
 
 private:
-    QByteArray m_bytes;  // trimmed name in the file encoding
-    QString m_folded;    // name with ASCII letters lowered
-    bool m_ascii;        // whether m_bytes is plain ASCII
+    QByteArray m_bytes; // trimmed name in the file encoding
+    QString m_folded;   // name with ASCII letters lowered
+    bool m_ascii;       // whether m_bytes is plain ASCII
 };
 
 class ProfileDocument
@@ -37,20 +37,20 @@ public:
     // One physical line of the file.
     struct Line {
         enum Kind { Other, Header, Entry };
-        qsizetype start = 0;      // offset of the line in the file bytes
-        qsizetype length = 0;     // length without its terminator
-        int terminator = 0;       // 0 (last line), 1 (CR or LF) or 2 (CR LF)
-        Kind kind = Other;        // what the line is
-        qsizetype nameStart = 0;  // header or key name, trimmed
+        qsizetype start = 0;     // offset of the line in the file bytes
+        qsizetype length = 0;    // length without its terminator
+        int terminator = 0;      // 0 (last line), 1 (CR or LF) or 2 (CR LF)
+        Kind kind = Other;       // what the line is
+        qsizetype nameStart = 0; // header or key name, trimmed
         qsizetype nameLength = 0;
-        qsizetype valueStart = 0;  // raw value after '=', trimmed of blanks
+        qsizetype valueStart = 0; // raw value after '=', trimmed of blanks
         qsizetype valueLength = 0;
     };
     // A section: its header line and the lines up to the next header.
     struct Section {
-        int header = 0;      // index of the header line
-        int end = 0;         // index of the next header, or the line count
-        int lastEntry = -1;  // index of the last entry line, -1 when none
+        int header = 0;     // index of the header line
+        int end = 0;        // index of the next header, or the line count
+        int lastEntry = -1; // index of the last entry line, -1 when none
     };
 
     ProfileDocument() = default;
@@ -114,4 +114,4 @@ private:
 // Writes the entry line `key="value"` as the profile service stores it.
 QByteArray entryLine(const QByteArray &key, const QString &value);
 
-}  // namespace store
+} // namespace store

@@ -57,7 +57,7 @@ QHash<QString, CacheEntry> g_cache;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
 
-}  // namespace
+} // namespace
 
 LoadedProfile loadProfile(const QString &path)
 {
@@ -145,4 +145,4 @@ bool reportWrite(const WriteStatus &status)
     return status.ok;
 }
 
-}  // namespace store
+} // namespace store

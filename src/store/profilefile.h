@@ -14,16 +14,16 @@ namespace store {
 
 // Outcome of one write to a data file.
 struct WriteStatus {
-    bool ok = true;  // whether the file now holds the new content
-    QString path;    // the file written
-    QString error;   // why the write failed, empty on success
+    bool ok = true; // whether the file now holds the new content
+    QString path;   // the file written
+    QString error;  // why the write failed, empty on success
 };
 
 // A loaded file, or why it could not be loaded.
 struct LoadedProfile {
-    std::shared_ptr<const ProfileDocument> doc;  // never null; empty when the file is missing
-    bool readable = true;                        // false when the file exists but can't be read
-    QString error;                               // why it couldn't be read
+    std::shared_ptr<const ProfileDocument> doc; // never null; empty when the file is missing
+    bool readable = true;                       // false when the file exists but can't be read
+    QString error;                              // why it couldn't be read
 };
 
 // Loads the file at path; a missing file gives an empty document.
@@ -46,4 +46,4 @@ WriteStatus lastWriteStatus();
 // Records a write's outcome and tells the observer; returns status.ok.
 bool reportWrite(const WriteStatus &status);
 
-}  // namespace store
+} // namespace store

@@ -57,7 +57,7 @@ QString readSetting(const QString &setPath, const QString &key, const QString &f
     return ReadINI(kSettingsSection, key, fallback, setPath);
 }
 
-}  // namespace
+} // namespace
 
 std::optional<double> leadingNumber(const QString &text)
 {
@@ -90,7 +90,7 @@ int readCategoryCount(const QString &setPath)
     const std::optional<double> v = leadingNumber(readSetting(setPath, QStringLiteral("sun"), QStringLiteral("0")));
     if (!v)
         return 0;
-    const double rounded = std::nearbyint(*v);  // to nearest, ties to even
+    const double rounded = std::nearbyint(*v); // to nearest, ties to even
     if (rounded < 0 || rounded > kCategoryLimit)
         return 0;
     return static_cast<int>(rounded);
@@ -115,16 +115,16 @@ WindowSettings readWindowSettings(const QString &setPath)
     return s;
 }
 
-bool writeWindowSettings(const QString &setPath, double width, double height, double left, double top,
-                         bool showPreview)
+bool writeWindowSettings(const QString &setPath, double width, double height, double left, double top, bool showPreview)
 {
-    return WriteINIEntries(kSettingsSection,
-                           {{QStringLiteral("width"), formatSingle(float(width))},
-                            {QStringLiteral("height"), formatSingle(float(height))},
-                            {QStringLiteral("left"), formatSingle(float(left))},
-                            {QStringLiteral("top"), formatSingle(float(top))},
-                            {QStringLiteral("showTxt"), showPreview ? QStringLiteral("True") : QStringLiteral("False")}},
-                           setPath);
+    return WriteINIEntries(
+        kSettingsSection,
+        {{QStringLiteral("width"), formatSingle(float(width))},
+         {QStringLiteral("height"), formatSingle(float(height))},
+         {QStringLiteral("left"), formatSingle(float(left))},
+         {QStringLiteral("top"), formatSingle(float(top))},
+         {QStringLiteral("showTxt"), showPreview ? QStringLiteral("True") : QStringLiteral("False")}},
+        setPath);
 }
 
-}  // namespace store
+} // namespace store

@@ -16,11 +16,11 @@ constexpr int kCategoryLimit = 255;
 
 // The window's settings as read at start, defaults applied.
 struct WindowSettings {
-    double width = 4000;          // outer width, twips
-    double height = 8000;         // outer height, twips
-    std::optional<double> left;   // left edge in twips; empty: centre
-    std::optional<double> top;    // top edge in twips; empty: centre
-    bool showPreview = false;     // showTxt is exactly "True"
+    double width = 4000;        // outer width, twips
+    double height = 8000;       // outer height, twips
+    std::optional<double> left; // left edge in twips; empty: centre
+    std::optional<double> top;  // top edge in twips; empty: centre
+    bool showPreview = false;   // showTxt is exactly "True"
 };
 
 // The number at the start of text (blanks skipped), or nothing if none.
@@ -41,4 +41,4 @@ WindowSettings readWindowSettings(const QString &setPath);
 bool writeWindowSettings(const QString &setPath, double width, double height, double left, double top,
                          bool showPreview);
 
-}  // namespace store
+} // namespace store

@@ -98,8 +98,7 @@ QByteArray header(qint64 number)
     return '[' + QByteArray::number(number) + ']';
 }
 
-
-}  // namespace
+} // namespace
 
 bool exchangeCategorySections(const QString &kjPath, int a, int b)
 {
@@ -137,4 +136,4 @@ bool deleteCategorySection(const QString &kjPath, int k)
     return commitEdit(kjPath, loaded, edit);
 }
 
-}  // namespace store
+} // namespace store

@@ -46,4 +46,4 @@ bool exchangeCategorySections(const QString &kjPath, int a, int b);
 // [n - 1], in one atomic write.
 bool deleteCategorySection(const QString &kjPath, int k);
 
-}  // namespace store
+} // namespace store

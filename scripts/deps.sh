@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Velmora needs, only when some are missing.
+#   scripts/deps.sh build   - to build and run the program
+#   scripts/deps.sh test    - also what the tests and benchmarks need
+set -euo pipefail
+
+build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
+            libx11-dev libxtst-dev fonts-noto-cjk)
+test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip)
+
+pkgs=("${build_pkgs[@]}")
+if [ "${1:-build}" = test ]; then
+  pkgs+=("${test_pkgs[@]}")
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  SUDO=""
+  if [ "$(id -u)" -ne 0 ]; then SUDO=sudo; fi
+  $SUDO apt-get update
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+fi
