@@ -1,0 +1,33 @@
+// Synthesised key presses, delivered to whichever window has the focus.
+#pragma once
+
+#include <QString>
+
+namespace platform {
+
+// The keys Velmora presses: those of the paste shortcut.
+enum class Key {
+    LeftControl, // the left Ctrl key
+    V,           // the V key
+};
+
+// Presses and releases keys as if typed on the keyboard.
+class KeySender
+{
+public:
+    virtual ~KeySender() = default;
+
+    // Presses `key` (it stays down until keyUp).
+    virtual void keyDown(Key key) = 0;
+    // Releases `key`.
+    virtual void keyUp(Key key) = 0;
+    // True when this session lets us synthesise keys at all.
+    virtual bool canSynthesise() const = 0;
+    // Why canSynthesise() is false, for the user; empty when it is true.
+    virtual QString unavailableReason() const = 0;
+};
+
+// Name of a key as used in logs and recordings ("LeftControl", "V").
+QString keyName(Key key);
+
+} // namespace platform

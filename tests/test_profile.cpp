@@ -1,0 +1,313 @@
+// Reading and writing single values of a profile file, byte for byte.
+#include "gbk.h"
+#include "profile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using testutil::readBytes;
+using testutil::writeBytes;
+
+class TestProfile : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void read_data();
+    void read();
+    void write_data();
+    void write();
+    void writeThenReadRoundTrip_data();
+    void writeThenReadRoundTrip();
+    void deletions_data();
+    void deletions();
+    void writeManyKeysInOneWrite();
+    void writeTextFileReplacesLongerFile();
+    void seesChangesMadeByAnotherProgram();
+    void hasKeyTellsAbsentFromStoredText();
+    void refusesToOverwriteWhatItCannotRead();
+    void failedWriteInReadOnlyFolderIsReported();
+    void killedWriterLeavesOldOrNewFile();
+
+private:
+    QString path() const { return m_dir->filePath(QStringLiteral("kj.ini")); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestProfile::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+// A library as the Windows program writes it: GBK, quoted values, CR LF.
+static const QByteArray kLibrary = "[1]\r\n"
+                                   "1=\"\xC7\xD7\xA3\xAC\xD4\xDA\xB5\xC4\"\r\n"  // 亲，在的
+                                   "2=\"\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7\"\r\n"  // 你好[fh]世界
+                                   "3=\"\"\r\n"
+                                   "[2]\r\n"
+                                   "1=\"`\xCD\xBC`\xA3\xBA" "D:\\pics\\a.jpg\"\r\n";  // `图`：D:\pics\a.jpg
+
+void TestProfile::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("fallback");
+    QTest::addColumn<QString>("expected");
+    const QString noData = QStringLiteral("没有数据");
+    QTest::newRow("chinese") << kLibrary << "1" << "1" << "" << QStringLiteral("亲，在的");
+    QTest::newRow("line-break token") << kLibrary << "1" << "2" << "" << QStringLiteral("你好[fh]世界");
+    QTest::newRow("empty value is not absent") << kLibrary << "1" << "3" << noData << QString();
+    QTest::newRow("absent key, sentinel") << kLibrary << "1" << "4" << noData << noData;
+    QTest::newRow("absent key, empty") << kLibrary << "1" << "4" << "" << QString();
+    QTest::newRow("absent section") << kLibrary << "9" << "1" << "x" << "x";
+    QTest::newRow("picture") << kLibrary << "2" << "1" << "" << QStringLiteral("`图`：D:\\pics\\a.jpg");
+    QTest::newRow("missing file") << QByteArray() << "1" << "1" << noData << noData;
+    QTest::newRow("blanks kept inside quotes") << QByteArray("[a]\r\nk=\"  x y  \"\r\n") << "a" << "k" << "" << "  x y  ";
+    QTest::newRow("unquoted value trimmed") << QByteArray("[a]\r\nk=  x y \t\r\n") << "a" << "k" << "" << "x y";
+    QTest::newRow("single quotes") << QByteArray("[a]\r\nk='x'\r\n") << "a" << "k" << "" << "x";
+    QTest::newRow("unmatched quotes kept") << QByteArray("[a]\r\nk=\"x'\r\n") << "a" << "k" << "" << "\"x'";
+    QTest::newRow("only the outer pair goes") << QByteArray("[a]\r\nk=\"\"q\"\"\r\n") << "a" << "k" << "" << "\"q\"";
+    QTest::newRow("equals sign in value") << QByteArray("[a]\r\nk=\"1=2\"\r\n") << "a" << "k" << "" << "1=2";
+    QTest::newRow("names ignore ascii case") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj" << "SUN" << "0" << "3";
+    QTest::newRow("names trimmed") << QByteArray("  [ 1 ]  \r\n 2 = \"v\" \r\n") << " 1" << "2 " << "" << "v";
+    // 0x81 0x41 and 0x81 0x61 are two different characters, not a case pair.
+    QTest::newRow("no case folding inside GBK")
+        << QByteArray("[\x81\x41]\r\nk=\"v\"\r\n") << store::decodeGbk("\x81\x61") << "k" << "none" << "none";
+    QTest::newRow("first section wins") << QByteArray("[1]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n") << "1" << "1" << ""
+                                        << "a";
+    QTest::newRow("first key wins") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1" << "1" << "" << "a";
+    QTest::newRow("key of another section") << QByteArray("[1]\r\n[2]\r\n5=\"a\"\r\n") << "1" << "5" << "-" << "-";
+    QTest::newRow("comment and junk lines") << QByteArray(";5=\"c\"\r\njunk\r\n[1]\r\n;5=\"c\"\r\n5=\"a\"\r\n") << "1"
+                                            << "5" << "" << "a";
+    QTest::newRow("LF line ends") << QByteArray("[1]\n1=\"a\"\n2=\"b\"\n") << "1" << "2" << "" << "b";
+    QTest::newRow("no final line end") << QByteArray("[1]\r\n1=\"a\"") << "1" << "1" << "" << "a";
+}
+
+void TestProfile::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, fallback);
+    QFETCH(QString, expected);
+    if (!file.isNull())
+        writeBytes(path(), file);
+    QCOMPARE(ReadINI(section, key, fallback, path()), expected);
+}
+
+void TestProfile::write_data()
+{
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("after");
+    QTest::newRow("missing file") << QByteArray() << "A" << "k1" << "v1" << QByteArray("[A]\r\nk1=\"v1\"\r\n");
+    QTest::newRow("replace in place")
+        << kLibrary << "1" << "2" << QStringLiteral("客服")
+        << QByteArray(kLibrary).replace("\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7", "\xBF\xCD\xB7\xFE");
+    QTest::newRow("new key after last entry")
+        << QByteArray("[1]\r\n1=\"a\"\r\n\r\n; note\r\n[2]\r\n") << "1" << "2" << "b"
+        << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n; note\r\n[2]\r\n");
+    QTest::newRow("key into empty section") << QByteArray("[1]\r\n[2]\r\n1=\"x\"\r\n") << "1" << "1" << "a"
+                                            << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"x\"\r\n");
+    QTest::newRow("new section at end, no blank line") << QByteArray("[1]\r\n1=\"a\"\r\n") << "kj" << "sun" << "1"
+                                                       << QByteArray("[1]\r\n1=\"a\"\r\n[kj]\r\nsun=\"1\"\r\n");
+    QTest::newRow("last line without line end") << QByteArray("[1]\r\n1=\"a\"") << "2" << "1" << "b"
+                                                << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n");
+    QTest::newRow("other case keeps stored spelling") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj" << "sun"
+                                                      << "4" << QByteArray("[KJ]\r\nSun=\"4\"\r\n");
+    QTest::newRow("first duplicate changes") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1" << "1" << "c"
+                                             << QByteArray("[1]\r\n1=\"c\"\r\n1=\"b\"\r\n");
+    QTest::newRow("empty value") << QByteArray("[1]\r\n1=\"a\"\r\n") << "1" << "1" << ""
+                                 << QByteArray("[1]\r\n1=\"\"\r\n");
+    // Lines the program never writes keep their bytes, invalid GBK included.
+    QTest::newRow("untouched lines keep bytes")
+        << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"a\"\r\n2 =  'x' \r\n\xC4\r\n") << "1"
+        << "1" << "b" << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"b\"\r\n2 =  'x' \r\n\xC4\r\n");
+    QTest::newRow("emoji kept") << QByteArray() << "1" << "1" << QStringLiteral("好的😀")
+                                << QByteArray("[1]\r\n1=\"\xBA\xC3\xB5\xC4\x94\x39\xFC\x36\"\r\n");
+}
+
+void TestProfile::write()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, after);
+    if (!before.isNull())
+        writeBytes(path(), before);
+    QCOMPARE(WriteINI(section, key, value, path()), QStringLiteral("1"));
+    COMPARE_BYTES(readBytes(path()), after);
+    QVERIFY(store::lastWriteStatus().ok);
+}
+
+void TestProfile::writeThenReadRoundTrip_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("chinese") << QStringLiteral("欢迎光临本店，有什么可以帮您？");
+    QTest::newRow("blanks at the ends") << QStringLiteral("  两头有空格  ");
+    QTest::newRow("quotes at the ends") << QStringLiteral("\"引号\"");
+    QTest::newRow("single quotes at the ends") << QStringLiteral("'x'");
+    QTest::newRow("emoji") << QStringLiteral("好的👍🏻马上发货🚚");
+    QTest::newRow("rare hanzi") << QStringLiteral("𠀀㐀");
+    QTest::newRow("euro and private use") << QStringLiteral("€\uE000");
+    QTest::newRow("long, past 2255 bytes") << QString(3000, QChar(0x597D));
+    QTest::newRow("empty") << QString();
+}
+
+void TestProfile::writeThenReadRoundTrip()
+{
+    QFETCH(QString, value);
+    writeBytes(path(), kLibrary);
+    WriteINI(QStringLiteral("1"), QStringLiteral("1"), value, path());
+    QCOMPARE(ReadINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("没有数据"), path()), value);
+    QCOMPARE(ReadINI(QStringLiteral("2"), QStringLiteral("1"), QString(), path()),
+             QStringLiteral("`图`：D:\\pics\\a.jpg"));
+}
+
+void TestProfile::deletions_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    const QByteArray file = "[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n[2]\r\n1=\"c\"\r\n";
+    QTest::newRow("DelItem") << "DelItem 1 1" << file << QByteArray("[1]\r\n2=\"b\"\r\n\r\n[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("DelItem absent") << "DelItem 1 9" << file << file;
+    QTest::newRow("DelItemAll") << "DelItemAll 1" << file << QByteArray("[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("DelItemAll last") << "DelItemAll 2" << file << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n");
+    QTest::newRow("DelItemAll only section") << "DelItemAll 1" << QByteArray("[1]\r\n1=\"a\"\r\n") << QByteArray("");
+    QTest::newRow("DelSec") << "DelSec 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
+}
+
+void TestProfile::deletions()
+{
+    QFETCH(QString, operation);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    writeBytes(path(), before);
+    const QStringList op = operation.split(QLatin1Char(' '));
+    bool ok = false;
+    if (op[0] == QLatin1String("DelItem"))
+        ok = DelItem(op[1], op[2], path());
+    else if (op[0] == QLatin1String("DelItemAll"))
+        ok = DelItemAll(op[1], path());
+    else
+        ok = DelSec(op[1], path());
+    QVERIFY(ok);
+    QVERIFY(QFile::exists(path()));
+    COMPARE_BYTES(readBytes(path()), after);
+}
+
+void TestProfile::writeManyKeysInOneWrite()
+{
+    writeBytes(path(), "[1]\r\n1=\"a\"\r\n2=\"b\"\r\n3=\"c\"\r\n[2]\r\n");
+    QVERIFY(WriteINIEntries(QStringLiteral("1"), {{"1", "b"}, {"2", "c"}, {"3", ""}, {"4", "d"}, {"4", "e"}}, path()));
+    COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"b\"\r\n2=\"c\"\r\n3=\"\"\r\n4=\"e\"\r\n[2]\r\n");
+}
+
+void TestProfile::writeTextFileReplacesLongerFile()
+{
+    writeBytes(path(), QByteArray(10000, 'x'));
+    QVERIFY(WriteTextFile(QStringLiteral("[1]\r\n1=\"好\""), path()));
+    COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"\xBA\xC3\"\r\n");
+}
+
+void TestProfile::seesChangesMadeByAnotherProgram()
+{
+    writeBytes(path(), "[1]\r\n1=\"aaaa\"\r\n");
+    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("aaaa"));
+    // Same size, same inode, rewritten in place.
+    writeBytes(path(), "[1]\r\n1=\"bbbb\"\r\n");
+    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("bbbb"));
+    // Replaced by another file.
+    const QString other = m_dir->filePath(QStringLiteral("other"));
+    writeBytes(other, "[1]\r\n1=\"cccc\"\r\n");
+    QFile::remove(path());
+    QVERIFY(QFile::rename(other, path()));
+    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("cccc"));
+    // And a write starts from what is there now.
+    WriteINI("1", "2", "d", path());
+    COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"cccc\"\r\n2=\"d\"\r\n");
+    QFile::remove(path());
+    QCOMPARE(ReadINI("1", "1", "gone", path()), QStringLiteral("gone"));
+}
+
+void TestProfile::hasKeyTellsAbsentFromStoredText()
+{
+    writeBytes(path(), "[1]\r\n1=\"\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD\"\r\n2=\"\"\r\n");  // 1="没有数据"
+    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("没有数据"));
+    QVERIFY(HasINIKey("1", "1", path()));
+    QVERIFY(HasINIKey("1", "2", path()));
+    QVERIFY(!HasINIKey("1", "3", path()));
+    QVERIFY(!HasINIKey("2", "1", path()));
+}
+
+void TestProfile::refusesToOverwriteWhatItCannotRead()
+{
+    QVERIFY(QDir().mkpath(path()));  // a folder where the file should be
+    QCOMPARE(WriteINI("1", "1", "a", path()), QStringLiteral("0"));
+    QVERIFY(!store::lastWriteStatus().ok);
+    QVERIFY(!store::lastWriteStatus().error.isEmpty());
+    QVERIFY(QFileInfo(path()).isDir());
+}
+
+void TestProfile::failedWriteInReadOnlyFolderIsReported()
+{
+    // Root writes anywhere, so the child drops to an unprivileged user.
+    const QString folder = m_dir->filePath(QStringLiteral("ro"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString file = QDir(folder).filePath(QStringLiteral("kj.ini"));
+    writeBytes(file, kLibrary);
+    QFile::setPermissions(m_dir->path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                             QFileDevice::ExeGroup | QFileDevice::ExeOther);
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                      QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadOther | QFileDevice::ReadGroup);
+    QProcess child;
+    child.start(QStringLiteral(STORE_CHILD), {QStringLiteral("write-unprivileged"), file});
+    QVERIFY(child.waitForFinished(30000));
+    const QByteArray out = child.readAllStandardOutput();
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.startsWith("0|") && out.trimmed().size() > 2, out.constData());  // failure with a reason
+    COMPARE_BYTES(readBytes(file), kLibrary);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no stray temporary file
+}
+
+void TestProfile::killedWriterLeavesOldOrNewFile()
+{
+    // The two complete versions the child alternates between.
+    QByteArray padding;
+    for (int i = 1; i <= 20000; ++i)
+        padding += "[p" + QByteArray::number(i) + "]\r\n1=\"\xC7\xD7\xA3\xAC\xD4\xDA\xB5\xC4\"\r\n";
+    writeBytes(path(), padding);
+    WriteINI("1", "1", QString(150000, QChar(0x597D)).prepend(QStringLiteral("短")), path());
+    const QByteArray versionB = readBytes(path());
+    WriteINI("1", "1", QString(200000, QLatin1Char('a')), path());
+    const QByteArray versionA = readBytes(path());
+
+    for (int round = 0; round < 25; ++round) {
+        QProcess child;
+        child.start(QStringLiteral(STORE_CHILD), {QStringLiteral("loop"), path()});
+        QVERIFY(child.waitForReadyRead(30000));
+        QTest::qSleep(QRandomGenerator::global()->bounded(5, 120));
+        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        QVERIFY(child.waitForFinished(30000));
+        const QByteArray now = readBytes(path());
+        QVERIFY2(now == versionA || now == versionB,
+                 qPrintable(QStringLiteral("round %1: a torn file of %2 bytes").arg(round).arg(now.size())));
+    }
+}
+
+QTEST_GUILESS_MAIN(TestProfile)
+#include "test_profile.moc"
