@@ -1,9 +1,10 @@
 // Velmora: canned replies one click away, pasted into the chat window.
 #include "datadir.h"
+#include "form1.h"
+#include "platform/platform.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QMainWindow>
 #include <QStandardPaths>
 
 namespace {
@@ -60,9 +61,8 @@ int main(int argc, char *argv[])
     const QString dataDir = store::resolveDataDir(parser.value(dataDirOption), QCoreApplication::applicationDirPath(),
                                                   QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velmora"));
-    window.setProperty("dataDir", dataDir);
-    window.show();
+    platform::Platform platform = platform::createPlatform();
+    mainwin::Form1 window(dataDir, platform);
+    window.load();
     return app.exec();
 }

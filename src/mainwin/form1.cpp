@@ -1,0 +1,294 @@
+#include "form1.h"
+
+#include "datadir.h"
+#include "fonts.h"
+#include "itemview.h"
+#include "layout.h"
+#include "listbox.h"
+#include "picturebox.h"
+#include "profile.h"
+#include "settings.h"
+#include "tabbar.h"
+#include "zqbutton.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+
+namespace mainwin {
+namespace {
+
+QPushButton *reorderButton(QWidget *parent, const QString &caption, const QColor &colour)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }").arg(colour.name()));
+    button->hide();
+    return button;
+}
+
+QRect primaryScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+} // namespace
+
+Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent)
+    : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
+{
+    setWindowTitle(QStringLiteral("Velmora"));
+    createControls();
+    m_tabs = std::make_unique<TabBar>(*this);
+    m_items = std::make_unique<ItemView>(*this);
+    store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
+}
+
+Form1::~Form1()
+{
+    store::setWriteObserver({});
+}
+
+void Form1::createControls()
+{
+    const QFont listFont = chineseFont(12);
+    setFont(chineseFont(9));
+
+    zqButtons_H1 = new ZqButtonGroup(this);
+    auto *help = new ZqButton(this);
+    help->setCaption(QStringLiteral("帮助"));
+    help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
+    zqButtons_H1->add(help, 0);
+
+    Label1a = new QLabel(this);
+    Label1a->hide();
+
+    List1 = new QListWidget(this);
+    List1->setFont(listFont);
+    List1->setFocusPolicy(Qt::NoFocus);
+    List1->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    Text1 = new QPlainTextEdit(this);
+    Text1->setFont(listFont);
+    Text1->setReadOnly(true);
+    Text1->setFocusPolicy(Qt::NoFocus);
+    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+
+    Image2 = new PictureBox(this);
+    Image2->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+
+    Frame1 = new QFrame(this);
+    Frame1->setFrameShape(QFrame::NoFrame);
+    Frame1->resize(toPixels(ItemView::kFrame1Width), toPixels(ItemView::kFrame1Height));
+    Label1 = new QLabel(QStringLiteral("此图片的文件已丢失!"), Frame1);
+    Label1->setFont(listFont);
+    Label1->setAutoFillBackground(true);
+    Label1->setStyleSheet(QStringLiteral("background-color: white;"));
+    Label1->move(toPixels(90), toPixels(90));
+    Label1->adjustSize();
+    Frame1->hide();
+
+    List2 = new QListWidget(this);
+    List2->setFont(listFont);
+    List2->setFocusPolicy(Qt::NoFocus);
+    List2->hide();
+
+    const QColor green(192, 255, 192), red(255, 192, 192);
+    Command1 = reorderButton(this, QStringLiteral("向上"), green);
+    Command2 = reorderButton(this, QStringLiteral("向下"), green);
+    Command3 = reorderButton(this, QStringLiteral("删除"), red);
+    Command4 = reorderButton(this, QStringLiteral("→"), green);
+
+    writeErrorBar = new QLabel(this);
+    writeErrorBar->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
+    writeErrorBar->setWordWrap(false);
+    writeErrorBar->setFixedHeight(20);
+    writeErrorBar->hide();
+
+    connect(List1, &QListWidget::currentRowChanged, this, [this] { m_items->List1_Click(); });
+    connect(zqButtons_H1, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
+}
+
+QString Form1::kjPath() const
+{
+    return store::libraryPath(m_dataDir);
+}
+
+QString Form1::setPath() const
+{
+    return store::settingsPath(m_dataDir);
+}
+
+int Form1::outerWidth() const
+{
+    return toTwips(m_pendingOuter ? m_pendingOuter->width() : frameGeometry().width());
+}
+
+int Form1::outerHeight() const
+{
+    return toTwips(m_pendingOuter ? m_pendingOuter->height() : frameGeometry().height());
+}
+
+int Form1::clientWidth() const
+{
+    return toTwips(width());
+}
+
+int Form1::clientHeight() const
+{
+    return toTwips(height());
+}
+
+int Form1::leftTwips() const
+{
+    return toTwips(frameGeometry().x());
+}
+
+int Form1::topTwips() const
+{
+    return toTwips(frameGeometry().y());
+}
+
+int Form1::screenWidth() const
+{
+    return toTwips(primaryScreenGeometry().width());
+}
+
+int Form1::screenHeight() const
+{
+    return toTwips(primaryScreenGeometry().height());
+}
+
+void Form1::setOuterSize(int width, int height)
+{
+    const QSize outer(toPixels(width), toPixels(height));
+    const QSize frame = frameGeometry().size() - size();
+    // Until the window manager has framed the window the frame is unknown;
+    // the size is applied again once it is.
+    m_pendingOuter = frame.isEmpty() || frame == QSize(0, 0) ? std::optional<QSize>(outer) : std::nullopt;
+    resize(outer - frame);
+}
+
+void Form1::applyPendingOuterSize()
+{
+    if (!m_pendingOuter)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == QSize(0, 0))
+        return;
+    const QSize outer = *m_pendingOuter;
+    m_pendingOuter.reset();
+    resize(outer - frame);
+}
+
+void Form1::moveTo(int left, int top)
+{
+    move(toPixels(left), toPixels(top));
+}
+
+void Form1::load()
+{
+    // The start-up sequence, in order.
+    m_state.categoryLimit = store::kCategoryLimit;
+    m_state.currentCategory = 1;
+    m_state.categoryCount = store::readCategoryCount(setPath());
+    const QStringList names = store::readCategoryNames(setPath(), m_state.categoryCount);
+    for (const QString &name : names)
+        m_tabs->addTab(name);
+    m_tabs->loadcd();
+
+    const store::WindowSettings settings = store::readWindowSettings(setPath());
+    setOuterSize(roundEven(settings.width), roundEven(settings.height));
+    const int left = placeOnAxis(settings.left, screenWidth(), outerWidth());
+    const int top = placeOnAxis(settings.top, screenHeight(), outerHeight());
+    moveTo(left, top);
+
+    m_platform.window->makeTopmostNoActivate(this);
+    show();
+
+    setHorizontalExtent(List1, 4000);
+    SetListItemHeight(List1, roundEven(List1->font().pointSizeF() + 8));
+    SetListItemHeight(List2, roundEven(List2->font().pointSizeF() + 8));
+}
+
+void Form1::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyPendingOuterSize();
+    hideMenu();
+    if (isMinimized())
+        return;
+    m_tabs->cp2();
+    m_items->buju3();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    if (outerWidth() < kMinWindowWidth) {
+        setOuterSize(kMinWindowWidth, outerHeight());
+        return;
+    }
+    if (outerHeight() < kMinWindowHeight)
+        setOuterSize(outerWidth(), kMinWindowHeight);
+}
+
+void Form1::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    applyPendingOuterSize();
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    store::writeWindowSettings(setPath(), outerWidth(), outerHeight(), leftTwips(), topTwips(), m_state.previewShown);
+    event->accept();
+}
+
+void Form1::mousePressEvent(QMouseEvent *event)
+{
+    m_state.dragging = true;
+    m_state.dragX = roundEven(event->position().x() * kTwipsPerPixel);
+    m_state.dragY = roundEven(event->position().y() * kTwipsPerPixel);
+    event->accept();
+}
+
+void Form1::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_state.dragging)
+        return;
+    const int x = roundEven(event->position().x() * kTwipsPerPixel);
+    const int y = roundEven(event->position().y() * kTwipsPerPixel);
+    moveTo(leftTwips() - m_state.dragX + x, topTwips() - m_state.dragY + y);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_state.dragging = false;
+    if (event->button() == Qt::LeftButton)
+        hideMenu();
+    event->accept();
+}
+
+void Form1::showWriteStatus(const store::WriteStatus &status)
+{
+    const bool wasHidden = writeErrorBar->isHidden();
+    if (status.ok) {
+        if (wasHidden)
+            return;
+        writeErrorBar->hide();
+    } else {
+        writeErrorBar->setText(QStringLiteral("保存失败：%1").arg(status.error));
+        writeErrorBar->setToolTip(status.path);
+        writeErrorBar->show();
+        writeErrorBar->raise();
+    }
+    m_items->apply();
+}
+
+} // namespace mainwin

@@ -1,0 +1,125 @@
+// The main window: always on top, never activated, with the category tabs,
+// the item list and the preview. Its concerns live in their own classes:
+// TabBar (tabs and their layout), ItemView (list, preview and their layout);
+// Form1 holds the controls, the shared state and the window's own events.
+#pragma once
+
+#include "platform/platform.h"
+#include "profilefile.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+
+class QLabel;
+class QFrame;
+class QListWidget;
+class QPlainTextEdit;
+class QPushButton;
+class PictureBox;
+class ZqButtonGroup;
+
+namespace mainwin {
+
+class TabBar;
+class ItemView;
+
+// State shared by the parts of the main window.
+struct Form1State {
+    int categoryCount = 0;     // tabs 1 to categoryCount; mirrors `sun`
+    int categoryLimit = 255;   // highest allowed category count
+    int currentCategory = 1;   // category whose items List1 shows
+    int menuTab = 0;           // category whose tab was last right-clicked
+    bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
+    bool dragging = false;     // a drag of the window is under way
+    int dragX = 0;             // mouse x in twips when the drag began
+    int dragY = 0;             // mouse y in twips when the drag began
+};
+
+class Form1 : public QWidget
+{
+    Q_OBJECT
+public:
+    // A main window on the library in dataDir; the platform makes it
+    // topmost and non-activating.
+    Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // Runs the start-up sequence and shows the window.
+    void load();
+
+    // Path of the snippet library, kj.ini.
+    QString kjPath() const;
+    // Path of the settings, set.ini.
+    QString setPath() const;
+
+    // Outer (frame included) and inner sizes, and the position, in twips.
+    int outerWidth() const;
+    int outerHeight() const;
+    int clientWidth() const;
+    int clientHeight() const;
+    int leftTwips() const;
+    int topTwips() const;
+    // Size of the primary screen in twips.
+    int screenWidth() const;
+    int screenHeight() const;
+    // Sets the outer size in twips, keeping the position.
+    void setOuterSize(int width, int height);
+    // Moves the window's outer top-left corner to a place in twips.
+    void moveTo(int left, int top);
+
+    TabBar &tabs() { return *m_tabs; }
+    ItemView &items() { return *m_items; }
+    Form1State &state() { return m_state; }
+    platform::Platform &platform() { return m_platform; }
+
+    // Category tabs; member 0 is the Help tab "帮助".
+    ZqButtonGroup *zqButtons_H1 = nullptr;
+    // Hidden label that measures tab captions.
+    QLabel *Label1a = nullptr;
+    // The items of the current category.
+    QListWidget *List1 = nullptr;
+    // Preview of the selected text; also holds the selected snippet.
+    QPlainTextEdit *Text1 = nullptr;
+    // Preview of the selected picture.
+    PictureBox *Image2 = nullptr;
+    // Missing-picture notice, holding Label1.
+    QFrame *Frame1 = nullptr;
+    // Text of the missing-picture notice.
+    QLabel *Label1 = nullptr;
+    // The category reorder list.
+    QListWidget *List2 = nullptr;
+    // Reorder buttons: up, down, delete, leave.
+    QPushButton *Command1 = nullptr;
+    QPushButton *Command2 = nullptr;
+    QPushButton *Command3 = nullptr;
+    QPushButton *Command4 = nullptr;
+    // Red line above the list that tells of a failed write.
+    QLabel *writeErrorBar = nullptr;
+
+    // Hides the command menu panel (none yet).
+    void hideMenu() {}
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    void createControls();
+    void showWriteStatus(const store::WriteStatus &status);
+    void applyPendingOuterSize();
+
+    QString m_dataDir;
+    platform::Platform &m_platform;
+    Form1State m_state;
+    std::unique_ptr<TabBar> m_tabs;
+    std::unique_ptr<ItemView> m_items;
+    std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
+};
+
+} // namespace mainwin

@@ -1,0 +1,98 @@
+#include "layout.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace mainwin {
+
+int roundEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+int toPixels(double twips)
+{
+    return roundEven(twips / kTwipsPerPixel);
+}
+
+int toTwips(int pixels)
+{
+    return pixels * kTwipsPerPixel;
+}
+
+TabFlow flowTabs(const std::vector<int> &tabWidths, int windowWidth)
+{
+    TabFlow flow;
+    int x = 0, y = 0;
+    for (int width : tabWidths) {
+        if (x + width + 10 > windowWidth) {
+            y += kHelpTabHeight;
+            x = 0;
+        }
+        flow.tabs.push_back({x, y});
+        x += width + 5;
+    }
+    if (x + kHelpTabWidth > windowWidth) {
+        y += kHelpTabHeight;
+        x = 0;
+    }
+    flow.help = {x, y};
+    flow.listTop = y + kHelpTabHeight + 20;
+    return flow;
+}
+
+double listShare(int outerHeight, int screenHeight)
+{
+    if (outerHeight > screenHeight / 2.0)
+        return 0.8;
+    if (outerHeight > screenHeight / 3.0)
+        return 0.7;
+    return 0.6;
+}
+
+ListSplit splitListAndPreview(const SplitInput &in)
+{
+    ListSplit split;
+    if (!in.previewShown) {
+        split.listHeight = in.clientHeight - in.listTop;
+        return split;
+    }
+    const int underTabs = in.outerHeight - kHelpTabHeight - in.helpTop;
+    split.listHeight = roundEven(underTabs * listShare(in.outerHeight, in.screenHeight));
+    const int room = in.clientHeight - split.listHeight - kHelpTabHeight - in.helpTop;
+    split.textHeight = room - 40 > 0 ? room - 40 : 0;
+    split.textTop = in.listTop + split.listHeight;
+    return split;
+}
+
+ListWidths listWidths(int clientWidth)
+{
+    return {clientWidth - 50};
+}
+
+int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize)
+{
+    double s = stored.value_or(-1);
+    if (!stored || s < 0)
+        s = (screenSize - windowSize) / 2.0;
+    if (s > screenSize)
+        s = std::abs((screenSize - windowSize) / 2.0);
+    return roundEven(s);
+}
+
+ReorderColumn reorderColumn(int clientWidth, int listLeft, int listTop, const int buttonHeights[4])
+{
+    ReorderColumn col;
+    col.listWidth = clientWidth - 1000;
+    col.left = listLeft + col.listWidth + 90;
+    static const int gapAbove[4] = {200, 200, 400, 400};
+    int y = listTop;
+    for (int i = 0; i < 4; ++i) {
+        y += gapAbove[i];
+        col.tops[i] = y;
+        y += buttonHeights[i];
+    }
+    return col;
+}
+
+} // namespace mainwin

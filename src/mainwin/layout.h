@@ -1,0 +1,93 @@
+// Layout arithmetic of the main window, in twips (15 twips are one
+// device-independent pixel). Plain functions, so they can be tested
+// without a screen. Values are held in int: 255 tabs in a narrow window or a
+// position on a wide second screen stay far inside its range.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+namespace mainwin {
+
+// Twips in one device-independent pixel.
+constexpr int kTwipsPerPixel = 15;
+// Converts twips to pixels, to the nearest pixel.
+int toPixels(double twips);
+// Converts pixels to twips.
+int toTwips(int pixels);
+// Rounds to the nearest whole number, ties to even.
+int roundEven(double value);
+
+// Design size of the Help tab, which every tab shares in height.
+constexpr int kHelpTabWidth = 555;
+constexpr int kHelpTabHeight = 330;
+// Room a tab gets beyond its caption.
+constexpr int kTabPadding = 160;
+// Smallest outer size of the window in its normal state.
+constexpr int kMinWindowWidth = 3000;
+constexpr int kMinWindowHeight = 6000;
+
+// A place in twips.
+struct Point {
+    int left = 0;
+    int top = 0;
+    bool operator==(const Point &o) const { return left == o.left && top == o.top; }
+};
+
+// Where `cp2` puts the tabs and where the list begins.
+struct TabFlow {
+    std::vector<Point> tabs; // tab 1 to the count
+    Point help;              // the Help tab, always last
+    int listTop = 0;         // top of List1 and List2
+};
+
+// Flows tabs of the given widths left to right in rows of kHelpTabHeight,
+// wrapping a category tab that would end within 10 twips of the window's
+// right edge, and the Help tab only when it would pass the edge.
+TabFlow flowTabs(const std::vector<int> &tabWidths, int windowWidth);
+
+// The list's share of the height under the tabs: 0.8 for a window taller
+// than half the screen, 0.7 for one taller than a third, else 0.6.
+double listShare(int outerHeight, int screenHeight);
+
+// Vertical split between the item list and the preview text box.
+struct ListSplit {
+    int listHeight = 0;
+    int textTop = 0;    // only set with the preview shown
+    int textHeight = 0; // only set with the preview shown
+};
+
+// Inputs of the split, all in twips.
+struct SplitInput {
+    bool previewShown = false;
+    int outerHeight = 0;  // the window with its frame
+    int clientHeight = 0; // the inside of the window
+    int screenHeight = 0; // the primary screen
+    int helpTop = 0;      // top of the Help tab (the last tab row)
+    int listTop = 0;
+};
+
+// List height, and the preview's top and height when it is shown. A room of
+// 40 twips or less gives the preview height 0.
+ListSplit splitListAndPreview(const SplitInput &in);
+
+// `buju3`'s horizontal layout: list and preview widths, all from the left.
+struct ListWidths {
+    int listWidth = 0; // List1, Text1 and Image2
+};
+ListWidths listWidths(int clientWidth);
+
+// The position rule for one axis: a missing or negative stored value, or one
+// beyond the screen, centres the window on that axis.
+int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize);
+
+// The reorder buttons' column right of the narrowed list.
+struct ReorderColumn {
+    int listWidth = 0; // List1 narrowed to client width - 1000
+    int left = 0;      // left of the four buttons
+    int tops[4] = {};  // tops of Command1 to Command4
+};
+// Lays out the column for a list at (listLeft, listTop).
+ReorderColumn reorderColumn(int clientWidth, int listLeft, int listTop, const int buttonHeights[4]);
+
+} // namespace mainwin

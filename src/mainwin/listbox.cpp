@@ -1,0 +1,62 @@
+#include "listbox.h"
+
+#include <QComboBox>
+#include <QListWidget>
+#include <QStyledItemDelegate>
+
+namespace {
+
+// Gives every entry the same height, and the list a fixed content width.
+class EntryDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    int height = 0; // entry height in pixels, 0 for the natural height
+    int width = 0;  // content width in pixels, 0 for the natural width
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (height > 0)
+            size.setHeight(height);
+        if (width > size.width())
+            size.setWidth(width);
+        return size;
+    }
+};
+
+EntryDelegate *delegateOf(QAbstractItemView *view)
+{
+    auto *delegate = dynamic_cast<EntryDelegate *>(view->itemDelegate());
+    if (!delegate) {
+        delegate = new EntryDelegate(view);
+        view->setItemDelegate(delegate);
+    }
+    return delegate;
+}
+
+} // namespace
+
+void SetListItemHeight(QWidget *ctrl, int newHeight)
+{
+    QAbstractItemView *view = nullptr;
+    if (auto *list = qobject_cast<QListWidget *>(ctrl))
+        view = list;
+    else if (auto *combo = qobject_cast<QComboBox *>(ctrl))
+        view = combo->view();
+    if (!view)
+        return;
+    delegateOf(view)->height = newHeight & 0xFFFF;
+    view->doItemsLayout();
+    view->viewport()->update();
+}
+
+void setHorizontalExtent(QWidget *ctrl, int pixels)
+{
+    auto *list = qobject_cast<QListWidget *>(ctrl);
+    if (!list)
+        return;
+    delegateOf(list)->width = pixels;
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    list->doItemsLayout();
+}

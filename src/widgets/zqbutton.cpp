@@ -1,0 +1,169 @@
+#include "zqbutton.h"
+
+#include <QEnterEvent>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr int kTwipsPerPixel = 15;
+
+struct Palette {
+    QColor top, bottom, border, text;
+};
+
+Palette paletteFor(int style, bool hover, bool pressed, bool enabled)
+{
+    if (!enabled)
+        return {QColor(240, 240, 240), QColor(220, 220, 220), QColor(180, 180, 180), QColor(150, 150, 150)};
+    if (style == ZqButton::kSelectedStyle)
+        return {QColor(255, 196, 92), QColor(232, 128, 24), QColor(176, 88, 8), QColor(Qt::white)};
+    if (pressed)
+        return {QColor(196, 216, 240), QColor(226, 236, 250), QColor(70, 110, 170), QColor(Qt::black)};
+    if (hover)
+        return {QColor(255, 250, 220), QColor(255, 226, 150), QColor(210, 150, 40), QColor(Qt::black)};
+    return {QColor(253, 253, 255), QColor(214, 226, 242), QColor(130, 150, 180), QColor(Qt::black)};
+}
+
+} // namespace
+
+int mouseButtonNumber(Qt::MouseButton button)
+{
+    switch (button) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+int shiftState(Qt::KeyboardModifiers modifiers)
+{
+    return (modifiers & Qt::ShiftModifier ? 1 : 0) | (modifiers & Qt::ControlModifier ? 2 : 0) |
+           (modifiers & Qt::AltModifier ? 4 : 0);
+}
+
+ZqButton::ZqButton(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_Hover);
+}
+
+void ZqButton::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void ZqButton::setButtonStyle(int style)
+{
+    m_style = style;
+    update();
+}
+
+QSize ZqButton::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(m_caption) + 12, fontMetrics().height() + 6};
+}
+
+void ZqButton::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const Palette pal = paletteFor(m_style, m_hover, m_pressed, isEnabled());
+    const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    QLinearGradient gradient(r.topLeft(), r.bottomLeft());
+    gradient.setColorAt(0, pal.top);
+    gradient.setColorAt(1, pal.bottom);
+    p.setPen(pal.border);
+    p.setBrush(gradient);
+    p.drawRoundedRect(r, 3, 3);
+    QFont f = font();
+    f.setBold(m_style == kSelectedStyle);
+    p.setFont(f);
+    p.setPen(pal.text);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+void ZqButton::enterEvent(QEnterEvent *)
+{
+    m_hover = true;
+    update();
+}
+
+void ZqButton::leaveEvent(QEvent *)
+{
+    m_hover = false;
+    m_pressed = false;
+    update();
+}
+
+void ZqButton::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+    event->accept();
+}
+
+void ZqButton::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool click = event->button() == Qt::LeftButton && m_pressed && rect().contains(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = false;
+        update();
+    }
+    event->accept();
+    QPointer<ZqButton> self(this);
+    if (click)
+        emit clicked();
+    if (!self)
+        return;
+    emit mouseUp(mouseButtonNumber(event->button()), shiftState(event->modifiers()),
+                 qRound(event->position().x() * kTwipsPerPixel), qRound(event->position().y() * kTwipsPerPixel));
+}
+
+void ZqButton::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::EnabledChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+ZqButton *ZqButtonGroup::add(ZqButton *button, int index)
+{
+    if (index < 0)
+        index = count();
+    if (index >= count())
+        m_buttons.resize(index + 1);
+    m_buttons[index] = button;
+    button->m_index = index;
+    connect(button, &ZqButton::clicked, this, [this, button] { emit clicked(button->index()); });
+    connect(button, &ZqButton::mouseUp, this,
+            [this, button](int b, int s, int x, int y) { emit mouseUp(button->index(), b, s, x, y); });
+    return button;
+}
+
+void ZqButtonGroup::removeLast()
+{
+    if (m_buttons.empty())
+        return;
+    if (ZqButton *last = m_buttons.back().data()) {
+        last->hide();
+        last->deleteLater();
+    }
+    m_buttons.pop_back();
+}
+
+ZqButton *ZqButtonGroup::at(int index) const
+{
+    if (index < 0 || index >= count())
+        return nullptr;
+    return m_buttons[index].data();
+}

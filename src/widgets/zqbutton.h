@@ -1,0 +1,94 @@
+// The owner-drawn button used for the category tabs and the command menu:
+// a caption over a gradient, a normal and a selected look, hover colours,
+// and click and mouse-up events that carry the button's index in its group.
+#pragma once
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+class ZqButtonGroup;
+
+class ZqButton : public QWidget
+{
+    Q_OBJECT
+public:
+    // Look of the normal button.
+    static constexpr int kNormalStyle = 5;
+    // Look of a selected button (a selected category tab).
+    static constexpr int kSelectedStyle = 7;
+
+    explicit ZqButton(QWidget *parent = nullptr);
+
+    // Text drawn centred on the button.
+    QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
+    // Spare text property for handing values between windows.
+    QString tag() const { return m_tag; }
+    void setTag(const QString &tag) { m_tag = tag; }
+    // 5 for the normal look, 7 for the selected look.
+    int buttonStyle() const { return m_style; }
+    void setButtonStyle(int style);
+    // Index of this button in its group.
+    int index() const { return m_index; }
+
+    QSize sizeHint() const override;
+
+signals:
+    // A left click: pressed and released over the button.
+    void clicked();
+    // Any button released: button 1 left, 2 right, 4 middle; shift state as
+    // 1 Shift, 2 Ctrl, 4 Alt; x and y in twips inside the button.
+    void mouseUp(int button, int shift, int x, int y);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    friend class ZqButtonGroup;
+    QString m_caption; // shown text
+    QString m_tag;     // spare text
+    int m_style = kNormalStyle;
+    int m_index = 0;
+    bool m_hover = false;
+    bool m_pressed = false;
+};
+
+// An indexed collection of buttons; its signals carry the member's index.
+class ZqButtonGroup : public QObject
+{
+    Q_OBJECT
+public:
+    explicit ZqButtonGroup(QObject *parent = nullptr) : QObject(parent) {}
+
+    // Adds a button as member `index` (the next free one when -1).
+    ZqButton *add(ZqButton *button, int index = -1);
+    // Removes and deletes the member with the highest index.
+    void removeLast();
+    // The member at index, or nullptr.
+    ZqButton *at(int index) const;
+    // Number of members, counting index 0.
+    int count() const { return static_cast<int>(m_buttons.size()); }
+
+signals:
+    // Member `index` was clicked.
+    void clicked(int index);
+    // A mouse button was released over member `index`.
+    void mouseUp(int index, int button, int shift, int x, int y);
+
+private:
+    std::vector<QPointer<ZqButton>> m_buttons;
+};
+
+// VB-style mouse button number: 1 left, 2 right, 4 middle.
+int mouseButtonNumber(Qt::MouseButton button);
+// VB-style shift state: 1 Shift, 2 Ctrl, 4 Alt.
+int shiftState(Qt::KeyboardModifiers modifiers);
