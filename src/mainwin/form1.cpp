@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace mainwin {
 namespace {
@@ -129,12 +130,12 @@ QString Form1::setPath() const
 
 int Form1::outerWidth() const
 {
-    return toTwips(m_pendingOuter ? m_pendingOuter->width() : frameGeometry().width());
+    return toTwips(frameGeometry().width());
 }
 
 int Form1::outerHeight() const
 {
-    return toTwips(m_pendingOuter ? m_pendingOuter->height() : frameGeometry().height());
+    return toTwips(frameGeometry().height());
 }
 
 int Form1::clientWidth() const
@@ -169,16 +170,13 @@ int Form1::screenHeight() const
 
 void Form1::setOuterSize(int width, int height)
 {
-    const QSize outer(toPixels(width), toPixels(height));
-    const QSize frame = frameGeometry().size() - size();
-    // Until the window manager has framed the window the frame is unknown;
-    // the size is applied again once it is.
-    m_pendingOuter = frame.isEmpty() || frame == QSize(0, 0) ? std::optional<QSize>(outer) : std::nullopt;
-    resize(outer - frame);
+    resize(QSize(toPixels(width), toPixels(height)) - (frameGeometry().size() - size()));
 }
 
 void Form1::applyPendingOuterSize()
 {
+    // The window manager frames the window only after it is shown; the
+    // stored outer size is applied again once the frame is known.
     if (!m_pendingOuter)
         return;
     const QSize frame = frameGeometry().size() - size();
@@ -207,6 +205,8 @@ void Form1::load()
 
     const store::WindowSettings settings = store::readWindowSettings(setPath());
     setOuterSize(roundEven(settings.width), roundEven(settings.height));
+    m_pendingOuter = QSize(toPixels(settings.width), toPixels(settings.height));
+    QTimer::singleShot(2000, this, [this] { m_pendingOuter.reset(); });
     const int left = placeOnAxis(settings.left, screenWidth(), outerWidth());
     const int top = placeOnAxis(settings.top, screenHeight(), outerHeight());
     moveTo(left, top);
@@ -230,12 +230,14 @@ void Form1::resizeEvent(QResizeEvent *event)
     m_items->buju3();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    if (outerWidth() < kMinWindowWidth) {
-        setOuterSize(kMinWindowWidth, outerHeight());
-        return;
+    // The smallest size, in the normal state only. Resizing raises this
+    // handler again, which lays the window out for the corrected size.
+    const int width = qMax(outerWidth(), kMinWindowWidth), height = qMax(outerHeight(), kMinWindowHeight);
+    if (width != outerWidth() || height != outerHeight()) {
+        setOuterSize(width, height);
+        if (m_pendingOuter)
+            m_pendingOuter = QSize(toPixels(width), toPixels(height));
     }
-    if (outerHeight() < kMinWindowHeight)
-        setOuterSize(outerWidth(), kMinWindowHeight);
 }
 
 void Form1::moveEvent(QMoveEvent *event)

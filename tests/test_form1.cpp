@@ -1,0 +1,295 @@
+// The main window under the offscreen platform: start-up, tabs, the item
+// list and the preview.
+#include "formfixture.h"
+#include "itemview.h"
+#include "layout.h"
+#include "picturebox.h"
+#include "tabbar.h"
+#include "testutil.h"
+#include "zqbutton.h"
+
+#include <QFrame>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace mainwin;
+
+namespace {
+
+const QString kSettings = QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"售后\"\r\n"
+                                         "showTxt=\"True\"\r\n");
+
+QString library(const QString &dir)
+{
+    return QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"第一行[fh]第二行\"\r\n3=\"`图`：%1/pic.png\"\r\n"
+                          "4=\"`图`：%1/gone.png\"\r\n5=\"%2\"\r\n6=\"%3\"\r\n7=\"\"\r\n8=\"not listed\"\r\n"
+                          "[2]\r\n1=\"好的，马上发货\"\r\n")
+        .arg(dir, QString(200, QChar(0x597D)), QString(201, QChar(0x597D)));
+}
+
+QStringList entries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+}  // namespace
+
+class TestForm1 : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartWithoutSettings();
+    void missingNameGivesTabZero();
+    void lowerCaseTrueHidesPreview();
+    void storedPlace_data();
+    void storedPlace();
+    void narrowStoredWidthIsWidened();
+    void listsCategoryOne();
+    void textPreviewHasRealLineBreaks();
+    void picturePreview();
+    void missingPictureShowsNotice();
+    void tabClickShowsItsCategory();
+    void tabClickInReorderModes();
+    void previewHiddenStillSetsText();
+    void closeSavesWindowSettings();
+    void failedWriteIsShownUntilNextSuccess();
+};
+
+void TestForm1::firstStartWithoutSettings()
+{
+    FormFixture f{QString(), QString()};
+    f.form->load();
+    Form1 &w = *f.form;
+    // Whole pixels: 4000 twips are 266.7 pixels, shown as 267.
+    QCOMPARE(w.outerWidth(), toTwips(toPixels(4000)));
+    QCOMPARE(w.outerHeight(), toTwips(toPixels(8000)));
+    QVERIFY(qAbs(w.leftTwips() - (w.screenWidth() - 4000) / 2) <= kTwipsPerPixel);
+    QVERIFY(qAbs(w.topTwips() - (w.screenHeight() - 8000) / 2) <= kTwipsPerPixel);
+    QCOMPARE(w.zqButtons_H1->count(), 1);
+    QCOMPARE(w.zqButtons_H1->at(0)->caption(), QStringLiteral("帮助"));
+    QCOMPARE(w.tabs().tabLeft(0), 0);
+    QCOMPARE(w.items().list1.top, 350);
+    QCOMPARE(w.List1->count(), 0);
+    QVERIFY(w.Text1->isHidden());
+    QVERIFY(w.Image2->isHidden());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Velmora"));
+    QVERIFY(!QFile::exists(f.path("set.ini")));  // nothing written before close
+}
+
+void TestForm1::missingNameGivesTabZero()
+{
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"客服\"\r\n"));
+    f.form->load();
+    QCOMPARE(f.form->zqButtons_H1->count(), 3);
+    QCOMPARE(f.form->tabs().caption(1), QStringLiteral("客服"));
+    QCOMPARE(f.form->tabs().caption(2), QStringLiteral("0"));
+    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kNormalStyle);
+    // Tab width rule: the caption's width plus 160 twips.
+    QCOMPARE(f.form->tabs().tabWidth(1), f.form->tabs().measure(QStringLiteral("客服")));
+    QVERIFY(f.form->tabs().tabWidth(1) > 160);
+    QCOMPARE(f.form->tabs().tabLeft(2), f.form->tabs().tabWidth(1) + 5);
+}
+
+void TestForm1::lowerCaseTrueHidesPreview()
+{
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nshowTxt=\"true\"\r\n"));
+    f.form->load();
+    QVERIFY(!f.form->state().previewShown);
+    QVERIFY(f.form->Text1->isHidden());
+    QCOMPARE(f.form->items().list1.height, f.form->clientHeight() - f.form->items().list1.top);
+}
+
+void TestForm1::storedPlace_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<bool>("centredX");
+    QTest::addColumn<bool>("centredY");
+    QTest::newRow("at the origin") << "0" << "0" << false << false;
+    QTest::newRow("beyond the screen") << "999999" << "30" << true << false;
+    QTest::newRow("negative top") << "45" << "-300" << false << true;
+    QTest::newRow("not a number") << "abc" << "" << true << true;
+}
+
+void TestForm1::storedPlace()
+{
+    QFETCH(QString, left);
+    QFETCH(QString, top);
+    QFETCH(bool, centredX);
+    QFETCH(bool, centredY);
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nleft=\"%1\"\r\ntop=\"%2\"\r\n").arg(left, top));
+    f.form->load();
+    const int x = centredX ? (f.form->screenWidth() - 4000) / 2 : left.toInt();
+    const int y = centredY ? (f.form->screenHeight() - 8000) / 2 : top.toInt();
+    QVERIFY2(qAbs(f.form->leftTwips() - x) <= kTwipsPerPixel, qPrintable(QString::number(f.form->leftTwips())));
+    QVERIFY2(qAbs(f.form->topTwips() - y) <= kTwipsPerPixel, qPrintable(QString::number(f.form->topTwips())));
+}
+
+void TestForm1::narrowStoredWidthIsWidened()
+{
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nwidth=\"2000\"\r\nheight=\"3000\"\r\n"));
+    f.form->load();
+    QCOMPARE(f.form->outerWidth(), 3000);
+    QCOMPARE(f.form->outerHeight(), 6000);
+}
+
+void TestForm1::listsCategoryOne()
+{
+    QTemporaryDir pics;
+    FormFixture f(library(QStringLiteral("D:\\pics")), kSettings);
+    f.form->load();
+    QCOMPARE(entries(f.form->List1),
+             (QStringList{QStringLiteral("亲，在的"), QStringLiteral("第一行 第二行"),
+                          QStringLiteral("{图}:pic.png {地址}：D:\\pics/pic.png"),
+                          QStringLiteral("{图}:gone.png {地址}：D:\\pics/gone.png"), QString(200, QChar(0x597D)),
+                          QString(200, QChar(0x597D)) + QStringLiteral("……")}));
+    QCOMPARE(f.form->List1->currentRow(), 0);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("亲，在的"));
+    QCOMPARE(f.form->state().currentCategory, 1);
+}
+
+void TestForm1::textPreviewHasRealLineBreaks()
+{
+    FormFixture f(library(QStringLiteral("/nowhere")), kSettings);
+    f.form->load();
+    f.form->List1->setCurrentRow(1);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(f.form->Text1->document()->blockCount(), 2);
+    QVERIFY(!f.form->Text1->isHidden());
+    QVERIFY(f.form->Image2->isHidden());
+}
+
+void TestForm1::picturePreview()
+{
+    FormFixture f(QString(), kSettings);
+    f.write(QStringLiteral("kj.ini"), library(f.dir.path()));
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(f.path("pic.png")));
+    f.form->load();
+    f.form->List1->setCurrentRow(2);
+    QVERIFY(!f.form->Image2->isHidden());
+    QVERIFY(f.form->Text1->isHidden());
+    QVERIFY(f.form->Frame1->isHidden());
+    QCOMPARE(f.form->Image2->tag(), f.path("pic.png"));
+    QCOMPARE(f.form->Image2->image().size(), QSize(40, 30));
+    // The picture box has exactly the preview text box's rectangle.
+    QCOMPARE(f.form->Image2->geometry(), f.form->Text1->geometry());
+}
+
+void TestForm1::missingPictureShowsNotice()
+{
+    FormFixture f(QString(), kSettings);
+    f.write(QStringLiteral("kj.ini"), library(f.dir.path()));
+    // A file that is no picture at all counts as missing too.
+    QFile bad(f.path("pic.png"));
+    QVERIFY(bad.open(QIODevice::WriteOnly));
+    bad.write("not a picture");
+    bad.close();
+    f.form->load();
+    for (int row : {3, 2}) {
+        f.form->List1->setCurrentRow(row);
+        const QString path = f.path(row == 3 ? "gone.png" : "pic.png");
+        QVERIFY(!f.form->Frame1->isHidden());
+        QVERIFY(!f.form->Image2->isHidden());
+        QVERIFY(f.form->Image2->image().isNull());
+        QCOMPARE(f.form->Image2->tag(), QString());
+        QCOMPARE(f.form->Label1->toolTip(), QStringLiteral("丢失图片原地址:") + path);
+        QCOMPARE(f.form->Label1->text(), QStringLiteral("此图片的文件已丢失!"));
+        const ItemView &v = f.form->items();
+        QCOMPARE(v.frame1.top, (v.image2.height - ItemView::kFrame1Height) / 2 + v.image2.top);
+        QCOMPARE(v.frame1.left, (v.text1.width - ItemView::kFrame1Width) / 2);
+    }
+    // Back to a text: the notice goes.
+    f.form->List1->setCurrentRow(0);
+    QVERIFY(f.form->Frame1->isHidden());
+    QVERIFY(!f.form->Text1->isHidden());
+}
+
+void TestForm1::tabClickShowsItsCategory()
+{
+    FormFixture f(library(QStringLiteral("/x")), kSettings);
+    f.form->load();
+    f.form->tabs().click(2);
+    QCOMPARE(f.form->state().currentCategory, 2);
+    QCOMPARE(entries(f.form->List1), QStringList{QStringLiteral("好的，马上发货")});
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
+    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kSelectedStyle);
+    // A category without a section: an empty list and preview.
+    f.form->tabs().click(3);
+    QCOMPARE(f.form->List1->count(), 0);
+    QCOMPARE(f.form->items().previewText(), QString());
+    // The Help tab's click does nothing.
+    f.form->tabs().click(0);
+    QCOMPARE(f.form->state().currentCategory, 3);
+}
+
+void TestForm1::tabClickInReorderModes()
+{
+    FormFixture f(library(QStringLiteral("/x")), kSettings);
+    f.form->load();
+    // Snippet reorder mode: nothing changes.
+    f.form->Command1->show();
+    f.form->tabs().click(2);
+    QCOMPARE(f.form->state().currentCategory, 1);
+    QCOMPARE(f.form->List1->count(), 6);
+    // Category reorder mode: only the selection moves.
+    f.form->List2->addItems({"a", "b", "c"});
+    f.form->List2->show();
+    f.form->tabs().click(3);
+    QCOMPARE(f.form->state().currentCategory, 3);
+    QCOMPARE(f.form->List2->currentRow(), 2);
+    QCOMPARE(f.form->List1->count(), 6);
+    // A resize ends the mode and shows the category selected in List2.
+    f.form->items().buju3();
+    QVERIFY(f.form->List2->isHidden());
+    QVERIFY(f.form->Command1->isHidden());
+    QCOMPARE(f.form->List1->count(), 0);  // category 3 has no snippets
+}
+
+void TestForm1::previewHiddenStillSetsText()
+{
+    FormFixture f(library(QStringLiteral("/x")), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"a\"\r\n"));
+    f.form->load();
+    f.form->List1->setCurrentRow(3);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/x/gone.png"));
+    QVERIFY(f.form->Image2->isHidden());
+    QVERIFY(f.form->Frame1->isHidden());
+}
+
+void TestForm1::closeSavesWindowSettings()
+{
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\n"));
+    f.form->load();
+    f.form->close();
+    // 8000 twips are 533.3 pixels: the window is 533 pixels, 7995 twips, high.
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")),
+                  "[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\nheight=\"7995\"\r\n"
+                  "showTxt=\"False\"\r\n");
+}
+
+void TestForm1::failedWriteIsShownUntilNextSuccess()
+{
+    FormFixture f{QString(), QString()};
+    f.form->load();
+    QVERIFY(f.form->writeErrorBar->isHidden());
+    store::reportWrite({false, f.path("kj.ini"), QStringLiteral("No space left on device")});
+    QVERIFY(!f.form->writeErrorBar->isHidden());
+    QVERIFY(f.form->writeErrorBar->text().contains(QStringLiteral("No space left on device")));
+    // The list makes room for it.
+    QCOMPARE(f.form->List1->y(), f.form->writeErrorBar->geometry().bottom() + 1);
+    store::reportWrite({true, f.path("kj.ini"), {}});
+    QVERIFY(f.form->writeErrorBar->isHidden());
+}
+
+QTEST_MAIN(TestForm1)
+#include "test_form1.moc"

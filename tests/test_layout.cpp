@@ -1,0 +1,168 @@
+// Layout arithmetic of the main window, in twips.
+#include "layout.h"
+
+#include <QTest>
+
+using namespace mainwin;
+
+Q_DECLARE_METATYPE(std::vector<int>)
+Q_DECLARE_METATYPE(std::vector<mainwin::Point>)
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class TestLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void tabFlow_data();
+    void tabFlow();
+    void manyTabsInNarrowWindow();
+    void listShare_data();
+    void listShare();
+    void split_data();
+    void split();
+    void placeOnAxis_data();
+    void placeOnAxis();
+    void reorderColumnStacksButtons();
+};
+
+void TestLayout::tabFlow_data()
+{
+    QTest::addColumn<std::vector<int>>("widths");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<std::vector<Point>>("tabs");
+    QTest::addColumn<Point>("help");
+    QTest::addColumn<int>("listTop");
+    QTest::newRow("no category") << std::vector<int>{} << 4000 << std::vector<Point>{} << Point{0, 0} << 350;
+    QTest::newRow("one row, 5 apart") << std::vector<int>{700, 800} << 4000
+                                      << std::vector<Point>{{0, 0}, {705, 0}} << Point{1510, 0} << 350;
+    QTest::newRow("help wraps first") << std::vector<int>{1500, 1500} << 3500
+                                      << std::vector<Point>{{0, 0}, {1505, 0}} << Point{0, 330} << 680;
+    QTest::newRow("then the last tab") << std::vector<int>{1500, 1500} << 3000
+                                       << std::vector<Point>{{0, 0}, {0, 330}} << Point{1505, 330} << 680;
+    QTest::newRow("tab within 10 twips of the edge wraps")
+        << std::vector<int>{1000, 1000} << 2014 << std::vector<Point>{{0, 0}, {0, 330}} << Point{1005, 330} << 680;
+    QTest::newRow("tab 10 twips from the edge stays") << std::vector<int>{1000, 1000} << 2015
+                                                      << std::vector<Point>{{0, 0}, {1005, 0}} << Point{0, 330}
+                                                      << 680;
+    QTest::newRow("help touching the edge stays") << std::vector<int>{1000} << 1560 << std::vector<Point>{{0, 0}}
+                                                  << Point{1005, 0} << 350;
+    QTest::newRow("help passing the edge wraps") << std::vector<int>{1000} << 1559 << std::vector<Point>{{0, 0}}
+                                                 << Point{0, 330} << 680;
+}
+
+void TestLayout::tabFlow()
+{
+    QFETCH(std::vector<int>, widths);
+    QFETCH(int, window);
+    QFETCH(std::vector<Point>, tabs);
+    QFETCH(Point, help);
+    QFETCH(int, listTop);
+    const TabFlow flow = flowTabs(widths, window);
+    QVERIFY(flow.tabs == tabs);
+    QVERIFY(flow.help == help);
+    QCOMPARE(flow.listTop, listTop);
+}
+
+void TestLayout::manyTabsInNarrowWindow()
+{
+    // 255 wide tabs, one per row: far past what 16 bits would hold.
+    const TabFlow flow = flowTabs(std::vector<int>(255, 2900), 3000);
+    QCOMPARE(flow.tabs.back().top, 254 * 330);
+    QCOMPARE(flow.help.top, 255 * 330);
+    QCOMPARE(flow.listTop, 255 * 330 + 350);
+}
+
+void TestLayout::listShare_data()
+{
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<double>("share");
+    // Screen 12000 twips high.
+    QTest::newRow("over half") << 6001 << 0.8;
+    QTest::newRow("exactly half") << 6000 << 0.7;
+    QTest::newRow("over a third") << 4001 << 0.7;
+    QTest::newRow("exactly a third") << 4000 << 0.6;
+    QTest::newRow("small") << 3000 << 0.6;
+}
+
+void TestLayout::listShare()
+{
+    QFETCH(int, outer);
+    QFETCH(double, share);
+    QCOMPARE(mainwin::listShare(outer, 12000), share);
+}
+
+void TestLayout::split_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<int>("outer");
+    QTest::addColumn<int>("client");
+    QTest::addColumn<int>("helpTop");
+    QTest::addColumn<int>("list");
+    QTest::addColumn<int>("textTop");
+    QTest::addColumn<int>("text");
+    // Screen 12000 high; list top is helpTop + 350.
+    QTest::newRow("hidden: list to the bottom") << false << 8000 << 7500 << 0 << 7150 << 0 << 0;
+    QTest::newRow("80 %") << true << 8000 << 7500 << 0 << 6136 << 6486 << 994;
+    QTest::newRow("70 %, two rows") << true << 6000 << 5500 << 330 << 3738 << 4418 << 1062;
+    QTest::newRow("60 %") << true << 3000 << 2500 << 0 << 1602 << 1952 << 528;
+    QTest::newRow("little room for text") << true << 3000 << 2200 << 0 << 1602 << 1952 << 228;
+    QTest::newRow("room of 40 gives 0") << true << 3000 << 1972 << 0 << 1602 << 1952 << 0;
+    QTest::newRow("negative room gives 0") << true << 3000 << 1500 << 0 << 1602 << 1952 << 0;
+}
+
+void TestLayout::split()
+{
+    QFETCH(bool, shown);
+    QFETCH(int, outer);
+    QFETCH(int, client);
+    QFETCH(int, helpTop);
+    QFETCH(int, list);
+    QFETCH(int, textTop);
+    QFETCH(int, text);
+    const ListSplit s = splitListAndPreview({shown, outer, client, 12000, helpTop, helpTop + 350});
+    QCOMPARE(s.listHeight, list);
+    if (shown) {
+        QCOMPARE(s.textTop, textTop);
+        QCOMPARE(s.textHeight, text);
+    }
+}
+
+void TestLayout::placeOnAxis_data()
+{
+    QTest::addColumn<std::optional<double>>("stored");
+    QTest::addColumn<int>("window");
+    QTest::addColumn<int>("place");
+    // Screen 12000 twips.
+    QTest::newRow("none: centred") << std::optional<double>() << 4000 << 4000;
+    QTest::newRow("negative: centred") << std::optional<double>(-15) << 4000 << 4000;
+    QTest::newRow("zero: left edge") << std::optional<double>(0) << 4000 << 0;
+    QTest::newRow("inside") << std::optional<double>(7500) << 4000 << 7500;
+    QTest::newRow("at the edge stays") << std::optional<double>(12000) << 4000 << 12000;
+    QTest::newRow("beyond the screen: centred") << std::optional<double>(20000) << 4000 << 4000;
+    QTest::newRow("wider than the screen") << std::optional<double>() << 14000 << -1000;
+    QTest::newRow("beyond, wider than the screen") << std::optional<double>(20000) << 14000 << 1000;
+    QTest::newRow("far on a second screen") << std::optional<double>(60000) << 4000 << 4000;
+}
+
+void TestLayout::placeOnAxis()
+{
+    QFETCH(std::optional<double>, stored);
+    QFETCH(int, window);
+    QFETCH(int, place);
+    QCOMPARE(mainwin::placeOnAxis(stored, 12000, window), place);
+}
+
+void TestLayout::reorderColumnStacksButtons()
+{
+    const int heights[4] = {765, 735, 765, 765};
+    const ReorderColumn col = reorderColumn(4000, 0, 350, heights);
+    QCOMPARE(col.listWidth, 3000);
+    QCOMPARE(col.left, 3090);
+    QCOMPARE(col.tops[0], 550);
+    QCOMPARE(col.tops[1], 550 + 765 + 200);
+    QCOMPARE(col.tops[2], 1515 + 735 + 400);
+    QCOMPARE(col.tops[3], 2650 + 765 + 400);
+}
+
+QTEST_APPLESS_MAIN(TestLayout)
+#include "test_layout.moc"
