@@ -1,0 +1,97 @@
+// The null backend: touches nothing and records every request.
+#include "platform/null/nullplatform.h"
+
+#include "platform/openable.h"
+
+#include <QUrl>
+#include <QWidget>
+
+namespace platform {
+
+namespace {
+
+// How a widget is named in the recording: its object name, else its class.
+QString describe(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("(none)");
+    return widget->objectName().isEmpty() ? QString::fromLatin1(widget->metaObject()->className())
+                                          : widget->objectName();
+}
+
+} // namespace
+
+NullWindowPlatform::NullWindowPlatform(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
+
+void NullWindowPlatform::makeTopmostNoActivate(QWidget *window)
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("topmost no-activate: ") + describe(window));
+}
+
+void NullWindowPlatform::makeDialogTopmost(QWidget *dialog)
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("dialog topmost: ") + describe(dialog));
+}
+
+void NullWindowPlatform::rememberActiveWindow()
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("remember active window"));
+}
+
+void NullWindowPlatform::restoreActiveWindow()
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("restore active window"));
+}
+
+NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
+
+void NullKeySender::keyDown(Key key)
+{
+    m_recording->add(NullRecording::Kind::Key, keyName(key) + QStringLiteral(" down"));
+}
+
+void NullKeySender::keyUp(Key key)
+{
+    m_recording->add(NullRecording::Kind::Key, keyName(key) + QStringLiteral(" up"));
+}
+
+NullShellOpener::NullShellOpener(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
+
+bool NullShellOpener::openPicture(const QString &path)
+{
+    if (!isOpenablePicture(path))
+        return false;
+    m_recording->add(NullRecording::Kind::Picture, path);
+    return true;
+}
+
+bool NullShellOpener::openDocument(const QString &path)
+{
+    if (!isOpenableDocument(path))
+        return false;
+    m_recording->add(NullRecording::Kind::Document, path);
+    return true;
+}
+
+bool NullShellOpener::openUrl(const QUrl &url)
+{
+    if (!isOpenableUrl(url))
+        return false;
+    m_recording->add(NullRecording::Kind::Url, url.toString());
+    return true;
+}
+
+Platform createNullPlatform(std::shared_ptr<NullRecording> recording)
+{
+    if (!recording)
+        recording = std::make_shared<NullRecording>();
+    Platform platform;
+    platform.window = std::make_unique<NullWindowPlatform>(recording);
+    platform.keys = std::make_unique<NullKeySender>(recording);
+    platform.shell = std::make_unique<NullShellOpener>(recording);
+    platform.backend = Backend::Null;
+    platform.recording = recording;
+    return platform;
+}
+
+} // namespace platform

@@ -1,0 +1,68 @@
+// The null backend: touches nothing and records every request, so the logic
+// above it runs and can be checked without a display.
+#pragma once
+
+#include "platform/null/nullrecording.h"
+#include "platform/platform.h"
+
+#include <memory>
+
+namespace platform {
+
+// Records topmost and focus requests; changes no window.
+class NullWindowPlatform : public WindowPlatform
+{
+public:
+    explicit NullWindowPlatform(std::shared_ptr<NullRecording> recording);
+
+    void makeTopmostNoActivate(QWidget *window) override;
+    void makeDialogTopmost(QWidget *dialog) override;
+    void rememberActiveWindow() override;
+    void restoreActiveWindow() override;
+
+private:
+    std::shared_ptr<NullRecording> m_recording;
+};
+
+// Records key presses and releases; sends nothing. Can pretend that keys
+// cannot be synthesised; requests are still recorded then, so a caller that
+// ignores canSynthesise() shows up.
+class NullKeySender : public KeySender
+{
+public:
+    explicit NullKeySender(std::shared_ptr<NullRecording> recording);
+
+    void keyDown(Key key) override;
+    void keyUp(Key key) override;
+    bool canSynthesise() const override { return m_unavailableReason.isEmpty(); }
+    QString unavailableReason() const override { return m_unavailableReason; }
+
+    // Makes canSynthesise() false with `reason`; an empty reason makes it true
+    // again.
+    void setUnavailableReason(const QString &reason) { m_unavailableReason = reason; }
+
+private:
+    std::shared_ptr<NullRecording> m_recording;
+    QString m_unavailableReason;
+};
+
+// Applies the same checks as the real opener and records what it would open;
+// opens nothing.
+class NullShellOpener : public ShellOpener
+{
+public:
+    explicit NullShellOpener(std::shared_ptr<NullRecording> recording);
+
+    bool openPicture(const QString &path) override;
+    bool openDocument(const QString &path) override;
+    bool openUrl(const QUrl &url) override;
+
+private:
+    std::shared_ptr<NullRecording> m_recording;
+};
+
+// The null backend, recording into `recording` (a new one when none is given;
+// it is also reachable as Platform::recording).
+Platform createNullPlatform(std::shared_ptr<NullRecording> recording = nullptr);
+
+} // namespace platform

@@ -1,0 +1,67 @@
+// The Win32 calls of the Windows backend. Needs only <windows.h>, so a cross
+// compiler can check it (scripts/check-win.sh).
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "win32calls.h"
+
+namespace platform::win32 {
+
+namespace {
+
+// Extended style of a window that clicking does not activate (WS_EX_NOACTIVATE).
+constexpr LONG_PTR kNoActivateStyle = 0x08000000;
+
+HWND toHwnd(void *hwnd)
+{
+    return static_cast<HWND>(hwnd);
+}
+
+} // namespace
+
+void makeTopmostNoActivate(void *hwnd)
+{
+    const HWND window = toHwnd(hwnd);
+    if (!window)
+        return;
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, exStyle | kNoActivateStyle);
+    SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
+}
+
+void makeTopmost(void *hwnd)
+{
+    const HWND window = toHwnd(hwnd);
+    if (window)
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
+}
+
+void *foregroundWindow()
+{
+    return GetForegroundWindow();
+}
+
+bool setForegroundWindow(void *hwnd)
+{
+    const HWND window = toHwnd(hwnd);
+    return window && IsWindow(window) && SetForegroundWindow(window);
+}
+
+bool sendVirtualKey(unsigned short virtualKey, bool down)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = virtualKey;
+    input.ki.wScan = 0;
+    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    input.ki.time = 0;
+    input.ki.dwExtraInfo = 0;
+    return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+} // namespace platform::win32

@@ -1,0 +1,25 @@
+// The Win32 calls of the Windows backend, with plain types only: window
+// handles are void *, so this header needs neither <windows.h> nor Qt.
+#pragma once
+
+namespace platform::win32 {
+
+// Virtual-key code of the left Ctrl key (VK_LCONTROL).
+constexpr unsigned short kVirtualKeyLeftControl = 162;
+// Virtual-key code of the V key.
+constexpr unsigned short kVirtualKeyV = 86;
+
+// Adds WS_EX_NOACTIVATE to the window's extended style and puts it above all
+// non-topmost windows without activating it, showing it.
+void makeTopmostNoActivate(void *hwnd);
+// Puts a window above all non-topmost windows.
+void makeTopmost(void *hwnd);
+// The window that has the focus now, or null.
+void *foregroundWindow();
+// Brings a window to the foreground if it still exists; false if refused.
+bool setForegroundWindow(void *hwnd);
+// Presses (`down`) or releases the key `virtualKey` through SendInput;
+// false when the input was blocked.
+bool sendVirtualKey(unsigned short virtualKey, bool down);
+
+} // namespace platform::win32

@@ -1,0 +1,35 @@
+// The Windows backend: Qt adapters over the Win32 calls in win32calls.h.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// Topmost windows through window styles and SetWindowPos; the focus
+// remembered and handed back with Get/SetForegroundWindow.
+class WinWindowPlatform : public WindowPlatform
+{
+public:
+    void makeTopmostNoActivate(QWidget *window) override;
+    void makeDialogTopmost(QWidget *dialog) override;
+    void rememberActiveWindow() override;
+    void restoreActiveWindow() override;
+
+private:
+    void *m_rememberedWindow = nullptr; // HWND; null for none
+};
+
+// Key presses through SendInput; always available on Windows.
+class WinKeySender : public KeySender
+{
+public:
+    void keyDown(Key key) override;
+    void keyUp(Key key) override;
+    bool canSynthesise() const override { return true; }
+    QString unavailableReason() const override { return QString(); }
+};
+
+// The Win32 services and the desktop opener.
+Platform createWinPlatform();
+
+} // namespace platform

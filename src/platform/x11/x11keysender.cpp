@@ -1,0 +1,68 @@
+// Synthesised key presses on X11 through the XTest extension.
+#include "platform/x11/x11keysender.h"
+
+#include "platform/x11/x11connection.h"
+
+#include <QGuiApplication>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace platform {
+
+namespace {
+
+// True in a Wayland session that offers no X server to send keys through.
+bool isWaylandWithoutX11()
+{
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland")) &&
+           qEnvironmentVariableIsEmpty("DISPLAY");
+}
+
+} // namespace
+
+X11KeySender::X11KeySender(std::shared_ptr<X11Connection> connection) : m_connection(std::move(connection))
+{
+    Display *display = m_connection->display();
+    if (isWaylandWithoutX11() || !display) {
+        m_unavailableReason = QStringLiteral("Pasting needs an X11 session; copy still works.");
+        return;
+    }
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
+        m_unavailableReason =
+            QStringLiteral("The X server has no XTEST extension, so pasting is off; copy still works.");
+        return;
+    }
+    m_controlKeycode = XKeysymToKeycode(display, XK_Control_L);
+    m_vKeycode = XKeysymToKeycode(display, XK_v);
+    if (m_controlKeycode == 0 || m_vKeycode == 0)
+        m_unavailableReason =
+            QStringLiteral("The keyboard map has no Ctrl or V key, so pasting is off; copy still works.");
+}
+
+void X11KeySender::keyDown(Key key)
+{
+    send(key, true);
+}
+
+void X11KeySender::keyUp(Key key)
+{
+    send(key, false);
+}
+
+void X11KeySender::send(Key key, bool down)
+{
+    if (!canSynthesise())
+        return;
+    Display *display = m_connection->display();
+    const unsigned int keycode = key == Key::LeftControl ? m_controlKeycode : m_vKeycode;
+    XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+} // namespace platform

@@ -1,0 +1,82 @@
+// Topmost and focus handling on X11.
+#include "platform/x11/x11windowplatform.h"
+
+#include "platform/windowflags.h"
+#include "platform/x11/x11connection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace platform {
+
+namespace {
+
+// EWMH source indication of a pager or taskbar: window managers honour its
+// activation requests, which they may refuse from ordinary applications.
+constexpr long kSourcePager = 2;
+
+Atom activeWindowAtom(Display *display)
+{
+    return XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+}
+
+} // namespace
+
+X11WindowPlatform::X11WindowPlatform(std::shared_ptr<X11Connection> connection) : m_connection(std::move(connection)) {}
+
+void X11WindowPlatform::makeTopmostNoActivate(QWidget *window)
+{
+    setTopmostNoActivateFlags(window);
+}
+
+void X11WindowPlatform::makeDialogTopmost(QWidget *dialog)
+{
+    setDialogTopmostFlags(dialog);
+}
+
+void X11WindowPlatform::rememberActiveWindow()
+{
+    m_rememberedWindow = activeWindow();
+}
+
+void X11WindowPlatform::restoreActiveWindow()
+{
+    Display *display = m_connection->display();
+    if (!display || m_rememberedWindow == 0)
+        return;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.send_event = True;
+    event.xclient.display = display;
+    event.xclient.window = m_rememberedWindow;
+    event.xclient.message_type = activeWindowAtom(display);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = kSourcePager;
+    event.xclient.data.l[1] = CurrentTime;
+    event.xclient.data.l[2] = 0; // our currently active window: none to report
+    XSendEvent(display, DefaultRootWindow(display), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    XFlush(display);
+}
+
+unsigned long X11WindowPlatform::activeWindow() const
+{
+    Display *display = m_connection->display();
+    if (!display)
+        return 0;
+    Atom actualType = None;
+    int actualFormat = 0;
+    unsigned long itemCount = 0;
+    unsigned long bytesAfter = 0;
+    unsigned char *data = nullptr;
+    const int status = XGetWindowProperty(display, DefaultRootWindow(display), activeWindowAtom(display), 0, 1, False,
+                                          XA_WINDOW, &actualType, &actualFormat, &itemCount, &bytesAfter, &data);
+    Window window = 0;
+    // Xlib hands 32-bit items over as longs.
+    if (status == Success && data && actualType == XA_WINDOW && actualFormat == 32 && itemCount == 1)
+        window = *reinterpret_cast<const Window *>(data);
+    if (data)
+        XFree(data);
+    return window;
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+// Topmost and focus handling on X11.
+#pragma once
+
+#include "platform/windowplatform.h"
+
+#include <memory>
+
+namespace platform {
+
+class X11Connection;
+
+// Qt window flags for the topmost windows; the window manager's
+// _NET_ACTIVE_WINDOW (EWMH) to remember and hand back the focus.
+class X11WindowPlatform : public WindowPlatform
+{
+public:
+    explicit X11WindowPlatform(std::shared_ptr<X11Connection> connection);
+
+    void makeTopmostNoActivate(QWidget *window) override;
+    void makeDialogTopmost(QWidget *dialog) override;
+    void rememberActiveWindow() override;
+    void restoreActiveWindow() override;
+
+private:
+    // The window manager's active window, or 0 when it names none.
+    unsigned long activeWindow() const;
+
+    std::shared_ptr<X11Connection> m_connection;
+    unsigned long m_rememberedWindow = 0; // X window id; 0 for none
+};
+
+} // namespace platform

@@ -1,0 +1,68 @@
+// Puts snippets on the system clipboard without retaking it needlessly.
+#include "send/clipboardwriter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace send {
+
+ClipboardWriter::ClipboardWriter(QClipboard *clipboard)
+    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard())
+{
+}
+
+bool ClipboardWriter::putText(const QString &text)
+{
+    if (m_content == Content::Text && m_text == text && stillHoldsOurData())
+        return true;
+    auto *data = new QMimeData;
+    data->setText(text);
+    m_text = text;
+    m_image = QImage();
+    place(data, Content::Text);
+    return true;
+}
+
+bool ClipboardWriter::putImage(const QImage &image)
+{
+    if (image.isNull())
+        return false;
+    if (m_content == Content::Image && (m_image.cacheKey() == image.cacheKey() || m_image == image) &&
+        stillHoldsOurData())
+        return true;
+    auto *data = new QMimeData;
+    data->setImageData(image);
+    m_text.clear();
+    m_image = image;
+    place(data, Content::Image);
+    return true;
+}
+
+void ClipboardWriter::clear()
+{
+    m_clipboard->clear(QClipboard::Clipboard);
+    m_placed = nullptr;
+    m_content = Content::None;
+    m_text.clear();
+    m_image = QImage();
+}
+
+bool ClipboardWriter::stillHoldsOurData() const
+{
+    // QClipboard::ownsClipboard() alone is not enough: it stays true when
+    // another part of this program replaced the data, and it is always false
+    // on platforms without ownership (offscreen). The clipboard returns our
+    // own QMimeData only while it still holds it (on X11: while we own the
+    // selection); the QPointer turns null once Qt deleted it.
+    return m_placed && m_clipboard->mimeData(QClipboard::Clipboard) == m_placed.data();
+}
+
+void ClipboardWriter::place(QMimeData *data, Content content)
+{
+    m_clipboard->setMimeData(data, QClipboard::Clipboard);
+    m_placed = data;
+    m_content = content;
+}
+
+} // namespace send

@@ -1,0 +1,48 @@
+// Puts snippets on the system clipboard without retaking it needlessly.
+#pragma once
+
+#include <QImage>
+#include <QPointer>
+#include <QString>
+
+class QClipboard;
+class QMimeData;
+
+namespace send {
+
+// Puts text or a picture on the clipboard. When the clipboard still holds
+// exactly what this writer put there last, it is left alone: retaking it
+// right after a paste makes the pasting program's pending data request fail
+// ("SelectionRequest too old" on X11).
+class ClipboardWriter
+{
+public:
+    // Writes to `clipboard`, QGuiApplication's when null.
+    explicit ClipboardWriter(QClipboard *clipboard = nullptr);
+
+    // Puts `text` on as plain text, line breaks (CR LF) as given. Returns true
+    // (the clipboard holds the text afterwards).
+    bool putText(const QString &text);
+    // Puts `image` on as an image (Qt offers image/png and the other image
+    // types). A null image is refused: false, the clipboard is left as it is.
+    bool putImage(const QImage &image);
+    // Empties the clipboard.
+    void clear();
+
+private:
+    // What the last put placed on the clipboard.
+    enum class Content { None, Text, Image };
+
+    // True when the clipboard still holds the data this writer set last.
+    bool stillHoldsOurData() const;
+    // Hands `data` to the clipboard and notes it as ours.
+    void place(QMimeData *data, Content content);
+
+    QClipboard *m_clipboard;
+    QPointer<QMimeData> m_placed; // the data set last; null once the clipboard dropped it
+    Content m_content = Content::None;
+    QString m_text; // the text put last, when m_content is Text
+    QImage m_image; // the image put last, when m_content is Image
+};
+
+} // namespace send

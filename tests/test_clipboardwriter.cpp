@@ -1,0 +1,166 @@
+// Putting snippets on the clipboard, on the offscreen platform's clipboard.
+#include "send/clipboardwriter.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+using send::ClipboardWriter;
+
+namespace {
+
+// A small image with distinct pixels, so a wrong copy shows.
+QImage patternImage(int seed)
+{
+    QImage image(7, 5, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 40 + seed) % 256, (y * 50) % 256, seed % 256, 255));
+    }
+    return image;
+}
+
+} // namespace
+
+class TestClipboardWriter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void textRoundTrip_data();
+    void textRoundTrip();
+    void imageRoundTrip();
+    void sameContentLeavesClipboardAlone_data();
+    void sameContentLeavesClipboardAlone();
+    void newContentReplaces_data();
+    void newContentReplaces();
+    void retakesClipboardAfterSomeoneElseWrote();
+    void nullImageIsRefused();
+    void clearEmptiesAndForgets();
+
+private:
+    QClipboard *clipboard() const { return QGuiApplication::clipboard(); }
+};
+
+void TestClipboardWriter::init()
+{
+    clipboard()->clear();
+}
+
+void TestClipboardWriter::textRoundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("CR LF kept") << QStringLiteral("Hello,\r\nthanks for waiting.\r\n");
+    QTest::newRow("lone LF kept") << QStringLiteral("one\ntwo");
+    QTest::newRow("non-Latin") << QStringLiteral("您好\r\n欢迎光临");
+}
+
+void TestClipboardWriter::textRoundTrip()
+{
+    QFETCH(QString, text);
+    ClipboardWriter writer;
+    QVERIFY(writer.putText(text));
+    QCOMPARE(clipboard()->text(), text);
+    QVERIFY(!clipboard()->mimeData()->hasImage());
+}
+
+void TestClipboardWriter::imageRoundTrip()
+{
+    const QImage image = patternImage(3);
+    ClipboardWriter writer;
+    QVERIFY(writer.putImage(image));
+    QVERIFY(clipboard()->mimeData()->hasImage());
+    QCOMPARE(clipboard()->image().convertToFormat(image.format()), image);
+}
+
+void TestClipboardWriter::sameContentLeavesClipboardAlone_data()
+{
+    QTest::addColumn<bool>("isImage");
+    QTest::newRow("text") << false;
+    QTest::newRow("image") << true;
+}
+
+void TestClipboardWriter::sameContentLeavesClipboardAlone()
+{
+    QFETCH(bool, isImage);
+    ClipboardWriter writer;
+    // The second put uses an equal copy, not the same object.
+    auto put = [&] { isImage ? writer.putImage(patternImage(9)) : writer.putText(QStringLiteral("Hi\r\nthere")); };
+    put();
+    const QMimeData *first = clipboard()->mimeData();
+    QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
+
+    put();
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(clipboard()->mimeData(), first);
+}
+
+void TestClipboardWriter::newContentReplaces_data()
+{
+    QTest::addColumn<int>("firstKind"); // 0 text, 1 image
+    QTest::addColumn<int>("secondKind");
+    QTest::newRow("other text") << 0 << 0;
+    QTest::newRow("text, then image") << 0 << 1;
+    QTest::newRow("other image") << 1 << 1;
+    QTest::newRow("image, then text") << 1 << 0;
+}
+
+void TestClipboardWriter::newContentReplaces()
+{
+    QFETCH(int, firstKind);
+    QFETCH(int, secondKind);
+    ClipboardWriter writer;
+    firstKind == 0 ? writer.putText(QStringLiteral("first")) : writer.putImage(patternImage(1));
+    QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
+
+    secondKind == 0 ? writer.putText(QStringLiteral("second")) : writer.putImage(patternImage(2));
+    QCOMPARE(changed.count(), 1);
+    if (secondKind == 0) {
+        QCOMPARE(clipboard()->text(), QStringLiteral("second"));
+        QVERIFY(!clipboard()->mimeData()->hasImage());
+    } else {
+        QCOMPARE(clipboard()->image().convertToFormat(QImage::Format_ARGB32), patternImage(2));
+    }
+}
+
+void TestClipboardWriter::retakesClipboardAfterSomeoneElseWrote()
+{
+    // Another writer in this program (a text field's copy, say) replaced the
+    // data: the same snippet must go on again although we still own the
+    // clipboard.
+    ClipboardWriter writer;
+    writer.putText(QStringLiteral("snippet"));
+    clipboard()->setText(QStringLiteral("copied elsewhere"));
+
+    writer.putText(QStringLiteral("snippet"));
+    QCOMPARE(clipboard()->text(), QStringLiteral("snippet"));
+}
+
+void TestClipboardWriter::nullImageIsRefused()
+{
+    ClipboardWriter writer;
+    writer.putText(QStringLiteral("keep me"));
+    QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
+
+    QVERIFY(!writer.putImage(QImage()));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(clipboard()->text(), QStringLiteral("keep me"));
+}
+
+void TestClipboardWriter::clearEmptiesAndForgets()
+{
+    ClipboardWriter writer;
+    writer.putText(QStringLiteral("gone soon"));
+    writer.clear();
+    QVERIFY(clipboard()->text().isEmpty());
+
+    // After clearing, the same text goes on again.
+    writer.putText(QStringLiteral("gone soon"));
+    QCOMPARE(clipboard()->text(), QStringLiteral("gone soon"));
+}
+
+QTEST_MAIN(TestClipboardWriter)
+#include "test_clipboardwriter.moc"

@@ -1,0 +1,68 @@
+// Under a real X server with a window manager: clicking in Velmora leaves
+// the keyboard focus in the window that had it, and Velmora stays above it.
+#include "../formfixture.h"
+#include "xdriver.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestX11Focus : public QObject
+{
+    Q_OBJECT
+private slots:
+    void clickKeepsFocusInTarget();
+};
+
+void TestX11Focus::clickKeepsFocusInTarget()
+{
+    QTemporaryDir scratch;
+    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
+    QProcess target;
+    target.start(QStringLiteral(FOCUS_TARGET), {typed});
+    QVERIFY(target.waitForStarted());
+    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
+    QVERIFY(targetId != 0);
+    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
+    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+
+    FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"好的\"\r\n3=\"再见\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
+    QCOMPARE(f.platform.backend, platform::Backend::X11);
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const quint64 velmoraId = f.form->winId();
+    // Shown without taking the focus.
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), targetId);
+
+    QListWidget *list = f.form->List1;
+    const QRect rect = list->visualItemRect(list->item(1));
+    const QPoint entry = list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y()));
+    xdriver::click(entry);
+    QTRY_COMPARE(list->currentRow(), 1);
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), targetId);
+
+    // Keys still go to the target.
+    xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
+    QTRY_VERIFY([&] {
+        QFile file(typed);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
+    }());
+    QVERIFY(f.form->List1->currentRow() == 1);
+
+    // Velmora stays above the target, also after the target is raised.
+    xdriver::xdo({QStringLiteral("windowraise"), QString::number(targetId)});
+    QTest::qWait(300);
+    const QList<quint64> order = xdriver::stackingOrder();
+    QVERIFY2(order.contains(targetId) && order.contains(velmoraId), "both windows are managed");
+    QVERIFY(order.indexOf(velmoraId) > order.indexOf(targetId));
+
+    target.kill();
+    target.waitForFinished();
+}
+
+QTEST_MAIN(TestX11Focus)
+#include "test_x11_focus.moc"

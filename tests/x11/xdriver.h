@@ -1,0 +1,75 @@
+// Drives a real X server from a test: xdotool for the mouse and keyboard,
+// xprop for the window manager's view, while the test's own event loop
+// keeps running.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPoint>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStringList>
+
+namespace xdriver {
+
+// Runs a program to its end while this process keeps handling its events;
+// returns its output, trimmed.
+inline QString run(const QString &program, const QStringList &args, int timeoutMs = 20000)
+{
+    QProcess p;
+    p.start(program, args);
+    QElapsedTimer t;
+    t.start();
+    while (!p.waitForFinished(10) && t.elapsed() < timeoutMs)
+        QCoreApplication::processEvents();
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// xdotool with the given arguments.
+inline QString xdo(const QStringList &args)
+{
+    return run(QStringLiteral("xdotool"), args);
+}
+
+// The window that has the keyboard focus, as the window manager reports it.
+inline quint64 activeWindow()
+{
+    return xdo({QStringLiteral("getactivewindow")}).toULongLong();
+}
+
+// The first visible window with that title, waiting for it to appear.
+inline quint64 findWindow(const QString &title)
+{
+    return xdo({QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                QStringLiteral("--name"), title})
+        .section(QLatin1Char('\n'), 0, 0)
+        .toULongLong();
+}
+
+// Managed windows from bottom to top.
+inline QList<quint64> stackingOrder()
+{
+    const QString out =
+        run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_CLIENT_LIST_STACKING")});
+    QList<quint64> ids;
+    static const QRegularExpression hex(QStringLiteral("0x[0-9a-fA-F]+"));
+    for (auto it = hex.globalMatch(out); it.hasNext();)
+        ids << it.next().captured().toULongLong(nullptr, 16);
+    return ids;
+}
+
+// Moves the pointer to a point on the screen and clicks `button` (1 left,
+// 3 right) `times` times.
+inline void click(const QPoint &global, int button = 1, int times = 1)
+{
+    xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+         QString::number(global.y())});
+    QStringList args{QStringLiteral("click")};
+    if (times > 1)
+        args << QStringLiteral("--repeat") << QString::number(times) << QStringLiteral("--delay")
+             << QStringLiteral("80");
+    args << QString::number(button);
+    xdo(args);
+}
+
+}  // namespace xdriver
