@@ -168,6 +168,9 @@ void TestSnippets::exchange_data()
                              << QByteArray("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"b\"\r\n[2]\r\n1=\"c\"\r\n[4]\r\n1=\"d\"\r\n");
     QTest::newRow("one has no section") << QByteArray("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n") << 2 << 3
                                         << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("header with blanks is not recognised")
+        << QByteArray("[ 1 ]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n") << 1 << 2
+        << QByteArray("[ 1 ]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n");
     QTest::newRow("other lines keep their bytes") << QByteArray("; x\n[1]\r\n1=\"\xFF\"\n[2]") << 1 << 2
                                                   << QByteArray("; x\n[2]\r\n1=\"\xFF\"\n[1]");
 }

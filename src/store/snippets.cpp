@@ -105,13 +105,14 @@ bool exchangeCategorySections(const QString &kjPath, int a, int b)
     const LoadedProfile loaded = loadProfile(kjPath);
     const ProfileDocument &doc = *loaded.doc;
     ProfileEdit edit(doc);
-    const QByteArray nameA = QByteArray::number(a), nameB = QByteArray::number(b);
+    // Whole lines are compared: a header with blanks is not a category's.
+    const QByteArray headerA = header(a), headerB = header(b);
     for (const auto &sec : doc.sections()) {
-        const QByteArrayView name = doc.name(sec.header);
-        if (name == nameA)
-            edit.replaceLine(sec.header, header(b));
-        else if (name == nameB)
-            edit.replaceLine(sec.header, header(a));
+        const QByteArrayView line = doc.lineBytes(sec.header);
+        if (line == headerA)
+            edit.replaceLine(sec.header, headerB);
+        else if (line == headerB)
+            edit.replaceLine(sec.header, headerA);
     }
     return commitEdit(kjPath, loaded, edit);
 }
