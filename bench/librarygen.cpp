@@ -21,9 +21,9 @@ constexpr std::uint32_t kSeed = 20240607;
 
 // Greetings a reply may open with.
 constexpr QStringView kOpenings[] = {
-    u"亲，您好！",         u"您好，欢迎光临本店！", u"亲爱的顾客您好，", u"在的亲，",
-    u"您好，很高兴为您服务，", u"感谢您的耐心等待，",   u"亲，让您久等了，", u"您好，我是客服小美，",
-    u"早上好，",           u"晚上好亲，",           u"亲，收到您的消息了，",
+    u"亲，您好！",           u"您好，欢迎光临本店！", u"亲爱的顾客您好，",     u"在的亲，", u"您好，很高兴为您服务，",
+    u"感谢您的耐心等待，",   u"亲，让您久等了，",     u"您好，我是客服小美，", u"早上好，", u"晚上好亲，",
+    u"亲，收到您的消息了，",
 };
 
 // The sentences replies are built from.
@@ -77,8 +77,12 @@ constexpr QStringView kSentences[] = {
 
 // Polite endings of a reply.
 constexpr QStringView kClosings[] = {
-    u"祝您购物愉快！",       u"有什么问题随时联系我哦。", u"感谢您的支持，期待您的好评！",
-    u"请问还有什么可以帮您的吗？", u"给您带来不便，敬请谅解。", u"欢迎下次光临！",
+    u"祝您购物愉快！",
+    u"有什么问题随时联系我哦。",
+    u"感谢您的支持，期待您的好评！",
+    u"请问还有什么可以帮您的吗？",
+    u"给您带来不便，敬请谅解。",
+    u"欢迎下次光临！",
     u"谢谢亲的理解与支持～",
 };
 
@@ -133,46 +137,54 @@ QString factSentence(Dice &dice)
 {
     switch (dice.below(4)) {
     case 0:
-        return u"您的订单号是" + digits(dice, 18) + u"，请核对一下。";
+        return QStringLiteral("您的订单号是") + digits(dice, 18) + QStringLiteral("，请核对一下。");
     case 1:
-        return u"物流单号：YT" + digits(dice, 13) + u"，可以在快递官网查询。";
+        return QStringLiteral("物流单号：YT") + digits(dice, 13) + QStringLiteral("，可以在快递官网查询。");
     case 2:
-        return u"这款现在活动价只要¥" + QString::number(dice.between(19, 899)) + u"，非常划算。";
+        return QStringLiteral("这款现在活动价只要¥") + QString::number(dice.between(19, 899)) +
+               QStringLiteral("，非常划算。");
     default:
-        return u"客服热线400-" + digits(dice, 3) + u'-' + digits(dice, 4) + u"，欢迎来电咨询。";
+        return QStringLiteral("客服热线400-") + digits(dice, 3) + u'-' + digits(dice, 4) +
+               QStringLiteral("，欢迎来电咨询。");
     }
 }
 
 QString pictureSnippet(Dice &dice)
 {
-    return store::kPictureMarker + dice.pick(kPictureFolders) + dice.pick(kPictureNames) + u'_' +
-           QString::number(dice.between(1, 9999)) + (dice.chance(70) ? u".jpg" : u".png");
+    QString text = store::kPictureMarker;
+    text += dice.pick(kPictureFolders);
+    text += dice.pick(kPictureNames);
+    text += u'_' + QString::number(dice.between(1, 9999));
+    text += dice.chance(70) ? QStringView(u".jpg") : QStringView(u".png");
+    return text;
 }
 
-// One snippet in stored form: mostly 20 to 40 characters, some up to 200.
+// One snippet in stored form: mostly 16 to 45 characters, some up to 200.
 QString snippetText(Dice &dice)
 {
     const int roll = dice.below(1000);
     if (roll < 5)
         return pictureSnippet(dice);
-    const int target = roll < 600 ? dice.between(20, 40) : roll < 900 ? dice.between(40, 90) : dice.between(90, 200);
+    const int target = roll < 700 ? dice.between(16, 26) : roll < 930 ? dice.between(30, 70) : dice.between(80, 200);
     const bool multiLine = dice.chance(12);
     QString text;
-    if (dice.chance(40))
+    if (dice.chance(30))
         text += dice.pick(kOpenings);
     while (text.size() < target) {
         const QString sentence = dice.chance(12) ? factSentence(dice) : dice.pick(kSentences).toString();
-        if (!text.isEmpty() && text.size() + sentence.size() > 200)
+        const bool breakLine = multiLine && !text.isEmpty();
+        if (!text.isEmpty() && text.size() + (breakLine ? store::kLineBreakToken.size() : 0) + sentence.size() > 200)
             break;
-        if (multiLine && !text.isEmpty())
+        if (breakLine)
             text += store::kLineBreakToken;
         text += sentence;
     }
     const QStringView closing = dice.pick(kClosings);
-    if (dice.chance(35) && text.size() + closing.size() <= 200)
+    if (dice.chance(30) && text.size() + closing.size() <= 200)
         text += closing;
-    if (dice.below(1000) < 3)
-        text += dice.pick(kEmoji);
+    const QStringView emoji = dice.pick(kEmoji);
+    if (dice.below(1000) < 3 && text.size() + emoji.size() <= 200)
+        text += emoji;
     return text;
 }
 
@@ -244,8 +256,7 @@ QByteArray settingsBytes(int categoryCount)
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() &&
-           file.flush();
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size() && file.flush();
 }
 
 } // namespace

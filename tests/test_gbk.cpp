@@ -43,6 +43,9 @@ void TestGbk::decodesDamagedBytesWithoutLosingTheRest()
     const QString text = store::decodeGbk(QByteArray::fromHex("c4e3ff41c4"));
     QVERIFY(text.startsWith(QStringLiteral("你")));
     QVERIFY(text.contains(QLatin1Char('A')));
+    // A lone lead byte at the end is not dropped: the value is not empty.
+    QVERIFY(!store::decodeGbk("\x81").isEmpty());
+    QCOMPARE(store::decodeGbk("ab\xBA").size(), 3);
 }
 
 QTEST_APPLESS_MAIN(TestGbk)

@@ -87,6 +87,7 @@ void TestProfile::read_data()
     QTest::newRow("key of another section") << QByteArray("[1]\r\n[2]\r\n5=\"a\"\r\n") << "1" << "5" << "-" << "-";
     QTest::newRow("comment and junk lines") << QByteArray(";5=\"c\"\r\njunk\r\n[1]\r\n;5=\"c\"\r\n5=\"a\"\r\n") << "1"
                                             << "5" << "" << "a";
+    QTest::newRow("CR line ends") << QByteArray("[1]\r1=\"a\"\r2=\"b\"\r") << "1" << "2" << "" << "b";
     QTest::newRow("LF line ends") << QByteArray("[1]\n1=\"a\"\n2=\"b\"\n") << "1" << "2" << "" << "b";
     QTest::newRow("no final line end") << QByteArray("[1]\r\n1=\"a\"") << "1" << "1" << "" << "a";
 }

@@ -69,20 +69,92 @@ QByteArray encodeGbk(QStringView text)
     return out;
 }
 
+namespace {
+
+// Every GBK byte pair and single high byte, decoded once: decoding values
+// one by one through the converter costs far more than the conversion.
+struct GbkTable {
+    char16_t pair[0x7F][0xBF] = {}; // [lead - 0x81][trail - 0x40]; 0 where invalid
+    char16_t single[0x80] = {};     // [byte - 0x80]; 0 where invalid
+
+    GbkTable()
+    {
+        QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
+        char b[2];
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                b[0] = char(lead);
+                b[1] = char(trail);
+                const QString s = dec.decode(QByteArrayView(b, 2));
+                if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                    pair[lead - 0x81][trail - 0x40] = s[0].unicode();
+            }
+        }
+        for (int c : {0x80, 0xFF}) {
+            b[0] = char(c);
+            const QString s = dec.decode(QByteArrayView(b, 1));
+            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
+                single[c - 0x80] = s[0].unicode();
+        }
+    }
+};
+
+const GbkTable &gbkTable()
+{
+    static const GbkTable table;
+    return table;
+}
+
+// Decodes through the table; false when some byte needs the converter.
+bool decodeByTable(QByteArrayView bytes, QString &out)
+{
+    const GbkTable &t = gbkTable();
+    out.resize(bytes.size());
+    char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < bytes.size();) {
+        const unsigned char c = static_cast<unsigned char>(bytes[i]);
+        char16_t u = 0;
+        if (c < 0x80) {
+            u = c;
+            ++i;
+        } else if (c >= 0x81 && c <= 0xFE && i + 1 < bytes.size()) {
+            const unsigned char trail = static_cast<unsigned char>(bytes[i + 1]);
+            if (trail >= 0x40 && trail <= 0xFE)
+                u = t.pair[c - 0x81][trail - 0x40];
+            i += 2;
+        } else if (c == 0x80 || c == 0xFF) {
+            u = t.single[c - 0x80];
+            ++i;
+        }
+        if (u == 0)
+            return false;
+        dst[n++] = u;
+    }
+    out.truncate(n);
+    return true;
+}
+
+} // namespace
+
 QString decodeGbk(QByteArrayView bytes)
 {
     if (isAsciiOnly(bytes))
         return QString::fromLatin1(bytes);
     QString out;
+    if (decodeByTable(bytes, out))
+        return out;
+    out.clear();
     out.reserve(bytes.size());
     qsizetype runStart = 0;
     qsizetype i = 0;
-    QStringDecoder gbk("GBK");
+    bool loneLead = false; // the last byte is a lead byte without its trail
+    // Opening a converter costs more than decoding a short value, so each
+    // thread keeps one; being stateless, every call starts afresh.
+    thread_local QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
     auto flushRun = [&](qsizetype end) {
-        if (end > runStart) {
+        if (end > runStart)
             out += gbk.decode(bytes.sliced(runStart, end - runStart));
-            gbk.resetState();
-        }
     };
     while (i < bytes.size()) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -94,13 +166,19 @@ QString decodeGbk(QByteArrayView bytes)
             out += gb18030.decode(bytes.sliced(i, 4));
             i += 4;
             runStart = i;
+        } else if (c >= 0x81 && c <= 0xFE) {
+            // A lead byte takes its trail byte with it.
+            loneLead = i + 1 == bytes.size();
+            i += loneLead ? 1 : 2;
         } else {
-            // A lead byte takes its trail byte with it; a lone high byte is
-            // decoded as one byte (0x80 is the euro sign in code page 936).
-            i += (c >= 0x81 && c <= 0xFE && i + 1 < bytes.size()) ? 2 : 1;
+            ++i; // a single high byte (0x80 is the euro sign in code page 936)
         }
     }
-    flushRun(bytes.size());
+    // A lead byte without its trail byte at the very end would be dropped by
+    // the decoder; keep a trace of it instead.
+    flushRun(loneLead ? bytes.size() - 1 : bytes.size());
+    if (loneLead)
+        out += QChar(QChar::ReplacementCharacter);
     return out;
 }
 

@@ -22,7 +22,8 @@ void setEntries(const ProfileDocument &doc, ProfileEdit &edit, const QString &ge
         edit.insertBefore(count, '[' + section.bytes() + ']');
     } else {
         const auto &sec = doc.sections()[s];
-        insertAt = (sec.lastEntry >= 0 ? sec.lastEntry : sec.header) + 1;
+        const int last = doc.lastEntry(s);
+        insertAt = (last >= 0 ? last : sec.header) + 1;
     }
     QList<QPair<QByteArray, QString>> pending;
     for (const auto &[item, value] : entries) {

@@ -46,7 +46,7 @@ bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
 }
 
 // Narrows [start, start + length) of data to exclude blanks at both ends.
-void trim(const char *data, qsizetype &start, qsizetype &length)
+void trim(const char *data, qint32 &start, qint32 &length)
 {
     while (length > 0 && isBlank(data[start])) {
         ++start;
@@ -81,59 +81,84 @@ ProfileDocument::ProfileDocument(QByteArray bytes) : m_bytes(std::move(bytes))
 void ProfileDocument::index()
 {
     const char *data = m_bytes.constData();
-    const qsizetype size = m_bytes.size();
-    m_lines.reserve(size / 32 + 1);
-    qsizetype pos = 0;
+    const qint32 size = static_cast<qint32>(qMin<qsizetype>(m_bytes.size(), kMaxSize));
+    m_lines.reserve(size / 64 + 16);
+    qint32 pos = 0;
+    qint32 nextLf = -1, nextCr = -1; // next line-end bytes at or after pos
     while (pos < size) {
         Line line;
         line.start = pos;
-        const void *crPtr = std::memchr(data + pos, '\r', size - pos);
-        const void *lfPtr = std::memchr(data + pos, '\n', size - pos);
-        qsizetype cr = crPtr ? static_cast<const char *>(crPtr) - data : size;
-        qsizetype lf = lfPtr ? static_cast<const char *>(lfPtr) - data : size;
-        qsizetype end = qMin(cr, lf);
+        // Search for CR only up to the next LF, so files without CR (or
+        // without LF) are still read in one pass.
+        if (nextLf < pos) {
+            const void *lf = std::memchr(data + pos, '\n', size - pos);
+            nextLf = lf ? static_cast<qint32>(static_cast<const char *>(lf) - data) : size;
+        }
+        if (nextCr < pos) {
+            const void *cr = std::memchr(data + pos, '\r', nextLf - pos);
+            nextCr = cr ? static_cast<qint32>(static_cast<const char *>(cr) - data) : nextLf;
+        }
+        const qint32 end = qMin(nextCr, nextLf);
         line.length = end - pos;
         if (end == size)
             line.terminator = 0;
-        else if (cr == end && cr + 1 < size && data[cr + 1] == '\n')
+        else if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
             line.terminator = 2;
         else
             line.terminator = 1;
         pos = end + line.terminator;
 
-        qsizetype s = line.start, n = line.length;
-        trim(data, s, n);
-        if (n > 0 && data[s] == '[') {
-            const char *close = static_cast<const char *>(std::memchr(data + s + 1, ']', n - 1));
-            line.kind = Line::Header;
-            line.nameStart = s + 1;
-            line.nameLength = close ? close - (data + s + 1) : n - 1;
-            trim(data, line.nameStart, line.nameLength);
-        } else if (n > 0 && data[s] != ';') {
-            const char *eq = static_cast<const char *>(std::memchr(data + s, '=', n));
-            if (eq) {
-                line.kind = Line::Entry;
-                line.nameStart = s;
-                line.nameLength = eq - (data + s);
-                trim(data, line.nameStart, line.nameLength);
-                line.valueStart = eq - data + 1;
-                line.valueLength = s + n - line.valueStart;
-                trim(data, line.valueStart, line.valueLength);
-            }
+        qint32 first = line.start;
+        while (first < end && isBlank(data[first]))
+            ++first;
+        if (first < end && data[first] == '[') {
+            line.header = true;
+            const int index = static_cast<int>(m_lines.size());
+            if (!m_sections.empty())
+                m_sections.back().end = index;
+            m_sections.push_back(Section{index, 0});
         }
         m_lines.push_back(line);
     }
+    if (!m_sections.empty())
+        m_sections.back().end = static_cast<int>(m_lines.size());
+}
 
-    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
-        const Line &line = m_lines[i];
-        if (line.kind == Line::Header) {
-            if (!m_sections.empty())
-                m_sections.back().end = i;
-            m_sections.push_back(Section{i, static_cast<int>(m_lines.size()), -1});
-        } else if (line.kind == Line::Entry && !m_sections.empty()) {
-            m_sections.back().lastEntry = i;
-        }
-    }
+bool ProfileDocument::entry(int line, Entry &out) const
+{
+    const Line &l = m_lines[line];
+    if (l.header)
+        return false;
+    const char *data = m_bytes.constData();
+    qint32 s = l.start, n = l.length;
+    trim(data, s, n);
+    if (n == 0 || data[s] == ';')
+        return false;
+    const char *eq = static_cast<const char *>(std::memchr(data + s, '=', n));
+    if (!eq)
+        return false;
+    qint32 keyStart = s, keyLength = static_cast<qint32>(eq - (data + s));
+    trim(data, keyStart, keyLength);
+    qint32 valueStart = static_cast<qint32>(eq - data) + 1, valueLength = s + n - valueStart;
+    trim(data, valueStart, valueLength);
+    out.key = QByteArrayView(data + keyStart, keyLength);
+    out.rawValue = QByteArrayView(data + valueStart, valueLength);
+    return true;
+}
+
+bool ProfileDocument::isEntry(int line) const
+{
+    Entry e;
+    return entry(line, e);
+}
+
+int ProfileDocument::lastEntry(int section) const
+{
+    const Section &sec = m_sections[section];
+    for (int i = sec.end - 1; i > sec.header; --i)
+        if (isEntry(i))
+            return i;
+    return -1;
 }
 
 int ProfileDocument::findSection(const ProfileName &name) const
@@ -147,8 +172,9 @@ int ProfileDocument::findSection(const ProfileName &name) const
 int ProfileDocument::findEntry(int section, const ProfileName &key) const
 {
     const Section &sec = m_sections[section];
+    Entry e;
     for (int i = sec.header + 1; i < sec.end; ++i)
-        if (m_lines[i].kind == Line::Entry && key.matches(name(i)))
+        if (entry(i, e) && key.matches(e.key))
             return i;
     return -1;
 }
@@ -156,7 +182,18 @@ int ProfileDocument::findEntry(int section, const ProfileName &key) const
 QByteArrayView ProfileDocument::name(int line) const
 {
     const Line &l = m_lines[line];
-    return QByteArrayView(m_bytes.constData() + l.nameStart, l.nameLength);
+    if (l.header) {
+        // The text between "[" and the first "]" (or the line's end), trimmed.
+        const char *data = m_bytes.constData();
+        qint32 s = l.start, n = l.length;
+        trim(data, s, n);
+        const char *close = static_cast<const char *>(std::memchr(data + s + 1, ']', n - 1));
+        qint32 nameStart = s + 1, nameLength = close ? static_cast<qint32>(close - (data + s + 1)) : n - 1;
+        trim(data, nameStart, nameLength);
+        return QByteArrayView(data + nameStart, nameLength);
+    }
+    Entry e;
+    return entry(line, e) ? e.key : QByteArrayView();
 }
 
 QByteArrayView ProfileDocument::lineBytes(int line) const
@@ -167,8 +204,10 @@ QByteArrayView ProfileDocument::lineBytes(int line) const
 
 QString ProfileDocument::value(int line) const
 {
-    const Line &l = m_lines[line];
-    QByteArrayView raw(m_bytes.constData() + l.valueStart, l.valueLength);
+    Entry e;
+    if (!entry(line, e))
+        return QString();
+    QByteArrayView raw = e.rawValue;
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
         raw = raw.sliced(1, raw.size() - 2);
     return decodeGbk(raw);

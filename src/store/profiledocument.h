@@ -34,27 +34,30 @@ private:
 class ProfileDocument
 {
 public:
-    // One physical line of the file.
+    // One physical line of the file. Entry lines are split into key and
+    // value only when asked for, so indexing a large file costs little more
+    // than finding its line ends.
     struct Line {
-        enum Kind { Other, Header, Entry };
-        qsizetype start = 0;     // offset of the line in the file bytes
-        qsizetype length = 0;    // length without its terminator
-        int terminator = 0;      // 0 (last line), 1 (CR or LF) or 2 (CR LF)
-        Kind kind = Other;       // what the line is
-        qsizetype nameStart = 0; // header or key name, trimmed
-        qsizetype nameLength = 0;
-        qsizetype valueStart = 0; // raw value after '=', trimmed of blanks
-        qsizetype valueLength = 0;
+        qint32 start = 0;      // offset of the line in the file bytes
+        qint32 length = 0;     // length without its terminator
+        quint8 terminator = 0; // 0 (last line), 1 (CR or LF) or 2 (CR LF)
+        bool header = false;   // a "[name]" line
     };
     // A section: its header line and the lines up to the next header.
     struct Section {
-        int header = 0;     // index of the header line
-        int end = 0;        // index of the next header, or the line count
-        int lastEntry = -1; // index of the last entry line, -1 when none
+        int header = 0; // index of the header line
+        int end = 0;    // index of the next header, or the line count
+    };
+    // Key and raw value of an entry line ("key=value"), both trimmed.
+    struct Entry {
+        QByteArrayView key;
+        QByteArrayView rawValue;
     };
 
     ProfileDocument() = default;
-    // Indexes the given file bytes.
+    // Largest file indexed (offsets are 32-bit).
+    static constexpr qint64 kMaxSize = 0x7fffffff;
+    // Indexes the given file bytes (at most kMaxSize of them).
     explicit ProfileDocument(QByteArray bytes);
 
     // The file's bytes.
@@ -68,9 +71,15 @@ public:
     int findSection(const ProfileName &name) const;
     // Index of the first entry line with that key in a section, or -1.
     int findEntry(int section, const ProfileName &key) const;
+    // Splits an entry line; false for a header, comment or other line.
+    bool entry(int line, Entry &out) const;
+    // True for an entry line.
+    bool isEntry(int line) const;
+    // Index of the last entry line of a section, or -1 when it has none.
+    int lastEntry(int section) const;
     // The value of an entry line, quotes removed, decoded.
     QString value(int line) const;
-    // The stored name of a header or entry line, as bytes.
+    // The stored name of a header or the key of an entry line, as bytes.
     QByteArrayView name(int line) const;
     // The raw bytes of a line without its terminator.
     QByteArrayView lineBytes(int line) const;

@@ -72,6 +72,8 @@ LoadedProfile loadProfile(const QString &path)
     auto it = g_cache.find(path);
     if (it != g_cache.end() && it->stamp == stamp)
         return {it->doc, true, {}};
+    if (stamp.size > ProfileDocument::kMaxSize)
+        return {std::make_shared<ProfileDocument>(), false, QStringLiteral("%1 is too large").arg(path)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::make_shared<ProfileDocument>(), false, file.errorString()};

@@ -63,11 +63,32 @@ QStringList readCategoryItems(const QString &kjPath, int category)
     // Key n is the first entry whose trimmed key is the text of n; digits
     // have no letter case, so a plain byte comparison matches as ReadINI does.
     const auto &sec = doc.sections()[s];
+    // Fast path: keys 1, 2, ... on consecutive entry lines, as the program
+    // writes them; anything else falls back to the key table below.
+    int n = 1;
+    bool ordered = true;
+    for (int i = sec.header + 1; i < sec.end && ordered; ++i) {
+        ProfileDocument::Entry entry;
+        if (!doc.entry(i, entry))
+            continue;
+        if (entry.key != QByteArrayView(QByteArray::number(n))) {
+            ordered = false;
+            break;
+        }
+        QString value = doc.value(i);
+        if (value.isEmpty())
+            return items;
+        items.append(value);
+        ++n;
+    }
+    if (ordered)
+        return items;
+    items.clear();
     QHash<QByteArrayView, int> firstLine;
     for (int i = sec.header + 1; i < sec.end; ++i)
-        if (doc.lines()[i].kind == ProfileDocument::Line::Entry && !firstLine.contains(doc.name(i)))
+        if (doc.isEntry(i) && !firstLine.contains(doc.name(i)))
             firstLine.insert(doc.name(i), i);
-    for (int n = 1;; ++n) {
+    for (n = 1;; ++n) {
         auto it = firstLine.constFind(QByteArray::number(n));
         if (it == firstLine.constEnd())
             break;
