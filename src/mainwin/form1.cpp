@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "commandmenu.h"
 #include "datadir.h"
 #include "fonts.h"
 #include "itemview.h"
@@ -7,6 +8,7 @@
 #include "listbox.h"
 #include "picturebox.h"
 #include "profile.h"
+#include "sendhandlers.h"
 #include "settings.h"
 #include "tabbar.h"
 #include "zqbutton.h"
@@ -50,6 +52,10 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     createControls();
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
+    m_menu = std::make_unique<CommandMenu>(*this);
+    m_send = new SendHandlers(*this);
+    connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
+            [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
 }
 
@@ -272,9 +278,46 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
 void Form1::mouseReleaseEvent(QMouseEvent *event)
 {
     m_state.dragging = false;
-    if (event->button() == Qt::LeftButton)
+    if (event->button() == Qt::RightButton)
+        m_menu->openFromBackground(roundEven(event->position().x() * kTwipsPerPixel),
+                                   roundEven(event->position().y() * kTwipsPerPixel));
+    else if (event->button() == Qt::LeftButton)
         hideMenu();
     event->accept();
+}
+
+void Form1::hideMenu()
+{
+    if (m_menu)
+        m_menu->hide();
+}
+
+void Form1::zqButtons_H1_MouseUp(int index, int button)
+{
+    ZqButton *tab = zqButtons_H1->at(index);
+    if (index >= 1) {
+        if (!List2->isHidden())
+            return;
+        if (button == 2) {
+            m_state.menuTab = index;
+            m_tabs->click(index);
+            m_menu->openFromTab(index);
+        }
+    } else {
+        m_menu->openFromHelpTab();
+    }
+    // Drops the button's pressed and hover look.
+    tab->setEnabled(false);
+    tab->setEnabled(true);
+}
+
+void Form1::showNotice(const QString &text)
+{
+    writeErrorBar->setText(text);
+    writeErrorBar->setToolTip(text);
+    writeErrorBar->show();
+    writeErrorBar->raise();
+    m_items->apply();
 }
 
 void Form1::showWriteStatus(const store::WriteStatus &status)

@@ -24,6 +24,8 @@ namespace mainwin {
 
 class TabBar;
 class ItemView;
+class CommandMenu;
+class SendHandlers;
 
 // State shared by the parts of the main window.
 struct Form1State {
@@ -71,6 +73,8 @@ public:
 
     TabBar &tabs() { return *m_tabs; }
     ItemView &items() { return *m_items; }
+    CommandMenu &menu() { return *m_menu; }
+    SendHandlers &sending() { return *m_send; }
     Form1State &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
 
@@ -98,8 +102,12 @@ public:
     // Red line above the list that tells of a failed write.
     QLabel *writeErrorBar = nullptr;
 
-    // Hides the command menu panel (none yet).
-    void hideMenu() {}
+    // Hides the command menu panel.
+    void hideMenu();
+    // Shows a message in the window without taking the focus.
+    void showNotice(const QString &text);
+    // Mouse-up handler of the category tabs (button 1 left, 2 right).
+    void zqButtons_H1_MouseUp(int index, int button);
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -119,6 +127,8 @@ private:
     Form1State m_state;
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
+    std::unique_ptr<CommandMenu> m_menu;
+    SendHandlers *m_send = nullptr;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
 };
 

@@ -1,0 +1,85 @@
+// The command menu's rules as plain functions: which items each opening
+// shows, where the panel opens and how its members stack.
+#pragma once
+
+#include "layout.h"
+
+#include <array>
+
+namespace mainwin {
+
+// How the menu was opened.
+enum class MenuContext {
+    Background,  // right-click on the window's background
+    ItemList,    // right-click on the item list
+    CategoryTab, // right-click on a category tab
+    HelpTab,     // any click on the Help tab
+};
+
+// Number of command items and of separator bars.
+constexpr int kMenuItems = 15;
+constexpr int kMenuBars = 4;
+// Members of the menu order: items and bars in display order.
+constexpr int kMenuMembers = kMenuItems + kMenuBars;
+// Panel width, item height and bar height in twips.
+constexpr int kMenuWidth = 1500;
+constexpr int kMenuItemHeight = 330;
+constexpr int kMenuBarHeight = 45;
+
+// One member of the menu order: a command item or a bar.
+struct MenuMember {
+    bool isBar = false;
+    int index = 0; // item 0..14 or bar 0..3
+};
+// The menu order: items 0-2, bar 0, items 3-4, bar 1, items 5-8, bar 2,
+// items 9-10, bar 3, items 11-14.
+const std::array<MenuMember, kMenuMembers> &menuOrder();
+
+// What decides which items an opening shows.
+struct MenuSituation {
+    MenuContext context = MenuContext::Background;
+    int categoryCount = 0;        // c
+    int tab = 0;                  // k, for the category-tab context
+    int entryCount = 0;           // n, entries in the item list
+    int selected = -1;            // s, the selected entry, -1 for none
+    bool categoryReorder = false; // the category reorder list is shown
+    bool snippetReorder = false;  // the reorder buttons are shown, the list is not
+    int outerHeight = 0;          // window's outer height, twips
+    int listHeight = 0;           // item list's height, twips
+};
+
+// Which items and bars are shown.
+struct MenuVisibility {
+    std::array<bool, kMenuItems> items{};
+    std::array<bool, kMenuBars> bars{};
+    // Visible flags in menu order.
+    std::array<bool, kMenuMembers> inOrder() const;
+};
+
+// The visibility table, the squeeze rule for "新增分类", and the rule that
+// keeps a reorder mode sound: while one is on, no opening offers a command
+// that changes categories or snippets behind the mode's back.
+MenuVisibility menuVisibility(const MenuSituation &s);
+
+// Where an opening places the panel before `cdcd` may move it up. x and y
+// are the release point (client or list coordinates); anchor is the tab's
+// left and bottom for the tab contexts.
+Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor);
+
+// The panel after `cdcd`: tops of the visible members, its height, and its
+// top moved up when it would reach below the item list.
+struct MenuLayout {
+    std::array<int, kMenuMembers> tops{}; // in menu order; -1 for hidden
+    int height = 0;
+    int top = 0;
+};
+MenuLayout layoutMenu(const std::array<bool, kMenuMembers> &visibleInOrder, int placedTop, int listTop, int listHeight);
+
+// A frame line of the panel: from (x1, y1) to (x2, y2) in twips.
+struct MenuLine {
+    int x1, y1, x2, y2;
+};
+// The six lines of the raised frame for a panel of width w and height h.
+std::array<MenuLine, 6> menuFrameLines(int w, int h);
+
+} // namespace mainwin

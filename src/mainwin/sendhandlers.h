@@ -1,0 +1,51 @@
+// The mouse handlers through which snippets are sent: a press or release on
+// the item list or the preview copies the snippet, a double-click pastes it
+// into the window that has the keyboard focus; the list also drags the
+// window and selects the entry under a right-click before the menu opens.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+namespace send {
+class ClipboardWriter;
+class PasteSequencer;
+} // namespace send
+
+namespace mainwin {
+
+class Form1;
+
+class SendHandlers : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SendHandlers(Form1 &window);
+    ~SendHandlers() override;
+
+    // Puts the preview on the clipboard: the picture for a picture snippet,
+    // else the preview text.
+    void copyPreview();
+    // Synthesises the paste keystroke; false when one is under way or keys
+    // can't be synthesised here.
+    bool paste();
+    // Whether a paste keystroke is under way.
+    bool pasting() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    bool listEvent(QEvent *event);
+    bool textEvent(QEvent *event);
+    void imagePressed();
+    void imageReleased(Qt::MouseButton button);
+    void imageDoubleClicked();
+
+    Form1 &w;
+    std::unique_ptr<send::ClipboardWriter> m_clipboard;
+    std::unique_ptr<send::PasteSequencer> m_paste;
+};
+
+} // namespace mainwin
