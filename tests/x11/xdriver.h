@@ -72,4 +72,4 @@ inline void click(const QPoint &global, int button = 1, int times = 1)
     xdo(args);
 }
 
-}  // namespace xdriver
+} // namespace xdriver

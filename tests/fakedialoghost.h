@@ -1,0 +1,66 @@
+// A main window stand-in for the dialog tests: pending slots, a preview and
+// category names to start from, and a record of what a dialog handed over.
+#pragma once
+
+#include "dialogs/dialoghost.h"
+#include "dialogs/picturepicker.h"
+#include "platform/null/nullplatform.h"
+#include "platform/null/nullrecording.h"
+
+#include <QList>
+#include <QStringList>
+
+class FakeDialogHost : public dialogs::DialogHost
+{
+public:
+    FakeDialogHost() : m_platform(platform::createNullPlatform()) {}
+
+    dialogs::PendingSlots &pending() override { return pendingSlots; }
+    QString previewText() const override { return preview; }
+    void setPreviewText(const QString &text) override
+    {
+        preview = text;
+        handedOver << text;
+    }
+    QImage previewPicture() const override { return picture; }
+    QStringList categoryNames() const override { return names; }
+    void enableTimer(dialogs::PendingTimer timer) override { timers << timer; }
+    QString dataDir() const override { return dir; }
+    QWidget *ownerWindow() override { return owner; }
+    platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
+    platform::ShellOpener &shell() override { return *m_platform.shell; }
+
+    // What the null backend was asked to do.
+    platform::NullRecording &recording() { return *m_platform.recording; }
+
+    dialogs::PendingSlots pendingSlots;    // the pending command
+    QString preview;                       // the main window's preview text
+    QStringList handedOver;                // every setPreviewText, oldest first
+    QImage picture;                        // the previewed picture
+    QStringList names;                     // visible category captions
+    QList<dialogs::PendingTimer> timers;   // timers enabled, oldest first
+    QString dir = QStringLiteral("/data"); // data folder
+    QWidget *owner = nullptr;              // window to centre on
+
+private:
+    platform::Platform m_platform;
+};
+
+// Answers the picture chooser with a preset path and records each request.
+class FakePicturePicker : public dialogs::PicturePicker
+{
+public:
+    // One request to the chooser.
+    struct Request {
+        QString title, startDir, filter;
+    };
+
+    QString pickPicture(QWidget *, const QString &title, const QString &startDir, const QString &filter) override
+    {
+        requests.append({title, startDir, filter});
+        return answer;
+    }
+
+    QString answer;          // path to return; "" is a cancel
+    QList<Request> requests; // requests, oldest first
+};

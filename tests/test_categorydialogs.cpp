@@ -1,0 +1,320 @@
+// The category dialog and the delete confirmation under the offscreen
+// platform: modes, preselection, the hand-over on OK, Cancel.
+#include "dialogs/form3.h"
+#include "dialogs/form4.h"
+#include "fakedialoghost.h"
+#include "layout.h"
+#include "typetext.h"
+#include "zqbutton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+using dialogs::Form3;
+using dialogs::Form4;
+using dialogs::PendingTimer;
+
+namespace {
+
+const QStringList kNames = {"常用", "发货", "售后", "催付", "好评"};
+
+// Text colour of a label.
+QColor colourOf(const QLabel *label)
+{
+    return label->palette().color(QPalette::WindowText);
+}
+
+} // namespace
+
+class TestCategoryDialogs : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void modes_data();
+    void modes();
+    void preselection_data();
+    void preselection();
+    void focusByMode_data();
+    void focusByMode();
+    void okHandsOver_data();
+    void okHandsOver();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+
+    void confirmationTexts();
+    void confirmationStartsTimer_data();
+    void confirmationStartsTimer();
+    void confirmationCancel();
+
+private:
+    // A new category dialog for `verb`, preselection tag `helpTab`, shown.
+    Form3 &openForm3(const QString &verb, const QString &helpTab = QStringLiteral("0"));
+
+    FakeDialogHost *m_host = nullptr;
+    QDialog *m_dialog = nullptr;
+};
+
+void TestCategoryDialogs::init()
+{
+    m_host = new FakeDialogHost;
+    m_host->names = kNames;
+}
+
+void TestCategoryDialogs::cleanup()
+{
+    delete m_dialog;
+    m_dialog = nullptr;
+    delete m_host;
+}
+
+Form3 &TestCategoryDialogs::openForm3(const QString &verb, const QString &helpTab)
+{
+    m_host->pendingSlots.Timer0Tag = verb;
+    m_host->pendingSlots.helpTabTag = helpTab;
+    auto *dialog = new Form3(*m_host);
+    m_dialog = dialog;
+    dialog->show();
+    if (!QTest::qWaitForWindowExposed(dialog))
+        qWarning("category dialog not exposed");
+    return *dialog;
+}
+
+void TestCategoryDialogs::modes_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("label1");
+    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("textShown");
+    QTest::addColumn<int>("textTop"); // twips
+
+    QTest::newRow("add") << "add" << QStringLiteral("请输入新分类的名称") << QStringLiteral("建议：新分类名称不要太长")
+                         << QColor(Qt::black) << QString() << true << 785;
+    QTest::newRow("edit") << "edit" << QStringLiteral("请选择你要修改的分类项目")
+                          << QStringLiteral("请在下面输入新的分类名称") << QColor(Qt::black) << QString() << true
+                          << 1685;
+    QTest::newRow("del") << "del" << QStringLiteral("请选择你要删除的分类项目")
+                         << QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！")
+                         << QColor(Qt::red) << QStringLiteral("qqq") << false << 1740;
+}
+
+void TestCategoryDialogs::modes()
+{
+    QFETCH(QString, verb);
+    Form3 &d = openForm3(verb);
+    QCOMPARE(d.windowTitle(), QStringLiteral("新增或修改、删除分类"));
+    QCOMPARE(d.Command1->caption(), QStringLiteral("确定"));
+    QCOMPARE(d.Command2->caption(), QStringLiteral("取消"));
+    QCOMPARE(d.Combo1->count(), kNames.size());
+    for (int i = 0; i < kNames.size(); ++i)
+        QCOMPARE(d.Combo1->itemText(i), kNames.at(i));
+    QVERIFY(!d.Combo1->isEditable());
+    QTEST(d.Label1->text(), "label1");
+    QTEST(d.Label2->text(), "label2");
+    QTEST(colourOf(d.Label2), "colour");
+    QTEST(d.Text1->text(), "text");
+    QTEST(d.Text1->isVisible(), "textShown");
+    QFETCH(int, textTop);
+    QCOMPARE(d.Text1->y(), mainwin::toPixels(textTop));
+    // In add mode the name box covers the list wholly.
+    if (verb == QLatin1String("add"))
+        QVERIFY(d.Text1->geometry().contains(d.Combo1->geometry()));
+}
+
+void TestCategoryDialogs::preselection_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<QString>("helpTab");
+    QTest::addColumn<int>("entry");
+
+    QTest::newRow("edit: tab 3") << "edit" << QStringLiteral("3") << 2;
+    QTest::newRow("edit: last tab") << "edit" << QStringLiteral("5") << 4;
+    QTest::newRow("edit: Help tab never right-clicked") << "edit" << QStringLiteral("0") << 0;
+    QTest::newRow("edit: category since deleted") << "edit" << QStringLiteral("6") << 0;
+    QTest::newRow("edit: empty tag") << "edit" << QStringLiteral("") << 0;
+    QTest::newRow("edit: negative") << "edit" << QStringLiteral("-2") << 0;
+    QTest::newRow("edit: not a number") << "edit" << QStringLiteral("x") << 0;
+    QTest::newRow("edit: rounded to nearest") << "edit" << QStringLiteral("1.7") << 1;
+    QTest::newRow("del: tab 4") << "del" << QStringLiteral("4") << 3;
+    QTest::newRow("del: beyond count") << "del" << QStringLiteral("9") << 0;
+    QTest::newRow("add: always the first") << "add" << QStringLiteral("4") << 0;
+}
+
+void TestCategoryDialogs::preselection()
+{
+    QFETCH(QString, verb);
+    QFETCH(QString, helpTab);
+    QFETCH(int, entry);
+    QCOMPARE(openForm3(verb, helpTab).Combo1->currentIndex(), entry);
+}
+
+void TestCategoryDialogs::focusByMode_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<bool>("onNameBox"); // else on the list
+
+    QTest::newRow("add") << "add" << true;
+    QTest::newRow("edit") << "edit" << true;
+    QTest::newRow("del") << "del" << false;
+}
+
+void TestCategoryDialogs::focusByMode()
+{
+    QFETCH(QString, verb);
+    QFETCH(bool, onNameBox);
+    Form3 &d = openForm3(verb);
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    QWidget *expected = onNameBox ? static_cast<QWidget *>(d.Text1) : d.Combo1;
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+}
+
+void TestCategoryDialogs::okHandsOver_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<int>("helpTab");
+    QTest::addColumn<int>("choose"); // entry picked by the user; -1 keeps the preselection
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("number"); // 0: nothing handed over
+    QTest::addColumn<QString>("name");
+
+    const QString none;
+    QTest::newRow("add") << "add" << 0 << -1 << QStringLiteral("新分类") << 1 << QStringLiteral("新分类");
+    QTest::newRow("add: empty name ignored") << "add" << 0 << -1 << none << 0 << none;
+    QTest::newRow("add: blank name ignored") << "add" << 0 << -1 << QStringLiteral("   ") << 0 << none;
+    QTest::newRow("add: ideographic blanks ignored") << "add" << 0 << -1 << QStringLiteral("\u3000\u3000") << 0 << none;
+    QTest::newRow("add: blanks kept around a name")
+        << "add" << 0 << -1 << QStringLiteral("  售前 ") << 1 << QStringLiteral("  售前 ");
+    QTest::newRow("edit: preselected tab 3")
+        << "edit" << 3 << -1 << QStringLiteral("改名") << 3 << QStringLiteral("改名");
+    QTest::newRow("edit: another entry picked") << "edit" << 3 << 4 << QStringLiteral("x") << 5 << QStringLiteral("x");
+    QTest::newRow("edit: blank name ignored") << "edit" << 3 << -1 << QStringLiteral(" ") << 0 << none;
+    QTest::newRow("del: at once, hidden qqq") << "del" << 2 << -1 << none << 2 << QStringLiteral("qqq");
+    QTest::newRow("del: picked entry") << "del" << 2 << 0 << none << 1 << QStringLiteral("qqq");
+}
+
+void TestCategoryDialogs::okHandsOver()
+{
+    QFETCH(QString, verb);
+    QFETCH(int, helpTab);
+    QFETCH(int, choose);
+    QFETCH(QString, typed);
+    QFETCH(int, number);
+    QFETCH(QString, name);
+
+    m_host->pendingSlots.List1Tag = QStringLiteral("before");
+    m_host->pendingSlots.Text1Tag = QStringLiteral("before");
+    Form3 &d = openForm3(verb, QString::number(helpTab));
+    if (choose >= 0)
+        d.Combo1->setCurrentIndex(choose);
+    if (!typed.isEmpty())
+        typeText(d.Text1, typed);
+    QTest::mouseClick(d.Command1, Qt::LeftButton);
+
+    QVERIFY(!d.isVisible());
+    const dialogs::PendingSlots &slots_ = m_host->pendingSlots;
+    if (number == 0) {
+        QVERIFY(m_host->timers.isEmpty());
+        QCOMPARE(slots_.List1Tag, QStringLiteral("before"));
+        QCOMPARE(slots_.Text1Tag, QStringLiteral("before"));
+    } else {
+        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::Timer0});
+        QCOMPARE(slots_.List1Tag, QString::number(number));
+        QCOMPARE(slots_.Text1Tag, name);
+    }
+    QCOMPARE(slots_.Timer0Tag, verb);
+}
+
+void TestCategoryDialogs::cancelChangesNothing_data()
+{
+    QTest::addColumn<QString>("verb");
+    QTest::addColumn<bool>("closeBox"); // else the Cancel button
+
+    for (const char *verb : {"add", "edit", "del"}) {
+        QTest::addRow("%s, Cancel", verb) << verb << false;
+        QTest::addRow("%s, close box", verb) << verb << true;
+    }
+}
+
+void TestCategoryDialogs::cancelChangesNothing()
+{
+    QFETCH(QString, verb);
+    QFETCH(bool, closeBox);
+    Form3 &d = openForm3(verb, QStringLiteral("2"));
+    typeText(d.Text1, QStringLiteral("名字"));
+    if (closeBox)
+        QVERIFY(d.close());
+    else
+        QTest::mouseClick(d.Command2, Qt::LeftButton);
+    QCOMPARE(d.result(), int(QDialog::Rejected));
+    QVERIFY(m_host->timers.isEmpty());
+    QVERIFY(m_host->pendingSlots.List1Tag.isEmpty());
+    QVERIFY(m_host->pendingSlots.Text1Tag.isEmpty());
+    QCOMPARE(m_host->pendingSlots.Timer0Tag, verb);
+}
+
+void TestCategoryDialogs::confirmationTexts()
+{
+    // The quotes are U+201C and U+201D.
+    QCOMPARE(dialogs::deleteSnippetCaption(), QStringLiteral("点“确定”将删除快捷发送内容"));
+    QCOMPARE(dialogs::deleteCategoryCaption(), QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    Form4 d(*m_host);
+    d.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+    QCOMPARE(d.windowTitle(), QStringLiteral("请确认一下您的选择！"));
+    QCOMPARE(d.Label1->text(), dialogs::deleteCategoryCaption());
+    QCOMPARE(d.label1Tag(), QStringLiteral("2"));
+    QCOMPARE(d.Label2->text(), QStringLiteral("警告，删除后无法恢复！"));
+    QCOMPARE(colourOf(d.Label2), QColor(Qt::red));
+    QCOMPARE(d.zqButtons_H1->caption(), QStringLiteral("确定"));
+    QCOMPARE(d.zqButtons_H2->caption(), QStringLiteral("放弃"));
+    // Label1 is sized to its text.
+    QCOMPARE(d.Label1->size(), d.Label1->sizeHint());
+}
+
+void TestCategoryDialogs::confirmationStartsTimer_data()
+{
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<int>("timer");
+
+    QTest::newRow("snippet") << "1" << int(PendingTimer::Timer6);
+    QTest::newRow("category") << "2" << int(PendingTimer::Timer7);
+    QTest::newRow("any other tag") << "" << int(PendingTimer::Timer7);
+}
+
+void TestCategoryDialogs::confirmationStartsTimer()
+{
+    QFETCH(QString, tag);
+    QFETCH(int, timer);
+    Form4 d(*m_host);
+    d.setLabel1(dialogs::deleteSnippetCaption(), tag);
+    d.show();
+    QTest::mouseClick(d.zqButtons_H1, Qt::LeftButton);
+    QVERIFY(!d.isVisible());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer(timer)});
+}
+
+void TestCategoryDialogs::confirmationCancel()
+{
+    for (const bool closeBox : {false, true}) {
+        Form4 d(*m_host);
+        d.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        d.show();
+        if (closeBox)
+            QVERIFY(d.close());
+        else
+            QTest::mouseClick(d.zqButtons_H2, Qt::LeftButton);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+    }
+    QVERIFY(m_host->timers.isEmpty());
+}
+
+QTEST_MAIN(TestCategoryDialogs)
+#include "test_categorydialogs.moc"

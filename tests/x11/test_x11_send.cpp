@@ -1,0 +1,165 @@
+// Sending for real, under an X server with a window manager: a double-click
+// pastes the snippet into the window that has the focus, a click leaves a
+// picture on the clipboard for other programs, a right-click selects and
+// opens the menu, and a drag on the list moves the window.
+#include "../formfixture.h"
+#include "commandmenu.h"
+#include "xdriver.h"
+
+#include <QFile>
+#include <QImage>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QPoint entryOnScreen(QListWidget *list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+}
+
+QString fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestX11Send : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void doubleClickPastesFullText();
+    void clickThenDoubleClickStillPastes();
+    void pictureGoesOnClipboardAsPng();
+    void rightClickSelectsAndOpensMenu();
+    void dragMovesWindow();
+
+private:
+    void focusTarget();
+    void clearTarget();
+
+    QTemporaryDir m_scratch;
+    QProcess m_target;
+    quint64 m_targetId = 0;
+    std::unique_ptr<FormFixture> f;
+};
+
+void TestX11Send::initTestCase()
+{
+    m_target.start(QStringLiteral(FOCUS_TARGET), {m_scratch.filePath(QStringLiteral("typed.txt"))});
+    QVERIFY(m_target.waitForStarted());
+    m_targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
+    QVERIFY(m_targetId != 0);
+    focusTarget();
+
+    f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"9000\"\r\n"
+                                                                "top=\"600\"\r\nshowTxt=\"True\"\r\n"));
+    QImage picture(64, 48, QImage::Format_RGB32);
+    picture.fill(QColor(200, 30, 30));
+    QVERIFY(picture.save(f->path("pic.png")));
+    f->write(QStringLiteral("kj.ini"),
+             QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"您好！欢迎光临[fh]今天全场包邮\"\r\n"
+                            "3=\"`图`：%1\"\r\n4=\"再见\"\r\n")
+                 .arg(f->path("pic.png")));
+    QCOMPARE(f->platform.backend, platform::Backend::X11);
+    f->form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    QTest::qWait(200);
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+}
+
+void TestX11Send::cleanupTestCase()
+{
+    f.reset();
+    m_target.kill();
+    m_target.waitForFinished();
+}
+
+void TestX11Send::focusTarget()
+{
+    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_targetId)});
+    QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
+}
+
+void TestX11Send::clearTarget()
+{
+    xdriver::xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
+                  QStringLiteral("BackSpace")});
+    QTRY_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QString());
+}
+
+void TestX11Send::doubleClickPastesFullText()
+{
+    xdriver::click(entryOnScreen(f->form->List1, 1), 1, 2);
+    const QString typed = m_scratch.filePath(QStringLiteral("typed.txt"));
+    QTRY_COMPARE(fileText(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                 QStringLiteral("您好！欢迎光临\n今天全场包邮"));
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+    clearTarget();
+}
+
+void TestX11Send::clickThenDoubleClickStillPastes()
+{
+    // A click on another entry just before the double-click on it.
+    const QPoint at = entryOnScreen(f->form->List1, 3);
+    xdriver::click(at);
+    QTest::qWait(150);
+    xdriver::click(at, 1, 2);
+    QTRY_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QStringLiteral("再见"));
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+    clearTarget();
+}
+
+void TestX11Send::pictureGoesOnClipboardAsPng()
+{
+    xdriver::click(entryOnScreen(f->form->List1, 2));
+    QTRY_COMPARE(f->form->List1->currentRow(), 2);
+    const QString targets =
+        xdriver::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                               QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
+    QVERIFY2(targets.split(QLatin1Char('\n')).contains(QStringLiteral("image/png")), qPrintable(targets));
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
+                                          QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
+    QTRY_VERIFY(xclip.state() == QProcess::NotRunning);
+    const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
+    QCOMPARE(pasted.size(), QSize(64, 48));
+    QCOMPARE(pasted.pixelColor(10, 10), QColor(200, 30, 30));
+}
+
+void TestX11Send::rightClickSelectsAndOpensMenu()
+{
+    xdriver::click(entryOnScreen(f->form->List1, 0));
+    QTRY_COMPARE(f->form->List1->currentRow(), 0);
+    xdriver::click(entryOnScreen(f->form->List1, 3), 3);
+    QTRY_COMPARE(f->form->List1->currentRow(), 3);
+    QTRY_VERIFY(f->form->menu().isOpen());
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+    xdriver::click(entryOnScreen(f->form->List1, 3));
+    QTRY_VERIFY(!f->form->menu().isOpen());
+}
+
+void TestX11Send::dragMovesWindow()
+{
+    QTRY_VERIFY(!f->form->menu().isOpen());
+    const QPoint before = f->form->frameGeometry().topLeft();
+    const QPoint start = entryOnScreen(f->form->List1, 0);
+    xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()),
+                  QString::number(start.y())});
+    xdriver::xdo({QStringLiteral("mousedown"), QStringLiteral("1")});
+    for (int step = 1; step <= 4; ++step)
+        xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() - 15 * step),
+                      QString::number(start.y() + 10 * step)});
+    xdriver::xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
+    QTRY_COMPARE(f->form->frameGeometry().topLeft(), before + QPoint(-60, 40));
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+}
+
+QTEST_MAIN(TestX11Send)
+#include "test_x11_send.moc"
