@@ -1,13 +1,18 @@
 #include "form1.h"
 
 #include "commandmenu.h"
+#include "commands.h"
 #include "datadir.h"
+#include "dialogs/pendingcommands.h"
+#include "dialogs/picturepicker.h"
+#include "dialogs/rundialog.h"
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
 #include "listbox.h"
 #include "picturebox.h"
 #include "profile.h"
+#include "reorder.h"
 #include "sendhandlers.h"
 #include "settings.h"
 #include "tabbar.h"
@@ -18,6 +23,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -54,6 +60,10 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     m_items = std::make_unique<ItemView>(*this);
     m_menu = std::make_unique<CommandMenu>(*this);
     m_send = new SendHandlers(*this);
+    m_pending = new dialogs::PendingCommands(*this);
+    m_reorder = std::make_unique<ReorderMode>(*this);
+    m_commands = std::make_unique<MenuCommands>(*this);
+    m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
             [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
@@ -309,6 +319,59 @@ void Form1::zqButtons_H1_MouseUp(int index, int button)
     // Drops the button's pressed and hover look.
     tab->setEnabled(false);
     tab->setEnabled(true);
+}
+
+int Form1::runDialog(QDialog &dialog)
+{
+    hideMenu();
+    if (m_dialogRunner)
+        return m_dialogRunner(dialog);
+    return dialogs::runDialog(dialog, *this);
+}
+
+void Form1::setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker)
+{
+    m_picker = std::move(picker);
+}
+
+void Form1::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velmora"), text, QMessageBox::Ok, this);
+    runDialog(box);
+}
+
+dialogs::PendingSlots &Form1::pending()
+{
+    return m_pending->handover;
+}
+
+QString Form1::previewText() const
+{
+    return m_items->previewText();
+}
+
+void Form1::setPreviewText(const QString &text)
+{
+    m_items->setPreviewText(text);
+}
+
+QImage Form1::previewPicture() const
+{
+    return Image2->image();
+}
+
+QStringList Form1::categoryNames() const
+{
+    QStringList names;
+    for (int n = 1; n <= m_state.categoryCount; ++n)
+        if (!zqButtons_H1->at(n)->isHidden())
+            names << m_tabs->caption(n);
+    return names;
+}
+
+void Form1::enableTimer(dialogs::PendingTimer timer)
+{
+    m_pending->enable(timer);
 }
 
 void Form1::showNotice(const QString &text)

@@ -4,11 +4,13 @@
 // Form1 holds the controls, the shared state and the window's own events.
 #pragma once
 
+#include "dialogs/dialoghost.h"
 #include "platform/platform.h"
 #include "profilefile.h"
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,13 +18,21 @@ class QLabel;
 class QFrame;
 class QListWidget;
 class QPlainTextEdit;
+class QDialog;
 class QPushButton;
 class PictureBox;
 class ZqButtonGroup;
 
+namespace dialogs {
+class PendingCommands;
+class PicturePicker;
+} // namespace dialogs
+
 namespace mainwin {
 
 class TabBar;
+class ReorderMode;
+class MenuCommands;
 class ItemView;
 class CommandMenu;
 class SendHandlers;
@@ -39,7 +49,7 @@ struct Form1State {
     int dragY = 0;             // mouse y in twips when the drag began
 };
 
-class Form1 : public QWidget
+class Form1 : public QWidget, public dialogs::DialogHost
 {
     Q_OBJECT
 public:
@@ -75,6 +85,31 @@ public:
     ItemView &items() { return *m_items; }
     CommandMenu &menu() { return *m_menu; }
     SendHandlers &sending() { return *m_send; }
+    ReorderMode &reorder() { return *m_reorder; }
+    MenuCommands &commands() { return *m_commands; }
+    dialogs::PendingCommands &pendingCommands() { return *m_pending; }
+
+    // Shows a dialog modally (through the runner tests may install).
+    int runDialog(QDialog &dialog);
+    // Replaces how dialogs are shown (for tests: answer them without a loop).
+    void setDialogRunner(std::function<int(QDialog &)> runner) { m_dialogRunner = std::move(runner); }
+    // The picture chooser of the item editor.
+    dialogs::PicturePicker &picturePicker() { return *m_picker; }
+    void setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker);
+    // The system's one message box, with an OK button only.
+    void showMessage(const QString &text);
+
+    // What the dialogs need of the main window.
+    dialogs::PendingSlots &pending() override;
+    QString previewText() const override;
+    void setPreviewText(const QString &text) override;
+    QImage previewPicture() const override;
+    QStringList categoryNames() const override;
+    void enableTimer(dialogs::PendingTimer timer) override;
+    QString dataDir() const override { return m_dataDir; }
+    QWidget *ownerWindow() override { return this; }
+    platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
+    platform::ShellOpener &shell() override { return *m_platform.shell; }
     Form1State &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
 
@@ -129,6 +164,11 @@ private:
     std::unique_ptr<ItemView> m_items;
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;
+    std::unique_ptr<ReorderMode> m_reorder;
+    std::unique_ptr<MenuCommands> m_commands;
+    dialogs::PendingCommands *m_pending = nullptr;
+    std::unique_ptr<dialogs::PicturePicker> m_picker;
+    std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
 };
 

@@ -165,6 +165,12 @@ void ItemView::buju3()
     showtu();
 }
 
+void ItemView::hideMissingNotice()
+{
+    w.Frame1->hide();
+    m_noticeShown = false;
+}
+
 void ItemView::Text1_Click()
 {
     w.hideMenu();

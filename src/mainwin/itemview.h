@@ -50,6 +50,8 @@ public:
     void buju3();
     // Click handler of Text1: hides the command menu.
     void Text1_Click();
+    // Hides the missing-picture notice.
+    void hideMissingNotice();
     // Whether the missing-picture notice is shown.
     bool missingNoticeShown() const { return m_noticeShown; }
 

@@ -31,6 +31,7 @@ SendHandlers::SendHandlers(Form1 &window)
 {
     w.List1->viewport()->installEventFilter(this);
     w.Text1->viewport()->installEventFilter(this);
+    w.List2->viewport()->installEventFilter(this);
     w.Text1->setContextMenuPolicy(Qt::NoContextMenu);
     connect(w.Image2, &PictureBox::pressed, this, [this] { imagePressed(); });
     connect(w.Image2, &PictureBox::released, this, [this](Qt::MouseButton b) { imageReleased(b); });
@@ -70,6 +71,9 @@ bool SendHandlers::eventFilter(QObject *watched, QEvent *event)
         return listEvent(event);
     if (watched == w.Text1->viewport())
         return textEvent(event);
+    if (watched == w.List2->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        w.menu().hide();
     return false;
 }
 

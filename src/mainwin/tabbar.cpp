@@ -73,6 +73,12 @@ int TabBar::tabLeft(int n) const
     return m_lefts[n];
 }
 
+void TabBar::setTabLeft(int n, int left)
+{
+    m_lefts[n] = left;
+    w.zqButtons_H1->at(n)->move(toPixels(left), toPixels(m_tops[n]));
+}
+
 int TabBar::tabTop(int n) const
 {
     return m_tops[n];

@@ -30,6 +30,8 @@ public:
     // Left and top of tab n in twips.
     int tabLeft(int n) const;
     int tabTop(int n) const;
+    // Moves tab n to a new left edge in twips, leaving the others.
+    void setTabLeft(int n, int left);
     // A tab's width for a caption: its width in Label1a plus 160 twips.
     int measure(const QString &caption) const;
 

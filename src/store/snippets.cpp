@@ -100,6 +100,33 @@ QStringList readCategoryItems(const QString &kjPath, int category)
     return items;
 }
 
+std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count)
+{
+    std::vector<std::optional<QString>> values(qMax(0, count));
+    const LoadedProfile loaded = loadProfile(kjPath);
+    const ProfileDocument &doc = *loaded.doc;
+    const int s = doc.findSection(ProfileName(QString::number(category)));
+    if (s < 0 || count <= 0)
+        return values;
+    const auto &sec = doc.sections()[s];
+    std::vector<bool> seen(values.size(), false);
+    ProfileDocument::Entry entry;
+    for (int i = sec.header + 1; i < sec.end; ++i) {
+        if (!doc.entry(i, entry))
+            continue;
+        bool ok = false;
+        const int key = entry.key.toInt(&ok);
+        // Only the canonical spelling names key n, as ReadINI matches it.
+        if (!ok || key < first || key >= first + count || entry.key != QByteArray::number(key))
+            continue;
+        if (!seen[key - first]) {
+            seen[key - first] = true;
+            values[key - first] = doc.value(i);
+        }
+    }
+    return values;
+}
+
 namespace {
 
 // The number a header names, or -1 when its name is not a decimal number.

@@ -8,6 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace store {
 
 // Line-break token of the stored form.
@@ -37,6 +40,10 @@ QString listDisplayString(const QString &content);
 // The stored values of category `category` by the contiguity rule: keys 1,
 // 2, ... up to the first absent or empty one. Reads the file once.
 QStringList readCategoryItems(const QString &kjPath, int category);
+
+// The values of keys first, first + 1, ... (count of them) of a category,
+// each absent key as an empty optional. Reads the file once.
+std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count);
 
 // Exchanges the section headers [a] and [b] in kj.ini; every other line
 // keeps its bytes. A missing file counts as empty (nothing to do).

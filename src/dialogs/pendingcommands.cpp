@@ -1,0 +1,233 @@
+#include "dialogs/pendingcommands.h"
+
+#include "form1.h"
+#include "itemview.h"
+#include "picturebox.h"
+#include "profile.h"
+#include "reorder.h"
+#include "settings.h"
+#include "snippets.h"
+#include "tabbar.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
+
+using mainwin::Form1;
+
+namespace dialogs {
+namespace {
+
+QTimer *oneShot(QObject *parent, int ms)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    return timer;
+}
+
+// Guards a command against being applied while another one runs.
+class RunGuard
+{
+public:
+    explicit RunGuard(bool &flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    ~RunGuard()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool &m_flag;
+    bool m_entered;
+};
+
+} // namespace
+
+PendingCommands::PendingCommands(Form1 &window) : QObject(&window), w(window)
+{
+    Timer0 = oneShot(this, 66);
+    Timer1 = oneShot(this, 11);
+    Timer6 = oneShot(this, 111);
+    Timer7 = oneShot(this, 111);
+    connect(Timer0, &QTimer::timeout, this, &PendingCommands::Timer0_Timer);
+    connect(Timer1, &QTimer::timeout, this, &PendingCommands::Timer1_Timer);
+    connect(Timer6, &QTimer::timeout, this, &PendingCommands::Timer6_Timer);
+    connect(Timer7, &QTimer::timeout, this, &PendingCommands::Timer7_Timer);
+}
+
+void PendingCommands::enable(PendingTimer timer)
+{
+    switch (timer) {
+    case PendingTimer::Timer0:
+        Timer0->start();
+        break;
+    case PendingTimer::Timer1:
+        Timer1->start();
+        break;
+    case PendingTimer::Timer6:
+        Timer6->start();
+        break;
+    case PendingTimer::Timer7:
+        Timer7->start();
+        break;
+    }
+}
+
+void PendingCommands::Timer0_Timer()
+{
+    Timer0->stop();
+    RunGuard guard(m_running);
+    if (!guard.entered()) {
+        Timer0->start(); // try again once the running command is done
+        return;
+    }
+    const QString verb = handover.Timer0Tag, name = handover.Text1Tag;
+    const int k = handover.List1Tag.trimmed().toInt();
+    mainwin::Form1State &state = w.state();
+    if (verb == QLatin1String("edit")) {
+        if (k >= 1 && k <= state.categoryCount) {
+            w.tabs().setCaption(k, name);
+            WriteINI(store::kSettingsSection, QStringLiteral("h%1").arg(k), name, w.setPath());
+            w.tabs().cp2();
+        }
+    } else if (verb == QLatin1String("del")) {
+        if (k >= 1 && k <= state.categoryCount)
+            delfl(w, k);
+    } else if (verb == QLatin1String("add")) {
+        if (state.categoryCount < state.categoryLimit) {
+            const int n = ++state.categoryCount;
+            w.tabs().addTab(name);
+            // The name before the count, in one write.
+            WriteINIEntries(store::kSettingsSection,
+                            {{QStringLiteral("h%1").arg(n), name}, {QStringLiteral("sun"), QString::number(n)}},
+                            w.setPath());
+            w.tabs().cp2();
+            if (n == 1)
+                w.tabs().markSelected(1);
+            w.tabs().click(state.currentCategory);
+        }
+    }
+    handover.Text1Tag.clear();
+    handover.List1Tag.clear();
+    handover.Timer0Tag.clear();
+}
+
+void PendingCommands::Timer1_Timer()
+{
+    Timer1->stop();
+    RunGuard guard(m_running);
+    if (!guard.entered()) {
+        Timer1->start();
+        return;
+    }
+    const QString verb = handover.Timer1Tag;
+    const QString content = w.items().previewText();
+    const QString category = QString::number(w.state().currentCategory);
+    const QString entry = store::listDisplayString(content);
+    const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
+    if (!content.isEmpty() && verb == QLatin1String("add")) {
+        w.List1->addItem(entry);
+        const int m = w.List1->count();
+        WriteINI(category, QString::number(m), stored, w.kjPath());
+        w.List1->setCurrentRow(m - 1);
+    } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
+        const int i = w.List1->currentRow();
+        if (i >= 0) {
+            w.List1->item(i)->setText(entry);
+            WriteINI(category, QString::number(i + 1), stored, w.kjPath());
+        }
+    }
+    w.items().showtu();
+    handover.Timer1Tag.clear();
+}
+
+void PendingCommands::Timer6_Timer()
+{
+    Timer6->stop();
+    RunGuard guard(m_running);
+    if (!guard.entered()) {
+        Timer6->start();
+        return;
+    }
+    const int n = w.List1->count(), i = w.List1->currentRow();
+    if (n == 0 || i < 0)
+        return;
+    const int k = w.state().currentCategory;
+    // Later snippets move down one key, whole, in one write; an absent key
+    // (not a stored "没有数据") ends the shift.
+    QList<QPair<QString, QString>> entries;
+    int j = i + 2;
+    for (const std::optional<QString> &v : store::readItemRange(w.kjPath(), k, j, n - 1)) {
+        if (!v)
+            break;
+        entries.append({QString::number(j - 1), *v});
+        ++j;
+    }
+    entries.append({QString::number(j - 1), QString()});
+    WriteINIEntries(QString::number(k), entries, w.kjPath());
+    const int p = i - 1;
+    delete w.List1->takeItem(i);
+    if (p > 0 && p <= w.List1->count())
+        w.List1->setCurrentRow(p);
+    else if (w.List1->count() > 0)
+        w.List1->setCurrentRow(0);
+}
+
+void PendingCommands::Timer7_Timer()
+{
+    Timer7->stop();
+    RunGuard guard(m_running);
+    if (!guard.entered()) {
+        Timer7->start();
+        return;
+    }
+    const int selected = w.List2->currentRow();
+    if (selected >= 0 && selected + 1 <= w.state().categoryCount)
+        delfl(w, selected + 1);
+}
+
+void delfl(Form1 &w, int n)
+{
+    mainwin::Form1State &state = w.state();
+    const int count = state.categoryCount;
+    // Names and captions move down one place; the count follows, in one write.
+    QList<QPair<QString, QString>> names;
+    for (int i = n; i <= count - 1; ++i) {
+        const QString next = w.tabs().caption(i + 1);
+        w.tabs().setCaption(i, next);
+        names.append({QStringLiteral("h%1").arg(i), next});
+    }
+    w.tabs().removeLastTab();
+    state.categoryCount = count - 1;
+    names.append({QStringLiteral("sun"), QString::number(state.categoryCount)});
+    WriteINIEntries(store::kSettingsSection, names, w.setPath());
+
+    const bool categoryMode = !w.List2->isHidden();
+    if (categoryMode) {
+        const int p = w.List2->currentRow() - 1;
+        delete w.List2->takeItem(w.List2->currentRow());
+        if (p > 0 && p <= w.List2->count())
+            w.List2->setCurrentRow(p);
+        else if (w.List2->count() > 0)
+            w.List2->setCurrentRow(0);
+    }
+    // Section n goes and every later section is renumbered, in one write.
+    store::deleteCategorySection(w.kjPath(), n);
+    w.tabs().cp2();
+    if (categoryMode && w.List2->count() > 0)
+        w.tabs().markSelected(w.List2->currentRow() + 1);
+    if (state.currentCategory > state.categoryCount && state.categoryCount >= 1)
+        --state.currentCategory;
+    if (state.categoryCount >= 1) {
+        w.tabs().click(state.currentCategory);
+    } else {
+        w.List1->clear();
+        w.items().setPreviewText(QString());
+        w.Image2->setImage(QImage());
+    }
+    w.reorder().layoutColumn();
+}
+
+} // namespace dialogs

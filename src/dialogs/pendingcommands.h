@@ -1,0 +1,52 @@
+// Pending edit commands: a dialog's OK leaves a command in these slots and
+// starts one of four one-shot timers; the timer applies the command to both
+// data files, the tabs and the list once the dialog has closed, exactly once.
+#pragma once
+
+#include "dialogs/dialoghost.h"
+
+#include <QObject>
+
+class QTimer;
+
+namespace mainwin {
+class Form1;
+}
+
+namespace dialogs {
+
+class PendingCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit PendingCommands(mainwin::Form1 &window);
+
+    // The slots that carry the pending command.
+    PendingSlots handover;
+    // Category commands "add", "edit", "del" (66 ms).
+    QTimer *Timer0 = nullptr;
+    // Snippet commands "add", "edit" (11 ms).
+    QTimer *Timer1 = nullptr;
+    // Deletes the selected snippet (111 ms).
+    QTimer *Timer6 = nullptr;
+    // Deletes the category selected in the reorder list (111 ms).
+    QTimer *Timer7 = nullptr;
+
+    // Starts a timer.
+    void enable(PendingTimer timer);
+    // The timers' work, also callable directly.
+    void Timer0_Timer();
+    void Timer1_Timer();
+    void Timer6_Timer();
+    void Timer7_Timer();
+
+private:
+    mainwin::Form1 &w;
+    bool m_running = false; // a command is being applied
+};
+
+// Deletes category n with its snippets and renumbers every later category
+// in set.ini, kj.ini and the tab bar.
+void delfl(mainwin::Form1 &w, int n);
+
+} // namespace dialogs

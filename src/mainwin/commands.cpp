@@ -1,0 +1,208 @@
+#include "commands.h"
+
+#include "commandmenu.h"
+#include "dialogs/form16.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/pendingcommands.h"
+#include "dialogs/picturepicker.h"
+#include "form1.h"
+#include "itemview.h"
+#include "layout.h"
+#include "picturebox.h"
+#include "profile.h"
+#include "reorder.h"
+#include "settings.h"
+#include "snippets.h"
+#include "tabbar.h"
+#include "zqbutton.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+namespace mainwin {
+
+QString categoryLimitMessage()
+{
+    return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
+}
+
+MenuCommands::MenuCommands(Form1 &window) : w(window)
+{
+    QObject::connect(w.menu().zqButtons_H2, &ZqButtonGroup::clicked, &w, [this](int i) { zqButtons_H2_Click(i); });
+}
+
+void MenuCommands::zqButtons_H2_Click(int i)
+{
+    w.hideMenu();
+    if (run(i)) {
+        w.hideMenu();
+        w.items().hideMissingNotice();
+    }
+}
+
+bool MenuCommands::run(int i)
+{
+    ReorderMode &reorder = w.reorder();
+    switch (i) {
+    case 0: {
+        dialogs::Form16 about(w);
+        w.runDialog(about);
+        return true;
+    }
+    case 1: {
+        const QString help = helpFilePath();
+        if (!help.isEmpty())
+            w.platform().shell->openDocument(help);
+        return true;
+    }
+    case 2:
+        if (reorder.categoryMode())
+            return false;
+        togglePreview();
+        return true;
+    case 3:
+        moveCategory(-1);
+        return true;
+    case 4:
+        moveCategory(+1);
+        return true;
+    case 5:
+        if (w.state().categoryCount >= w.state().categoryLimit) {
+            w.showMessage(categoryLimitMessage());
+            return false;
+        }
+        addCategory();
+        return true;
+    case 6:
+        editCategory(QStringLiteral("edit"));
+        return true;
+    case 7:
+        editCategory(QStringLiteral("del"));
+        return true;
+    case 8:
+        if (reorder.categoryMode()) {
+            reorder.Command4_Click();
+            return false;
+        }
+        reorder.enterCategoryMode();
+        return true;
+    case 9:
+        reorder.Command1_Click();
+        return true;
+    case 10:
+        reorder.Command2_Click();
+        return true;
+    case 11:
+        editSnippet(QStringLiteral("add"));
+        return true;
+    case 12:
+        editSnippet(QStringLiteral("edit"));
+        return true;
+    case 13:
+        reorder.Command3_Click();
+        return true;
+    case 14:
+        reorder.enterSnippetMode();
+        return true;
+    default:
+        return true;
+    }
+}
+
+void MenuCommands::togglePreview()
+{
+    Form1State &state = w.state();
+    ItemView &v = w.items();
+    state.previewShown = !state.previewShown;
+    if (!state.previewShown) {
+        v.list1.height = w.clientHeight() - v.list1.top;
+    } else {
+        SplitInput in;
+        in.previewShown = true;
+        in.outerHeight = w.outerHeight();
+        in.clientHeight = w.clientHeight();
+        in.screenHeight = w.screenHeight();
+        in.helpTop = w.tabs().tabTop(0);
+        in.listTop = v.list1.top;
+        const ListSplit split = splitListAndPreview(in);
+        v.list1.height = split.listHeight;
+        v.text1.height = split.textHeight;
+        v.text1.top = split.textTop;
+        v.text1.width = v.list1.width;
+    }
+    v.image2 = v.text1;
+    const bool picture = store::isPictureSnippet(v.previewText());
+    w.Image2->setVisible(state.previewShown && picture);
+    w.Text1->setVisible(state.previewShown && !picture);
+    v.apply();
+}
+
+void MenuCommands::moveCategory(int d)
+{
+    Form1State &state = w.state();
+    const int k = state.menuTab, j = k + d;
+    if (k < 1 || k > state.categoryCount || j < 1 || j > state.categoryCount)
+        return;
+    const int a = qMin(k, j), b = a + 1;
+    const QString captionK = w.tabs().caption(k), captionJ = w.tabs().caption(j);
+    w.tabs().setCaption(k, captionJ);
+    w.tabs().setCaption(j, captionK);
+    // Only the pair's second tab moves; the bar is not laid out again.
+    w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
+    WriteINIEntries(store::kSettingsSection,
+                    {{QStringLiteral("h%1").arg(k), captionJ}, {QStringLiteral("h%1").arg(j), captionK}}, w.setPath());
+    const int current = state.currentCategory;
+    if (current + d >= 1 && current + d <= state.categoryCount)
+        w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+    if (current >= 1 && current <= state.categoryCount)
+        w.zqButtons_H1->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+    state.currentCategory = current + d;
+    store::exchangeCategorySections(w.kjPath(), k, j);
+}
+
+void MenuCommands::addCategory()
+{
+    w.pending().Timer0Tag = QStringLiteral("add");
+    dialogs::Form3 dialog(w);
+    w.runDialog(dialog);
+}
+
+void MenuCommands::editCategory(const QString &verb)
+{
+    const QString tab = QString::number(w.state().menuTab);
+    w.zqButtons_H1->at(0)->setTag(tab);
+    w.pending().helpTabTag = tab;
+    w.pending().Timer0Tag = verb;
+    dialogs::Form3 dialog(w);
+    w.runDialog(dialog);
+}
+
+void MenuCommands::editSnippet(const QString &verb)
+{
+    w.pending().Timer1Tag = verb;
+    dialogs::Form2 dialog(w, w.picturePicker());
+    w.runDialog(dialog);
+}
+
+QString MenuCommands::helpFilePath() const
+{
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {
+        QDir(w.dataDir()).filePath(QStringLiteral("help.rtf")),
+        QDir(appDir).filePath(QStringLiteral("help.rtf")),
+        QDir(appDir).filePath(QStringLiteral("../share/velmora/help.rtf")),
+    };
+    for (const QString &path : candidates)
+        if (QFileInfo(path).isFile())
+            return QFileInfo(path).absoluteFilePath();
+    return QString();
+}
+
+} // namespace mainwin

@@ -1,0 +1,37 @@
+// The commands of the command menu: what choosing each of its fifteen
+// items does.
+#pragma once
+
+#include <QString>
+
+namespace mainwin {
+
+class Form1;
+
+class MenuCommands
+{
+public:
+    explicit MenuCommands(Form1 &window);
+
+    // Click handler of command item i: runs its command.
+    void zqButtons_H2_Click(int i);
+
+    // Where the user guide help.rtf is: beside the data files, beside the
+    // program, or where it is installed; empty when none is found.
+    QString helpFilePath() const;
+
+private:
+    bool run(int i); // returns false for the exits that keep the panel as is
+    void togglePreview();
+    void moveCategory(int d);
+    void addCategory();
+    void editCategory(const QString &verb);
+    void editSnippet(const QString &verb);
+
+    Form1 &w;
+};
+
+// The message shown when the 256th category is asked for.
+QString categoryLimitMessage();
+
+} // namespace mainwin
