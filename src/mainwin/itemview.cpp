@@ -1,5 +1,8 @@
 #include "itemview.h"
 
+#include "datadir.h"
+#include "send/pictureloader.h"
+
 #include "form1.h"
 #include "layout.h"
 #include "picturebox.h"
@@ -22,14 +25,6 @@ void place(QWidget *widget, const TwipsRect &r, int topOffsetPx = 0)
 {
     widget->setGeometry(toPixels(r.left), toPixels(r.top) + topOffsetPx, qMax(0, toPixels(r.width)),
                         qMax(0, toPixels(r.height) - topOffsetPx));
-}
-
-// Loads a picture file; a null image when it can't be read as a picture.
-QImage loadPicture(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
 }
 
 } // namespace
@@ -114,13 +109,14 @@ void ItemView::showtu()
         return;
     }
     const QString path = store::picturePath(m_previewText);
-    const QFileInfo info(path);
-    const QImage image = (!path.isEmpty() && info.isFile() && !info.isHidden()) ? loadPicture(path) : QImage();
+    const QString file = store::resolvePicturePath(w.dataDir(), path);
+    const QFileInfo info(file);
+    const QImage image = (!file.isEmpty() && info.isFile() && !info.isHidden()) ? send::loadPicture(file) : QImage();
     if (!image.isNull()) {
         w.Frame1->hide();
         m_noticeShown = false;
         w.Image2->setImage(image);
-        w.Image2->setTag(path);
+        w.Image2->setTag(file);
     } else {
         showMissingNotice(path);
     }

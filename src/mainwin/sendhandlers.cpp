@@ -1,6 +1,7 @@
 #include "sendhandlers.h"
 
 #include "commandmenu.h"
+#include "datadir.h"
 #include "form1.h"
 #include "itemview.h"
 #include "layout.h"
@@ -154,7 +155,7 @@ bool SendHandlers::textEvent(QEvent *event)
         return false;
     case QEvent::MouseButtonRelease:
         if (mouse->button() == Qt::RightButton && store::isPictureSnippet(preview))
-            w.platform().shell->openPicture(store::picturePath(preview));
+            w.platform().shell->openPicture(store::resolvePicturePath(w.dataDir(), store::picturePath(preview)));
         if (mouse->button() == Qt::LeftButton)
             w.items().Text1_Click();
         return false;

@@ -20,6 +20,13 @@ QString resolveDataDir(const QString &overrideDir, const QString &programDir, co
     return dir;
 }
 
+QString resolvePicturePath(const QString &dataDir, const QString &path)
+{
+    if (path.isEmpty())
+        return path;
+    return QDir::cleanPath(QDir(dataDir).absoluteFilePath(path));
+}
+
 QString libraryPath(const QString &dataDir)
 {
     return QDir(dataDir).filePath(kLibraryFile);

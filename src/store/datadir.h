@@ -15,6 +15,10 @@ inline const QString kSettingsFile = QStringLiteral("set.ini");
 // per-user application data folder). The folder is created if missing.
 QString resolveDataDir(const QString &overrideDir, const QString &programDir, const QString &userDataDir);
 
+// A picture snippet's path as a file to open: a relative path is taken from
+// the data folder (a library that travels with its pictures).
+QString resolvePicturePath(const QString &dataDir, const QString &path);
+
 // Paths of the two files in a data folder.
 QString libraryPath(const QString &dataDir);
 QString settingsPath(const QString &dataDir);
