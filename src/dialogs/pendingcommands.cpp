@@ -11,6 +11,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QTimer>
 
 using mainwin::Form1;
@@ -42,6 +43,17 @@ private:
     bool &m_flag;
     bool m_entered;
 };
+
+// Removes entry `row` of a list and leaves no entry current, without
+// raising the list's Click handler. Removing the current entry would make a
+// neighbour current (and raise Click) while the entry is still listed, and
+// the selection made afterwards would then change nothing.
+void removeEntryQuietly(QListWidget *list, int row)
+{
+    const QSignalBlocker blocker(list);
+    delete list->takeItem(row);
+    list->setCurrentRow(-1);
+}
 
 } // namespace
 
@@ -168,7 +180,7 @@ void PendingCommands::Timer6_Timer()
     entries.append({QString::number(j - 1), QString()});
     WriteINIEntries(QString::number(k), entries, w.kjPath());
     const int p = i - 1;
-    delete w.List1->takeItem(i);
+    removeEntryQuietly(w.List1, i);
     if (p > 0 && p <= w.List1->count())
         w.List1->setCurrentRow(p);
     else if (w.List1->count() > 0)
@@ -206,8 +218,8 @@ void delfl(Form1 &w, int n)
 
     const bool categoryMode = !w.List2->isHidden();
     if (categoryMode) {
-        const int p = w.List2->currentRow() - 1;
-        delete w.List2->takeItem(w.List2->currentRow());
+        const int selected = w.List2->currentRow(), p = selected - 1;
+        removeEntryQuietly(w.List2, selected);
         if (p > 0 && p <= w.List2->count())
             w.List2->setCurrentRow(p);
         else if (w.List2->count() > 0)

@@ -109,7 +109,12 @@ bool MenuCommands::run(int i)
         reorder.Command3_Click();
         return true;
     case 14:
-        reorder.enterSnippetMode();
+        // The menu offers this item during the snippet reorder mode as the
+        // mode's way out, as it offers item 8 during the category mode.
+        if (reorder.snippetMode())
+            reorder.Command4_Click();
+        else
+            reorder.enterSnippetMode();
         return true;
     default:
         return true;

@@ -1,0 +1,744 @@
+// The editing commands of the main window, run as a user runs them: a menu
+// item opens its dialog, the dialog is answered, and the timer it starts
+// applies the command. Both data files are then checked byte for byte,
+// together with the tabs, the item list and the preview.
+#include "commands.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form4.h"
+#include "dialogs/pendingcommands.h"
+#include "fakedialoghost.h"
+#include "formfixture.h"
+#include "itemview.h"
+#include "picturebox.h"
+#include "reorder.h"
+#include "safetextedit.h"
+#include "tabbar.h"
+#include "testutil.h"
+#include "typetext.h"
+#include "zqbutton.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using mainwin::Form1;
+
+namespace {
+
+// Command menu items used here.
+enum MenuItem {
+    kAddCategory = 5,
+    kRenameCategory = 6,
+    kDeleteCategory = 7,
+    kCategoryReorder = 8,
+    kAddSnippet = 11,
+    kEditSnippet = 12,
+    kDeleteSnippet = 13,
+};
+
+QByteArray gbk(const QString &text)
+{
+    return store::encodeGbk(text);
+}
+
+// set.ini holding `names` as categories 1, 2, ..., the count first.
+QString settingsFor(const QStringList &names)
+{
+    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
+    return text;
+}
+
+QStringList entries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// Captions of the category tabs 1, 2, ...
+QStringList captions(Form1 &w)
+{
+    QStringList out;
+    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
+        out << w.tabs().caption(n);
+    return out;
+}
+
+// Place and size of every tab, the Help tab first.
+QList<QRect> tabGeometry(Form1 &w)
+{
+    QList<QRect> out;
+    for (int n = 0; n < w.zqButtons_H1->count(); ++n)
+        out << w.zqButtons_H1->at(n)->geometry();
+    return out;
+}
+
+// Tabs with the selected look.
+QList<int> selectedTabs(Form1 &w)
+{
+    QList<int> out;
+    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
+        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+            out << n;
+    return out;
+}
+
+// Works an open dialog as a user would, one step at a time:
+// "type:T" types T into the name or text box, "entry:N" picks entry N of the
+// category list, "picture" and "text" click the option buttons,
+// "file:P" clicks the picture box and answers the chooser with P,
+// "ok", "cancel" and "close" press OK, Cancel or the close box.
+void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
+{
+    auto *editor = qobject_cast<dialogs::Form2 *>(&dialog);
+    auto *category = qobject_cast<dialogs::Form3 *>(&dialog);
+    auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog);
+    for (const QString &step : steps) {
+        const QString arg = step.mid(step.indexOf(QLatin1Char(':')) + 1);
+        if (step.startsWith(QLatin1String("type:")) && editor)
+            typeText(editor->Text1, arg);
+        else if (step.startsWith(QLatin1String("type:")) && category)
+            typeText(category->Text1, arg);
+        else if (step.startsWith(QLatin1String("entry:")) && category)
+            category->Combo1->setCurrentIndex(arg.toInt());
+        else if (step == QLatin1String("picture") && editor)
+            QTest::mouseClick(editor->Option2, Qt::LeftButton);
+        else if (step == QLatin1String("text") && editor)
+            QTest::mouseClick(editor->Option1, Qt::LeftButton);
+        else if (step.startsWith(QLatin1String("file:")) && editor) {
+            picker.answer = arg;
+            QTest::mouseClick(editor->Image1, Qt::LeftButton);
+        } else if (step == QLatin1String("ok") || step == QLatin1String("cancel")) {
+            const bool ok = step == QLatin1String("ok");
+            QWidget *button = editor     ? (ok ? editor->Command1 : editor->Command2)
+                              : category ? static_cast<QWidget *>(ok ? category->Command1 : category->Command2)
+                              : confirm  ? static_cast<QWidget *>(ok ? confirm->zqButtons_H1 : confirm->zqButtons_H2)
+                                         : nullptr;
+            if (button)
+                QTest::mouseClick(button, Qt::LeftButton);
+        } else if (step == QLatin1String("close")) {
+            dialog.close();
+        } else {
+            qWarning("step %s does not fit dialog %s", qPrintable(step), qPrintable(dialog.objectName()));
+        }
+    }
+}
+
+// A main window on a library made for the test. Its dialogs open for real
+// and are worked through `work` with the steps of the next `choose`.
+class Session
+{
+public:
+    Session(const QString &kj, const QString &set) : f(kj, set), w(*f.form)
+    {
+        auto owned = std::make_unique<FakePicturePicker>();
+        picker = owned.get();
+        w.setPicturePicker(std::move(owned));
+        w.setDialogRunner([this](QDialog &dialog) {
+            opened << dialog.objectName();
+            // The dialogs set themselves up when they are shown.
+            dialog.show();
+            work(dialog, *picker, m_steps);
+            if (dialog.isVisible()) // a step list that leaves it open
+                dialog.reject();
+            return dialog.result();
+        });
+        w.load();
+    }
+
+    // Chooses menu item `item` and works the dialog it opens with `steps`.
+    void choose(int item, const QStringList &steps)
+    {
+        m_steps = steps;
+        w.commands().zqButtons_H2_Click(item);
+    }
+    // The steps for the next dialog opened some other way.
+    void setSteps(const QStringList &steps) { m_steps = steps; }
+
+    // Right-clicks category tab n: it becomes current and names the menu's tab.
+    void rightClickTab(int n) { QTest::mouseClick(w.zqButtons_H1->at(n), Qt::RightButton); }
+    // Left-clicks category tab n: shows its snippets.
+    void clickTab(int n) { QTest::mouseClick(w.zqButtons_H1->at(n), Qt::LeftButton); }
+
+    QByteArray kj() const { return testutil::readBytes(f.path(QStringLiteral("kj.ini"))); }
+    QByteArray set() const { return testutil::readBytes(f.path(QStringLiteral("set.ini"))); }
+    dialogs::PendingCommands &pending() { return w.pendingCommands(); }
+
+    FormFixture f;
+    Form1 &w;
+    FakePicturePicker *picker = nullptr;
+    QStringList opened; // object names of the dialogs shown, oldest first
+
+private:
+    QStringList m_steps;
+};
+
+// The tab bar equals the one of a window started on the files as they are now.
+void compareWithRestart(Session &s)
+{
+    Form1 fresh(s.f.dir.path(), s.f.platform);
+    fresh.load();
+    QCOMPARE(captions(s.w), captions(fresh));
+    QCOMPARE(tabGeometry(s.w), tabGeometry(fresh));
+}
+
+} // namespace
+
+// Checks that the dialog started `timer`, then waits until it has applied
+// its command and stopped.
+#define APPLY(timer)                                                                                                   \
+    do {                                                                                                               \
+        QVERIFY2((timer)->isActive(), "the dialog started no timer");                                                  \
+        QTRY_VERIFY(!(timer)->isActive());                                                                             \
+    } while (0)
+
+class TestEditing : public QObject
+{
+    Q_OBJECT
+private slots:
+    void addCategory_data();
+    void addCategory();
+    void renameRightClickedCategory();
+    void preselectionAfterDeletion();
+    void addSnippet_data();
+    void addSnippet();
+    void editSnippet_data();
+    void editSnippet();
+    void deleteSnippet_data();
+    void deleteSnippet();
+    void deleteCategory_data();
+    void deleteCategory();
+    void deleteCategoryInReorderList_data();
+    void deleteCategoryInReorderList();
+    void cancelOrBlankChangesNothing_data();
+    void cancelOrBlankChangesNothing();
+};
+
+void TestEditing::addCategory_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("kj");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("expectedSet");
+    QTest::addColumn<QStringList>("expectedCaptions");
+
+    QTest::newRow("first, no files") << QString() << QString() << QStringLiteral("常用")
+                                     << gbk(QStringLiteral("[kj]\r\nh1=\"常用\"\r\nsun=\"1\"\r\n"))
+                                     << QStringList{QStringLiteral("常用")};
+    // The name left behind by a deleted category is overwritten in place.
+    QTest::newRow("first, stale name") << QStringLiteral("[kj]\r\nsun=\"0\"\r\nh1=\"旧名\"\r\nwidth=\"4000\"\r\n")
+                                       << QStringLiteral("[2]\r\n1=\"别的\"\r\n") << QStringLiteral("常用")
+                                       << gbk(QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nwidth=\"4000\"\r\n"))
+                                       << QStringList{QStringLiteral("常用")};
+    QTest::newRow("blanks kept") << QString() << QString() << QStringLiteral(" 常 用 ")
+                                 << gbk(QStringLiteral("[kj]\r\nh1=\" 常 用 \"\r\nsun=\"1\"\r\n"))
+                                 << QStringList{QStringLiteral(" 常 用 ")};
+    QTest::newRow("second") << settingsFor({QStringLiteral("常用")}) << QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n")
+                            << QStringLiteral("发货")
+                            << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\n"))
+                            << QStringList{QStringLiteral("常用"), QStringLiteral("发货")};
+}
+
+void TestEditing::addCategory()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, kj);
+    QFETCH(QString, name);
+    QFETCH(QByteArray, expectedSet);
+    QFETCH(QStringList, expectedCaptions);
+    Session s(kj, set);
+    const QByteArray kjBefore = s.kj();
+    const QStringList listBefore = entries(s.w.List1);
+
+    s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    APPLY(s.pending().Timer0);
+
+    COMPARE_BYTES(s.set(), expectedSet);
+    COMPARE_BYTES(s.kj(), kjBefore);
+    QCOMPARE(QFile::exists(s.f.path(QStringLiteral("kj.ini"))), !kj.isNull());
+    QCOMPARE(s.w.state().categoryCount, expectedCaptions.size());
+    QCOMPARE(captions(s.w), expectedCaptions);
+    QVERIFY(!s.w.zqButtons_H1->at(expectedCaptions.size())->isHidden());
+    // Category 1 stays current and selected; a new later tab looks normal.
+    QCOMPARE(s.w.state().currentCategory, 1);
+    QCOMPARE(selectedTabs(s.w), QList<int>{1});
+    QCOMPARE(entries(s.w.List1), listBefore);
+    QVERIFY(s.w.pending().Timer0Tag.isEmpty());
+    QVERIFY(s.w.pending().Text1Tag.isEmpty());
+    QVERIFY(s.w.pending().List1Tag.isEmpty());
+    compareWithRestart(s);
+}
+
+void TestEditing::renameRightClickedCategory()
+{
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
+    const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"退货地址\"\r\n2=\"换货[fh]请备注\"\r\n");
+    Session s(kj, set);
+    s.rightClickTab(3);
+    s.w.List1->setCurrentRow(1);
+    const QStringList listBefore = entries(s.w.List1);
+    const QString previewBefore = s.w.items().previewText();
+    QCOMPARE(previewBefore, QStringLiteral("换货\r\n请备注"));
+
+    int preselected = -1;
+    QString nameBox = QStringLiteral("unset");
+    s.w.setDialogRunner([&](QDialog &dialog) {
+        s.opened << dialog.objectName();
+        dialog.show();
+        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog)) {
+            preselected = d->Combo1->currentIndex();
+            nameBox = d->Text1->text();
+        }
+        work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
+        return dialog.result();
+    });
+    s.w.commands().zqButtons_H2_Click(kRenameCategory);
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.w.zqButtons_H1->at(0)->tag(), QStringLiteral("3"));
+    QCOMPARE(preselected, 2);
+    QCOMPARE(nameBox, QString());
+    APPLY(s.pending().Timer0);
+
+    COMPARE_BYTES(s.set(),
+                  gbk(QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"退换货处理\"\r\n")));
+    COMPARE_BYTES(s.kj(), gbk(kj));
+    QCOMPARE(captions(s.w),
+             (QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("退换货处理")}));
+    QCOMPARE(s.w.tabs().tabWidth(3), s.w.tabs().measure(QStringLiteral("退换货处理")));
+    QCOMPARE(s.w.state().currentCategory, 3);
+    QCOMPARE(selectedTabs(s.w), QList<int>{3});
+    QCOMPARE(entries(s.w.List1), listBefore);
+    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(s.w.items().previewText(), previewBefore);
+    compareWithRestart(s);
+}
+
+void TestEditing::preselectionAfterDeletion()
+{
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
+    Session s(QString(), set);
+    int preselected = -1;
+    QStringList steps;
+    s.w.setDialogRunner([&](QDialog &dialog) {
+        dialog.show();
+        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog))
+            preselected = d->Combo1->currentIndex();
+        work(dialog, *s.picker, steps);
+        return dialog.result();
+    });
+    // The right-clicked tab 3 is preselected for the deletion...
+    s.rightClickTab(3);
+    steps = {QStringLiteral("ok")};
+    s.w.commands().zqButtons_H2_Click(kDeleteCategory);
+    QCOMPARE(preselected, 2);
+    APPLY(s.pending().Timer0);
+    QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
+    // ...and, as it names no entry any more, the first entry is next.
+    QCOMPARE(s.w.state().menuTab, 3);
+    steps = {QStringLiteral("cancel")};
+    s.w.commands().zqButtons_H2_Click(kRenameCategory);
+    QCOMPARE(preselected, 0);
+}
+
+void TestEditing::addSnippet_data()
+{
+    QTest::addColumn<QString>("kj");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QByteArray>("expectedKj");
+    QTest::addColumn<QStringList>("expectedEntries");
+    QTest::addColumn<QString>("expectedPreview");
+
+    const QString two = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n");
+    const QString hao200(200, QChar(0x597D)), hao201(201, QChar(0x597D));
+    const QString picture = QStringLiteral("`图`：D:\\pics\\a.jpg");
+
+    QTest::newRow("two lines") << two << 1 << QStringList{QStringLiteral("type:第一行\n第二行")}
+                               << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"第一行[fh]第二行\"\r\n"
+                                                     "[2]\r\n1=\"好的\"\r\n"))
+                               << QStringList{QStringLiteral("亲，在的"), QStringLiteral("第一行 第二行")}
+                               << QStringLiteral("第一行\r\n第二行");
+    QTest::newRow("200 characters") << two << 2 << QStringList{QStringLiteral("type:") + hao200}
+                                    << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"") +
+                                           hao200 + QStringLiteral("\"\r\n"))
+                                    << QStringList{QStringLiteral("好的"), hao200} << hao200;
+    QTest::newRow("201 characters") << two << 2 << QStringList{QStringLiteral("type:") + hao201}
+                                    << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"") +
+                                           hao201 + QStringLiteral("\"\r\n"))
+                                    << QStringList{QStringLiteral("好的"), hao200 + QStringLiteral("……")} << hao201;
+    QTest::newRow("picture") << two << 1
+                             << QStringList{QStringLiteral("picture"), QStringLiteral("file:D:\\pics\\a.jpg")}
+                             << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"") + picture +
+                                    QStringLiteral("\"\r\n[2]\r\n1=\"好的\"\r\n"))
+                             << QStringList{QStringLiteral("亲，在的"),
+                                            QStringLiteral("{图}:a.jpg {地址}：D:\\pics\\a.jpg")}
+                             << picture;
+    QTest::newRow("first of a category without section")
+        << QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n") << 3 << QStringList{QStringLiteral("type:请稍等")}
+        << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"请稍等\"\r\n"))
+        << QStringList{QStringLiteral("请稍等")} << QStringLiteral("请稍等");
+    QTest::newRow("first, no library file")
+        << QString() << 2 << QStringList{QStringLiteral("type:在的")} << gbk(QStringLiteral("[2]\r\n1=\"在的\"\r\n"))
+        << QStringList{QStringLiteral("在的")} << QStringLiteral("在的");
+}
+
+void TestEditing::addSnippet()
+{
+    QFETCH(QString, kj);
+    QFETCH(int, tab);
+    QFETCH(QStringList, steps);
+    QFETCH(QByteArray, expectedKj);
+    QFETCH(QStringList, expectedEntries);
+    QFETCH(QString, expectedPreview);
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
+    Session s(kj, set);
+    s.clickTab(tab);
+
+    s.choose(kAddSnippet, steps + QStringList{QStringLiteral("ok")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    APPLY(s.pending().Timer1);
+
+    COMPARE_BYTES(s.kj(), expectedKj);
+    COMPARE_BYTES(s.set(), gbk(set));
+    QCOMPARE(entries(s.w.List1), expectedEntries);
+    QCOMPARE(s.w.List1->currentRow(), expectedEntries.size() - 1);
+    QCOMPARE(s.w.items().previewText(), expectedPreview);
+    QCOMPARE(s.w.state().currentCategory, tab);
+    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+}
+
+void TestEditing::editSnippet_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("expectedValue");
+    QTest::addColumn<QString>("expectedEntry");
+    QTest::addColumn<QString>("expectedPreview");
+
+    const QString picture = QStringLiteral("`图`：D:\\pics\\a.jpg");
+    // The text box opens with the cursor before the snippet.
+    QTest::newRow("text") << QStringLiteral("马上[fh]发货") << QStringList{QStringLiteral("type:请")}
+                          << QStringLiteral("请马上[fh]发货") << QStringLiteral("请马上 发货")
+                          << QStringLiteral("请马上\r\n发货");
+    // The marker is not doubled.
+    QTest::newRow("picture kept") << picture << QStringList{} << picture
+                                  << QStringLiteral("{图}:a.jpg {地址}：D:\\pics\\a.jpg") << picture;
+    QTest::newRow("picture to text") << picture << QStringList{QStringLiteral("text"), QStringLiteral("type:好的")}
+                                     << QStringLiteral("好的") << QStringLiteral("好的") << QStringLiteral("好的");
+    QTest::newRow("text to picture") << QStringLiteral("马上[fh]发货")
+                                     << QStringList{QStringLiteral("picture"), QStringLiteral("file:/p/b.png")}
+                                     << QStringLiteral("`图`：/p/b.png")
+                                     << QStringLiteral("{图}:b.png {地址}：/p/b.png")
+                                     << QStringLiteral("`图`：/p/b.png");
+}
+
+void TestEditing::editSnippet()
+{
+    QFETCH(QString, value);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, expectedValue);
+    QFETCH(QString, expectedEntry);
+    QFETCH(QString, expectedPreview);
+    const QString set = settingsFor({QStringLiteral("常用")});
+    const QString before = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\""), after = QStringLiteral("\"\r\n3=\"丙\"\r\n");
+    Session s(before + value + after, set);
+    s.w.List1->setCurrentRow(1);
+
+    s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    APPLY(s.pending().Timer1);
+
+    COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
+    COMPARE_BYTES(s.set(), gbk(set));
+    QCOMPARE(entries(s.w.List1), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
+    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(s.w.items().previewText(), expectedPreview);
+    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+}
+
+void TestEditing::deleteSnippet_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("expectedSection");
+    QTest::addColumn<QStringList>("expectedEntries");
+    QTest::addColumn<int>("expectedRow");
+    QTest::addColumn<QString>("expectedPreview");
+
+    // A snippet longer than one read of a single value (2255 bytes).
+    const QString longText(1200, QChar(0x957F));
+
+    QTest::newRow("entry 0 of 3") << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n") << 0
+                                  << QStringLiteral("1=\"乙\"\r\n2=\"丙\"\r\n3=\"\"\r\n")
+                                  << QStringList{QStringLiteral("乙"), QStringLiteral("丙")} << 0
+                                  << QStringLiteral("乙");
+    QTest::newRow("entry 2 of 5") << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n4=\"丁\"\r\n5=\"戊\"\r\n") << 2
+                                  << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"丁\"\r\n4=\"戊\"\r\n5=\"\"\r\n")
+                                  << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丁"),
+                                                 QStringLiteral("戊")}
+                                  << 1 << QStringLiteral("乙");
+    QTest::newRow("entry 3 of 4") << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n4=\"丁\"\r\n") << 3
+                                  << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n4=\"\"\r\n")
+                                  << QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")} << 2
+                                  << QStringLiteral("丙");
+    // The preview keeps the deleted snippet.
+    QTest::newRow("only entry") << QStringLiteral("1=\"甲[fh]乙\"\r\n") << 0 << QStringLiteral("1=\"\"\r\n")
+                                << QStringList{} << -1 << QStringLiteral("甲\r\n乙");
+    QTest::newRow("trailing empty keys, first") << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"\"\r\n4=\"\"\r\n") << 0
+                                                << QStringLiteral("1=\"乙\"\r\n2=\"\"\r\n3=\"\"\r\n4=\"\"\r\n")
+                                                << QStringList{QStringLiteral("乙")} << 0 << QStringLiteral("乙");
+    QTest::newRow("trailing empty keys, last") << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"\"\r\n4=\"丁\"\r\n") << 1
+                                               << QStringLiteral("1=\"甲\"\r\n2=\"\"\r\n3=\"\"\r\n4=\"丁\"\r\n")
+                                               << QStringList{QStringLiteral("甲")} << 0 << QStringLiteral("甲");
+    QTest::newRow("no-data text moves like any other")
+        << QStringLiteral("1=\"甲\"\r\n2=\"没有数据\"\r\n3=\"丙\"\r\n") << 0
+        << QStringLiteral("1=\"没有数据\"\r\n2=\"丙\"\r\n3=\"\"\r\n")
+        << QStringList{QStringLiteral("没有数据"), QStringLiteral("丙")} << 0 << QStringLiteral("没有数据");
+    QTest::newRow("long snippet moves whole")
+        << QStringLiteral("1=\"甲\"\r\n2=\"乙\"\r\n3=\"%1\"\r\n").arg(longText) << 1
+        << QStringLiteral("1=\"甲\"\r\n2=\"%1\"\r\n3=\"\"\r\n").arg(longText)
+        << QStringList{QStringLiteral("甲"), longText.left(200) + QStringLiteral("……")} << 0 << QStringLiteral("甲");
+}
+
+void TestEditing::deleteSnippet()
+{
+    QFETCH(QString, section);
+    QFETCH(int, selected);
+    QFETCH(QString, expectedSection);
+    QFETCH(QStringList, expectedEntries);
+    QFETCH(int, expectedRow);
+    QFETCH(QString, expectedPreview);
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
+    const QString other = QStringLiteral("[2]\r\n1=\"好的\"\r\n2=\"稍等\"\r\n");
+    Session s(QStringLiteral("[1]\r\n") + section + other, set);
+    s.w.List1->setCurrentRow(selected);
+
+    s.choose(kDeleteSnippet, {QStringLiteral("ok")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QVERIFY(!s.pending().Timer7->isActive());
+    APPLY(s.pending().Timer6);
+
+    COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n") + expectedSection + other));
+    COMPARE_BYTES(s.set(), gbk(set));
+    QCOMPARE(entries(s.w.List1), expectedEntries);
+    QCOMPARE(s.w.List1->currentRow(), expectedRow);
+    QCOMPARE(s.w.items().previewText(), expectedPreview);
+}
+
+void TestEditing::deleteCategory_data()
+{
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("kj");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QByteArray>("expectedSet");
+    QTest::addColumn<QByteArray>("expectedKj");
+    QTest::addColumn<QStringList>("expectedCaptions");
+    QTest::addColumn<int>("expectedCurrent");
+    QTest::addColumn<QString>("expectedPreview");
+
+    const QString abc = settingsFor({QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙")});
+    const QString library = QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n2=\"b2\"\r\n[3]\r\n1=\"c1\"\r\n");
+    const QStringList ten = {QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
+                             QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
+                             QStringLiteral("九"), QStringLiteral("十")};
+
+    QTest::newRow("1 of 3") << abc << library << 2 << 0
+                            << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"乙\"\r\nh2=\"丙\"\r\nh3=\"丙\"\r\n"))
+                            << gbk(QStringLiteral("[1]\r\n1=\"b1\"\r\n2=\"b2\"\r\n[2]\r\n1=\"c1\"\r\n"))
+                            << QStringList{QStringLiteral("乙"), QStringLiteral("丙")} << 2 << QStringLiteral("c1");
+    QTest::newRow("last of 3") << abc << library << 1 << 2
+                               << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"甲\"\r\nh2=\"乙\"\r\nh3=\"丙\"\r\n"))
+                               << gbk(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n2=\"b2\"\r\n"))
+                               << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << 1 << QStringLiteral("a1");
+    // The category that took the deleted one's number is shown.
+    QTest::newRow("current one") << abc << library << 2 << 1
+                                 << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"甲\"\r\nh2=\"丙\"\r\nh3=\"丙\"\r\n"))
+                                 << gbk(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"c1\"\r\n"))
+                                 << QStringList{QStringLiteral("甲"), QStringLiteral("丙")} << 2
+                                 << QStringLiteral("c1");
+    // The current last category stays shown under its lower number.
+    QTest::newRow("before the current last")
+        << abc << library << 3 << 0
+        << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"乙\"\r\nh2=\"丙\"\r\n"
+                              "h3=\"丙\"\r\n"))
+        << gbk(QStringLiteral("[1]\r\n1=\"b1\"\r\n2=\"b2\"\r\n[2]\r\n1=\"c1\"\r\n"))
+        << QStringList{QStringLiteral("乙"), QStringLiteral("丙")} << 2 << QStringLiteral("c1");
+    QTest::newRow("current last one") << abc << library << 3 << 2
+                                      << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"甲\"\r\nh2=\"乙\"\r\n"
+                                                            "h3=\"丙\"\r\n"))
+                                      << gbk(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n2=\"b2\"\r\n"))
+                                      << QStringList{QStringLiteral("甲"), QStringLiteral("乙")} << 2
+                                      << QStringLiteral("b1");
+    QTest::newRow("without a section") << abc << QStringLiteral("[3]\r\n1=\"c1\"\r\n[1]\r\n1=\"a1\"\r\n") << 1 << 1
+                                       << gbk(QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"甲\"\r\nh2=\"丙\"\r\n"
+                                                             "h3=\"丙\"\r\n"))
+                                       << gbk(QStringLiteral("[2]\r\n1=\"c1\"\r\n[1]\r\n1=\"a1\"\r\n"))
+                                       << QStringList{QStringLiteral("甲"), QStringLiteral("丙")} << 1
+                                       << QStringLiteral("a1");
+    // Headers are compared as numbers; key lines that look like headers stay.
+    QTest::newRow("[10] becomes [9]")
+        << settingsFor(ten) << QStringLiteral("[1]\r\n1=\"[3]\"\r\n[10]\r\n1=\"x10\"\r\n[2]\r\n1=\"x2\"\r\n") << 1 << 1
+        << gbk(QStringLiteral("[kj]\r\nsun=\"9\"\r\nh1=\"一\"\r\nh2=\"三\"\r\nh3=\"四\"\r\nh4=\"五\"\r\nh5=\"六\"\r\n"
+                              "h6=\"七\"\r\nh7=\"八\"\r\nh8=\"九\"\r\nh9=\"十\"\r\nh10=\"十\"\r\n"))
+        << gbk(QStringLiteral("[1]\r\n1=\"[3]\"\r\n[9]\r\n1=\"x10\"\r\n")) << ten.mid(0, 1) + ten.mid(2) << 1
+        << QStringLiteral("[3]");
+    QTest::newRow("the only one") << settingsFor({QStringLiteral("甲")}) << QStringLiteral("[1]\r\n1=\"a1\"\r\n") << 1
+                                  << 0 << gbk(QStringLiteral("[kj]\r\nsun=\"0\"\r\nh1=\"甲\"\r\n")) << QByteArray()
+                                  << QStringList{} << 1 << QString();
+    QTest::newRow("the only one, no library file")
+        << settingsFor({QStringLiteral("甲")}) << QString() << 1 << 0
+        << gbk(QStringLiteral("[kj]\r\nsun=\"0\"\r\nh1=\"甲\"\r\n")) << QByteArray() << QStringList{} << 1 << QString();
+}
+
+void TestEditing::deleteCategory()
+{
+    QFETCH(QString, set);
+    QFETCH(QString, kj);
+    QFETCH(int, current);
+    QFETCH(int, entry);
+    QFETCH(QByteArray, expectedSet);
+    QFETCH(QByteArray, expectedKj);
+    QFETCH(QStringList, expectedCaptions);
+    QFETCH(int, expectedCurrent);
+    QFETCH(QString, expectedPreview);
+    Session s(kj, set);
+    s.clickTab(current);
+
+    // Opened from the Help tab, the user picks the category in the dialog.
+    s.choose(kDeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    APPLY(s.pending().Timer0);
+
+    COMPARE_BYTES(s.set(), expectedSet);
+    COMPARE_BYTES(s.kj(), expectedKj);
+    QCOMPARE(s.w.state().categoryCount, expectedCaptions.size());
+    QCOMPARE(captions(s.w), expectedCaptions);
+    QCOMPARE(s.w.state().currentCategory, expectedCurrent);
+    QCOMPARE(s.w.items().previewText(), expectedPreview);
+    if (expectedCaptions.isEmpty()) {
+        QCOMPARE(s.w.List1->count(), 0);
+        QVERIFY(s.w.Image2->image().isNull());
+    } else {
+        QCOMPARE(selectedTabs(s.w), QList<int>{expectedCurrent});
+        QCOMPARE(s.w.List1->currentRow(), 0);
+        QCOMPARE(s.w.List1->item(0)->text(), expectedPreview);
+    }
+    compareWithRestart(s);
+}
+
+void TestEditing::deleteCategoryInReorderList_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QStringList>("expectedList");
+    QTest::addColumn<int>("expectedRow");
+
+    const QStringList names = {QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")};
+    QTest::newRow("index 0") << 4 << 0 << (QStringList{names[1], names[2], names[3]}) << 0;
+    QTest::newRow("index 1") << 4 << 1 << (QStringList{names[0], names[2], names[3]}) << 0;
+    QTest::newRow("index 3") << 4 << 3 << (QStringList{names[0], names[1], names[2]}) << 2;
+    QTest::newRow("index 2") << 4 << 2 << (QStringList{names[0], names[1], names[3]}) << 1;
+    QTest::newRow("the only one") << 1 << 0 << QStringList{} << -1;
+}
+
+void TestEditing::deleteCategoryInReorderList()
+{
+    QFETCH(int, count);
+    QFETCH(int, row);
+    QFETCH(QStringList, expectedList);
+    QFETCH(int, expectedRow);
+    const QStringList names =
+        QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}.mid(0,
+                                                                                                                count);
+    Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
+    s.choose(kCategoryReorder, {});
+    QVERIFY(s.w.reorder().categoryMode());
+    s.w.List2->setCurrentRow(row);
+
+    // The reorder column's delete button asks first.
+    s.setSteps({QStringLiteral("ok")});
+    QTest::mouseClick(s.w.Command3, Qt::LeftButton);
+    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QVERIFY(!s.pending().Timer6->isActive());
+    APPLY(s.pending().Timer7);
+
+    QCOMPARE(captions(s.w), expectedList);
+    QCOMPARE(entries(s.w.List2), expectedList);
+    QCOMPARE(s.w.List2->currentRow(), expectedRow);
+    if (expectedRow >= 0) {
+        // The selected entry's category is current and its tab selected.
+        QCOMPARE(s.w.state().currentCategory, expectedRow + 1);
+        QCOMPARE(selectedTabs(s.w), QList<int>{expectedRow + 1});
+    }
+}
+
+void TestEditing::cancelOrBlankChangesNothing_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("dialog");
+
+    const QString editor = QStringLiteral("Form2"), category = QStringLiteral("Form3"),
+                  confirm = QStringLiteral("Form4");
+    QTest::newRow("new snippet, cancel") << int(kAddSnippet) << QStringList{"type:新内容", "cancel"} << editor;
+    QTest::newRow("new snippet, close box") << int(kAddSnippet) << QStringList{"type:新内容", "close"} << editor;
+    QTest::newRow("new snippet, empty") << int(kAddSnippet) << QStringList{"ok"} << editor;
+    QTest::newRow("new picture, none chosen") << int(kAddSnippet) << QStringList{"picture", "file:", "ok"} << editor;
+    QTest::newRow("edit snippet, cancel") << int(kEditSnippet) << QStringList{"type:改", "cancel"} << editor;
+    QTest::newRow("edit snippet, picture mode without picture")
+        << int(kEditSnippet) << QStringList{"picture", "ok"} << editor;
+    QTest::newRow("new category, cancel") << int(kAddCategory) << QStringList{"type:新分类", "cancel"} << category;
+    QTest::newRow("new category, close box") << int(kAddCategory) << QStringList{"type:新分类", "close"} << category;
+    QTest::newRow("new category, blank name") << int(kAddCategory) << QStringList{"type:   ", "ok"} << category;
+    QTest::newRow("new category, empty name") << int(kAddCategory) << QStringList{"ok"} << category;
+    QTest::newRow("rename, cancel") << int(kRenameCategory) << QStringList{"type:新名", "cancel"} << category;
+    QTest::newRow("rename, blank name") << int(kRenameCategory) << QStringList{"type:  ", "ok"} << category;
+    QTest::newRow("delete category, cancel") << int(kDeleteCategory) << QStringList{"cancel"} << category;
+    QTest::newRow("delete category, close box") << int(kDeleteCategory) << QStringList{"close"} << category;
+    QTest::newRow("delete snippet, cancel") << int(kDeleteSnippet) << QStringList{"cancel"} << confirm;
+    QTest::newRow("delete snippet, close box") << int(kDeleteSnippet) << QStringList{"close"} << confirm;
+}
+
+void TestEditing::cancelOrBlankChangesNothing()
+{
+    QFETCH(int, item);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, dialog);
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
+    const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"马上[fh]发货\"\r\n");
+    Session s(kj, set);
+    s.rightClickTab(2);
+    s.w.List1->setCurrentRow(1);
+    const QStringList listBefore = entries(s.w.List1);
+    const QList<QRect> tabsBefore = tabGeometry(s.w);
+    const QString previewBefore = s.w.items().previewText();
+
+    s.choose(item, steps);
+    QCOMPARE(s.opened, QStringList{dialog});
+    for (QTimer *timer : {s.pending().Timer0, s.pending().Timer1, s.pending().Timer6, s.pending().Timer7})
+        QVERIFY(!timer->isActive());
+
+    COMPARE_BYTES(s.set(), gbk(set));
+    COMPARE_BYTES(s.kj(), gbk(kj));
+    QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")}));
+    QCOMPARE(tabGeometry(s.w), tabsBefore);
+    QCOMPARE(selectedTabs(s.w), QList<int>{2});
+    QCOMPARE(entries(s.w.List1), listBefore);
+    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(s.w.items().previewText(), previewBefore);
+}
+
+QTEST_MAIN(TestEditing)
+#include "test_editing.moc"

@@ -1,0 +1,654 @@
+// The reorder modes and the menu commands, driven through the main window's
+// own handlers under the offscreen platform: what the window shows after
+// each command, and both data files byte for byte.
+#include "commandmenu.h"
+#include "commands.h"
+#include "dialogs/form4.h"
+#include "dialogs/pendingcommands.h"
+#include "formfixture.h"
+#include "itemview.h"
+#include "layout.h"
+#include "picturebox.h"
+#include "tabbar.h"
+#include "testutil.h"
+#include "zqbutton.h"
+
+#include <QImage>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using namespace mainwin;
+using testutil::readBytes;
+
+namespace {
+
+// Category names in tab order; the fifth category has no section in kj.ini.
+const QStringList kNames = {"常用", "发货", "售后服务", "物流", "投诉"};
+// The stored snippets of category 1.
+const QStringList kFirst = {"亲，在的", "第一行[fh]第二行", "好的"};
+// The sections of kj.ini in file order hold the snippets of categories 1, 3, 2 and 4.
+const QStringList kHeaders = {"1", "3", "2", "4"};
+
+// set.ini with the count, names h1.. and the preview flag.
+QString settings(const QStringList &names, int count, bool preview = false)
+{
+    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(count);
+    for (int i = 0; i < names.size(); ++i)
+        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
+    return text + QStringLiteral("showTxt=\"%1\"\r\n").arg(preview ? QStringLiteral("True") : QStringLiteral("False"));
+}
+
+// kj.ini: four sections in a fixed file order; headers names them (an empty
+// name leaves that section out), first holds category 1's values. Category
+// 4 starts with a picture in dir.
+QString library(const QString &dir, const QStringList &headers = kHeaders, const QStringList &first = kFirst)
+{
+    QString one;
+    for (int i = 0; i < first.size(); ++i)
+        one += QStringLiteral("%1=\"%2\"\r\n").arg(i + 1).arg(first[i]);
+    const QStringList bodies = {one, QStringLiteral("1=\"售后一\"\r\n"),
+                                QStringLiteral("1=\"发货一\"\r\n2=\"发货二\"\r\n"),
+                                QStringLiteral("1=\"`图`：%1/pic.png\"\r\n2=\"物流二\"\r\n").arg(dir)};
+    QString text;
+    for (int i = 0; i < bodies.size(); ++i)
+        if (!headers[i].isEmpty())
+            text += QLatin1Char('[') + headers[i] + QStringLiteral("]\r\n") + bodies[i];
+    return text;
+}
+
+// The bytes of a data file holding text.
+QByteArray gbk(const QString &text)
+{
+    return store::encodeGbk(text);
+}
+
+// The texts of a list's entries.
+QStringList entries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The captions of the category tabs, in tab order.
+QStringList captions(Form1 &w)
+{
+    QStringList out;
+    for (int n = 1; n <= w.state().categoryCount; ++n)
+        out << w.tabs().caption(n);
+    return out;
+}
+
+// Numbers of the category tabs that have the selected look.
+QList<int> selectedTabs(Form1 &w)
+{
+    QList<int> out;
+    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
+        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+            out << n;
+    return out;
+}
+
+// Whether all four reorder buttons are hidden.
+bool modeButtonsHidden(Form1 &w)
+{
+    return w.Command1->isHidden() && w.Command2->isHidden() && w.Command3->isHidden() && w.Command4->isHidden();
+}
+
+// What the dialogs shown through the window's runner said.
+struct DialogLog {
+    QStringList kinds; // class names, in order of opening
+    QString text;      // Form4's Label1 or the message box's text
+    QString tag;       // Form4's Label1 tag
+    QString title;     // the message box's caption
+    QList<QMessageBox::StandardButton> buttons;
+};
+
+} // namespace
+
+class TestReorder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void enteringCategoryModeListsNames();
+    void categoryMove_data();
+    void categoryMove();
+    void movesAtTheEndsChangeNothing_data();
+    void movesAtTheEndsChangeNothing();
+    void menuMovesCategory_data();
+    void menuMovesCategory();
+    void snippetMove_data();
+    void snippetMove();
+    void leavingCategoryMode_data();
+    void leavingCategoryMode();
+    void wayOutOfEachMode_data();
+    void wayOutOfEachMode();
+    void deleteInModes_data();
+    void deleteInModes();
+    void deletingEveryCategoryThenDeleteOpensNothing();
+    void previewToggle_data();
+    void previewToggle();
+    void addCategoryAtLimit_data();
+    void addCategoryAtLimit();
+    void resizeEndsMode_data();
+    void resizeEndsMode();
+
+private:
+    // Starts a window on the test library (or on kj when given) with a
+    // picture pic.png; dialogs are answered by answer().
+    bool open(const QString &set, const QByteArray &kj = QByteArray());
+    int answer(QDialog &dialog);
+    QString kjPath() const { return f->path(QStringLiteral("kj.ini")); }
+    QString setPath() const { return f->path(QStringLiteral("set.ini")); }
+
+    std::unique_ptr<FormFixture> f;
+    Form1 *w = nullptr;
+    DialogLog log;
+};
+
+void TestReorder::init()
+{
+    w = nullptr;
+    f.reset();
+    log = DialogLog();
+}
+
+bool TestReorder::open(const QString &set, const QByteArray &kj)
+{
+    f = std::make_unique<FormFixture>(QString(), set);
+    if (kj.isNull())
+        f->write(QStringLiteral("kj.ini"), library(f->dir.path()));
+    else
+        testutil::writeBytes(kjPath(), kj);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    if (!picture.save(f->path("pic.png")))
+        return false;
+    w = f->form.get();
+    w->setDialogRunner([this](QDialog &d) { return answer(d); });
+    w->load();
+    return QTest::qWaitForWindowExposed(w);
+}
+
+int TestReorder::answer(QDialog &dialog)
+{
+    log.kinds << QString::fromLatin1(dialog.metaObject()->className());
+    if (auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog)) {
+        log.text = confirm->Label1->text();
+        log.tag = confirm->label1Tag();
+        confirm->show();
+        QTest::mouseClick(confirm->zqButtons_H1, Qt::LeftButton);
+    } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+        log.text = box->text();
+        log.title = box->windowTitle();
+        for (QAbstractButton *b : box->buttons())
+            log.buttons << box->standardButton(b);
+        return QMessageBox::Ok;
+    }
+    return dialog.result();
+}
+
+void TestReorder::enteringCategoryModeListsNames()
+{
+    QVERIFY(open(settings(kNames, 5, true)));
+    w->tabs().click(2);
+    w->commands().zqButtons_H2_Click(8);
+    QVERIFY(!w->List2->isHidden());
+    QVERIFY(!w->Command1->isHidden() && !w->Command4->isHidden());
+    QCOMPARE(entries(w->List2), kNames);
+    QCOMPARE(w->List2->currentRow(), 1);
+    QCOMPARE(w->state().currentCategory, 2);
+    QCOMPARE(selectedTabs(*w), QList<int>{2});
+    // Laid exactly over the item list, with the preview out of the way.
+    QCOMPARE(w->List2->geometry().topLeft(), w->List1->geometry().topLeft());
+    QCOMPARE(w->List2->width(), w->List1->width());
+    QVERIFY(w->Text1->isHidden());
+    QVERIFY(w->Image2->isHidden());
+}
+
+void TestReorder::categoryMove_data()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("shown");
+    const QStringList swapped23 = {"常用", "售后服务", "发货", "物流", "投诉"};
+    const QStringList swapped45 = {"常用", "发货", "售后服务", "投诉", "物流"};
+    QTest::newRow("3 up") << true << 2 << 1 << QStringList{"1", "2", "3", "4"} << swapped23 << QStringList{"售后一"};
+    QTest::newRow("2 down") << false << 1 << 2 << QStringList{"1", "2", "3", "4"} << swapped23
+                            << QStringList{"发货一", "发货二"};
+    // Category 5 has no section: only [4] changes, and becomes [5].
+    QTest::newRow("5 without section up")
+        << true << 4 << 3 << QStringList{"1", "3", "2", "5"} << swapped45 << QStringList();
+    QTest::newRow("4 down onto one without section")
+        << false << 3 << 4 << QStringList{"1", "3", "2", "5"} << swapped45 << QStringList{"{图}:pic.png", "物流二"};
+}
+
+void TestReorder::categoryMove()
+{
+    QFETCH(bool, up);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, shown);
+    QVERIFY(open(settings(kNames, 5)));
+    w->commands().zqButtons_H2_Click(8);
+    w->List2->setCurrentRow(from);
+    QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers)));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, 5)));
+    QCOMPARE(captions(*w), names);
+    // The moved category stays selected, current under its new number.
+    QCOMPARE(entries(w->List2), names);
+    QCOMPARE(w->List2->currentRow(), to);
+    QCOMPARE(w->state().currentCategory, to + 1);
+    QCOMPARE(selectedTabs(*w), QList<int>{to + 1});
+    QVERIFY(!w->List2->isHidden());
+    QVERIFY(!w->Command1->isHidden());
+    // Leaving shows the moved category with its own snippets.
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    QCOMPARE(w->state().currentCategory, to + 1);
+    QCOMPARE(w->List1->count(), shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(w->List1->item(i)->text().startsWith(shown[i]), qPrintable(w->List1->item(i)->text()));
+}
+
+void TestReorder::movesAtTheEndsChangeNothing_data()
+{
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("row");
+    QTest::newRow("first category up") << true << true << 0;
+    QTest::newRow("last category down") << true << false << 4;
+    QTest::newRow("first snippet up") << false << true << 0;
+    QTest::newRow("last snippet down") << false << false << 2;
+}
+
+void TestReorder::movesAtTheEndsChangeNothing()
+{
+    QFETCH(bool, categories);
+    QFETCH(bool, up);
+    QFETCH(int, row);
+    QVERIFY(open(settings(kNames, 5)));
+    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
+    QListWidget *list = categories ? w->List2 : w->List1;
+    list->setCurrentRow(row);
+    const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
+    const QStringList before = entries(list);
+    QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+    COMPARE_BYTES(readBytes(kjPath()), kj);
+    COMPARE_BYTES(readBytes(setPath()), set);
+    QCOMPARE(entries(list), before);
+    QCOMPARE(list->currentRow(), row);
+    QCOMPARE(captions(*w), kNames);
+}
+
+void TestReorder::menuMovesCategory_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<int>("current");
+    const QByteArray plain("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n[2]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
+    const QByteArray moved("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n[3]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
+    QTest::newRow("left from tab 3") << 3 << 3 << plain << moved << 2;
+    QTest::newRow("right from tab 2") << 4 << 2 << plain << moved << 3;
+    QTest::newRow("header with blanks kept") << 3 << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
+                                             << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
+}
+
+void TestReorder::menuMovesCategory()
+{
+    QFETCH(int, item);
+    QFETCH(int, tab);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, after);
+    QFETCH(int, current);
+    QVERIFY(open(settings(kNames, 5), before));
+    const int other = item == 3 ? tab - 1 : tab + 1;
+    const int a = qMin(tab, other), b = a + 1;
+    const int leftOfA = w->tabs().tabLeft(a);
+    QTest::mouseClick(w->zqButtons_H1->at(tab), Qt::RightButton);
+    QCOMPARE(w->state().menuTab, tab);
+    QCOMPARE(w->state().currentCategory, tab);
+    QVERIFY(w->menu().isOpen());
+    QVERIFY(!w->menu().zqButtons_H2->at(item)->isHidden());
+    const QStringList listed = entries(w->List1);
+
+    w->commands().zqButtons_H2_Click(item);
+    COMPARE_BYTES(readBytes(kjPath()), after);
+    QStringList names = kNames;
+    names.swapItemsAt(tab - 1, other - 1);
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, 5)));
+    QCOMPARE(captions(*w), names);
+    QCOMPARE(w->state().currentCategory, current);
+    QCOMPARE(selectedTabs(*w), QList<int>{current});
+    // Each tab is sized for its new caption; only the pair's second one moves.
+    QCOMPARE(w->tabs().tabWidth(tab), w->tabs().measure(names[tab - 1]));
+    QCOMPARE(w->tabs().tabWidth(other), w->tabs().measure(names[other - 1]));
+    QCOMPARE(w->tabs().tabLeft(a), leftOfA);
+    QCOMPARE(w->tabs().tabLeft(b), leftOfA + w->tabs().tabWidth(a) + 5);
+    // The list keeps the same snippets, which now belong to the new number.
+    QCOMPARE(entries(w->List1), listed);
+    QVERIFY(!w->menu().isOpen());
+}
+
+void TestReorder::snippetMove_data()
+{
+    QTest::addColumn<bool>("inMode");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("preview");
+    const QStringList top = {"第一行[fh]第二行", "亲，在的", "好的"};
+    const QStringList bottom = {"亲，在的", "好的", "第一行[fh]第二行"};
+    const QString twoLines = QStringLiteral("第一行\r\n第二行");
+    QTest::newRow("menu up") << false << true << 1 << 0 << top << twoLines;
+    QTest::newRow("menu down") << false << false << 0 << 1 << top << QStringLiteral("亲，在的");
+    QTest::newRow("mode up") << true << true << 1 << 0 << top << twoLines;
+    QTest::newRow("mode down") << true << false << 1 << 2 << bottom << twoLines;
+}
+
+void TestReorder::snippetMove()
+{
+    QFETCH(bool, inMode);
+    QFETCH(bool, up);
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QStringList, first);
+    QFETCH(QString, preview);
+    QVERIFY(open(settings(kNames, 5, true)));
+    const QByteArray set = readBytes(setPath());
+    if (inMode) {
+        w->commands().zqButtons_H2_Click(14);
+        QVERIFY(!w->Command1->isHidden());
+        QVERIFY(w->List2->isHidden());
+        // Selecting an entry in the mode leaves the preview as it was.
+        const QString shown = w->items().previewText();
+        w->List1->setCurrentRow(from);
+        QCOMPARE(w->items().previewText(), shown);
+        QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+        QVERIFY(!w->Command1->isHidden());
+    } else {
+        w->List1->setCurrentRow(from);
+        w->commands().zqButtons_H2_Click(up ? 9 : 10);
+        QVERIFY(w->Command1->isHidden());
+    }
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
+    COMPARE_BYTES(readBytes(setPath()), set);
+    QStringList listed;
+    for (const QString &value : first)
+        listed << QString(value).replace(QStringLiteral("[fh]"), QStringLiteral(" "));
+    QCOMPARE(entries(w->List1), listed);
+    QCOMPARE(w->List1->currentRow(), to);
+    QCOMPARE(w->items().previewText(), preview);
+    QCOMPARE(w->Text1->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void TestReorder::leavingCategoryMode_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::newRow("preview shown") << true;
+    QTest::newRow("preview hidden") << false;
+}
+
+void TestReorder::leavingCategoryMode()
+{
+    QFETCH(bool, preview);
+    QVERIFY(open(settings(kNames, 5, preview)));
+    w->commands().zqButtons_H2_Click(8);
+    w->List2->setCurrentRow(3);
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+
+    QVERIFY(w->List2->isHidden());
+    QVERIFY(modeButtonsHidden(*w));
+    QCOMPARE(w->state().currentCategory, 4);
+    QCOMPARE(selectedTabs(*w), QList<int>{4});
+    QCOMPARE(w->List1->count(), 2);
+    QCOMPARE(w->List1->item(1)->text(), QStringLiteral("物流二"));
+    QCOMPARE(w->List1->currentRow(), 0);
+    QCOMPARE(w->items().previewText(), QStringLiteral("`图`：%1/pic.png").arg(f->dir.path()));
+    QCOMPARE(w->items().list1.width, w->clientWidth() - 50);
+    // Its first snippet is a picture: the picture preview, not the text box.
+    QCOMPARE(w->Image2->isHidden(), !preview);
+    QVERIFY(w->Text1->isHidden());
+    if (preview) {
+        QCOMPARE(w->Image2->image().size(), QSize(40, 30));
+        QCOMPARE(w->items().text1.top, w->items().list1.top + w->items().list1.height);
+    } else {
+        QCOMPARE(w->items().list1.height, w->clientHeight() - w->items().list1.top);
+    }
+}
+
+void TestReorder::wayOutOfEachMode_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::newRow("categories") << 8;
+    QTest::newRow("snippets") << 14;
+}
+
+void TestReorder::wayOutOfEachMode()
+{
+    // While a mode is on, the Help tab's menu offers the item that entered it
+    // as the way out, and choosing it leaves the mode as "→" does.
+    QFETCH(int, item);
+    QVERIFY(open(settings(kNames, 5, true)));
+    w->tabs().click(2);
+    w->commands().zqButtons_H2_Click(item);
+    QVERIFY(!w->Command1->isHidden());
+    w->List1->setCurrentRow(1);
+    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
+    QVERIFY(w->menu().isOpen());
+    QVERIFY(!w->menu().zqButtons_H2->at(item)->isHidden());
+    w->commands().zqButtons_H2_Click(item);
+
+    QVERIFY(modeButtonsHidden(*w));
+    QVERIFY(w->List2->isHidden());
+    QCOMPARE(w->state().currentCategory, 2);
+    QCOMPARE(entries(w->List1), (QStringList{"发货一", "发货二"}));
+    QCOMPARE(w->List1->currentRow(), 0);
+    QCOMPARE(w->items().list1.width, w->clientWidth() - 50);
+    QVERIFY(!w->Text1->isHidden());
+    QVERIFY(!w->menu().isOpen());
+}
+
+void TestReorder::deleteInModes_data()
+{
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("headers");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QStringList>("listed");
+    QTest::addColumn<int>("rowAfter");
+    QTest::newRow("snippet") << false << 1 << QStringLiteral("点“确定”将删除快捷发送内容") << "1" << kHeaders
+                             << QStringList{"亲，在的", "好的", ""} << kNames << 5 << QStringList{"亲，在的", "好的"}
+                             << 0;
+    // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
+    const QStringList left = {"常用", "发货", "物流", "投诉"};
+    QTest::newRow("category") << true << 2 << QStringLiteral("点“确定”将删除选中的分类及下属的发送信息") << "2"
+                              << QStringList{"1", "", "2", "3"} << kFirst << (left + QStringList{"投诉"}) << 4 << left
+                              << 1;
+}
+
+void TestReorder::deleteInModes()
+{
+    QFETCH(bool, categories);
+    QFETCH(int, row);
+    QFETCH(QString, caption);
+    QFETCH(QString, tag);
+    QFETCH(QStringList, headers);
+    QFETCH(QStringList, first);
+    QFETCH(QStringList, names);
+    QFETCH(int, count);
+    QFETCH(QStringList, listed);
+    QFETCH(int, rowAfter);
+    QVERIFY(open(settings(kNames, 5)));
+    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
+    QListWidget *list = categories ? w->List2 : w->List1;
+    list->setCurrentRow(row);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+
+    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.text, caption);
+    QCOMPARE(log.tag, tag);
+    QTimer *timer = categories ? w->pendingCommands().Timer7 : w->pendingCommands().Timer6;
+    QVERIFY(timer->isActive());
+    if (categories)
+        w->pendingCommands().Timer7_Timer();
+    else
+        w->pendingCommands().Timer6_Timer();
+
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers, first)));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, count)));
+    QCOMPARE(entries(list), listed);
+    QCOMPARE(list->currentRow(), rowAfter);
+    // The mode stays on.
+    QVERIFY(!w->Command1->isHidden());
+    QCOMPARE(w->List2->isHidden(), !categories);
+    if (categories) {
+        QCOMPARE(captions(*w), listed);
+        QCOMPARE(w->state().currentCategory, rowAfter + 1);
+        QCOMPARE(selectedTabs(*w), QList<int>{rowAfter + 1});
+    }
+}
+
+void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
+{
+    QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
+    w->commands().zqButtons_H2_Click(8);
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QVERIFY(w->pendingCommands().Timer7->isActive());
+    w->pendingCommands().Timer7_Timer();
+    QVERIFY(readBytes(kjPath()).trimmed().isEmpty());
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings({"常用"}, 0)));
+    QCOMPARE(w->List2->count(), 0);
+    QVERIFY(!w->List2->isHidden());
+
+    // With the list empty, "删除" asks nothing.
+    const QByteArray set = readBytes(setPath());
+    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QVERIFY(!w->pendingCommands().Timer7->isActive());
+    COMPARE_BYTES(readBytes(setPath()), set);
+
+    // Leaving keeps category 1 as the current number, with nothing to list.
+    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    QVERIFY(w->List2->isHidden());
+    QCOMPARE(w->state().currentCategory, 1);
+    QCOMPARE(w->List1->count(), 0);
+}
+
+void TestReorder::previewToggle_data()
+{
+    QTest::addColumn<bool>("shown");
+    QTest::addColumn<bool>("categories");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("show") << false << false << true;
+    QTest::newRow("hide") << true << false << false;
+    QTest::newRow("ignored in category mode") << true << true << true;
+}
+
+void TestReorder::previewToggle()
+{
+    QFETCH(bool, shown);
+    QFETCH(bool, categories);
+    QFETCH(bool, expected);
+    QVERIFY(open(settings(kNames, 5, shown)));
+    const QByteArray set = readBytes(setPath());
+    if (categories)
+        w->commands().zqButtons_H2_Click(8);
+    w->commands().zqButtons_H2_Click(2);
+
+    QCOMPARE(w->state().previewShown, expected);
+    QCOMPARE(w->Text1->isHidden(), !expected || categories);
+    QVERIFY(w->Image2->isHidden());
+    QCOMPARE(w->List2->isHidden(), !categories);
+    const ItemView &v = w->items();
+    if (!categories && expected)
+        QCOMPARE(v.text1.top, v.list1.top + v.list1.height);
+    if (!categories && !expected)
+        QCOMPARE(v.list1.height, w->clientHeight() - v.list1.top);
+    COMPARE_BYTES(readBytes(setPath()), set); // saved only on close
+    // The check mark follows at the next opening.
+    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
+    QCOMPARE(w->menu().zqButtons_H2->at(2)->caption(),
+             expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+}
+
+void TestReorder::addCategoryAtLimit_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("dialog");
+    QTest::newRow("254 categories") << 254 << "dialogs::Form3";
+    QTest::newRow("255 categories") << 255 << "QMessageBox";
+}
+
+void TestReorder::addCategoryAtLimit()
+{
+    QFETCH(int, count);
+    QFETCH(QString, dialog);
+    QStringList names;
+    for (int i = 1; i <= count; ++i)
+        names << QStringLiteral("分类%1").arg(i);
+    QVERIFY(open(settings(names, count)));
+    const QByteArray set = readBytes(setPath());
+    w->commands().zqButtons_H2_Click(5);
+
+    QCOMPARE(log.kinds, QStringList{dialog});
+    if (count == 255) {
+        QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
+        QCOMPARE(log.title, QStringLiteral("Velmora"));
+        QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
+        QCOMPARE(w->pending().Timer0Tag, QString());
+    }
+    QVERIFY(!w->pendingCommands().Timer0->isActive());
+    QCOMPARE(w->state().categoryCount, count);
+    COMPARE_BYTES(readBytes(setPath()), set);
+}
+
+void TestReorder::resizeEndsMode_data()
+{
+    QTest::addColumn<bool>("categories");
+    QTest::newRow("category mode") << true;
+    QTest::newRow("snippet mode") << false;
+}
+
+void TestReorder::resizeEndsMode()
+{
+    QFETCH(bool, categories);
+    QVERIFY(open(settings(kNames, 5, true)));
+    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
+    if (categories)
+        w->List2->setCurrentRow(3);
+    w->setOuterSize(w->outerWidth() + 600, w->outerHeight() + 600);
+    QTRY_VERIFY(modeButtonsHidden(*w));
+
+    QVERIFY(w->List2->isHidden());
+    QCOMPARE(w->items().list1.width, listWidths(w->clientWidth()).listWidth);
+    QCOMPARE(w->state().currentCategory, categories ? 4 : 1);
+    QCOMPARE(selectedTabs(*w), QList<int>{categories ? 4 : 1});
+    QCOMPARE(w->List1->count(), categories ? 2 : 3);
+    QCOMPARE(w->List1->currentRow(), 0);
+    // The preview comes back: category 4 starts with a picture.
+    QCOMPARE(w->Image2->isHidden(), !categories);
+    QCOMPARE(w->Text1->isHidden(), categories);
+}
+
+QTEST_MAIN(TestReorder)
+#include "test_reorder.moc"

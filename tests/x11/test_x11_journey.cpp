@@ -1,0 +1,227 @@
+// A new user's first session, with real mouse and keyboard input under an X
+// server with a window manager: from an empty data folder, add two
+// categories, a two-line text and a picture, rename a category and move it
+// left, reorder and delete snippets, paste one into the chat window, close
+// Velmora; then both files must hold exactly the expected GBK bytes, and a
+// new start shows the same library.
+#include "../formfixture.h"
+#include "../testutil.h"
+#include "commandmenu.h"
+#include "dialogs/form2.h"
+#include "dialogs/form3.h"
+#include "dialogs/form4.h"
+#include "journey.h"
+#include "picturebox.h"
+#include "safetextedit.h"
+#include "settings.h"
+#include "tabbar.h"
+#include "xdriver.h"
+#include "zqbutton.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using mainwin::Form1;
+
+namespace {
+
+QPoint centre(QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+QPoint entryAt(QListWidget *list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+}
+
+template <typename T> T *modal()
+{
+    return qobject_cast<T *>(QApplication::activeModalWidget());
+}
+
+// The modal dialog of type T, shown, active and with the focus on `focus`.
+template <typename T> std::function<bool()> dialogReady(std::function<QWidget *(T *)> focus)
+{
+    return [focus] {
+        T *d = modal<T>();
+        return d && d->isVisible() && QApplication::activeWindow() == d &&
+               (!focus || QApplication::focusWidget() == focus(d));
+    };
+}
+
+QString fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+} // namespace
+
+class TestX11Journey : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstSession();
+};
+
+void TestX11Journey::firstSession()
+{
+    QTemporaryDir scratch;
+    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
+    const QString picture = scratch.filePath(QStringLiteral("商品.png"));
+    QImage image(48, 32, QImage::Format_RGB32);
+    image.fill(QColor(20, 160, 90));
+    QVERIFY(image.save(picture));
+
+    QProcess target;
+    target.start(QStringLiteral(FOCUS_TARGET), {typed});
+    QVERIFY(target.waitForStarted());
+    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
+    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
+    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+
+    auto f = std::make_unique<FormFixture>(QString(), QString());
+    Form1 *w = f->form.get();
+    w->load();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->moveTo(9000, 600);
+
+    auto menuItem = [w](int i) { return [w, i] { return Journey::clickAt(centre(w->menu().zqButtons_H2->at(i))); }; };
+    auto menuShows = [w](int i) {
+        return [w, i] { return w->menu().isOpen() && !w->menu().zqButtons_H2->at(i)->isHidden(); };
+    };
+    auto always = [] { return true; };
+    auto tab = [w](int n) { return w->zqButtons_H1->at(n); };
+
+    Journey j;
+    // Two categories, from the Help tab's menu.
+    const QStringList names = {QStringLiteral("常用语"), QStringLiteral("退换货")};
+    for (int n = 0; n < 2; ++n) {
+        j.add("open the menu", always, [tab] { return Journey::clickAt(centre(tab(0))); });
+        j.add("choose 新增分类", menuShows(5), menuItem(5));
+        j.add("type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+              [name = names[n]] { return Journey::type(name); });
+        j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
+        j.add(
+            "category added", [w, n] { return w->state().categoryCount == n + 1 && !modal<QDialog>(); }, nullptr);
+    }
+    // A two-line text in category 1, from the list's menu.
+    j.add("back to category 1", always, [tab] { return Journey::clickAt(centre(tab(1))); });
+    j.add(
+        "right-click the list", [w] { return w->state().currentCategory == 1; },
+        [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 60)), 3); });
+    j.add("choose 新增发送内容", menuShows(11), menuItem(11));
+    j.add("type line one", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
+          [] { return Journey::type(QStringLiteral("亲，您好！")); });
+    j.add("new line", always, [] { return Journey::key(QStringLiteral("Return")); });
+    j.add("type line two", always, [] { return Journey::type(QStringLiteral("欢迎光临 ok")); });
+    j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); });
+    j.add(
+        "text added", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
+    // A picture, chosen in the file dialog.
+    j.add("right-click the list", always, [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 80)), 3); });
+    j.add("choose 新增发送内容", menuShows(11), menuItem(11));
+    j.add("picture mode", dialogReady<dialogs::Form2>(nullptr),
+          [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Option2)); });
+    j.add(
+        "click the picture box", [] { return modal<dialogs::Form2>() && modal<dialogs::Form2>()->Image1->isVisible(); },
+        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Image1)); });
+    j.add(
+        "type the path",
+        [] {
+            QFileDialog *d = modal<QFileDialog>();
+            return d && QApplication::activeWindow() == d && qobject_cast<QLineEdit *>(QApplication::focusWidget());
+        },
+        [picture] { return Journey::type(picture); });
+    j.add("open it", always, [] { return Journey::key(QStringLiteral("Return")); });
+    j.add(
+        "OK", [] { return modal<dialogs::Form2>() && !modal<dialogs::Form2>()->pictureValue().isEmpty(); },
+        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); });
+    j.add(
+        "picture added", [w] { return w->List1->count() == 2 && !modal<QDialog>(); }, nullptr);
+    // Rename category 2 and move it left.
+    j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
+    j.add("choose 修改分类", menuShows(6), menuItem(6));
+    j.add("type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+          [] { return Journey::type(QStringLiteral("售后")); });
+    j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
+    j.add(
+        "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
+    j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
+    j.add("choose 左移 ←", menuShows(3), menuItem(3));
+    j.add(
+        "moved", [w] { return w->tabs().caption(1) == QStringLiteral("售后"); }, nullptr);
+    // Reorder the snippets of 常用语 (now category 2) and delete the picture.
+    j.add("show category 2", always, [tab] { return Journey::clickAt(centre(tab(2))); });
+    j.add(
+        "right-click the picture", [w] { return w->state().currentCategory == 2 && w->List1->count() == 2; },
+        [w] { return Journey::clickAt(entryAt(w->List1, 1), 3); });
+    j.add("choose 上移↑", menuShows(9), menuItem(9));
+    j.add(
+        "picture first", [w] { return w->List1->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
+    j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(w->List1, 0), 3); });
+    j.add("choose 删除发送内容", menuShows(13), menuItem(13));
+    j.add("confirm", dialogReady<dialogs::Form4>(nullptr),
+          [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); });
+    j.add(
+        "deleted", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
+    // Paste the text into the chat window.
+    j.add("give the chat window the focus", always, [targetId] {
+        return QStringList{QStringLiteral("windowactivate"), QString::number(targetId)};
+    });
+    j.add(
+        "double-click the text", [targetId] { return xdriver::activeWindow() == targetId; },
+        [w] { return Journey::clickAt(entryAt(w->List1, 0), 1, 2); });
+    j.add(
+        "pasted", [typed] { return fileText(typed).contains(QStringLiteral("欢迎光临 ok")); }, nullptr);
+    // Close Velmora with its close box.
+    j.add("close", always, [w] {
+        const QRect frame = w->frameGeometry();
+        return Journey::clickAt(QPoint(frame.right() - 8, frame.top() + (w->geometry().top() - frame.top()) / 2));
+    });
+    j.add(
+        "closed", [w] { return !w->isVisible(); }, nullptr);
+
+    j.start();
+    QTRY_VERIFY_WITH_TIMEOUT(j.finished(), 240000);
+    QVERIFY2(j.failure().isEmpty(), qPrintable(j.failure()));
+
+    QCOMPARE(fileText(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+             QStringLiteral("亲，您好！\n欢迎光临 ok"));
+    QCOMPARE(xdriver::activeWindow(), targetId);
+
+    const QByteArray kj = store::encodeGbk(QStringLiteral("[2]\r\n1=\"亲，您好！[fh]欢迎光临 ok\"\r\n2=\"\"\r\n"));
+    COMPARE_BYTES(testutil::readBytes(f->path("kj.ini")), kj);
+    const QString geometry = QStringLiteral("width=\"%1\"\r\nheight=\"%2\"\r\nleft=\"%3\"\r\ntop=\"%4\"\r\n")
+                                 .arg(store::formatSingle(w->outerWidth()), store::formatSingle(w->outerHeight()),
+                                      store::formatSingle(w->leftTwips()), store::formatSingle(w->topTwips()));
+    const QByteArray set = store::encodeGbk(QStringLiteral("[kj]\r\nh1=\"售后\"\r\nsun=\"2\"\r\nh2=\"常用语\"\r\n") +
+                                            geometry + QStringLiteral("showTxt=\"False\"\r\n"));
+    COMPARE_BYTES(testutil::readBytes(f->path("set.ini")), set);
+
+    // A new start shows the same library.
+    mainwin::Form1 again(f->dir.path(), f->platform);
+    again.load();
+    QCOMPARE(again.state().categoryCount, 2);
+    QCOMPARE(again.tabs().caption(1), QStringLiteral("售后"));
+    QCOMPARE(again.tabs().caption(2), QStringLiteral("常用语"));
+    QCOMPARE(again.List1->count(), 0);
+    again.tabs().click(2);
+    QCOMPARE(again.List1->count(), 1);
+    QCOMPARE(again.List1->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
+    QCOMPARE(again.outerWidth(), w->outerWidth());
+
+    target.kill();
+    target.waitForFinished();
+}
+
+QTEST_MAIN(TestX11Journey)
+#include "test_x11_journey.moc"
