@@ -4,6 +4,8 @@
 // event loop.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
@@ -23,6 +25,15 @@ public:
     void add(const QString &what, std::function<bool()> ready, std::function<QStringList()> act, int pauseMs = 150)
     {
         m_steps.push_back({what, std::move(ready), std::move(act), pauseMs});
+    }
+
+    // Like add(), then waits until `done` holds; when it doesn't within 2 s,
+    // acts again (at most three times). For typing, which can lose a key
+    // while the X server remaps one for a character the keyboard lacks.
+    void addChecked(const QString &what, std::function<bool()> ready, std::function<QStringList()> act,
+                    std::function<bool()> done)
+    {
+        m_steps.push_back({what, std::move(ready), std::move(act), 150, std::move(done)});
     }
 
     // Starts the script.
@@ -53,6 +64,9 @@ public:
     }
     // Arguments that press a key (for example "Return").
     static QStringList key(const QString &name) { return {QStringLiteral("key"), name}; }
+    // Separates two xdotool runs in one step's arguments ("type" takes all
+    // the words after it, so it can't be chained with further commands).
+    static QStringList then() { return {QStringLiteral("--then--")}; }
 
 private:
     struct Step {
@@ -60,6 +74,7 @@ private:
         std::function<bool()> ready;
         std::function<QStringList()> act;
         int pauseMs;
+        std::function<bool()> done = {}; // checked after acting, when set
     };
 
     void next()
@@ -69,7 +84,29 @@ private:
             return;
         }
         m_clock.start();
+        m_tries = 0;
+        if (qEnvironmentVariableIsSet("JOURNEY_TRACE"))
+            qInfo("step %d: %s", m_index, qPrintable(m_steps[m_index].what));
         poll();
+    }
+
+    // Waits for the step's check after acting; acts again when it fails.
+    void verify()
+    {
+        const Step &step = m_steps[m_index];
+        if (step.done()) {
+            QTimer::singleShot(step.pauseMs, this, [this] { next(); });
+            return;
+        }
+        if (m_clock.elapsed() < 2000) {
+            QTimer::singleShot(50, this, [this] { verify(); });
+            return;
+        }
+        if (++m_tries >= 3) {
+            fail(QStringLiteral("step %1 (%2) did not take effect").arg(m_index).arg(step.what));
+            return;
+        }
+        act();
     }
 
     void poll()
@@ -77,28 +114,73 @@ private:
         const Step &step = m_steps[m_index];
         if (!step.ready()) {
             if (m_clock.elapsed() > 15000) {
-                m_failure = QStringLiteral("step %1 (%2) never became ready").arg(m_index).arg(step.what);
-                m_finished = true;
+                fail(QStringLiteral("step %1 (%2) never became ready").arg(m_index).arg(step.what));
                 return;
             }
             QTimer::singleShot(50, this, [this] { poll(); });
             return;
         }
+        act();
+    }
+
+    // Ends the script, closing any dialog left open so that the test, which
+    // waits below the dialogs' own event loops, gets control back.
+    void fail(const QString &why)
+    {
+        m_failure = why;
+        m_finished = true;
+        closeDialogs();
+    }
+
+    static void closeDialogs()
+    {
+        if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+            dialog->reject();
+            QTimer::singleShot(100, [] { closeDialogs(); });
+        }
+    }
+
+    // Runs the step's input, then goes on to its check or the next step.
+    void act()
+    {
+        const Step &step = m_steps[m_index];
         const QStringList args = step.act ? step.act() : QStringList();
+        auto after = [this] {
+            const Step &s = m_steps[m_index];
+            if (s.done) {
+                m_clock.start();
+                verify();
+            } else {
+                QTimer::singleShot(s.pauseMs, this, [this] { next(); });
+            }
+        };
+        run(args, after);
+    }
+
+    // Runs xdotool for each part of args (split at then()), one after the
+    // other, then calls done.
+    void run(const QStringList &args, std::function<void()> done)
+    {
         if (args.isEmpty()) {
-            QTimer::singleShot(step.pauseMs, this, [this] { next(); });
+            done();
             return;
         }
+        const qsizetype cut = args.indexOf(then().first());
+        const QStringList first = cut < 0 ? args : args.mid(0, cut);
+        const QStringList rest = cut < 0 ? QStringList() : args.mid(cut + 1);
+        if (qEnvironmentVariableIsSet("JOURNEY_TRACE"))
+            qInfo("  xdotool %s", qPrintable(first.join(QLatin1Char(' '))));
         auto *xdotool = new QProcess(this);
-        connect(xdotool, &QProcess::finished, this, [this, xdotool, pause = step.pauseMs] {
+        connect(xdotool, &QProcess::finished, this, [this, xdotool, rest, done] {
             xdotool->deleteLater();
-            QTimer::singleShot(pause, this, [this] { next(); });
+            run(rest, done);
         });
-        xdotool->start(QStringLiteral("xdotool"), args);
+        xdotool->start(QStringLiteral("xdotool"), first);
     }
 
     std::vector<Step> m_steps;
     int m_index = -1;
+    int m_tries = 0; // times the current step acted
     bool m_finished = false;
     QString m_failure;
     QElapsedTimer m_clock;

@@ -57,6 +57,12 @@ template <typename T> std::function<bool()> dialogReady(std::function<QWidget *(
     };
 }
 
+// Selects what the focused box holds and types text over it.
+QStringList retype(const QString &text)
+{
+    return Journey::key(QStringLiteral("ctrl+a")) + Journey::type(text);
+}
+
 QString fileText(const QString &path)
 {
     QFile f(path);
@@ -107,11 +113,16 @@ void TestX11Journey::firstSession()
     for (int n = 0; n < 2; ++n) {
         j.add("open the menu", always, [tab] { return Journey::clickAt(centre(tab(0))); });
         j.add("choose 新增分类", menuShows(5), menuItem(5));
-        j.add("type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
-              [name = names[n]] { return Journey::type(name); });
+        j.addChecked(
+            "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+            [name = names[n]] { return retype(name); },
+            [name = names[n]] { return modal<dialogs::Form3>()->Text1->text() == name; });
         j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
         j.add(
             "category added", [w, n] { return w->state().categoryCount == n + 1 && !modal<QDialog>(); }, nullptr);
+        // Closing the dialog gives the focus back to the chat window.
+        j.add(
+            "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     }
     // A two-line text in category 1, from the list's menu.
     j.add("back to category 1", always, [tab] { return Journey::clickAt(centre(tab(1))); });
@@ -119,13 +130,23 @@ void TestX11Journey::firstSession()
         "right-click the list", [w] { return w->state().currentCategory == 1; },
         [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 60)), 3); });
     j.add("choose 新增发送内容", menuShows(11), menuItem(11));
-    j.add("type line one", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
-          [] { return Journey::type(QStringLiteral("亲，您好！")); });
-    j.add("new line", always, [] { return Journey::key(QStringLiteral("Return")); });
-    j.add("type line two", always, [] { return Journey::type(QStringLiteral("欢迎光临 ok")); });
+    j.addChecked(
+        "type two lines", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
+        [] {
+            return retype(QStringLiteral("亲，您好！")) + Journey::then() + Journey::key(QStringLiteral("Return")) +
+                   Journey::then() + Journey::type(QStringLiteral("欢迎光临 ok"));
+        },
+        [] {
+            const QString text = modal<dialogs::Form2>()->Text1->toPlainText();
+            if (qEnvironmentVariableIsSet("JOURNEY_TRACE"))
+                qInfo() << "  editor holds" << text;
+            return text == QStringLiteral("亲，您好！\n欢迎光临 ok");
+        });
     j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); });
     j.add(
         "text added", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
+    j.add(
+        "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     // A picture, chosen in the file dialog.
     j.add("right-click the list", always, [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 80)), 3); });
     j.add("choose 新增发送内容", menuShows(11), menuItem(11));
@@ -134,13 +155,17 @@ void TestX11Journey::firstSession()
     j.add(
         "click the picture box", [] { return modal<dialogs::Form2>() && modal<dialogs::Form2>()->Image1->isVisible(); },
         [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Image1)); });
-    j.add(
+    j.addChecked(
         "type the path",
         [] {
             QFileDialog *d = modal<QFileDialog>();
             return d && QApplication::activeWindow() == d && qobject_cast<QLineEdit *>(QApplication::focusWidget());
         },
-        [picture] { return Journey::type(picture); });
+        [picture] { return retype(picture); },
+        [picture] {
+            auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+            return edit && edit->text() == picture;
+        });
     j.add("open it", always, [] { return Journey::key(QStringLiteral("Return")); });
     j.add(
         "OK", [] { return modal<dialogs::Form2>() && !modal<dialogs::Form2>()->pictureValue().isEmpty(); },
@@ -150,8 +175,10 @@ void TestX11Journey::firstSession()
     // Rename category 2 and move it left.
     j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
     j.add("choose 修改分类", menuShows(6), menuItem(6));
-    j.add("type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
-          [] { return Journey::type(QStringLiteral("售后")); });
+    j.addChecked(
+        "type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+        [] { return retype(QStringLiteral("售后")); },
+        [] { return modal<dialogs::Form3>()->Text1->text() == QStringLiteral("售后"); });
     j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
     j.add(
         "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
