@@ -4,9 +4,12 @@
 #include "form1.h"
 #include "gbk.h"
 #include "platform/platform.h"
+#include "tabbar.h"
+#include "zqbutton.h"
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -41,3 +44,25 @@ public:
     platform::Platform platform;
     std::unique_ptr<mainwin::Form1> form;
 };
+
+namespace formtest {
+
+// The texts of a list's entries.
+inline QStringList entries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+// The captions of all category tabs there are, in tab order.
+inline QStringList captions(mainwin::Form1 &w)
+{
+    QStringList out;
+    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
+        out << w.tabs().caption(n);
+    return out;
+}
+
+} // namespace formtest

@@ -30,6 +30,9 @@
 
 using mainwin::Form1;
 
+using formtest::captions;
+using formtest::entries;
+
 namespace {
 
 // Command menu items used here.
@@ -55,23 +58,6 @@ QString settingsFor(const QStringList &names)
     for (int i = 0; i < names.size(); ++i)
         text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
     return text;
-}
-
-QStringList entries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-// Captions of the category tabs 1, 2, ...
-QStringList captions(Form1 &w)
-{
-    QStringList out;
-    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
-        out << w.tabs().caption(n);
-    return out;
 }
 
 // Place and size of every tab, the Help tab first.

@@ -17,6 +17,8 @@
 #include <QTest>
 
 using namespace mainwin;
+using formtest::captions;
+using formtest::entries;
 
 namespace {
 
@@ -31,15 +33,7 @@ QString library(const QString &dir)
         .arg(dir, QString(200, QChar(0x597D)), QString(201, QChar(0x597D)));
 }
 
-QStringList entries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-}  // namespace
+} // namespace
 
 class TestForm1 : public QObject
 {
@@ -80,7 +74,7 @@ void TestForm1::firstStartWithoutSettings()
     QVERIFY(w.Text1->isHidden());
     QVERIFY(w.Image2->isHidden());
     QCOMPARE(w.windowTitle(), QStringLiteral("Velmora"));
-    QVERIFY(!QFile::exists(f.path("set.ini")));  // nothing written before close
+    QVERIFY(!QFile::exists(f.path("set.ini"))); // nothing written before close
 }
 
 void TestForm1::missingNameGivesTabZero()
@@ -113,10 +107,14 @@ void TestForm1::storedPlace_data()
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("centredX");
     QTest::addColumn<bool>("centredY");
-    QTest::newRow("at the origin") << "0" << "0" << false << false;
-    QTest::newRow("beyond the screen") << "999999" << "30" << true << false;
-    QTest::newRow("negative top") << "45" << "-300" << false << true;
-    QTest::newRow("not a number") << "abc" << "" << true << true;
+    QTest::newRow("at the origin") << "0"
+                                   << "0" << false << false;
+    QTest::newRow("beyond the screen") << "999999"
+                                       << "30" << true << false;
+    QTest::newRow("negative top") << "45"
+                                  << "-300" << false << true;
+    QTest::newRow("not a number") << "abc"
+                                  << "" << true << true;
 }
 
 void TestForm1::storedPlace()
@@ -253,7 +251,7 @@ void TestForm1::tabClickInReorderModes()
     f.form->items().buju3();
     QVERIFY(f.form->List2->isHidden());
     QVERIFY(f.form->Command1->isHidden());
-    QCOMPARE(f.form->List1->count(), 0);  // category 3 has no snippets
+    QCOMPARE(f.form->List1->count(), 0); // category 3 has no snippets
 }
 
 void TestForm1::previewHiddenStillSetsText()

@@ -22,6 +22,8 @@
 #include <QTimer>
 
 using namespace mainwin;
+using formtest::captions;
+using formtest::entries;
 using testutil::readBytes;
 
 namespace {
@@ -64,24 +66,6 @@ QString library(const QString &dir, const QStringList &headers = kHeaders, const
 QByteArray gbk(const QString &text)
 {
     return store::encodeGbk(text);
-}
-
-// The texts of a list's entries.
-QStringList entries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-// The captions of the category tabs, in tab order.
-QStringList captions(Form1 &w)
-{
-    QStringList out;
-    for (int n = 1; n <= w.state().categoryCount; ++n)
-        out << w.tabs().caption(n);
-    return out;
 }
 
 // Numbers of the category tabs that have the selected look.

@@ -129,17 +129,7 @@ void MenuCommands::togglePreview()
     if (!state.previewShown) {
         v.list1.height = w.clientHeight() - v.list1.top;
     } else {
-        SplitInput in;
-        in.previewShown = true;
-        in.outerHeight = w.outerHeight();
-        in.clientHeight = w.clientHeight();
-        in.screenHeight = w.screenHeight();
-        in.helpTop = w.tabs().tabTop(0);
-        in.listTop = v.list1.top;
-        const ListSplit split = splitListAndPreview(in);
-        v.list1.height = split.listHeight;
-        v.text1.height = split.textHeight;
-        v.text1.top = split.textTop;
+        v.splitWithPreview();
         v.text1.width = v.list1.width;
     }
     v.image2 = v.text1;

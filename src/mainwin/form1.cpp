@@ -92,7 +92,7 @@ void Form1::createControls()
     List1->setFont(listFont);
     List1->setFocusPolicy(Qt::NoFocus);
     List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setUniformItemSizes(true);  // every entry is one line high
+    List1->setUniformItemSizes(true); // every entry is one line high
 
     Text1 = new QPlainTextEdit(this);
     Text1->setFont(listFont);

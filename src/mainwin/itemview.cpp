@@ -123,6 +123,21 @@ void ItemView::showtu()
     showPicture(true);
 }
 
+void ItemView::splitWithPreview()
+{
+    SplitInput in;
+    in.previewShown = true;
+    in.outerHeight = w.outerHeight();
+    in.clientHeight = w.clientHeight();
+    in.screenHeight = w.screenHeight();
+    in.helpTop = w.tabs().tabTop(0);
+    in.listTop = list1.top;
+    const ListSplit split = splitListAndPreview(in);
+    list1.height = split.listHeight;
+    text1.height = split.textHeight;
+    text1.top = split.textTop;
+}
+
 void ItemView::buju3()
 {
     const int width = listWidths(w.clientWidth()).listWidth;
@@ -130,17 +145,7 @@ void ItemView::buju3()
     text1.width = width;
     image2.width = width;
     if (w.state().previewShown) {
-        SplitInput in;
-        in.previewShown = true;
-        in.outerHeight = w.outerHeight();
-        in.clientHeight = w.clientHeight();
-        in.screenHeight = w.screenHeight();
-        in.helpTop = w.tabs().tabTop(0);
-        in.listTop = list1.top;
-        const ListSplit split = splitListAndPreview(in);
-        list1.height = split.listHeight;
-        text1.height = split.textHeight;
-        text1.top = split.textTop;
+        splitWithPreview();
     } else {
         list1.height = w.clientHeight() - list1.top;
     }

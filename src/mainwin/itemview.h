@@ -45,6 +45,9 @@ public:
     void List1_Click();
     // Shows the preview as text or picture according to the preview text.
     void showtu();
+    // Splits the room under the tabs between the list and the preview (the
+    // preview shown): the list's height, the preview's top and height.
+    void splitWithPreview();
     // Lays out list and preview for the window's size, ends a reorder mode,
     // then calls showtu.
     void buju3();

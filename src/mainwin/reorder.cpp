@@ -211,17 +211,7 @@ void ReorderMode::Command4_Click()
     }
     w.tabs().click(w.state().currentCategory);
     if (w.state().previewShown) {
-        SplitInput in;
-        in.previewShown = true;
-        in.outerHeight = w.outerHeight();
-        in.clientHeight = w.clientHeight();
-        in.screenHeight = w.screenHeight();
-        in.helpTop = w.tabs().tabTop(0);
-        in.listTop = v.list1.top;
-        const ListSplit split = splitListAndPreview(in);
-        v.list1.height = split.listHeight;
-        v.text1.height = split.textHeight;
-        v.text1.top = split.textTop;
+        v.splitWithPreview();
         v.text1.width = w.clientWidth() - 50;
         v.image2.width = v.text1.width;
         const bool picture = store::isPictureSnippet(v.previewText());
