@@ -30,6 +30,7 @@ private slots:
     void writeManyKeysInOneWrite();
     void writeTextFileReplacesLongerFile();
     void seesChangesMadeByAnotherProgram();
+    void repeatedLookupsAgree();
     void hasKeyTellsAbsentFromStoredText();
     void refusesToOverwriteWhatItCannotRead();
     void failedWriteInReadOnlyFolderIsReported();
@@ -48,11 +49,12 @@ void TestProfile::init()
 
 // A library as the Windows program writes it: GBK, quoted values, CR LF.
 static const QByteArray kLibrary = "[1]\r\n"
-                                   "1=\"\xC7\xD7\xA3\xAC\xD4\xDA\xB5\xC4\"\r\n"  // 亲，在的
-                                   "2=\"\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7\"\r\n"  // 你好[fh]世界
+                                   "1=\"\xC7\xD7\xA3\xAC\xD4\xDA\xB5\xC4\"\r\n"     // 亲，在的
+                                   "2=\"\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7\"\r\n" // 你好[fh]世界
                                    "3=\"\"\r\n"
                                    "[2]\r\n"
-                                   "1=\"`\xCD\xBC`\xA3\xBA" "D:\\pics\\a.jpg\"\r\n";  // `图`：D:\pics\a.jpg
+                                   "1=\"`\xCD\xBC`\xA3\xBA"
+                                   "D:\\pics\\a.jpg\"\r\n"; // `图`：D:\pics\a.jpg
 
 void TestProfile::read_data()
 {
@@ -62,34 +64,93 @@ void TestProfile::read_data()
     QTest::addColumn<QString>("fallback");
     QTest::addColumn<QString>("expected");
     const QString noData = QStringLiteral("没有数据");
-    QTest::newRow("chinese") << kLibrary << "1" << "1" << "" << QStringLiteral("亲，在的");
-    QTest::newRow("line-break token") << kLibrary << "1" << "2" << "" << QStringLiteral("你好[fh]世界");
-    QTest::newRow("empty value is not absent") << kLibrary << "1" << "3" << noData << QString();
-    QTest::newRow("absent key, sentinel") << kLibrary << "1" << "4" << noData << noData;
-    QTest::newRow("absent key, empty") << kLibrary << "1" << "4" << "" << QString();
-    QTest::newRow("absent section") << kLibrary << "9" << "1" << "x" << "x";
-    QTest::newRow("picture") << kLibrary << "2" << "1" << "" << QStringLiteral("`图`：D:\\pics\\a.jpg");
-    QTest::newRow("missing file") << QByteArray() << "1" << "1" << noData << noData;
-    QTest::newRow("blanks kept inside quotes") << QByteArray("[a]\r\nk=\"  x y  \"\r\n") << "a" << "k" << "" << "  x y  ";
-    QTest::newRow("unquoted value trimmed") << QByteArray("[a]\r\nk=  x y \t\r\n") << "a" << "k" << "" << "x y";
-    QTest::newRow("single quotes") << QByteArray("[a]\r\nk='x'\r\n") << "a" << "k" << "" << "x";
-    QTest::newRow("unmatched quotes kept") << QByteArray("[a]\r\nk=\"x'\r\n") << "a" << "k" << "" << "\"x'";
-    QTest::newRow("only the outer pair goes") << QByteArray("[a]\r\nk=\"\"q\"\"\r\n") << "a" << "k" << "" << "\"q\"";
-    QTest::newRow("equals sign in value") << QByteArray("[a]\r\nk=\"1=2\"\r\n") << "a" << "k" << "" << "1=2";
-    QTest::newRow("names ignore ascii case") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj" << "SUN" << "0" << "3";
-    QTest::newRow("names trimmed") << QByteArray("  [ 1 ]  \r\n 2 = \"v\" \r\n") << " 1" << "2 " << "" << "v";
+    QTest::newRow("chinese") << kLibrary << "1"
+                             << "1"
+                             << "" << QStringLiteral("亲，在的");
+    QTest::newRow("line-break token") << kLibrary << "1"
+                                      << "2"
+                                      << "" << QStringLiteral("你好[fh]世界");
+    QTest::newRow("empty value is not absent") << kLibrary << "1"
+                                               << "3" << noData << QString();
+    QTest::newRow("absent key, sentinel") << kLibrary << "1"
+                                          << "4" << noData << noData;
+    QTest::newRow("absent key, empty") << kLibrary << "1"
+                                       << "4"
+                                       << "" << QString();
+    QTest::newRow("absent section") << kLibrary << "9"
+                                    << "1"
+                                    << "x"
+                                    << "x";
+    QTest::newRow("picture") << kLibrary << "2"
+                             << "1"
+                             << "" << QStringLiteral("`图`：D:\\pics\\a.jpg");
+    QTest::newRow("missing file") << QByteArray() << "1"
+                                  << "1" << noData << noData;
+    QTest::newRow("blanks kept inside quotes") << QByteArray("[a]\r\nk=\"  x y  \"\r\n") << "a"
+                                               << "k"
+                                               << ""
+                                               << "  x y  ";
+    QTest::newRow("unquoted value trimmed") << QByteArray("[a]\r\nk=  x y \t\r\n") << "a"
+                                            << "k"
+                                            << ""
+                                            << "x y";
+    QTest::newRow("single quotes") << QByteArray("[a]\r\nk='x'\r\n") << "a"
+                                   << "k"
+                                   << ""
+                                   << "x";
+    QTest::newRow("unmatched quotes kept") << QByteArray("[a]\r\nk=\"x'\r\n") << "a"
+                                           << "k"
+                                           << ""
+                                           << "\"x'";
+    QTest::newRow("only the outer pair goes") << QByteArray("[a]\r\nk=\"\"q\"\"\r\n") << "a"
+                                              << "k"
+                                              << ""
+                                              << "\"q\"";
+    QTest::newRow("equals sign in value") << QByteArray("[a]\r\nk=\"1=2\"\r\n") << "a"
+                                          << "k"
+                                          << ""
+                                          << "1=2";
+    QTest::newRow("names ignore ascii case") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj"
+                                             << "SUN"
+                                             << "0"
+                                             << "3";
+    QTest::newRow("names trimmed") << QByteArray("  [ 1 ]  \r\n 2 = \"v\" \r\n") << " 1"
+                                   << "2 "
+                                   << ""
+                                   << "v";
     // 0x81 0x41 and 0x81 0x61 are two different characters, not a case pair.
     QTest::newRow("no case folding inside GBK")
-        << QByteArray("[\x81\x41]\r\nk=\"v\"\r\n") << store::decodeGbk("\x81\x61") << "k" << "none" << "none";
-    QTest::newRow("first section wins") << QByteArray("[1]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n") << "1" << "1" << ""
+        << QByteArray("[\x81\x41]\r\nk=\"v\"\r\n") << store::decodeGbk("\x81\x61") << "k"
+        << "none"
+        << "none";
+    QTest::newRow("first section wins") << QByteArray("[1]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n") << "1"
+                                        << "1"
+                                        << ""
                                         << "a";
-    QTest::newRow("first key wins") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1" << "1" << "" << "a";
-    QTest::newRow("key of another section") << QByteArray("[1]\r\n[2]\r\n5=\"a\"\r\n") << "1" << "5" << "-" << "-";
+    QTest::newRow("first key wins") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1"
+                                    << "1"
+                                    << ""
+                                    << "a";
+    QTest::newRow("key of another section") << QByteArray("[1]\r\n[2]\r\n5=\"a\"\r\n") << "1"
+                                            << "5"
+                                            << "-"
+                                            << "-";
     QTest::newRow("comment and junk lines") << QByteArray(";5=\"c\"\r\njunk\r\n[1]\r\n;5=\"c\"\r\n5=\"a\"\r\n") << "1"
-                                            << "5" << "" << "a";
-    QTest::newRow("CR line ends") << QByteArray("[1]\r1=\"a\"\r2=\"b\"\r") << "1" << "2" << "" << "b";
-    QTest::newRow("LF line ends") << QByteArray("[1]\n1=\"a\"\n2=\"b\"\n") << "1" << "2" << "" << "b";
-    QTest::newRow("no final line end") << QByteArray("[1]\r\n1=\"a\"") << "1" << "1" << "" << "a";
+                                            << "5"
+                                            << ""
+                                            << "a";
+    QTest::newRow("CR line ends") << QByteArray("[1]\r1=\"a\"\r2=\"b\"\r") << "1"
+                                  << "2"
+                                  << ""
+                                  << "b";
+    QTest::newRow("LF line ends") << QByteArray("[1]\n1=\"a\"\n2=\"b\"\n") << "1"
+                                  << "2"
+                                  << ""
+                                  << "b";
+    QTest::newRow("no final line end") << QByteArray("[1]\r\n1=\"a\"") << "1"
+                                       << "1"
+                                       << ""
+                                       << "a";
 }
 
 void TestProfile::read()
@@ -111,30 +172,42 @@ void TestProfile::write_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QByteArray>("after");
-    QTest::newRow("missing file") << QByteArray() << "A" << "k1" << "v1" << QByteArray("[A]\r\nk1=\"v1\"\r\n");
-    QTest::newRow("replace in place")
-        << kLibrary << "1" << "2" << QStringLiteral("客服")
-        << QByteArray(kLibrary).replace("\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7", "\xBF\xCD\xB7\xFE");
+    QTest::newRow("missing file") << QByteArray() << "A"
+                                  << "k1"
+                                  << "v1" << QByteArray("[A]\r\nk1=\"v1\"\r\n");
+    QTest::newRow("replace in place") << kLibrary << "1"
+                                      << "2" << QStringLiteral("客服")
+                                      << QByteArray(kLibrary).replace("\xC4\xE3\xBA\xC3[fh]\xCA\xC0\xBD\xE7",
+                                                                      "\xBF\xCD\xB7\xFE");
     QTest::newRow("new key after last entry")
-        << QByteArray("[1]\r\n1=\"a\"\r\n\r\n; note\r\n[2]\r\n") << "1" << "2" << "b"
-        << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n; note\r\n[2]\r\n");
-    QTest::newRow("key into empty section") << QByteArray("[1]\r\n[2]\r\n1=\"x\"\r\n") << "1" << "1" << "a"
-                                            << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"x\"\r\n");
-    QTest::newRow("new section at end, no blank line") << QByteArray("[1]\r\n1=\"a\"\r\n") << "kj" << "sun" << "1"
-                                                       << QByteArray("[1]\r\n1=\"a\"\r\n[kj]\r\nsun=\"1\"\r\n");
-    QTest::newRow("last line without line end") << QByteArray("[1]\r\n1=\"a\"") << "2" << "1" << "b"
-                                                << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n");
-    QTest::newRow("other case keeps stored spelling") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj" << "sun"
+        << QByteArray("[1]\r\n1=\"a\"\r\n\r\n; note\r\n[2]\r\n") << "1"
+        << "2"
+        << "b" << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n; note\r\n[2]\r\n");
+    QTest::newRow("key into empty section") << QByteArray("[1]\r\n[2]\r\n1=\"x\"\r\n") << "1"
+                                            << "1"
+                                            << "a" << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"x\"\r\n");
+    QTest::newRow("new section at end, no blank line") << QByteArray("[1]\r\n1=\"a\"\r\n") << "kj"
+                                                       << "sun"
+                                                       << "1" << QByteArray("[1]\r\n1=\"a\"\r\n[kj]\r\nsun=\"1\"\r\n");
+    QTest::newRow("last line without line end") << QByteArray("[1]\r\n1=\"a\"") << "2"
+                                                << "1"
+                                                << "b" << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n");
+    QTest::newRow("other case keeps stored spelling") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj"
+                                                      << "sun"
                                                       << "4" << QByteArray("[KJ]\r\nSun=\"4\"\r\n");
-    QTest::newRow("first duplicate changes") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1" << "1" << "c"
-                                             << QByteArray("[1]\r\n1=\"c\"\r\n1=\"b\"\r\n");
-    QTest::newRow("empty value") << QByteArray("[1]\r\n1=\"a\"\r\n") << "1" << "1" << ""
-                                 << QByteArray("[1]\r\n1=\"\"\r\n");
+    QTest::newRow("first duplicate changes") << QByteArray("[1]\r\n1=\"a\"\r\n1=\"b\"\r\n") << "1"
+                                             << "1"
+                                             << "c" << QByteArray("[1]\r\n1=\"c\"\r\n1=\"b\"\r\n");
+    QTest::newRow("empty value") << QByteArray("[1]\r\n1=\"a\"\r\n") << "1"
+                                 << "1"
+                                 << "" << QByteArray("[1]\r\n1=\"\"\r\n");
     // Lines the program never writes keep their bytes, invalid GBK included.
     QTest::newRow("untouched lines keep bytes")
         << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"a\"\r\n2 =  'x' \r\n\xC4\r\n") << "1"
-        << "1" << "b" << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"b\"\r\n2 =  'x' \r\n\xC4\r\n");
-    QTest::newRow("emoji kept") << QByteArray() << "1" << "1" << QStringLiteral("好的😀")
+        << "1"
+        << "b" << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"b\"\r\n2 =  'x' \r\n\xC4\r\n");
+    QTest::newRow("emoji kept") << QByteArray() << "1"
+                                << "1" << QStringLiteral("好的😀")
                                 << QByteArray("[1]\r\n1=\"\xBA\xC3\xB5\xC4\x94\x39\xFC\x36\"\r\n");
 }
 
@@ -243,9 +316,27 @@ void TestProfile::seesChangesMadeByAnotherProgram()
     QCOMPARE(ReadINI("1", "1", "gone", path()), QStringLiteral("gone"));
 }
 
+void TestProfile::repeatedLookupsAgree()
+{
+    // Later lookups in a section go through an index: same answers.
+    writeBytes(path(),
+               "[1]\r\n A =\"x\"\r\na=\"y\"\r\n1=\"one\"\r\n\x81\x41=\"gbk\"\r\n;b=\"c\"\r\n[2]\r\nb=\"z\"\r\n");
+    const QList<QPair<QString, QString>> cases = {{"a", "x"},
+                                                  {" A ", "x"},
+                                                  {"1", "one"},
+                                                  {"2", "-"},
+                                                  {"b", "-"},
+                                                  {";b", "-"},
+                                                  {store::decodeGbk("\x81\x41"), "gbk"},
+                                                  {store::decodeGbk("\x81\x61"), "-"}};
+    for (int round = 0; round < 3; ++round)
+        for (const auto &[key, value] : cases)
+            QCOMPARE(ReadINI("1", key, "-", path()), value);
+}
+
 void TestProfile::hasKeyTellsAbsentFromStoredText()
 {
-    writeBytes(path(), "[1]\r\n1=\"\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD\"\r\n2=\"\"\r\n");  // 1="没有数据"
+    writeBytes(path(), "[1]\r\n1=\"\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD\"\r\n2=\"\"\r\n"); // 1="没有数据"
     QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("没有数据"));
     QVERIFY(HasINIKey("1", "1", path()));
     QVERIFY(HasINIKey("1", "2", path()));
@@ -255,7 +346,7 @@ void TestProfile::hasKeyTellsAbsentFromStoredText()
 
 void TestProfile::refusesToOverwriteWhatItCannotRead()
 {
-    QVERIFY(QDir().mkpath(path()));  // a folder where the file should be
+    QVERIFY(QDir().mkpath(path())); // a folder where the file should be
     QCOMPARE(WriteINI("1", "1", "a", path()), QStringLiteral("0"));
     QVERIFY(!store::lastWriteStatus().ok);
     QVERIFY(!store::lastWriteStatus().error.isEmpty());
@@ -280,9 +371,9 @@ void TestProfile::failedWriteInReadOnlyFolderIsReported()
     const QByteArray out = child.readAllStandardOutput();
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY2(out.startsWith("0|") && out.trimmed().size() > 2, out.constData());  // failure with a reason
+    QVERIFY2(out.startsWith("0|") && out.trimmed().size() > 2, out.constData()); // failure with a reason
     COMPARE_BYTES(readBytes(file), kLibrary);
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1);  // no stray temporary file
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 1); // no stray temporary file
 }
 
 void TestProfile::killedWriterLeavesOldOrNewFile()

@@ -172,6 +172,27 @@ int ProfileDocument::findSection(const ProfileName &name) const
 int ProfileDocument::findEntry(int section, const ProfileName &key) const
 {
     const Section &sec = m_sections[section];
+    if (key.ascii()) {
+        QMutexLocker lock(&m_indexMutex);
+        if (m_keyIndex.empty()) {
+            m_keyIndex.resize(m_sections.size());
+            m_lookups.assign(m_sections.size(), 0);
+        }
+        std::unique_ptr<KeyIndex> &index = m_keyIndex[section];
+        if (!index && ++m_lookups[section] >= 2) {
+            // Only ASCII stored keys can match an ASCII key.
+            index = std::make_unique<KeyIndex>();
+            Entry e;
+            for (int i = sec.header + 1; i < sec.end; ++i)
+                if (entry(i, e) && isAscii(e.key)) {
+                    const QByteArray lowered = e.key.toByteArray().toLower();
+                    if (!index->contains(lowered))
+                        index->insert(lowered, i);
+                }
+        }
+        if (index)
+            return index->value(key.bytes().toLower(), -1);
+    }
     Entry e;
     for (int i = sec.header + 1; i < sec.end; ++i)
         if (entry(i, e) && key.matches(e.key))

@@ -6,9 +6,11 @@
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
+#include <QMutex>
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
     const QByteArray &bytes() const { return m_bytes; }
     // True when the stored name matches, ignoring the case of ASCII letters.
     bool matches(QByteArrayView stored) const;
+    // True when the name is plain ASCII.
+    bool ascii() const { return m_ascii; }
 
 private:
     QByteArray m_bytes; // trimmed name in the file encoding
@@ -90,6 +94,13 @@ private:
     QByteArray m_bytes;
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
+
+    // Lowered ASCII keys of a section to their first entry line, built on
+    // the second lookup in that section (a single lookup scans instead).
+    using KeyIndex = QHash<QByteArray, int>;
+    mutable QMutex m_indexMutex;
+    mutable std::vector<std::unique_ptr<KeyIndex>> m_keyIndex; // per section
+    mutable std::vector<quint8> m_lookups;                     // lookups per section, up to 2
 };
 
 // A set of line edits applied to a document in one pass.
