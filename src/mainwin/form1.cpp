@@ -273,8 +273,8 @@ void Form1::closeEvent(QCloseEvent *event)
 void Form1::mousePressEvent(QMouseEvent *event)
 {
     m_state.dragging = true;
-    m_state.dragX = roundEven(event->position().x() * kTwipsPerPixel);
-    m_state.dragY = roundEven(event->position().y() * kTwipsPerPixel);
+    m_state.dragX = pointToTwips(event->position().x());
+    m_state.dragY = pointToTwips(event->position().y());
     event->accept();
 }
 
@@ -282,8 +282,8 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_state.dragging)
         return;
-    const int x = roundEven(event->position().x() * kTwipsPerPixel);
-    const int y = roundEven(event->position().y() * kTwipsPerPixel);
+    const int x = pointToTwips(event->position().x());
+    const int y = pointToTwips(event->position().y());
     moveTo(leftTwips() - m_state.dragX + x, topTwips() - m_state.dragY + y);
 }
 
@@ -291,8 +291,7 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 {
     m_state.dragging = false;
     if (event->button() == Qt::RightButton)
-        m_menu->openFromBackground(roundEven(event->position().x() * kTwipsPerPixel),
-                                   roundEven(event->position().y() * kTwipsPerPixel));
+        m_menu->openFromBackground(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
     else if (event->button() == Qt::LeftButton)
         hideMenu();
     event->accept();

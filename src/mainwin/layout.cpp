@@ -15,6 +15,11 @@ int toPixels(double twips)
     return roundEven(twips / kTwipsPerPixel);
 }
 
+int pointToTwips(double pixels)
+{
+    return roundEven(pixels * kTwipsPerPixel);
+}
+
 int toTwips(int pixels)
 {
     return pixels * kTwipsPerPixel;

@@ -17,6 +17,8 @@ int toPixels(double twips);
 int toTwips(int pixels);
 // Rounds to the nearest whole number, ties to even.
 int roundEven(double value);
+// A mouse position in pixels as whole twips, ties to even.
+int pointToTwips(double pixels);
 
 // Design size of the Help tab, which every tab shares in height.
 constexpr int kHelpTabWidth = 555;

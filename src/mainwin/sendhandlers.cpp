@@ -16,16 +16,6 @@
 #include <QPushButton>
 
 namespace mainwin {
-namespace {
-
-// A mouse position in whole twips, ties to even.
-int twips(qreal pixels)
-{
-    return roundEven(pixels * kTwipsPerPixel);
-}
-
-} // namespace
-
 SendHandlers::SendHandlers(Form1 &window)
     : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>()),
       m_paste(std::make_unique<send::PasteSequencer>(*window.platform().keys))
@@ -84,7 +74,7 @@ bool SendHandlers::listEvent(QEvent *event)
     if (!mouse)
         return false;
     const QPointF inList = w.List1->viewport()->mapTo(w.List1, mouse->position().toPoint());
-    const int x = twips(inList.x()), y = twips(inList.y());
+    const int x = pointToTwips(inList.x()), y = pointToTwips(inList.y());
     Form1State &state = w.state();
     switch (event->type()) {
     case QEvent::MouseButtonPress:

@@ -60,11 +60,10 @@ QStringList readCategoryItems(const QString &kjPath, int category)
     const int s = doc.findSection(ProfileName(QString::number(category)));
     if (s < 0)
         return items;
-    // Key n is the first entry whose trimmed key is the text of n; digits
-    // have no letter case, so a plain byte comparison matches as ReadINI does.
     const auto &sec = doc.sections()[s];
     // Fast path: keys 1, 2, ... on consecutive entry lines, as the program
-    // writes them; anything else falls back to the key table below.
+    // writes them (digits have no letter case, so comparing bytes matches as
+    // ReadINI does); anything else looks each key up as ReadINI does.
     int n = 1;
     bool ordered = true;
     for (int i = sec.header + 1; i < sec.end && ordered; ++i) {
@@ -84,15 +83,11 @@ QStringList readCategoryItems(const QString &kjPath, int category)
     if (ordered)
         return items;
     items.clear();
-    QHash<QByteArrayView, int> firstLine;
-    for (int i = sec.header + 1; i < sec.end; ++i)
-        if (doc.isEntry(i) && !firstLine.contains(doc.name(i)))
-            firstLine.insert(doc.name(i), i);
     for (n = 1;; ++n) {
-        auto it = firstLine.constFind(QByteArray::number(n));
-        if (it == firstLine.constEnd())
+        const int line = doc.findEntry(s, ProfileName(QString::number(n)));
+        if (line < 0)
             break;
-        QString value = doc.value(*it);
+        QString value = doc.value(line);
         if (value.isEmpty())
             break;
         items.append(value);
@@ -108,21 +103,10 @@ std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int cat
     const int s = doc.findSection(ProfileName(QString::number(category)));
     if (s < 0 || count <= 0)
         return values;
-    const auto &sec = doc.sections()[s];
-    std::vector<bool> seen(values.size(), false);
-    ProfileDocument::Entry entry;
-    for (int i = sec.header + 1; i < sec.end; ++i) {
-        if (!doc.entry(i, entry))
-            continue;
-        bool ok = false;
-        const int key = entry.key.toInt(&ok);
-        // Only the canonical spelling names key n, as ReadINI matches it.
-        if (!ok || key < first || key >= first + count || entry.key != QByteArray::number(key))
-            continue;
-        if (!seen[key - first]) {
-            seen[key - first] = true;
-            values[key - first] = doc.value(i);
-        }
+    for (int k = 0; k < count; ++k) {
+        const int line = doc.findEntry(s, ProfileName(QString::number(first + k)));
+        if (line >= 0)
+            values[k] = doc.value(line);
     }
     return values;
 }

@@ -1,13 +1,13 @@
 #include "zqbutton.h"
 
+#include "layout.h"
+
 #include <QEnterEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 
 namespace {
-
-constexpr int kTwipsPerPixel = 15;
 
 struct Palette {
     QColor top, bottom, border, text;
@@ -126,7 +126,7 @@ void ZqButton::mouseReleaseEvent(QMouseEvent *event)
     if (!self)
         return;
     emit mouseUp(mouseButtonNumber(event->button()), shiftState(event->modifiers()),
-                 qRound(event->position().x() * kTwipsPerPixel), qRound(event->position().y() * kTwipsPerPixel));
+                 mainwin::pointToTwips(event->position().x()), mainwin::pointToTwips(event->position().y()));
 }
 
 void ZqButton::changeEvent(QEvent *event)
