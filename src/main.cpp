@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QIcon>
 #include <QStandardPaths>
 
 namespace {
@@ -54,6 +55,10 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setIdentity();
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/icons/velmora-48.png"));
+    icon.addFile(QStringLiteral(":/icons/velmora-256.png"));
+    QApplication::setWindowIcon(icon);
     QCommandLineParser parser;
     describeOptions(parser, dataDirOption);
     parser.process(app);
