@@ -1,6 +1,8 @@
 // The paste keystroke, Ctrl+V, typed into whichever window has the focus.
 #pragma once
 
+#include "send/pastetiming.h"
+
 #include <QObject>
 #include <QString>
 
@@ -20,7 +22,7 @@ class PasteSequencer : public QObject
 
 public:
     // Length of each of the two pauses, in milliseconds.
-    static constexpr int kPauseMs = 111;
+    static constexpr int kPauseMs = kPastePauseMs;
 
     explicit PasteSequencer(platform::KeySender &keys, QObject *parent = nullptr);
     // Releases Ctrl if a sequence is cut short, so it does not stay held.
