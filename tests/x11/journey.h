@@ -20,16 +20,22 @@ class Journey : public QObject
 {
     Q_OBJECT
 public:
-    // Waits until `ready` holds (15 s at most), then runs xdotool with the
+    // How long a step waits to become ready before the script fails.
+    static constexpr int kReadyTimeoutMs = 60000;
+    // How long a checked step waits for its effect before acting again.
+    static constexpr int kActAgainAfterMs = 5000;
+
+    // Waits until `ready` holds (60 s at most: a loaded machine is slow), then runs xdotool with the
     // arguments `act` returns (none: no input), then pauses.
     void add(const QString &what, std::function<bool()> ready, std::function<QStringList()> act, int pauseMs = 150)
     {
         m_steps.push_back({what, std::move(ready), std::move(act), pauseMs});
     }
 
-    // Like add(), then waits until `done` holds; when it doesn't within 2 s,
+    // Like add(), then waits until `done` holds; when it doesn't within 5 s,
     // acts again (at most three times). For typing, which can lose a key
-    // while the X server remaps one for a character the keyboard lacks.
+    // while the X server remaps one for a character the keyboard lacks, and
+    // for clicks that must close a dialog.
     void addChecked(const QString &what, std::function<bool()> ready, std::function<QStringList()> act,
                     std::function<bool()> done)
     {
@@ -98,7 +104,7 @@ private:
             QTimer::singleShot(step.pauseMs, this, [this] { next(); });
             return;
         }
-        if (m_clock.elapsed() < 2000) {
+        if (m_clock.elapsed() < kActAgainAfterMs) {
             QTimer::singleShot(50, this, [this] { verify(); });
             return;
         }
@@ -113,7 +119,7 @@ private:
     {
         const Step &step = m_steps[m_index];
         if (!step.ready()) {
-            if (m_clock.elapsed() > 15000) {
+            if (m_clock.elapsed() > kReadyTimeoutMs) {
                 fail(QStringLiteral("step %1 (%2) never became ready").arg(m_index).arg(step.what));
                 return;
             }

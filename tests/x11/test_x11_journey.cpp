@@ -117,7 +117,9 @@ void TestX11Journey::firstSession()
             "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
             [name = names[n]] { return retype(name); },
             [name = names[n]] { return modal<dialogs::Form3>()->Text1->text() == name; });
-        j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
+        j.addChecked(
+            "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
+            [] { return !modal<dialogs::Form3>(); });
         j.add(
             "category added", [w, n] { return w->state().categoryCount == n + 1 && !modal<QDialog>(); }, nullptr);
         // Closing the dialog gives the focus back to the chat window.
@@ -142,7 +144,9 @@ void TestX11Journey::firstSession()
                 qInfo() << "  editor holds" << text;
             return text == QStringLiteral("亲，您好！\n欢迎光临 ok");
         });
-    j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); });
+    j.addChecked(
+        "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
+        [] { return !modal<dialogs::Form2>(); });
     j.add(
         "text added", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
     j.add(
@@ -167,9 +171,10 @@ void TestX11Journey::firstSession()
             return edit && edit->text() == picture;
         });
     j.add("open it", always, [] { return Journey::key(QStringLiteral("Return")); });
-    j.add(
+    j.addChecked(
         "OK", [] { return modal<dialogs::Form2>() && !modal<dialogs::Form2>()->pictureValue().isEmpty(); },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); });
+        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
+        [] { return !modal<dialogs::Form2>(); });
     j.add(
         "picture added", [w] { return w->List1->count() == 2 && !modal<QDialog>(); }, nullptr);
     // Rename category 2 and move it left.
@@ -179,7 +184,9 @@ void TestX11Journey::firstSession()
         "type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
         [] { return retype(QStringLiteral("售后")); },
         [] { return modal<dialogs::Form3>()->Text1->text() == QStringLiteral("售后"); });
-    j.add("OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); });
+    j.addChecked(
+        "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
+        [] { return !modal<dialogs::Form3>(); });
     j.add(
         "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
     j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
@@ -196,8 +203,10 @@ void TestX11Journey::firstSession()
         "picture first", [w] { return w->List1->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
     j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(w->List1, 0), 3); });
     j.add("choose 删除发送内容", menuShows(13), menuItem(13));
-    j.add("confirm", dialogReady<dialogs::Form4>(nullptr),
-          [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); });
+    j.addChecked(
+        "confirm", dialogReady<dialogs::Form4>(nullptr),
+        [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); },
+        [] { return !modal<dialogs::Form4>(); });
     j.add(
         "deleted", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
     // Paste the text into the chat window.
