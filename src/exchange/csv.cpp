@@ -20,20 +20,31 @@ constexpr StopBytes kStops;
 
 } // namespace
 
+void appendCsvField(QByteArray &out, QStringView field)
+{
+    bool quote = false;
+    for (QChar c : field) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out += field.toUtf8();
+        return;
+    }
+    out += '"';
+    out += field.contains(u'"') ? field.toString().replace(u'"', QLatin1String("\"\"")).toUtf8() : field.toUtf8();
+    out += '"';
+}
+
 QByteArray csvRecord(const QStringList &fields)
 {
     QByteArray out;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += ',';
-        QByteArray field = fields[i].toUtf8();
-        const bool quote = field.contains(',') || field.contains('"') || field.contains('\n') || field.contains('\r');
-        if (quote) {
-            field.replace("\"", "\"\"");
-            out += '"' + field + '"';
-        } else {
-            out += field;
-        }
+        appendCsvField(out, fields[i]);
     }
     out += "\r\n";
     return out;

@@ -12,6 +12,9 @@
 
 namespace exchange {
 
+// Appends one field as UTF-8, quoted when it holds a comma, a quote or a
+// line break.
+void appendCsvField(QByteArray &out, QStringView field);
 // One record as UTF-8 text: the fields, quoted where needed, and CR LF.
 QByteArray csvRecord(const QStringList &fields);
 

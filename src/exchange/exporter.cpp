@@ -36,19 +36,39 @@ void planPictures(const QString &dataDir, const QString &exportPath, QList<Categ
     }
 }
 
-QByteArray csvBytes(const QList<Category> &library)
+// Writes the CSV text in pieces of about a megabyte.
+bool writeCsv(QIODevice &file, const QList<Category> &library)
 {
-    QByteArray out("\xEF\xBB\xBF");
+    constexpr qsizetype kPieceBytes = 1 << 20;
+    QByteArray out;
+    out.reserve(kPieceBytes + (kPieceBytes >> 2));
+    out += "\xEF\xBB\xBF";
     out += csvRecord(kCsvHeader);
+    const auto flush = [&](qsizetype atLeast) {
+        if (out.size() < atLeast)
+            return true;
+        const bool written = file.write(out) == out.size();
+        out.resize(0);
+        return written;
+    };
     for (const Category &category : library) {
+        QByteArray name;
+        appendCsvField(name, category.name);
         if (category.snippets.isEmpty())
-            out += csvRecord({category.name, QString(), QString(), QString()});
+            out += name + ",,,\r\n";
         for (qsizetype i = 0; i < category.snippets.size(); ++i) {
             const Snippet &snippet = category.snippets[i];
-            out += csvRecord({category.name, QString::number(i + 1), kindName(snippet.kind), snippet.content});
+            out += name;
+            out += ',';
+            out += QByteArray::number(i + 1);
+            out += snippet.kind == SnippetKind::Picture ? ",picture," : ",text,";
+            appendCsvField(out, snippet.content);
+            out += "\r\n";
+            if (!flush(kPieceBytes))
+                return false;
         }
     }
-    return out;
+    return flush(0);
 }
 
 QByteArray jsonBytes(const QList<Category> &library)
@@ -84,9 +104,14 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     if (!copies.copyAll(outcome.error))
         return outcome;
 
-    const QByteArray bytes = format == FileFormat::Csv ? csvBytes(library) : jsonBytes(library);
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+    const auto write = [&] {
+        if (format == FileFormat::Csv)
+            return writeCsv(file, library);
+        const QByteArray bytes = jsonBytes(library);
+        return file.write(bytes) == bytes.size();
+    };
+    if (!file.open(QIODevice::WriteOnly) || !write() || !file.flush() || !file.commit()) {
         outcome.error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
         file.cancelWriting();
         return outcome;
