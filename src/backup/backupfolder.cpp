@@ -1,0 +1,168 @@
+#include "backupfolder.h"
+
+#include "datadir.h"
+#include "settings.h"
+#include "snippets.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace backup {
+namespace {
+
+// A backup's folder name: its local time to the millisecond, and "-2",
+// "-3", ... when several backups share one millisecond.
+const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
+// Prefix of the temporary folder a backup is written into.
+const QString kUnfinishedPrefix = QStringLiteral(".unfinished-");
+// An unfinished backup older than this was left by a crash.
+constexpr qint64 kUnfinishedAgeSecs = 3600;
+
+QString freeName(const QDir &root, const QDateTime &now)
+{
+    const QString base = now.toLocalTime().toString(kTimeFormat);
+    QString name = base;
+    for (int n = 2; root.exists(name); ++n)
+        name = base + QLatin1Char('-') + QString::number(n);
+    return name;
+}
+
+// The time a backup's folder name stands for, invalid for other names.
+QDateTime timeOfName(const QString &name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^(\\d{8}-\\d{6}-\\d{3})(?:-\\d+)?$"));
+    const QRegularExpressionMatch m = pattern.match(name);
+    if (!m.hasMatch())
+        return {};
+    return QDateTime::fromString(m.captured(1), kTimeFormat);
+}
+
+void removeUnfinished(const QDir &root, const QDateTime &now)
+{
+    const QStringList names = root.entryList({kUnfinishedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
+    for (const QString &name : names) {
+        const QFileInfo info(root.filePath(name));
+        if (info.lastModified().secsTo(now) > kUnfinishedAgeSecs)
+            QDir(info.filePath()).removeRecursively();
+    }
+}
+
+} // namespace
+
+QString backupFolder(const QString &dataDir)
+{
+    return QDir(dataDir).filePath(kBackupFolderName);
+}
+
+MadeBackup makeBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
+{
+    DataFiles files;
+    const FileOutcome read = readDataFiles(dataDir, files);
+    if (!read.ok)
+        return {false, {}, read.error};
+    return makeBackupOf(dataDir, files, now, policy);
+}
+
+MadeBackup makeBackupOf(const QString &dataDir, const DataFiles &files, const QDateTime &now,
+                        const RetentionPolicy &policy)
+{
+    if (!files.library && !files.settings)
+        return {};
+    const QString rootPath = backupFolder(dataDir);
+    if (!QDir().mkpath(rootPath))
+        return {false, {}, QStringLiteral("无法创建备份文件夹 %1").arg(rootPath)};
+    const QDir root(rootPath);
+    QTemporaryDir unfinished(root.filePath(kUnfinishedPrefix + QStringLiteral("XXXXXX")));
+    if (!unfinished.isValid())
+        return {false, {}, QStringLiteral("无法在 %1 中创建备份：%2").arg(rootPath, unfinished.errorString())};
+    const QDir temp(unfinished.path());
+    const std::pair<const std::optional<QByteArray> &, QString> parts[] = {{files.library, store::kLibraryFile},
+                                                                           {files.settings, store::kSettingsFile}};
+    for (const auto &[bytes, name] : parts) {
+        if (!bytes)
+            continue;
+        const FileOutcome written = writeFileAtomically(temp.filePath(name), *bytes);
+        if (!written.ok)
+            return {false, {}, written.error};
+    }
+    const QString finalPath = root.filePath(freeName(root, now));
+    if (!QDir().rename(unfinished.path(), finalPath))
+        return {false, {}, QStringLiteral("无法完成备份 %1").arg(finalPath)};
+    unfinished.setAutoRemove(false);
+    thinBackups(dataDir, now, policy);
+    return {true, finalPath, {}};
+}
+
+MadeBackup ensureDailyBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
+{
+    const QDate today = now.toLocalTime().date();
+    for (const BackupEntry &entry : listBackups(dataDir))
+        if (entry.time.date() == today)
+            return {};
+    return makeBackup(dataDir, now, policy);
+}
+
+QList<BackupEntry> listBackups(const QString &dataDir)
+{
+    QList<BackupEntry> entries;
+    const QDir root(backupFolder(dataDir));
+    const QStringList names = root.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::Reversed);
+    for (const QString &name : names) {
+        const QDateTime time = timeOfName(name);
+        if (time.isValid())
+            entries.append({root.filePath(name), time});
+    }
+    // Names sort by time except for a suffix of ten or more; sort by the
+    // time itself and keep the name order within one millisecond.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const BackupEntry &a, const BackupEntry &b) { return a.time > b.time; });
+    return entries;
+}
+
+BackupSummary summarize(const BackupEntry &entry)
+{
+    BackupSummary summary;
+    const QString kjPath = store::libraryPath(entry.path);
+    const QString setPath = store::settingsPath(entry.path);
+    summary.hasLibrary = QFileInfo::exists(kjPath);
+    summary.hasSettings = QFileInfo::exists(setPath);
+    summary.categories = store::readCategoryCount(setPath);
+    for (int c = 1; c <= summary.categories && summary.hasLibrary; ++c)
+        summary.replies += store::readCategoryItems(kjPath, c).size();
+    return summary;
+}
+
+int thinBackups(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
+{
+    const QList<BackupEntry> entries = listBackups(dataDir);
+    QList<QDateTime> times;
+    for (const BackupEntry &entry : entries)
+        times.append(entry.time);
+    int removed = 0;
+    for (int index : backupsToRemove(times, now.toLocalTime(), policy))
+        removed += QDir(entries[index].path).removeRecursively() ? 1 : 0;
+    removeUnfinished(QDir(backupFolder(dataDir)), now);
+    return removed;
+}
+
+RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, const QDateTime &now)
+{
+    DataFiles target, current;
+    FileOutcome read = readDataFiles(backupPath, target);
+    if (read.ok && !target.library && !target.settings)
+        read = {false, QStringLiteral("备份 %1 中没有数据文件").arg(backupPath)};
+    if (!read.ok)
+        return {false, {}, read.error};
+    read = readDataFiles(dataDir, current);
+    if (!read.ok)
+        return {false, {}, read.error};
+    const MadeBackup safety = makeBackupOf(dataDir, current, now);
+    if (!safety.ok)
+        return {false, {}, safety.error};
+    const FileOutcome written = replaceDataFiles(dataDir, target, current);
+    return {written.ok, safety.path, written.error};
+}
+
+} // namespace backup

@@ -1,0 +1,60 @@
+// The pair of data files, kj.ini and set.ini, as bytes: read from a folder,
+// compared, and put back into the data folder exactly.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace backup {
+
+// The bytes of kj.ini and set.ini; an empty optional is a missing file.
+struct DataFiles {
+    std::optional<QByteArray> library;  // kj.ini
+    std::optional<QByteArray> settings; // set.ini
+    bool operator==(const DataFiles &o) const { return library == o.library && settings == o.settings; }
+};
+
+// What identifies the content of both files: a hash per file, null for a
+// missing file.
+struct DataFingerprint {
+    QByteArray library;
+    QByteArray settings;
+    bool operator==(const DataFingerprint &o) const
+    {
+        return library.isNull() == o.library.isNull() && library == o.library &&
+               settings.isNull() == o.settings.isNull() && settings == o.settings;
+    }
+    bool operator!=(const DataFingerprint &o) const { return !(*this == o); }
+};
+
+// The outcome of reading or writing files; error is empty on success.
+struct FileOutcome {
+    bool ok = true;
+    QString error;
+};
+
+// Reads kj.ini and set.ini of a folder (the data folder or a backup). A
+// missing file is not an error; one that exists but can't be read is.
+FileOutcome readDataFiles(const QString &dir, DataFiles &files);
+
+// The fingerprint of file contents.
+DataFingerprint fingerprintOf(const DataFiles &files);
+
+// The fingerprint of the files now in dir; a file that can't be read counts
+// as changed (its hash is a marker no content has).
+DataFingerprint currentFingerprint(const QString &dir);
+
+// Writes bytes to path atomically: a temporary file beside it, every byte
+// and the flush checked, then renamed over it. The file is whole or as
+// before.
+FileOutcome writeFileAtomically(const QString &path, const QByteArray &bytes);
+
+// Makes the data files of dataDir hold exactly `target`: each file replaced
+// atomically, a file missing from target removed. `current` is what the
+// files hold now; when the second file fails, the first gets that back.
+// Each write is reported to the store's write observer.
+FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, const DataFiles &current);
+
+} // namespace backup

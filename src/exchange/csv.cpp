@@ -1,0 +1,233 @@
+#include "csv.h"
+
+namespace exchange {
+namespace {
+
+constexpr qint64 kChunkBytes = 1 << 20;
+
+// Bytes that end a run of plain field bytes: in a quoted field the quote
+// and the line feed (to count lines), elsewhere also comma and CR.
+struct StopBytes {
+    bool quoted[256] = {};
+    bool unquoted[256] = {};
+    constexpr StopBytes()
+    {
+        quoted[int('"')] = quoted[int('\n')] = true;
+        unquoted[int('"')] = unquoted[int('\n')] = unquoted[int('\r')] = unquoted[int(',')] = true;
+    }
+};
+constexpr StopBytes kStops;
+
+} // namespace
+
+void appendCsvField(QByteArray &out, QStringView field)
+{
+    bool quote = false;
+    for (QChar c : field) {
+        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
+            quote = true;
+            break;
+        }
+    }
+    if (!quote) {
+        out += field.toUtf8();
+        return;
+    }
+    out += '"';
+    out += field.contains(u'"') ? field.toString().replace(u'"', QLatin1String("\"\"")).toUtf8() : field.toUtf8();
+    out += '"';
+}
+
+QByteArray csvRecord(const QStringList &fields)
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendCsvField(out, fields[i]);
+    }
+    out += "\r\n";
+    return out;
+}
+
+CsvReader::CsvReader(QIODevice *device) : m_device(device) {}
+
+bool CsvReader::fill()
+{
+    if (m_pos < m_buffer.size())
+        return true;
+    m_buffer = m_device->read(kChunkBytes);
+    m_pos = 0;
+    if (m_buffer.isEmpty()) {
+        if (!m_device->atEnd())
+            m_readFailed = true;
+        return false;
+    }
+    // A UTF-8 byte order mark at the very start is not part of the text.
+    if (m_atStart) {
+        m_atStart = false;
+        if (m_buffer.startsWith("\xEF\xBB\xBF"))
+            m_pos = 3;
+        return m_pos < m_buffer.size() || fill();
+    }
+    return true;
+}
+
+int CsvReader::peek()
+{
+    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
+}
+
+int CsvReader::get()
+{
+    return fill() ? static_cast<unsigned char>(m_buffer[m_pos++]) : -1;
+}
+
+void CsvReader::takeRun(Record &record, QByteArray &field, bool quoted)
+{
+    const bool *stops = quoted ? kStops.quoted : kStops.unquoted;
+    while (fill()) {
+        const char *data = m_buffer.constData();
+        const qsizetype size = m_buffer.size();
+        qsizetype end = m_pos;
+        while (end < size && !stops[static_cast<unsigned char>(data[end])])
+            ++end;
+        const qsizetype room = kMaxFieldBytes - field.size();
+        if (end - m_pos > room) {
+            field.append(data + m_pos, room);
+            if (record.fault == Fault::None)
+                record.fault = Fault::FieldTooLong;
+        } else {
+            field.append(data + m_pos, end - m_pos);
+        }
+        m_pos = end;
+        if (end < size)
+            return;
+    }
+}
+
+void CsvReader::skipToLineEnd()
+{
+    for (int c = get(); c != -1; c = get()) {
+        if (c == '\n' || c == '\r') {
+            if (c == '\r' && peek() == '\n')
+                get();
+            ++m_line;
+            return;
+        }
+    }
+}
+
+bool CsvReader::next(Record &record)
+{
+    record = Record();
+    for (int c = peek(); c == '\n' || c == '\r'; c = peek()) {
+        get();
+        if (c == '\r' && peek() == '\n')
+            get();
+        ++m_line;
+    }
+    if (peek() == -1)
+        return false;
+    record.line = m_line;
+
+    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
+    State state = State::FieldStart;
+    QByteArray field;
+    auto append = [&](char c) {
+        if (field.size() < kMaxFieldBytes)
+            field += c;
+        else if (record.fault == Fault::None)
+            record.fault = Fault::FieldTooLong;
+    };
+    auto endField = [&] {
+        record.fields.append(field);
+        field.clear();
+    };
+    // A record ends at LF, CR LF or a lone CR outside quotes, or at the end.
+    auto endRecord = [&](int c) {
+        endField();
+        if (c == '\r' && peek() == '\n')
+            get();
+        if (c != -1)
+            ++m_line;
+        return true;
+    };
+    for (;;) {
+        if (state == State::Unquoted || state == State::Quoted)
+            takeRun(record, field, state == State::Quoted);
+        const int c = get();
+        switch (state) {
+        case State::FieldStart:
+            if (c == '"') {
+                state = State::Quoted;
+                break;
+            }
+            state = State::Unquoted;
+            [[fallthrough]];
+        case State::Unquoted:
+            if (c == ',') {
+                endField();
+                state = State::FieldStart;
+            } else if (c == '\n' || c == '\r' || c == -1) {
+                return endRecord(c);
+            } else if (c == '"') {
+                record.fault = Fault::QuoteInUnquotedField;
+                skipToLineEnd();
+                return true;
+            } else {
+                append(static_cast<char>(c));
+            }
+            break;
+        case State::Quoted:
+            if (c == -1) {
+                record.fault = Fault::UnclosedQuote;
+                return true;
+            }
+            if (c == '"') {
+                if (peek() == '"') {
+                    get();
+                    append('"');
+                } else {
+                    state = State::AfterQuote;
+                }
+            } else {
+                if (c == '\n')
+                    ++m_line;
+                append(static_cast<char>(c));
+            }
+            break;
+        case State::AfterQuote:
+            if (c == ',') {
+                endField();
+                state = State::FieldStart;
+            } else if (c == '\n' || c == '\r' || c == -1) {
+                return endRecord(c);
+            } else {
+                record.fault = Fault::TextAfterClosingQuote;
+                skipToLineEnd();
+                return true;
+            }
+            break;
+        }
+    }
+}
+
+QString faultMessage(CsvReader::Fault fault)
+{
+    switch (fault) {
+    case CsvReader::Fault::None:
+        break;
+    case CsvReader::Fault::QuoteInUnquotedField:
+        return QStringLiteral("引号出现在未用引号括起的字段中");
+    case CsvReader::Fault::TextAfterClosingQuote:
+        return QStringLiteral("右引号后面应是逗号或换行");
+    case CsvReader::Fault::UnclosedQuote:
+        return QStringLiteral("引号没有闭合，直到文件末尾");
+    case CsvReader::Fault::FieldTooLong:
+        return QStringLiteral("字段超过 1 MB");
+    }
+    return QString();
+}
+
+} // namespace exchange

@@ -1,0 +1,73 @@
+// Import in two steps: planImport() is the dry run, which reads the file,
+// compares it with the library and says what would happen without writing
+// anything; applyImport() then writes exactly that plan.
+//
+// New categories and replies go after the existing ones; nothing existing
+// changes. A category named like an existing one receives the new replies at
+// its end; a reply equal to one already in its category (or earlier in the
+// file) is a duplicate and is skipped. Pictures are copied into the data
+// folder's "pictures" folder and stored with the absolute path of the copy.
+// Bad rows are listed and left out; a refused file imports nothing.
+#pragma once
+
+#include "importsource.h"
+#include "picturecopies.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace exchange {
+
+// Folder of the data folder that receives imported pictures.
+inline const QString kPictureFolderName = QStringLiteral("pictures");
+
+// What an import will write into one category.
+struct CategoryImport {
+    int number = 0;     // the category's number (section of kj.ini, h-key of set.ini)
+    QString name;       // its name
+    bool isNew = false; // a category that does not exist yet
+    int firstKey = 1;   // the key of its first new reply
+    QStringList values; // the new replies, in stored form
+};
+
+struct ImportPlan {
+    QString dataDir;
+    QString fatal; // why nothing can be imported; empty otherwise
+    ImportProblems problems;
+    QList<CategoryImport> categories; // new categories in number order after the existing ones
+    int newCategories = 0;
+    int newReplies = 0;
+    int duplicates = 0;
+    std::shared_ptr<PictureCopies> pictures; // the pictures to copy
+    QByteArray libraryHash;                  // kj.ini and set.ini as the plan saw them
+    QByteArray settingsHash;
+
+    // True when there is something to write and nothing refused the file.
+    bool applicable() const { return fatal.isEmpty() && (newCategories > 0 || newReplies > 0); }
+    // "将新增 3 个分类、120 条回复；跳过 4 条重复"
+    QString summary() const;
+    // The whole dry-run report: the refusal, or the summary and one line
+    // per bad row.
+    QStringList report() const;
+};
+
+// The dry run: reads the file at sourcePath and plans its import into the
+// library of dataDir. Writes nothing.
+ImportPlan planImport(const QString &dataDir, const QString &sourcePath);
+
+// The outcome of applying a plan.
+struct ImportOutcome {
+    bool ok = false;
+    QString error;
+};
+
+// Writes the plan: the pictures, then kj.ini in one atomic write, then
+// set.ini (new names and the count) in one; when set.ini fails, kj.ini gets
+// its old bytes back. Refuses when either file changed since the plan.
+ImportOutcome applyImport(const ImportPlan &plan);
+
+} // namespace exchange

@@ -1,0 +1,355 @@
+#include "importsource.h"
+
+#include "csv.h"
+#include "datadir.h"
+#include "exporter.h"
+#include "profilefile.h"
+#include "settings.h"
+#include "snippets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <numeric>
+
+namespace exchange {
+
+QString ImportProblem::text() const
+{
+    if (line > 0)
+        return QStringLiteral("第 %1 行：%2").arg(line).arg(message);
+    return where + QStringLiteral("：") + message;
+}
+
+void ImportProblems::add(ImportProblem problem)
+{
+    ++count;
+    if (listed.size() < kMaxListedProblems)
+        listed.append(std::move(problem));
+}
+
+QStringList ImportProblems::lines() const
+{
+    QStringList out;
+    for (const ImportProblem &problem : listed)
+        out.append(problem.text());
+    if (count > listed.size())
+        out.append(QStringLiteral("……另有 %1 处问题未列出").arg(count - listed.size()));
+    return out;
+}
+
+namespace {
+
+// Gathers snippets under their category names, in the order names first
+// appear; `order` sorts the snippets of a category (CSV: their number).
+class Gatherer
+{
+public:
+    SourceCategory &category(const QString &name, int line, const QString &where)
+    {
+        auto it = m_index.constFind(name);
+        if (it != m_index.constEnd())
+            return m_categories[*it].category;
+        m_index.insert(name, static_cast<int>(m_categories.size()));
+        m_categories.append({SourceCategory{name, {}, line, where}, {}});
+        return m_categories.last().category;
+    }
+    void add(const QString &name, SourceSnippet snippet, qint64 order)
+    {
+        Entry &entry = m_categories[m_index.value(name)];
+        entry.category.snippets.append(std::move(snippet));
+        entry.order.append(order);
+    }
+    QList<SourceCategory> take()
+    {
+        QList<SourceCategory> out;
+        for (Entry &entry : m_categories) {
+            if (!std::is_sorted(entry.order.begin(), entry.order.end())) {
+                QList<int> positions(entry.order.size());
+                std::iota(positions.begin(), positions.end(), 0);
+                std::stable_sort(positions.begin(), positions.end(),
+                                 [&](int a, int b) { return entry.order[a] < entry.order[b]; });
+                QList<SourceSnippet> sorted;
+                for (int p : positions)
+                    sorted.append(entry.category.snippets[p]);
+                entry.category.snippets = std::move(sorted);
+            }
+            out.append(std::move(entry.category));
+        }
+        return out;
+    }
+
+private:
+    struct Entry {
+        SourceCategory category;
+        QList<qint64> order;
+    };
+    QHash<QString, int> m_index;
+    QList<Entry> m_categories;
+};
+
+bool hasLineBreak(const QString &text)
+{
+    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
+}
+
+// Checks a category name; the message of what is wrong, or empty.
+QString nameFault(const QString &name)
+{
+    if (name.isEmpty())
+        return QStringLiteral("分类名为空");
+    if (hasLineBreak(name))
+        return QStringLiteral("分类名中有换行");
+    return QString();
+}
+
+// Checks kind and content of a snippet row and makes the snippet; a
+// relative picture path is taken from baseDir. On a fault returns false
+// with the message.
+bool makeSnippet(const QString &kindText, const QString &content, const QDir &baseDir, SourceSnippet &snippet,
+                 QString &fault)
+{
+    const std::optional<SnippetKind> kind = kindFromName(kindText);
+    if (!kind) {
+        fault = QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText);
+        return false;
+    }
+    if (content.isEmpty()) {
+        fault = QStringLiteral("内容为空");
+        return false;
+    }
+    snippet.kind = *kind;
+    if (*kind == SnippetKind::Text) {
+        if (store::isPictureSnippet(store::toStoredForm(content))) {
+            fault = QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix);
+            return false;
+        }
+        snippet.content = content;
+    } else {
+        if (hasLineBreak(content)) {
+            fault = QStringLiteral("图片路径中有换行");
+            return false;
+        }
+        snippet.content = QDir::cleanPath(baseDir.absoluteFilePath(content));
+    }
+    return true;
+}
+
+ImportSource readCsv(const QString &path)
+{
+    ImportSource source;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
+        return source;
+    }
+    const QDir baseDir = QFileInfo(path).absoluteDir();
+    CsvReader reader(&file);
+    QStringDecoder decoder(QStringConverter::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    Gatherer gatherer;
+    CsvReader::Record record;
+    bool header = true;
+    QStringList fields;
+    while (reader.next(record)) {
+        if (record.fault != CsvReader::Fault::None) {
+            if (header) {
+                source.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
+                return source;
+            }
+            source.problems.add({record.line, {}, faultMessage(record.fault)});
+            continue;
+        }
+        fields.clear();
+        for (const QByteArray &bytes : record.fields) {
+            decoder.resetState();
+            fields.append(decoder(bytes));
+            if (decoder.hasError()) {
+                source.fatal =
+                    QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
+                        .arg(record.line);
+                source.categories.clear();
+                source.problems = {};
+                return source;
+            }
+        }
+        if (header) {
+            header = false;
+            if (fields != kCsvHeader) {
+                source.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
+                return source;
+            }
+            continue;
+        }
+        if (fields.size() != kCsvHeader.size()) {
+            source.problems.add(
+                {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(fields.size())});
+            continue;
+        }
+        const QString &name = fields[0];
+        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+            source.problems.add({record.line, {}, fault});
+            continue;
+        }
+        // A row with only a name keeps a category that has no snippets.
+        if (fields[1].isEmpty() && fields[2].isEmpty() && fields[3].isEmpty()) {
+            gatherer.category(name, record.line, {});
+            continue;
+        }
+        bool isNumber = false;
+        const qint64 number = fields[1].toLongLong(&isNumber);
+        if (!isNumber || number < 1) {
+            source.problems.add({record.line, {}, QStringLiteral("序号「%1」不是正整数").arg(fields[1])});
+            continue;
+        }
+        SourceSnippet snippet;
+        snippet.line = record.line;
+        QString fault;
+        if (!makeSnippet(fields[2], fields[3], baseDir, snippet, fault)) {
+            source.problems.add({record.line, {}, fault});
+            continue;
+        }
+        gatherer.category(name, record.line, {});
+        gatherer.add(name, std::move(snippet), number);
+    }
+    if (reader.readFailed()) {
+        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
+        return source;
+    }
+    if (header)
+        source.fatal = QStringLiteral("文件是空的，没有表头");
+    source.categories = gatherer.take();
+    return source;
+}
+
+ImportSource readJson(const QString &path)
+{
+    ImportSource source;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
+        return source;
+    }
+    if (file.size() > kMaxJsonBytes) {
+        source.fatal = QStringLiteral("文件过大（%1 MB）：JSON 文件最大 %2 MB，更大的库请用 CSV 导入")
+                           .arg(file.size() >> 20)
+                           .arg(kMaxJsonBytes >> 20);
+        return source;
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
+        source.fatal =
+            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+        return source;
+    }
+    const QJsonValue categories = doc.object().value(QStringLiteral("categories"));
+    if (!categories.isArray()) {
+        source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
+        return source;
+    }
+    const QDir baseDir = QFileInfo(path).absoluteDir();
+    Gatherer gatherer;
+    const QJsonArray list = categories.toArray();
+    for (qsizetype c = 0; c < list.size(); ++c) {
+        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
+        const QJsonObject category = list[c].toObject();
+        const QString name = category.value(QStringLiteral("name")).toString();
+        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+            source.problems.add({0, where, fault});
+            continue;
+        }
+        gatherer.category(name, 0, where);
+        const QJsonArray snippets = category.value(QStringLiteral("snippets")).toArray();
+        for (qsizetype s = 0; s < snippets.size(); ++s) {
+            const QJsonObject item = snippets[s].toObject();
+            SourceSnippet snippet;
+            snippet.where = QStringLiteral("第 %1 个分类「%2」第 %3 条").arg(c + 1).arg(name).arg(s + 1);
+            QString fault;
+            if (!makeSnippet(item.value(QStringLiteral("kind")).toString(),
+                             item.value(QStringLiteral("content")).toString(), baseDir, snippet, fault)) {
+                source.problems.add({0, snippet.where, fault});
+                continue;
+            }
+            gatherer.add(name, std::move(snippet), 0);
+        }
+    }
+    source.categories = gatherer.take();
+    return source;
+}
+
+ImportSource readProfilePair(const QString &dir)
+{
+    ImportSource source;
+    const QString kjPath = store::libraryPath(dir);
+    const QString setPath = store::settingsPath(dir);
+    if (!QFileInfo::exists(kjPath) && !QFileInfo::exists(setPath)) {
+        source.fatal = QStringLiteral("%1 中没有 kj.ini 或 set.ini").arg(dir);
+        return source;
+    }
+    for (const QString &file : {kjPath, setPath}) {
+        const store::LoadedProfile loaded = store::loadProfile(file);
+        if (!loaded.readable) {
+            source.fatal = QStringLiteral("无法读取 %1：%2").arg(file, loaded.error);
+            return source;
+        }
+    }
+    const store::LoadedProfile library = store::loadProfile(kjPath);
+    const QList<Category> categories = readLibrary(kjPath, setPath);
+    Gatherer gatherer;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        const Category &category = categories[c];
+        const QString where = QStringLiteral("set.ini 第 %1 个分类").arg(c + 1);
+        gatherer.category(category.name, 0, where);
+        const int section = library.doc->findSection(store::ProfileName(QString::number(c + 1)));
+        for (qsizetype k = 0; k < category.snippets.size(); ++k) {
+            const Snippet &snippet = category.snippets[k];
+            SourceSnippet item{snippet.kind, snippet.content, 0, {}};
+            if (snippet.kind == SnippetKind::Picture) {
+                item.content = store::resolvePicturePath(dir, snippet.content);
+                // Only a picture can fail later on; its line is looked up.
+                item.line = library.doc->findEntry(section, store::ProfileName(QString::number(k + 1))) + 1;
+            }
+            gatherer.add(category.name, std::move(item), 0);
+        }
+    }
+    source.categories = gatherer.take();
+    return source;
+}
+
+} // namespace
+
+ImportSource readImportSource(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return readProfilePair(info.absoluteFilePath());
+    if (!info.exists()) {
+        ImportSource missing;
+        missing.fatal = QStringLiteral("文件不存在：%1").arg(path);
+        return missing;
+    }
+    const QString suffix = info.suffix().toLower();
+    if (suffix == QLatin1String("csv"))
+        return readCsv(path);
+    if (suffix == QLatin1String("json"))
+        return readJson(path);
+    const QString name = info.fileName().toLower();
+    if (name == store::kLibraryFile || name == store::kSettingsFile)
+        return readProfilePair(info.absolutePath());
+    ImportSource unknown;
+    unknown.fatal = QStringLiteral("不认识的文件类型：%1（可导入 .csv、.json 文件，或 kj.ini 与 set.ini 所在的文件夹）")
+                        .arg(info.fileName());
+    return unknown;
+}
+
+} // namespace exchange

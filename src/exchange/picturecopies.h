@@ -1,0 +1,38 @@
+// Copies of picture files gathered in one folder: an export's picture
+// folder, or the data folder's "pictures" on import. A picture keeps its
+// file name unless another picture took it ("a.png", "a-2.png", ...); a file
+// already there with the same bytes is used instead of a second copy.
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+namespace exchange {
+
+class PictureCopies
+{
+public:
+    explicit PictureCopies(const QString &folder);
+
+    // The absolute path that will hold a copy of the picture at `source`
+    // (absolute). A source already in the folder is its own copy. Empty
+    // when the source can't be read, with the reason in error. Plans only;
+    // copyAll() writes.
+    QString destinationFor(const QString &source, QString &error);
+    // Copies every planned picture not yet in the folder, creating it. On
+    // failure returns false with the reason in error.
+    bool copyAll(QString &error) const;
+    // Number of files copyAll() writes.
+    int pendingCount() const { return static_cast<int>(m_pending.size()); }
+
+private:
+    QString m_folder;
+    QHash<QString, QString> m_bySource;       // source path -> destination path
+    QHash<QString, QByteArray> m_takenNames;  // destination name -> hash of its bytes
+    QList<QPair<QString, QString>> m_pending; // source, destination still to copy
+};
+
+} // namespace exchange

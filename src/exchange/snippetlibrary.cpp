@@ -1,0 +1,47 @@
+#include "snippetlibrary.h"
+
+#include "settings.h"
+#include "snippets.h"
+
+namespace exchange {
+
+QString kindName(SnippetKind kind)
+{
+    return kind == SnippetKind::Picture ? QStringLiteral("picture") : QStringLiteral("text");
+}
+
+std::optional<SnippetKind> kindFromName(const QString &name)
+{
+    if (name == QLatin1String("text"))
+        return SnippetKind::Text;
+    if (name == QLatin1String("picture"))
+        return SnippetKind::Picture;
+    return std::nullopt;
+}
+
+QList<Category> readLibrary(const QString &kjPath, const QString &setPath)
+{
+    const int count = store::readCategoryCount(setPath);
+    const QStringList names = store::readCategoryNames(setPath, count);
+    QList<Category> library;
+    library.reserve(count);
+    for (int c = 1; c <= count; ++c) {
+        Category category{names[c - 1], {}};
+        const QStringList values = store::readCategoryItems(kjPath, c);
+        category.snippets.reserve(values.size());
+        for (const QString &value : values)
+            category.snippets.append(snippetFromStored(value));
+        library.append(std::move(category));
+    }
+    return library;
+}
+
+Snippet snippetFromStored(const QString &stored)
+{
+    if (store::isPictureSnippet(stored))
+        return {SnippetKind::Picture, store::picturePath(stored)};
+    QString text = stored;
+    return {SnippetKind::Text, text.replace(store::kLineBreakToken, QLatin1String("\n"))};
+}
+
+} // namespace exchange
