@@ -10,9 +10,14 @@
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
+#include <mutex>
 #include <sys/file.h>
+#include <thread>
 #include <unistd.h>
 #else
 #include <QLockFile>
@@ -66,6 +71,17 @@ quint64 readCount(int fd)
     return count;
 }
 
+// A blocking wait for the file lock, made in a thread of its own so that
+// the caller can give up at its deadline. A wait given up on closes the
+// descriptor itself once the lock comes (dropping it at once).
+struct LockWait {
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    bool abandoned = false;
+    int error = 0; // errno of a failed flock
+};
+
 // Opens the lock file and takes its lock within the deadline; returns the
 // descriptor, or -1 with error set.
 int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
@@ -78,25 +94,46 @@ int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
         error = QStringLiteral("cannot open the lock file %1: %2").arg(path, systemError(errno));
         return -1;
     }
-    unsigned long pauseUs = 500;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            return fd;
-        if (errno != EWOULDBLOCK && errno != EINTR) {
-            error = QStringLiteral("cannot lock %1: %2").arg(path, systemError(errno));
-            break;
-        }
-        if (deadline.hasExpired()) {
-            error = QStringLiteral("another program has kept the data folder locked (%1) for more than %2 s")
-                        .arg(path)
-                        .arg(FolderLock::kWaitMs / 1000);
-            break;
-        }
-        QThread::usleep(pauseUs);
-        pauseUs = qMin<unsigned long>(pauseUs * 2, 8000);
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return fd;
+    if (errno != EWOULDBLOCK) {
+        error = QStringLiteral("cannot lock %1: %2").arg(path, systemError(errno));
+        ::close(fd);
+        return -1;
     }
-    ::close(fd);
-    return -1;
+    // Another writer holds it: wait in the system's queue, which hands the
+    // lock over as soon as it is released.
+    auto wait = std::make_shared<LockWait>();
+    std::thread([wait, fd] {
+        int result;
+        do
+            result = ::flock(fd, LOCK_EX);
+        while (result != 0 && errno == EINTR);
+        const int failure = result == 0 ? 0 : errno;
+        std::lock_guard<std::mutex> guard(wait->mutex);
+        if (wait->abandoned) {
+            ::close(fd);
+            return;
+        }
+        wait->finished = true;
+        wait->error = failure;
+        wait->done.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> guard(wait->mutex);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
+    if (!wait->done.wait_until(guard, until, [&wait] { return wait->finished; })) {
+        wait->abandoned = true;
+        error = QStringLiteral("another program has kept the data folder locked (%1) for more than %2 s")
+                    .arg(path)
+                    .arg(FolderLock::kWaitMs / 1000);
+        return -1;
+    }
+    if (wait->error != 0) {
+        error = QStringLiteral("cannot lock %1: %2").arg(path, systemError(wait->error));
+        ::close(fd);
+        return -1;
+    }
+    return fd;
 }
 
 #endif
