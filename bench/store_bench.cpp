@@ -2,6 +2,7 @@
 // operation runs beside a baseline that does only the file work it cannot
 // avoid: reading the file and cutting it into lines for reads, reading the
 // file and replacing it atomically with the same bytes for writes.
+#include "folderlock.h"
 #include "librarygen.h"
 #include "profile.h"
 #include "profilefile.h"
@@ -206,6 +207,39 @@ void writeOneKey(benchmark::State &state, const Fixture &fx)
     }
 }
 
+// WriteINI of one key after another program changed the file (rewritten in
+// place outside the timing): the write reads and indexes the file anew
+// under the folder lock before it changes it.
+void writeOneKeyAfterOutsideChange(benchmark::State &state, const Fixture &fx)
+{
+    const QString path = workingCopy(fx, "write_after_change");
+    const QString section = QString::number(fx.lib.bigCategory);
+    const QString item = QString::number(fx.lib.bigCategorySize / 2);
+    const QString value = QStringLiteral("（已更新）");
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool rewritten = rewriteInPlace(path, fx.kjBytes);
+        state.ResumeTiming();
+        if (!rewritten || WriteINI(section, item, value, path) != QLatin1String("1")) {
+            state.SkipWithError("rewrite or WriteINI failed");
+            break;
+        }
+    }
+}
+
+// Taking and releasing the data folder's write lock, uncontended.
+void folderLock(benchmark::State &state, const Fixture &fx)
+{
+    for (auto _ : state) {
+        store::FolderLock lock(fx.root);
+        if (!lock.isLocked()) {
+            state.SkipWithError(qPrintable(lock.error()));
+            break;
+        }
+        benchmark::DoNotOptimize(lock.generation());
+    }
+}
+
 // deleteCategorySection of category 1 on the full library, which is restored
 // (and loaded, so the store starts from a warm cache) outside the timing.
 void deleteFirstCategory(benchmark::State &state, const Fixture &fx)
@@ -267,6 +301,8 @@ void registerBenchmarks(const Fixture &fx)
         {"Read/ReadINIOneKey_WarmCache", readOneKeyWarm, kMicrosecond},
         {"Write/Baseline_ReadAllSaveFileCommit", baselineReadSave, kMillisecond},
         {"Write/WriteINIOneKey_AlternatingValues", writeOneKey, kMillisecond},
+        {"Write/WriteINIOneKey_FileChangedEachIter", writeOneKeyAfterOutsideChange, kMillisecond},
+        {"Write/FolderLock_TakeRelease", folderLock, kMicrosecond},
         {"Write/deleteCategorySection1_RestoredEachIter", deleteFirstCategory, kMillisecond},
         {"Write/exchangeCategorySections6and7_BackAndForth", exchangeCategories, kMillisecond},
     };

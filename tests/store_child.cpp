@@ -1,11 +1,52 @@
-// A second process for the store tests: writes in a loop until killed, or
-// tries a write without root's privileges.
+// A second process for the store tests: writes in a loop until killed,
+// tries a write without root's privileges or with a file-size limit (a full
+// disk), writes many keys beside another writer, or holds the write lock of
+// a data folder until killed.
+#include "categorychanges.h"
+#include "folderlock.h"
 #include "profile.h"
+#include "settings.h"
+#include "snippets.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
+#include <csignal>
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
+
+namespace {
+
+// Prints a write's outcome as "1|" or "0|reason"; exit status 0 on failure.
+int reportFailureExpected(bool ok)
+{
+    std::printf("%d|%s\n", ok ? 1 : 0, qPrintable(store::lastWriteStatus().error));
+    return ok ? 1 : 0;
+}
+
+// One write through the store: operation on path with a content of
+// `length` characters. Returns whether the store reported success.
+bool writeThroughStore(const QString &operation, const QString &path, int length)
+{
+    if (operation == QLatin1String("WriteINI"))
+        return WriteINI(QStringLiteral("1"), QStringLiteral("1"), QString(length, QLatin1Char('x')), path) ==
+               QLatin1String("1");
+    if (operation == QLatin1String("settings"))
+        return WriteINIEntries(store::kSettingsSection,
+                               {{QStringLiteral("h1"), QString(length, QChar(0x597D))}, {QStringLiteral("sun"), "1"}},
+                               path);
+    if (operation == QLatin1String("WriteTextFile"))
+        return WriteTextFile(QString(length, QLatin1Char('z')), path);
+    if (operation == QLatin1String("exchangeSections"))
+        return store::exchangeCategorySections(path, 1, 2);
+    if (operation == QLatin1String("exchangeCategories")) // path: the data folder
+        return store::exchangeCategories(QDir(path).filePath(QStringLiteral("set.ini")),
+                                         QDir(path).filePath(QStringLiteral("kj.ini")), 1, 2);
+    return false;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -29,6 +70,34 @@ int main(int argc, char *argv[])
         const QString ok = WriteINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("new"), path);
         std::printf("%s|%s\n", qPrintable(ok), qPrintable(store::lastWriteStatus().error));
         return ok == QLatin1String("0") ? 0 : 1;
+    }
+    if (mode == QLatin1String("write-limited") && args.size() == 6) {
+        // write-limited PATH MAX-FILE-BYTES OPERATION LENGTH: writes beyond
+        // the limit fail with EFBIG, as on a full disk.
+        struct rlimit limit;
+        limit.rlim_cur = limit.rlim_max = args.at(3).toULongLong();
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return 3;
+        return reportFailureExpected(writeThroughStore(args.at(4), path, args.at(5).toInt()));
+    }
+    if (mode == QLatin1String("hammer") && args.size() == 5) {
+        // hammer PATH PREFIX COUNT: adds keys PREFIX0, PREFIX1, ... one write
+        // each; the exit status counts the writes reported as failed.
+        int failed = 0;
+        for (int i = 0; i < args.at(4).toInt(); ++i)
+            if (WriteINI(QStringLiteral("1"), args.at(3) + QString::number(i), QStringLiteral("v%1").arg(i), path) !=
+                QLatin1String("1"))
+                ++failed;
+        return qMin(failed, 100);
+    }
+    if (mode == QLatin1String("hold-lock")) {
+        // hold-lock FOLDER: takes the folder's write lock and keeps it.
+        store::FolderLock lock(path);
+        std::puts(lock.isLocked() ? "locked" : "not locked");
+        std::fflush(stdout);
+        for (;;)
+            pause();
     }
     return 2;
 }

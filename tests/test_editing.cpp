@@ -370,6 +370,15 @@ void TestEditing::addSnippet_data()
                              << QStringList{QStringLiteral("亲，在的"),
                                             QStringLiteral("{图}:a.jpg {地址}：D:\\pics\\a.jpg")}
                              << picture;
+    // A line break in the picture's file name can't start a line of its own
+    // (here a header "[2]" that would shadow category 2).
+    QTest::newRow("picture name with line breaks")
+        << two << 1 << QStringList{QStringLiteral("picture"), QStringLiteral("file:/p/x\n[2]\n1=injected.png")}
+        << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"`图`：/p/x[fh][2][fh]1=injected.png\"\r\n"
+                              "[2]\r\n1=\"好的\"\r\n"))
+        << QStringList{QStringLiteral("亲，在的"),
+                       QStringLiteral("{图}:x [2] 1=injected.png {地址}：/p/x [2] 1=injected.png")}
+        << QStringLiteral("`图`：/p/x\r\n[2]\r\n1=injected.png");
     QTest::newRow("first of a category without section")
         << QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n") << 3 << QStringList{QStringLiteral("type:请稍等")}
         << gbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"请稍等\"\r\n"))

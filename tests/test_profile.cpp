@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -32,6 +33,9 @@ private slots:
     void seesChangesMadeByAnotherProgram();
     void repeatedLookupsAgree();
     void hasKeyTellsAbsentFromStoredText();
+    void lineBreakNeverSplitsAnEntry_data();
+    void lineBreakNeverSplitsAnEntry();
+    void refusesToOverwriteWhatItCannotRead_data();
     void refusesToOverwriteWhatItCannotRead();
     void failedWriteInReadOnlyFolderIsReported();
     void killedWriterLeavesOldOrNewFile();
@@ -344,13 +348,67 @@ void TestProfile::hasKeyTellsAbsentFromStoredText()
     QVERIFY(!HasINIKey("2", "1", path()));
 }
 
+void TestProfile::lineBreakNeverSplitsAnEntry_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("stored");
+    // clang-format off
+    QTest::newRow("picture name with LF")    << QStringLiteral("`图`：/p/x\n[2]\n1=injected.png")     << QStringLiteral("`图`：/p/x[fh][2][fh]1=injected.png");
+    QTest::newRow("picture name with CR LF") << QStringLiteral("`图`：/p/x\r\n[2]\r\n1=injected.png") << QStringLiteral("`图`：/p/x[fh][2][fh]1=injected.png");
+    QTest::newRow("lone CR")                 << QStringLiteral("a\r[2]")                              << QStringLiteral("a[fh][2]");
+    QTest::newRow("break at both ends")      << QStringLiteral("\n[2]\n")                             << QStringLiteral("[fh][2][fh]");
+    // clang-format on
+}
+
+void TestProfile::lineBreakNeverSplitsAnEntry()
+{
+    QFETCH(QString, value);
+    QFETCH(QString, stored);
+    writeBytes(path(), kLibrary);
+    QCOMPARE(WriteINI("1", "4", value, path()), QStringLiteral("1"));
+    COMPARE_BYTES(readBytes(path()),
+                  QByteArray(kLibrary).replace("3=\"\"\r\n", "3=\"\"\r\n4=\"" + store::encodeGbk(stored) + "\"\r\n"));
+    QCOMPARE(ReadINI("2", "1", "", path()), QStringLiteral("`图`：D:\\pics\\a.jpg"));
+}
+
+void TestProfile::refusesToOverwriteWhatItCannotRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a named pipe") << "pipe";
+    QTest::newRow("over 2 GiB") << "huge";
+}
+
 void TestProfile::refusesToOverwriteWhatItCannotRead()
 {
-    QVERIFY(QDir().mkpath(path())); // a folder where the file should be
+    QFETCH(QString, kind);
+    const qint64 hugeSize = (qint64(1) << 31) + 10; // sparse: takes no disk space
+    if (kind == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path()));
+    } else if (kind == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    } else {
+        QFile huge(path());
+        QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(hugeSize));
+    }
+    // Reported as unreadable with a reason, never opened (a pipe would block).
+    const store::LoadedProfile loaded = store::loadProfile(path());
+    QVERIFY(!loaded.readable);
+    QVERIFY(!loaded.error.isEmpty());
+    QCOMPARE(ReadINI("1", "1", "none", path()), QStringLiteral("none"));
+    // And never replaced.
     QCOMPARE(WriteINI("1", "1", "a", path()), QStringLiteral("0"));
     QVERIFY(!store::lastWriteStatus().ok);
     QVERIFY(!store::lastWriteStatus().error.isEmpty());
-    QVERIFY(QFileInfo(path()).isDir());
+    QVERIFY(!WriteTextFile("[1]", path()));
+    QVERIFY(!DelItemAll("1", path()));
+    const QFileInfo after(path());
+    if (kind == QLatin1String("folder"))
+        QVERIFY(after.isDir());
+    else if (kind == QLatin1String("pipe"))
+        QVERIFY(!after.isFile() && !after.isDir() && after.exists());
+    else
+        QCOMPARE(after.size(), hugeSize);
 }
 
 void TestProfile::failedWriteInReadOnlyFolderIsReported()

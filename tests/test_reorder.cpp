@@ -9,10 +9,12 @@
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
+#include "profilefile.h"
 #include "tabbar.h"
 #include "testutil.h"
 #include "zqbutton.h"
 
+#include <QDir>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
@@ -116,6 +118,8 @@ private slots:
     void deleteInModes_data();
     void deleteInModes();
     void deletingEveryCategoryThenDeleteOpensNothing();
+    void categoryChangeWithUnwritableLibraryChangesNothing_data();
+    void categoryChangeWithUnwritableLibraryChangesNothing();
     void previewToggle_data();
     void previewToggle();
     void addCategoryAtLimit_data();
@@ -536,6 +540,49 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
     QVERIFY(w->List2->isHidden());
     QCOMPARE(w->state().currentCategory, 1);
     QCOMPARE(w->List1->count(), 0);
+}
+
+void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<int>("at"); // the tab right-clicked, or the row chosen in the category list
+    // clang-format off
+    QTest::newRow("menu: move left")           << "left"   << 3;
+    QTest::newRow("menu: move right")          << "right"  << 2;
+    QTest::newRow("category list: move up")    << "up"     << 2;
+    QTest::newRow("category list: move down")  << "down"   << 1;
+    QTest::newRow("category list: delete")     << "delete" << 2;
+    // clang-format on
+}
+
+void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
+{
+    QFETCH(QString, command);
+    QFETCH(int, at);
+    QVERIFY(open(settings(kNames, 5)));
+    const QByteArray set = readBytes(setPath());
+    // kj.ini can't be written (a folder in its place, which stops root too).
+    QVERIFY(QFile::remove(kjPath()));
+    QVERIFY(QDir().mkpath(kjPath()));
+    if (command == QLatin1String("left") || command == QLatin1String("right")) {
+        QTest::mouseClick(w->zqButtons_H1->at(at), Qt::RightButton);
+        w->commands().zqButtons_H2_Click(command == QLatin1String("left") ? 3 : 4);
+    } else {
+        w->commands().zqButtons_H2_Click(8);
+        w->List2->setCurrentRow(at);
+        QPushButton *button = command == QLatin1String("up")     ? w->Command1
+                              : command == QLatin1String("down") ? w->Command2
+                                                                 : w->Command3;
+        QTest::mouseClick(button, Qt::LeftButton);
+        if (command == QLatin1String("delete"))
+            w->pendingCommands().Timer7_Timer();
+        QCOMPARE(entries(w->List2), kNames);
+    }
+    // set.ini is as it was, the failure is reported and the tabs are unchanged.
+    COMPARE_BYTES(readBytes(setPath()), set);
+    QVERIFY(!store::lastWriteStatus().ok);
+    QVERIFY(QFileInfo(kjPath()).isDir());
+    QCOMPARE(captions(*w), kNames);
 }
 
 void TestReorder::previewToggle_data()

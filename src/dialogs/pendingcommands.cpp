@@ -1,5 +1,6 @@
 #include "dialogs/pendingcommands.h"
 
+#include "categorychanges.h"
 #include "form1.h"
 #include "itemview.h"
 #include "picturebox.h"
@@ -204,17 +205,15 @@ void delfl(Form1 &w, int n)
 {
     mainwin::Form1State &state = w.state();
     const int count = state.categoryCount;
-    // Names and captions move down one place; the count follows, in one write.
-    QList<QPair<QString, QString>> names;
-    for (int i = n; i <= count - 1; ++i) {
-        const QString next = w.tabs().caption(i + 1);
-        w.tabs().setCaption(i, next);
-        names.append({QStringLiteral("h%1").arg(i), next});
-    }
+    // Names and count in set.ini, section n and the later sections in
+    // kj.ini: both files or neither. After a failed write nothing changes.
+    if (!store::deleteCategory(w.setPath(), w.kjPath(), n, count))
+        return;
+    // Captions move down one place.
+    for (int i = n; i <= count - 1; ++i)
+        w.tabs().setCaption(i, w.tabs().caption(i + 1));
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
-    names.append({QStringLiteral("sun"), QString::number(state.categoryCount)});
-    WriteINIEntries(store::kSettingsSection, names, w.setPath());
 
     const bool categoryMode = !w.List2->isHidden();
     if (categoryMode) {
@@ -225,8 +224,6 @@ void delfl(Form1 &w, int n)
         else if (w.List2->count() > 0)
             w.List2->setCurrentRow(0);
     }
-    // Section n goes and every later section is renumbered, in one write.
-    store::deleteCategorySection(w.kjPath(), n);
     w.tabs().cp2();
     if (categoryMode && w.List2->count() > 0)
         w.tabs().markSelected(w.List2->currentRow() + 1);

@@ -1,5 +1,6 @@
 #include "commands.h"
 
+#include "categorychanges.h"
 #include "commandmenu.h"
 #include "dialogs/form16.h"
 #include "dialogs/form2.h"
@@ -146,20 +147,21 @@ void MenuCommands::moveCategory(int d)
     if (k < 1 || k > state.categoryCount || j < 1 || j > state.categoryCount)
         return;
     const int a = qMin(k, j), b = a + 1;
+    // Names and sections change in both files or in neither; after a failed
+    // write the tabs stay as they are.
+    if (!store::exchangeCategories(w.setPath(), w.kjPath(), k, j))
+        return;
     const QString captionK = w.tabs().caption(k), captionJ = w.tabs().caption(j);
     w.tabs().setCaption(k, captionJ);
     w.tabs().setCaption(j, captionK);
     // Only the pair's second tab moves; the bar is not laid out again.
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
-    WriteINIEntries(store::kSettingsSection,
-                    {{QStringLiteral("h%1").arg(k), captionJ}, {QStringLiteral("h%1").arg(j), captionK}}, w.setPath());
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
         w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
     if (current >= 1 && current <= state.categoryCount)
         w.zqButtons_H1->at(current)->setButtonStyle(ZqButton::kNormalStyle);
     state.currentCategory = current + d;
-    store::exchangeCategorySections(w.kjPath(), k, j);
 }
 
 void MenuCommands::addCategory()

@@ -1,5 +1,6 @@
 #include "reorder.h"
 
+#include "categorychanges.h"
 #include "dialogs/form4.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/rundialog.h"
@@ -109,12 +110,13 @@ void ReorderMode::List2_Click()
 
 void ReorderMode::moveCategory(int from, int to, int newRow)
 {
-    // Tabs `from` and `to` exchange captions, names and sections.
+    // Tabs `from` and `to` exchange captions, names and sections; names and
+    // sections in both files or in neither.
+    if (!store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
+        return;
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
     w.tabs().setCaption(to, a);
-    WriteINIEntries(store::kSettingsSection, {{QStringLiteral("h%1").arg(from), b}, {QStringLiteral("h%1").arg(to), a}},
-                    w.setPath());
     const int selected = w.List2->currentRow();
     const QString text = w.List2->item(selected)->text();
     w.List2->blockSignals(true);
@@ -123,7 +125,6 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     w.List2->setCurrentRow(-1);
     w.List2->blockSignals(false);
     w.List2->setCurrentRow(newRow);
-    store::exchangeCategorySections(w.kjPath(), from, to);
     w.tabs().cp2();
     if (w.List2->count() > 0)
         w.tabs().markSelected(w.List2->currentRow() + 1);

@@ -6,7 +6,6 @@ using store::LoadedProfile;
 using store::ProfileDocument;
 using store::ProfileEdit;
 using store::ProfileName;
-using store::WriteStatus;
 
 namespace {
 
@@ -68,10 +67,7 @@ QString WriteINI(QString Genus, QString Item, QString Value, QString InIname)
 
 bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname)
 {
-    const LoadedProfile loaded = store::loadProfile(InIname);
-    ProfileEdit edit(*loaded.doc);
-    setEntries(*loaded.doc, edit, Genus, entries);
-    return store::commitEdit(InIname, loaded, edit);
+    return store::updateProfile(InIname, store::settingEntries(Genus, entries));
 }
 
 bool HasINIKey(QString Genus, QString Item, QString InIname)
@@ -83,13 +79,12 @@ bool HasINIKey(QString Genus, QString Item, QString InIname)
 
 bool DelItem(QString Genus, QString Item, QString InIname)
 {
-    const LoadedProfile loaded = store::loadProfile(InIname);
-    ProfileEdit edit(*loaded.doc);
-    const int s = loaded.doc->findSection(ProfileName(Genus));
-    const int line = s >= 0 ? loaded.doc->findEntry(s, ProfileName(Item)) : -1;
-    if (line >= 0)
-        edit.removeLine(line);
-    return store::commitEdit(InIname, loaded, edit);
+    return store::updateProfile(InIname, [&](const ProfileDocument &doc, ProfileEdit &edit) {
+        const int s = doc.findSection(ProfileName(Genus));
+        const int line = s >= 0 ? doc.findEntry(s, ProfileName(Item)) : -1;
+        if (line >= 0)
+            edit.removeLine(line);
+    });
 }
 
 namespace {
@@ -97,15 +92,14 @@ namespace {
 // Removes the lines of section Genus, from its header (or the line after it).
 bool removeSectionLines(const QString &genus, const QString &path, bool keepHeader)
 {
-    const LoadedProfile loaded = store::loadProfile(path);
-    ProfileEdit edit(*loaded.doc);
-    const int s = loaded.doc->findSection(ProfileName(genus));
-    if (s >= 0) {
-        const auto &sec = loaded.doc->sections()[s];
-        for (int i = sec.header + (keepHeader ? 1 : 0); i < sec.end; ++i)
-            edit.removeLine(i);
-    }
-    return store::commitEdit(path, loaded, edit);
+    return store::updateProfile(path, [&](const ProfileDocument &doc, ProfileEdit &edit) {
+        const int s = doc.findSection(ProfileName(genus));
+        if (s >= 0) {
+            const auto &sec = doc.sections()[s];
+            for (int i = sec.header + (keepHeader ? 1 : 0); i < sec.end; ++i)
+                edit.removeLine(i);
+        }
+    });
 }
 
 } // namespace
@@ -122,5 +116,18 @@ bool DelSec(QString Genus, QString InIname)
 
 bool WriteTextFile(QString text, QString path)
 {
-    return store::reportWrite(store::saveProfile(path, store::encodeGbk(text) + "\r\n"));
+    // The file is read first all the same: what can't be read is not replaced.
+    store::ProfileTransaction transaction;
+    return transaction.update(path, [bytes = store::encodeGbk(text) + "\r\n"](const ProfileDocument &) {
+        return std::optional<QByteArray>(bytes);
+    });
 }
+
+namespace store {
+
+EditBuilder settingEntries(const QString &genus, const QList<QPair<QString, QString>> &entries)
+{
+    return [genus, entries](const ProfileDocument &doc, ProfileEdit &edit) { setEntries(doc, edit, genus, entries); };
+}
+
+} // namespace store

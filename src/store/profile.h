@@ -7,6 +7,7 @@
 #pragma once
 
 #include "profilefile.h"
+#include "profiletransaction.h"
 
 #include <QList>
 #include <QPair>
@@ -38,3 +39,11 @@ bool HasINIKey(QString Genus, QString Item, QString InIname);
 // Sets several keys of one section in a single atomic write, in the order
 // given, with the effect of one WriteINI per pair.
 bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname);
+
+namespace store {
+
+// The edit WriteINIEntries makes: each key of section genus set to its
+// value, for use in a ProfileTransaction.
+EditBuilder settingEntries(const QString &genus, const QList<QPair<QString, QString>> &entries);
+
+} // namespace store

@@ -288,7 +288,13 @@ QByteArray ProfileEdit::apply() const
 
 QByteArray entryLine(const QByteArray &key, const QString &value)
 {
-    return key + "=\"" + encodeGbk(value) + '"';
+    // A line break would end the entry and start a line of its own (a
+    // section header, another key): every CR LF, CR and LF becomes the
+    // line-break token. GBK trail bytes are never CR or LF, so the encoded
+    // bytes can be searched directly.
+    QByteArray encoded = encodeGbk(value);
+    encoded.replace("\r\n", "[fh]").replace('\r', "[fh]").replace('\n', "[fh]");
+    return key + "=\"" + encoded + '"';
 }
 
 } // namespace store

@@ -131,7 +131,8 @@ private:
     std::map<int, LineEdit> m_edits;
 };
 
-// Writes the entry line `key="value"` as the profile service stores it.
+// Writes the entry line `key="value"` as the profile service stores it,
+// with every line break in value written as the token "[fh]".
 QByteArray entryLine(const QByteArray &key, const QString &value);
 
 } // namespace store

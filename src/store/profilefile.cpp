@@ -7,7 +7,11 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace store {
@@ -25,31 +29,141 @@ struct FileStamp {
     }
 };
 
-// Returns false when the file does not exist.
-bool stampOf(const QString &path, FileStamp &stamp)
-{
+// What is at a path.
+enum class PathKind { Missing, RegularFile, Unreadable };
+
+struct PathState {
+    PathKind kind = PathKind::Missing;
+    FileStamp stamp; // for a regular file
+    QString error;   // for an unreadable one
+};
+
 #ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
-        return false;
+
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+FileStamp stampOf(const struct stat &st)
+{
+    FileStamp stamp;
     stamp.size = st.st_size;
     stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
     stamp.inode = st.st_ino;
     stamp.device = st.st_dev;
-    return true;
-#else
-    QFileInfo info(path);
-    if (!info.exists() || !info.isFile())
-        return false;
-    stamp.size = info.size();
-    stamp.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    return true;
-#endif
+    return stamp;
 }
+
+// Classifies what is at path without opening it.
+PathState stateOf(const QString &path)
+{
+    PathState state;
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR) {
+            state.kind = PathKind::Unreadable;
+            state.error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+        }
+        return state;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        state.kind = PathKind::Unreadable;
+        state.error = QStringLiteral("%1 is a folder").arg(path);
+    } else if (!S_ISREG(st.st_mode)) {
+        state.kind = PathKind::Unreadable;
+        state.error = QStringLiteral("%1 is not a regular file").arg(path);
+    } else {
+        state.kind = PathKind::RegularFile;
+        state.stamp = stampOf(st);
+    }
+    return state;
+}
+
+// Reads a whole regular file. Opened without blocking and checked again
+// once open, so a pipe put there meanwhile is never waited on.
+bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+        return false;
+    }
+    struct stat st;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ProfileDocument::kMaxSize;
+    if (!ok)
+        error = QStringLiteral("%1 is not a regular file of at most 2 GiB").arg(path);
+    if (ok) {
+        stamp = stampOf(st);
+        bytes.resize(st.st_size);
+        qint64 done = 0;
+        while (ok && done < bytes.size()) {
+            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+                ok = false;
+            } else if (n == 0) {
+                bytes.truncate(done); // cut short meanwhile
+                break;
+            } else {
+                done += n;
+            }
+        }
+        // Unchanged while read: same size and time (it is the same inode).
+        struct stat after;
+        if (ok && (::fstat(fd, &after) != 0 || !(stampOf(after) == stamp) || done != stamp.size))
+            stamp.size = -1; // not to be cached
+    }
+    ::close(fd);
+    return ok;
+}
+
+#else
+
+PathState stateOf(const QString &path)
+{
+    PathState state;
+    const QFileInfo info(path);
+    if (!info.exists())
+        return state;
+    if (!info.isFile()) {
+        state.kind = PathKind::Unreadable;
+        state.error = info.isDir() ? QStringLiteral("%1 is a folder").arg(path)
+                                   : QStringLiteral("%1 is not a regular file").arg(path);
+        return state;
+    }
+    state.kind = PathKind::RegularFile;
+    state.stamp.size = info.size();
+    state.stamp.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
+    return state;
+}
+
+bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        error = file.errorString();
+        return false;
+    }
+    stamp = stateOf(path).stamp;
+    if (stamp.size != bytes.size())
+        stamp.size = -1;
+    return true;
+}
+
+#endif
 
 struct CacheEntry {
     FileStamp stamp;
     std::shared_ptr<const ProfileDocument> doc;
+    std::optional<quint64> generation; // folder write count it is known current at
 };
 
 QMutex g_mutex;
@@ -57,35 +171,66 @@ QHash<QString, CacheEntry> g_cache;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
 
+LoadedProfile unreadable(const QString &error)
+{
+    return {std::make_shared<ProfileDocument>(), false, error, false};
+}
+
+// Loads path; with a generation, the cache is trusted only at that count.
+LoadedProfile load(const QString &path, const std::optional<quint64> &generation)
+{
+    QMutexLocker lock(&g_mutex);
+    const PathState state = stateOf(path);
+    if (state.kind != PathKind::RegularFile) {
+        g_cache.remove(path);
+        if (state.kind == PathKind::Unreadable)
+            return unreadable(state.error);
+        return {std::make_shared<ProfileDocument>(), true, {}, false};
+    }
+    if (state.stamp.size > ProfileDocument::kMaxSize) {
+        g_cache.remove(path);
+        return unreadable(QStringLiteral("%1 is too large (over 2 GiB)").arg(path));
+    }
+    auto it = g_cache.find(path);
+    const bool sameStamp = it != g_cache.end() && it->stamp == state.stamp;
+    if (sameStamp && (!generation || it->generation == generation))
+        return {it->doc, true, {}, true};
+    QByteArray bytes;
+    FileStamp stamp;
+    QString error;
+    if (!readRegularFile(path, bytes, stamp, error)) {
+        g_cache.remove(path);
+        return unreadable(error);
+    }
+    std::shared_ptr<const ProfileDocument> doc;
+    if (sameStamp && bytes == it->doc->bytes())
+        doc = it->doc; // unchanged: no need to index it again
+    else
+        doc = std::make_shared<const ProfileDocument>(std::move(bytes));
+    // Cache only a file that did not change while it was read.
+    if (stamp.size >= 0)
+        g_cache.insert(path, CacheEntry{stamp, doc, generation});
+    else
+        g_cache.remove(path);
+    return {doc, true, {}, true};
+}
+
+QString saveError(const QSaveFile &file, const QString &what)
+{
+    const QString reason = file.errorString();
+    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+}
+
 } // namespace
 
 LoadedProfile loadProfile(const QString &path)
 {
-    QMutexLocker lock(&g_mutex);
-    FileStamp stamp;
-    if (!stampOf(path, stamp)) {
-        g_cache.remove(path);
-        if (QFileInfo(path).isDir())
-            return {std::make_shared<ProfileDocument>(), false, QStringLiteral("%1 is a folder").arg(path)};
-        return {std::make_shared<ProfileDocument>(), true, {}};
-    }
-    auto it = g_cache.find(path);
-    if (it != g_cache.end() && it->stamp == stamp)
-        return {it->doc, true, {}};
-    if (stamp.size > ProfileDocument::kMaxSize)
-        return {std::make_shared<ProfileDocument>(), false, QStringLiteral("%1 is too large").arg(path)};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::make_shared<ProfileDocument>(), false, file.errorString()};
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return {std::make_shared<ProfileDocument>(), false, file.errorString()};
-    auto doc = std::make_shared<const ProfileDocument>(std::move(bytes));
-    // Cache only when the file did not change while it was read.
-    FileStamp after;
-    if (stampOf(path, after) && after == stamp && doc->bytes().size() == stamp.size)
-        g_cache.insert(path, CacheEntry{stamp, doc});
-    return {doc, true, {}};
+    return load(path, std::nullopt);
+}
+
+LoadedProfile loadProfileLocked(const QString &path, quint64 generation)
+{
+    return load(path, generation);
 }
 
 WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
@@ -93,33 +238,51 @@ WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
     WriteStatus status;
     status.path = path;
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: each write reaches the system at once and its byte count
+    // is the system's, so a full disk can't hide in a buffer that is only
+    // flushed (and its failure missed) when the file is committed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         status.ok = false;
-        status.error = file.errorString();
+        status.error = saveError(file, QStringLiteral("can't create a file beside %1").arg(path));
         return status;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    const qint64 written = file.write(bytes);
+    if (written != bytes.size())
+        status.error = saveError(
+            file,
+            QStringLiteral("wrote %1 of %2 bytes of %3").arg(qMax<qint64>(written, 0)).arg(bytes.size()).arg(path));
+    else if (!file.flush())
+        status.error = saveError(file, QStringLiteral("can't write %1").arg(path));
+#ifdef Q_OS_UNIX
+    else if (::fsync(file.handle()) != 0)
+        status.error = QStringLiteral("can't write %1 to disk: %2").arg(path, systemError(errno));
+#endif
+    else if (!file.commit())
+        status.error = saveError(file, QStringLiteral("can't replace %1").arg(path));
+    if (!status.error.isEmpty()) {
         status.ok = false;
-        status.error = file.errorString();
-        file.cancelWriting();
+        file.cancelWriting(); // the temporary file goes with `file`
         return status;
     }
     QMutexLocker lock(&g_mutex);
-    FileStamp stamp;
-    if (stampOf(path, stamp) && stamp.size == bytes.size())
-        g_cache.insert(path, CacheEntry{stamp, std::make_shared<const ProfileDocument>(bytes)});
+    const PathState state = stateOf(path);
+    if (state.kind == PathKind::RegularFile && state.stamp.size == bytes.size())
+        g_cache.insert(path, CacheEntry{state.stamp, std::make_shared<const ProfileDocument>(bytes), std::nullopt});
     else
         g_cache.remove(path);
     return status;
 }
 
-bool commitEdit(const QString &path, const LoadedProfile &loaded, const ProfileEdit &edit)
+void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> after)
 {
-    if (!loaded.readable)
-        return reportWrite(WriteStatus{false, path, loaded.error});
-    if (edit.isEmpty())
-        return reportWrite(WriteStatus{true, path, {}});
-    return reportWrite(saveProfile(path, edit.apply()));
+    QMutexLocker lock(&g_mutex);
+    const QString folder = QFileInfo(path).absolutePath();
+    for (auto it = g_cache.begin(); it != g_cache.end(); ++it) {
+        if (it.key() == path)
+            it->generation = after;
+        else if (it->generation == before && QFileInfo(it.key()).absolutePath() == folder)
+            it->generation = after;
+    }
 }
 
 void setWriteObserver(WriteObserver observer)

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace store {
 
@@ -21,21 +22,33 @@ struct WriteStatus {
 
 // A loaded file, or why it could not be loaded.
 struct LoadedProfile {
-    std::shared_ptr<const ProfileDocument> doc; // never null; empty when the file is missing
-    bool readable = true;                       // false when the file exists but can't be read
+    std::shared_ptr<const ProfileDocument> doc; // never null; empty when the file is missing or unreadable
+    bool readable = true;                       // false when something is there that can't be read
     QString error;                              // why it couldn't be read
+    bool exists = false;                        // whether a readable file was there
 };
 
-// Loads the file at path; a missing file gives an empty document.
+// Loads the file at path; a missing file gives an empty document. Anything
+// else that is not a regular file of at most ProfileDocument::kMaxSize bytes
+// (a folder, a pipe, a device, a huge file) is unreadable and never opened.
 LoadedProfile loadProfile(const QString &path);
 
-// Replaces the file's content with bytes atomically (written beside it,
-// flushed, renamed over it). On failure the file is left as it was.
+// Loads the file while its folder's write lock is held; generation is the
+// folder's write count (FolderLock::generation). A cached copy is trusted
+// only when this process saw that count, so a write by another process is
+// seen even when it left the file's size, time and inode as they were.
+LoadedProfile loadProfileLocked(const QString &path, quint64 generation);
+
+// Replaces the file's content with bytes atomically: written unbuffered
+// beside it, every byte count checked, synced to disk, renamed over it. On
+// any failure the temporary file goes and the file is left as it was.
 WriteStatus saveProfile(const QString &path, const QByteArray &bytes);
 
-// Writes the edited document as one atomic save and reports the outcome.
-// A file that exists but could not be read is never overwritten.
-bool commitEdit(const QString &path, const LoadedProfile &loaded, const ProfileEdit &edit);
+// Records that path was saved under its folder's lock, which moved the
+// folder's write count from `before` to `after`; other cached files of the
+// folder that were current at `before` are current at `after` too. With no
+// `after` (the count could not be stored) the saved file is not trusted.
+void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> after);
 
 // Called after every write with its outcome; the main window shows failures.
 using WriteObserver = std::function<void(const WriteStatus &)>;

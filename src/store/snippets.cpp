@@ -132,41 +132,47 @@ QByteArray header(qint64 number)
 
 } // namespace
 
+EditBuilder exchangingSections(int a, int b)
+{
+    return [a, b](const ProfileDocument &doc, ProfileEdit &edit) {
+        // Whole lines are compared: a header with blanks is not a category's.
+        const QByteArray headerA = header(a), headerB = header(b);
+        for (const auto &sec : doc.sections()) {
+            const QByteArrayView line = doc.lineBytes(sec.header);
+            if (line == headerA)
+                edit.replaceLine(sec.header, headerB);
+            else if (line == headerB)
+                edit.replaceLine(sec.header, headerA);
+        }
+    };
+}
+
+EditBuilder deletingSection(int k)
+{
+    return [k](const ProfileDocument &doc, ProfileEdit &edit) {
+        const int removed = doc.findSection(ProfileName(QString::number(k)));
+        for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
+            const auto &sec = doc.sections()[s];
+            if (s == removed) {
+                for (int i = sec.header; i < sec.end; ++i)
+                    edit.removeLine(i);
+                continue;
+            }
+            const qint64 n = headerNumber(doc, sec.header);
+            if (n > k)
+                edit.replaceLine(sec.header, header(n - 1));
+        }
+    };
+}
+
 bool exchangeCategorySections(const QString &kjPath, int a, int b)
 {
-    const LoadedProfile loaded = loadProfile(kjPath);
-    const ProfileDocument &doc = *loaded.doc;
-    ProfileEdit edit(doc);
-    // Whole lines are compared: a header with blanks is not a category's.
-    const QByteArray headerA = header(a), headerB = header(b);
-    for (const auto &sec : doc.sections()) {
-        const QByteArrayView line = doc.lineBytes(sec.header);
-        if (line == headerA)
-            edit.replaceLine(sec.header, headerB);
-        else if (line == headerB)
-            edit.replaceLine(sec.header, headerA);
-    }
-    return commitEdit(kjPath, loaded, edit);
+    return updateProfile(kjPath, exchangingSections(a, b));
 }
 
 bool deleteCategorySection(const QString &kjPath, int k)
 {
-    const LoadedProfile loaded = loadProfile(kjPath);
-    const ProfileDocument &doc = *loaded.doc;
-    ProfileEdit edit(doc);
-    const int removed = doc.findSection(ProfileName(QString::number(k)));
-    for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
-        const auto &sec = doc.sections()[s];
-        if (s == removed) {
-            for (int i = sec.header; i < sec.end; ++i)
-                edit.removeLine(i);
-            continue;
-        }
-        const qint64 n = headerNumber(doc, sec.header);
-        if (n > k)
-            edit.replaceLine(sec.header, header(n - 1));
-    }
-    return commitEdit(kjPath, loaded, edit);
+    return updateProfile(kjPath, deletingSection(k));
 }
 
 } // namespace store

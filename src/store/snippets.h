@@ -4,6 +4,7 @@
 #pragma once
 
 #include "profilefile.h"
+#include "profiletransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -44,6 +45,11 @@ QStringList readCategoryItems(const QString &kjPath, int category);
 // The values of keys first, first + 1, ... (count of them) of a category,
 // each absent key as an empty optional. Reads the file once.
 std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count);
+
+// The edit of exchangeCategorySections, for use in a ProfileTransaction.
+EditBuilder exchangingSections(int a, int b);
+// The edit of deleteCategorySection, for use in a ProfileTransaction.
+EditBuilder deletingSection(int k);
 
 // Exchanges the section headers [a] and [b] in kj.ini; every other line
 // keeps its bytes. A missing file counts as empty (nothing to do).

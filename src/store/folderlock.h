@@ -1,0 +1,46 @@
+// The write lock of a data folder, shared by every Velmora process that
+// writes there: a write holds it from reading the file it changes until the
+// new file is in place, so no process writes over a change it has not seen.
+#pragma once
+
+#include <QString>
+
+namespace store {
+
+// File in the data folder whose lock all writers take. It holds no data of
+// the library; it only counts the writes made under the lock.
+inline const QString kWriteLockFile = QStringLiteral(".velmora-write.lock");
+
+// Holds the folder's write lock for its lifetime. The lock is the system's
+// advisory lock on kWriteLockFile (flock): the system drops it when its
+// holder ends, even by a crash, so a dead holder never blocks a write.
+// Taking it again in the same thread nests. A holder that is alive but
+// stuck makes the lock fail after kWaitMs, so the window never hangs.
+class FolderLock
+{
+public:
+    // How long a write waits for another process's write to end.
+    static constexpr int kWaitMs = 10000;
+
+    // Takes the lock of folder, waiting up to kWaitMs.
+    explicit FolderLock(const QString &folder);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    // Whether the lock is held.
+    bool isLocked() const { return m_locked; }
+    // Why the lock could not be taken.
+    const QString &error() const { return m_error; }
+    // How many writes were made under the lock, by any process, so far.
+    quint64 generation() const;
+    // Counts one more write; false when the count could not be stored.
+    bool countWrite();
+
+private:
+    QString m_folder;
+    bool m_locked = false;
+    QString m_error;
+};
+
+} // namespace store

@@ -1,0 +1,114 @@
+#include "profiletransaction.h"
+
+#include "folderlock.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace store {
+namespace {
+
+// Counts a write made under lock and tells the cache which count it is at.
+void countSave(FolderLock &lock, const QString &path)
+{
+    const quint64 before = lock.generation();
+    const bool counted = lock.countWrite();
+    noteLockedSave(path, before, counted ? std::optional<quint64>(lock.generation()) : std::nullopt);
+}
+
+} // namespace
+
+ProfileTransaction::ProfileTransaction() = default;
+
+ProfileTransaction::~ProfileTransaction()
+{
+    // Locks go in the reverse order of their taking.
+    while (!m_locks.empty())
+        m_locks.pop_back();
+}
+
+FolderLock *ProfileTransaction::lockFor(const QString &path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    const qsizetype i = m_lockedFolders.indexOf(folder);
+    if (i >= 0)
+        return m_locks[size_t(i)].get();
+    m_locks.push_back(std::make_unique<FolderLock>(folder));
+    m_lockedFolders.append(folder);
+    return m_locks.back().get();
+}
+
+bool ProfileTransaction::update(const QString &path, const ContentBuilder &build)
+{
+    if (m_failed)
+        return reportWrite(WriteStatus{false, path, QStringLiteral("not written: an earlier change failed")});
+    FolderLock *lock = lockFor(path);
+    WriteStatus status{true, path, {}};
+    if (!lock->isLocked()) {
+        status = {false, path, lock->error()};
+    } else {
+        const LoadedProfile loaded = loadProfileLocked(path, lock->generation());
+        if (!loaded.readable) {
+            // Never replace what could not be read: it may hold the data.
+            status = {false, path, loaded.error};
+        } else if (const std::optional<QByteArray> bytes = build(*loaded.doc)) {
+            status = saveProfile(path, *bytes);
+            if (status.ok) {
+                countSave(*lock, path);
+                const bool seen = std::any_of(m_changes.begin(), m_changes.end(),
+                                              [&path](const Change &c) { return c.path == path; });
+                if (!seen)
+                    m_changes.push_back(
+                        Change{path, loaded.exists ? std::optional<QByteArray>(loaded.doc->bytes()) : std::nullopt});
+            }
+        }
+    }
+    if (!status.ok) {
+        m_failed = true;
+        const QString notRestored = rollBack();
+        if (!notRestored.isEmpty())
+            status.error += QStringLiteral("; ") + notRestored;
+    }
+    return reportWrite(status);
+}
+
+bool ProfileTransaction::edit(const QString &path, const EditBuilder &build)
+{
+    return update(path, [&build](const ProfileDocument &current) -> std::optional<QByteArray> {
+        ProfileEdit edit(current);
+        build(current, edit);
+        if (edit.isEmpty())
+            return std::nullopt;
+        return edit.apply();
+    });
+}
+
+QString ProfileTransaction::rollBack()
+{
+    QStringList failures;
+    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
+        FolderLock *lock = lockFor(it->path);
+        if (it->before) {
+            const WriteStatus restored = saveProfile(it->path, *it->before);
+            if (!restored.ok)
+                failures.append(QStringLiteral("%1 could not be put back: %2").arg(it->path, restored.error));
+        } else {
+            QFile file(it->path);
+            if (!file.remove())
+                failures.append(QStringLiteral("%1 could not be removed again: %2").arg(it->path, file.errorString()));
+        }
+        countSave(*lock, it->path);
+    }
+    m_changes.clear();
+    return failures.join(QStringLiteral("; "));
+}
+
+bool updateProfile(const QString &path, const EditBuilder &build)
+{
+    ProfileTransaction transaction;
+    return transaction.edit(path, build);
+}
+
+} // namespace store

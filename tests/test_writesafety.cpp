@@ -1,0 +1,223 @@
+// Writes that keep the user's data: on a full disk, beside a second writing
+// process, and across both data files at once.
+#include "categorychanges.h"
+#include "folderlock.h"
+#include "gbk.h"
+#include "profile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using testutil::readBytes;
+using testutil::writeBytes;
+
+namespace {
+
+// A library with sections [1] and [2], the first padded to about `size` bytes.
+QByteArray libraryOfSize(int size)
+{
+    return "[1]\r\n1=\"" + QByteArray(qMax(size - 30, 1), 'a') + "\"\r\n[2]\r\n1=\"b\"\r\n";
+}
+
+const QByteArray kSettings =
+    "[kj]\r\nsun=\"2\"\r\nh1=\"\xB3\xA3\xD3\xC3\"\r\nh2=\"\xB7\xA2\xBB\xF5\"\r\n"; // 常用, 发货
+
+// The files of a folder other than the write lock's.
+QStringList dataFiles(const QString &folder)
+{
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    files.removeAll(store::kWriteLockFile);
+    return files;
+}
+
+// Runs store_child with args and returns its output; status is its exit code.
+QByteArray runChild(const QStringList &args, int &status)
+{
+    QProcess child;
+    child.start(QStringLiteral(STORE_CHILD), args);
+    if (!child.waitForFinished(120000)) {
+        child.kill();
+        child.waitForFinished();
+        status = -1;
+        return "timed out";
+    }
+    status = child.exitStatus() == QProcess::NormalExit ? child.exitCode() : -1;
+    return child.readAllStandardOutput() + child.readAllStandardError();
+}
+
+} // namespace
+
+class TestWriteSafety : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void fullDiskKeepsOldFile_data();
+    void fullDiskKeepsOldFile();
+    void twoWritersKeepEachOthersChanges();
+    void crashedLockHolderBlocksNothing();
+    void categoryChangeInBothFiles_data();
+    void categoryChangeInBothFiles();
+    void failedCategoryChangePutsSettingsBack_data();
+    void failedCategoryChangePutsSettingsBack();
+
+private:
+    QString file(const QString &name) const { return m_dir->filePath(name); }
+    std::unique_ptr<QTemporaryDir> m_dir;
+};
+
+void TestWriteSafety::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+}
+
+void TestWriteSafety::fullDiskKeepsOldFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("before");
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<int>("length");
+    const QByteArray small = libraryOfSize(200), large = libraryOfSize(100000);
+    // The new content is under 16 KiB in the "small" rows, over it in the others.
+    // clang-format off
+    QTest::newRow("kj.ini WriteINI, small")          << "kj.ini"  << small     << 4096  << "WriteINI"         << 8000;
+    QTest::newRow("kj.ini WriteINI, large")          << "kj.ini"  << small     << 65536 << "WriteINI"         << 100000;
+    QTest::newRow("kj.ini section exchange, small")  << "kj.ini"  << libraryOfSize(10000) << 4096 << "exchangeSections" << 0;
+    QTest::newRow("kj.ini section exchange, large")  << "kj.ini"  << large     << 65536 << "exchangeSections" << 0;
+    QTest::newRow("kj.ini WriteTextFile, small")     << "kj.ini"  << small     << 4096  << "WriteTextFile"    << 10000;
+    QTest::newRow("kj.ini WriteTextFile, large")     << "kj.ini"  << small     << 65536 << "WriteTextFile"    << 200000;
+    QTest::newRow("set.ini names, small")            << "set.ini" << kSettings << 2048  << "settings"         << 2000;
+    QTest::newRow("set.ini names, large")            << "set.ini" << kSettings << 16384 << "settings"         << 20000;
+    // clang-format on
+}
+
+void TestWriteSafety::fullDiskKeepsOldFile()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, before);
+    QFETCH(int, limit);
+    QFETCH(QString, operation);
+    QFETCH(int, length);
+    writeBytes(file(name), before);
+    int status = 0;
+    const QByteArray out =
+        runChild({"write-limited", file(name), QString::number(limit), operation, QString::number(length)}, status);
+    QVERIFY2(status == 0 && out.startsWith("0|") && out.trimmed().size() > 2,
+             out.constData()); // failure, with a reason
+    COMPARE_BYTES(readBytes(file(name)), before);
+    QCOMPARE(dataFiles(m_dir->path()), QStringList{name}); // no temporary file left
+}
+
+void TestWriteSafety::twoWritersKeepEachOthersChanges()
+{
+    // Each process adds its own keys, one write each, at the same time.
+    const int count = 150;
+    writeBytes(file("kj.ini"), "[1]\r\n");
+    QProcess a, b;
+    a.start(QStringLiteral(STORE_CHILD), {"hammer", file("kj.ini"), "a", QString::number(count)});
+    b.start(QStringLiteral(STORE_CHILD), {"hammer", file("kj.ini"), "b", QString::number(count)});
+    QVERIFY(a.waitForFinished(180000));
+    QVERIFY(b.waitForFinished(180000));
+    QCOMPARE(a.exitCode(), 0); // every write reported done
+    QCOMPARE(b.exitCode(), 0);
+    QStringList lost;
+    for (const QString prefix : {"a", "b"})
+        for (int i = 0; i < count; ++i)
+            if (ReadINI("1", prefix + QString::number(i), "-", file("kj.ini")) != QStringLiteral("v%1").arg(i))
+                lost << prefix + QString::number(i);
+    QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 writes lost: %2").arg(lost.size()).arg(lost.join(' '))));
+}
+
+void TestWriteSafety::crashedLockHolderBlocksNothing()
+{
+    QProcess holder;
+    holder.start(QStringLiteral(STORE_CHILD), {"hold-lock", m_dir->path()});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(WriteINI("1", "1", "a", file("kj.ini")), QStringLiteral("1"));
+    COMPARE_BYTES(readBytes(file("kj.ini")), "[1]\r\n1=\"a\"\r\n");
+    // The lock file is no data file: the folder still holds only kj.ini.
+    QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
+}
+
+void TestWriteSafety::categoryChangeInBothFiles_data()
+{
+    QTest::addColumn<bool>("exchange");
+    QTest::addColumn<QByteArray>("setAfter");
+    QTest::addColumn<QByteArray>("kjAfter");
+    QTest::newRow("exchange 1 and 2") << true << QByteArray("[kj]\r\nsun=\"3\"\r\nh1=\"y\"\r\nh2=\"x\"\r\nh3=\"z\"\r\n")
+                                      << QByteArray("[1]\r\n1=\"b\"\r\n[2]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n");
+    QTest::newRow("delete 2 of 3") << false << QByteArray("[kj]\r\nsun=\"2\"\r\nh1=\"x\"\r\nh2=\"z\"\r\nh3=\"z\"\r\n")
+                                   << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n");
+}
+
+void TestWriteSafety::categoryChangeInBothFiles()
+{
+    QFETCH(bool, exchange);
+    QFETCH(QByteArray, setAfter);
+    QFETCH(QByteArray, kjAfter);
+    writeBytes(file("kj.ini"), "[2]\r\n1=\"b\"\r\n[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n");
+    writeBytes(file("set.ini"), "[kj]\r\nsun=\"3\"\r\nh1=\"x\"\r\nh2=\"y\"\r\nh3=\"z\"\r\n");
+    QVERIFY(exchange ? store::exchangeCategories(file("set.ini"), file("kj.ini"), 1, 2)
+                     : store::deleteCategory(file("set.ini"), file("kj.ini"), 2, 3));
+    COMPARE_BYTES(readBytes(file("set.ini")), setAfter);
+    COMPARE_BYTES(readBytes(file("kj.ini")), kjAfter);
+}
+
+void TestWriteSafety::failedCategoryChangePutsSettingsBack_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QString>("kj");
+    QTest::addColumn<bool>("settingsExist");
+    // clang-format off
+    QTest::newRow("exchange, kj.ini a folder")            << "exchange" << "folder" << true;
+    QTest::newRow("delete, kj.ini a folder")              << "delete"   << "folder" << true;
+    QTest::newRow("exchange, kj.ini a folder, no set.ini") << "exchange" << "folder" << false;
+    QTest::newRow("exchange, kj.ini past a full disk")    << "exchange" << "large"  << true;
+    // clang-format on
+}
+
+void TestWriteSafety::failedCategoryChangePutsSettingsBack()
+{
+    QFETCH(QString, operation);
+    QFETCH(QString, kj);
+    QFETCH(bool, settingsExist);
+    if (settingsExist)
+        writeBytes(file("set.ini"), kSettings);
+    const QByteArray library = libraryOfSize(40000);
+    if (kj == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(file("kj.ini")));
+    else
+        writeBytes(file("kj.ini"), library);
+
+    if (kj == QLatin1String("large")) {
+        // set.ini fits under the child's file-size limit, kj.ini does not.
+        int status = 0;
+        const QByteArray out = runChild({"write-limited", m_dir->path(), "20000", "exchangeCategories", "0"}, status);
+        QVERIFY2(status == 0 && out.startsWith("0|") && out.trimmed().size() > 2, out.constData());
+        COMPARE_BYTES(readBytes(file("kj.ini")), library);
+    } else {
+        QVERIFY(operation == QLatin1String("exchange")
+                    ? !store::exchangeCategories(file("set.ini"), file("kj.ini"), 1, 2)
+                    : !store::deleteCategory(file("set.ini"), file("kj.ini"), 1, 2));
+        QVERIFY(!store::lastWriteStatus().ok);
+        QVERIFY(store::lastWriteStatus().error.contains(QStringLiteral("kj.ini")));
+        QVERIFY(QFileInfo(file("kj.ini")).isDir());
+    }
+    if (settingsExist)
+        COMPARE_BYTES(readBytes(file("set.ini")), kSettings);
+    else
+        QVERIFY(!QFile::exists(file("set.ini")));
+}
+
+QTEST_GUILESS_MAIN(TestWriteSafety)
+#include "test_writesafety.moc"
