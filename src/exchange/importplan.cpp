@@ -3,6 +3,7 @@
 #include "datadir.h"
 #include "profile.h"
 #include "profilefile.h"
+#include "profiletransaction.h"
 #include "settings.h"
 #include "snippets.h"
 
@@ -198,20 +199,24 @@ ImportOutcome applyImport(const ImportPlan &plan)
     if (!QDir().mkpath(plan.dataDir) || !plan.pictures->copyAll(error))
         return {false, error.isEmpty() ? QStringLiteral("无法创建文件夹 %1").arg(plan.dataDir) : error};
 
-    const store::LoadedProfile library = store::loadProfile(kjPath);
-    const bool libraryExisted = QFileInfo::exists(kjPath);
-    store::ProfileEdit edit(*library.doc);
-    // Existing sections first: a new section is appended at the end of the
-    // file, after any reply added to the section that ends it.
-    for (bool newOnes : {false, true})
-        for (const CategoryImport &target : plan.categories)
-            if (target.isNew == newOnes && !target.values.isEmpty())
-                addReplies(*library.doc, edit, target);
-    if (!store::commitEdit(kjPath, library, edit))
+    // Both files in one transaction under the folder's lock: when set.ini
+    // can't take the new names, kj.ini gets its old bytes back, so no new
+    // section stays behind without its category.
+    store::ProfileTransaction transaction;
+    const bool libraryWritten =
+        transaction.edit(kjPath, [&plan](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
+            // Existing sections first: a new section is appended at the end of
+            // the file, after any reply added to the section that ends it.
+            for (bool newOnes : {false, true})
+                for (const CategoryImport &target : plan.categories)
+                    if (target.isNew == newOnes && !target.values.isEmpty())
+                        addReplies(doc, edit, target);
+        });
+    if (!libraryWritten)
         return {false, QStringLiteral("无法写入 %1：%2").arg(kjPath, store::lastWriteStatus().error)};
-
     if (plan.newCategories == 0)
         return {true, {}};
+
     QList<QPair<QString, QString>> settings;
     int count = store::readCategoryCount(setPath);
     for (const CategoryImport &target : plan.categories) {
@@ -221,15 +226,9 @@ ImportOutcome applyImport(const ImportPlan &plan)
         }
     }
     settings.append({QStringLiteral("sun"), QString::number(count)});
-    if (WriteINIEntries(store::kSettingsSection, settings, setPath))
+    if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)))
         return {true, {}};
-    const QString settingsError = store::lastWriteStatus().error;
-    // Without the new names the new sections must not stay behind.
-    if (libraryExisted)
-        store::reportWrite(store::saveProfile(kjPath, library.doc->bytes()));
-    else
-        QFile::remove(kjPath);
-    return {false, QStringLiteral("无法写入 %1：%2").arg(setPath, settingsError)};
+    return {false, QStringLiteral("无法写入 %1：%2").arg(setPath, store::lastWriteStatus().error)};
 }
 
 } // namespace exchange
