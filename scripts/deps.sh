@@ -7,7 +7,8 @@ set -euo pipefail
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
             libx11-dev libxtst-dev fonts-noto-cjk)
 test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
-           g++-mingw-w64-x86-64-posix)
+           g++-mingw-w64-x86-64-posix
+           clang libfuzzer-14-dev libclang-rt-14-dev)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
