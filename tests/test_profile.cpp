@@ -337,6 +337,8 @@ void TestProfile::deletions_data()
     QTest::newRow("DelItemAll") << "DelItemAll 1" << file << QByteArray("[2]\r\n1=\"c\"\r\n");
     QTest::newRow("DelItemAll last") << "DelItemAll 2" << file << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n");
     QTest::newRow("DelItemAll only section") << "DelItemAll 1" << QByteArray("[1]\r\n1=\"a\"\r\n") << QByteArray("");
+    QTest::newRow("DelItem between CR and LF line ends")
+        << "DelItem 2 1" << QByteArray("[2]\r1=\"x\"\r\n\n1=\"dup\"\r\n") << QByteArray("[2]\r\n\n1=\"dup\"\r\n");
     QTest::newRow("DelSec") << "DelSec 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
     // Two sections of one name: emptying empties both, deleting deletes the
     // first (the profile service does the same).

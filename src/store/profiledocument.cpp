@@ -335,10 +335,19 @@ QByteArray ProfileEdit::apply() const
         if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out += "\r\n";
     };
+    // Copies source bytes. Where a removed line stood between a line ended
+    // by a lone CR and a line that starts with LF, that CR and LF would
+    // become one line end and the empty line would vanish: the CR's line
+    // then ends with CR LF, and every line keeps its content.
+    auto appendSource = [&](qsizetype from, qsizetype to) {
+        if (to > from && src[from] == '\n' && out.endsWith('\r'))
+            out += '\n';
+        out.append(src.constData() + from, to - from);
+    };
     qsizetype copied = 0; // bytes of src already handled
     for (const auto &[index, edit] : m_edits) {
         const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start : src.size();
-        out.append(src.constData() + copied, at - copied);
+        appendSource(copied, at);
         copied = at;
         for (const QByteArray &inserted : edit.insertBefore) {
             endLineIfOpen();
@@ -358,7 +367,7 @@ QByteArray ProfileEdit::apply() const
             copied = next;
         }
     }
-    out.append(src.constData() + copied, src.size() - copied);
+    appendSource(copied, src.size());
     return out;
 }
 
