@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <string>
+
 class TestGbk : public QObject
 {
     Q_OBJECT
@@ -10,6 +12,7 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void decodesDamagedBytesWithoutLosingTheRest();
+    void everyCodePointRoundTrips();
 };
 
 void TestGbk::roundTrip_data()
@@ -26,6 +29,17 @@ void TestGbk::roundTrip_data()
     QTest::newRow("emoji") << QStringLiteral("好😀") << QByteArray::fromHex("bac39439fc36");
     QTest::newRow("extension A hanzi") << QStringLiteral("㐀客服") << QByteArray::fromHex("8139ee39bfcdb7fe");
     QTest::newRow("four-byte then ascii") << QStringLiteral("😀a") << QByteArray::fromHex("9439fc3661");
+    // GB18030 puts these on two-byte codes that code page 936 reads as
+    // private-use characters: they take the four-byte code of that twin,
+    // and the twin keeps its two-byte code.
+    QTest::newRow("m with acute") << QStringLiteral("\u1E3F") << QByteArray::fromHex("8135f437");
+    QTest::newRow("its private-use twin") << QStringLiteral("\uE7C7") << QByteArray::fromHex("a8bc");
+    QTest::newRow("radical, ext A, ideographic") << QStringLiteral("\u2E81\u4DAE\u2FF0\u303E\u01F9")
+                                                 << QByteArray::fromHex("8336c934"
+                                                                        "8336cf39"
+                                                                        "8336c832"
+                                                                        "8336c831"
+                                                                        "8336c830");
     QTest::newRow("empty") << QString() << QByteArray();
 }
 
@@ -46,6 +60,31 @@ void TestGbk::decodesDamagedBytesWithoutLosingTheRest()
     // A lone lead byte at the end is not dropped: the value is not empty.
     QVERIFY(!store::decodeGbk("\x81").isEmpty());
     QCOMPARE(store::decodeGbk("ab\xBA").size(), 3);
+}
+
+void TestGbk::everyCodePointRoundTrips()
+{
+    // U+0080..U+10FFFF without surrogates, encoded and decoded in chunks so a
+    // failure names the first code point that comes back different.
+    constexpr char32_t kChunk = 0x1000;
+    for (char32_t first = 0x80; first <= 0x10FFFF; first += kChunk) {
+        std::u32string codePoints;
+        for (char32_t cp = first; cp < first + kChunk && cp <= 0x10FFFF; ++cp)
+            if (cp < 0xD800 || cp > 0xDFFF)
+                codePoints += cp;
+        const QString text = QString::fromUcs4(codePoints.data(), static_cast<qsizetype>(codePoints.size()));
+        const QString back = store::decodeGbk(store::encodeGbk(text));
+        if (back == text)
+            continue;
+        for (char32_t cp : codePoints) {
+            const QString one = QString::fromUcs4(&cp, 1);
+            QVERIFY2(store::decodeGbk(store::encodeGbk(one)) == one,
+                     qPrintable(QStringLiteral("U+%1 becomes %2")
+                                    .arg(quint32(cp), 4, 16, QLatin1Char('0'))
+                                    .arg(QString::fromLatin1(store::encodeGbk(one).toHex()))));
+        }
+        QFAIL(qPrintable(QStringLiteral("the chunk from U+%1 differs").arg(quint32(first), 4, 16)));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestGbk)

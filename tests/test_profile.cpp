@@ -22,6 +22,9 @@ private slots:
     void init();
     void read_data();
     void read();
+    void readLegacyFile_data();
+    void readLegacyFile();
+    void keysStartingWithSemicolonAreWrittenAndRead();
     void write_data();
     void write();
     void writeThenReadRoundTrip_data();
@@ -169,6 +172,74 @@ void TestProfile::read()
     QCOMPARE(ReadINI(section, key, fallback, path()), expected);
 }
 
+// Lines written by hand or by other tools, read as the Windows profile
+// service reads them in code page 936.
+static const QByteArray kLegacyLibrary = "[U]\r\n"
+                                         "k1=u1\r\n"
+                                         "[broken\r\n" // no closing bracket: not a header
+                                         "k2=after broken header\r\n"
+                                         "[\x81\x5D]\r\n" // 乚: its second byte is "]"
+                                         "k=yi\r\n"
+                                         "[a\x81\x5D"
+                                         "b]\r\n"
+                                         "k=ayib\r\n"
+                                         "[h]x] \r\n" // the name ends at the last "]"
+                                         "k=hx\r\n"
+                                         "[V]\r\n"
+                                         ";c=commented\r\n"
+                                         " ;c2=commented2\r\n"
+                                         "\xA3\xCB\xA3\xC5\xA3\xD9=fullwidth\r\n" // ＫＥＹ
+                                         "\xA7\xA7=cyrillic\r\n"                  // Ё
+                                         "ctrlz=\x1Av\x1A\r\n"
+                                         "k\x81=v\r\n"    // the lead byte takes "=" with it
+                                         "[\xA3\xC1]\r\n" // Ａ
+                                         "k=fullwidth section\r\n";
+
+void TestProfile::readLegacyFile_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("expected");
+    // clang-format off
+    QTest::newRow("header whose trail byte is ]") << QStringLiteral("乚") << "k" << "yi";
+    QTest::newRow("trail byte ] inside a header") << QStringLiteral("a乚b") << "k" << "ayib";
+    QTest::newRow("header ends at its last ]") << "h]x" << "k" << "hx";
+    QTest::newRow("semicolon key") << "V" << ";c" << "commented";
+    QTest::newRow("indented semicolon key") << "V" << ";c2" << "commented2";
+    QTest::newRow("semicolon key asked with a blank") << "V" << " ;c2" << "commented2";
+    QTest::newRow("line without ] stays in the section before") << "U" << "k2" << "after broken header";
+    QTest::newRow("line without ] opens no section") << "broken" << "k2" << "-";
+    QTest::newRow("full-width key, other case") << "V" << QStringLiteral("ｋｅｙ") << "fullwidth";
+    QTest::newRow("full-width key, same case") << "V" << QStringLiteral("ＫＥＹ") << "fullwidth";
+    QTest::newRow("cyrillic key, other case") << "v" << QStringLiteral("ё") << "cyrillic";
+    QTest::newRow("full-width section, other case") << QStringLiteral("ａ") << "K" << "fullwidth section";
+    QTest::newRow("ctrl-z is a blank at the ends") << "V" << "ctrlz" << "v";
+    QTest::newRow("no = after a lead byte") << "V" << "k" << "-";
+    // clang-format on
+}
+
+void TestProfile::readLegacyFile()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, key);
+    QFETCH(QString, expected);
+    writeBytes(path(), kLegacyLibrary);
+    QCOMPARE(ReadINI(section, key, QStringLiteral("-"), path()), expected);
+    // The same answer through the key index that later lookups use.
+    QCOMPARE(ReadINI(section, key, QStringLiteral("-"), path()), expected);
+    QCOMPARE(HasINIKey(section, key, path()), expected != QLatin1String("-"));
+}
+
+void TestProfile::keysStartingWithSemicolonAreWrittenAndRead()
+{
+    QCOMPARE(WriteINI("V", ";c", "new", path()), QStringLiteral("1"));
+    QCOMPARE(WriteINI("V", ";c", "newer", path()), QStringLiteral("1"));
+    COMPARE_BYTES(readBytes(path()), "[V]\r\n;c=\"newer\"\r\n");
+    QCOMPARE(ReadINI("V", ";c", "-", path()), QStringLiteral("newer"));
+    QVERIFY(DelItem("V", ";c", path()));
+    COMPARE_BYTES(readBytes(path()), "[V]\r\n");
+}
+
 void TestProfile::write_data()
 {
     QTest::addColumn<QByteArray>("before");
@@ -210,6 +281,12 @@ void TestProfile::write_data()
         << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"a\"\r\n2 =  'x' \r\n\xC4\r\n") << "1"
         << "1"
         << "b" << QByteArray("; \xFF\x80 comment\n  odd = spacing  \r\n[1]\r\n1=\"b\"\r\n2 =  'x' \r\n\xC4\r\n");
+    QTest::newRow("header whose trail byte is ]")
+        << QByteArray("[\x81\x5D]\r\nk=\"a\"\r\n") << QStringLiteral("乚") << "k"
+        << "b" << QByteArray("[\x81\x5D]\r\nk=\"b\"\r\n");
+    QTest::newRow("entries after a line without ]") << QByteArray("[1]\r\n1=\"a\"\r\n[x\r\n2=\"b\"\r\n") << "1"
+                                                    << "2"
+                                                    << "c" << QByteArray("[1]\r\n1=\"a\"\r\n[x\r\n2=\"c\"\r\n");
     QTest::newRow("emoji kept") << QByteArray() << "1"
                                 << "1" << QStringLiteral("好的😀")
                                 << QByteArray("[1]\r\n1=\"\xBA\xC3\xB5\xC4\x94\x39\xFC\x36\"\r\n");
@@ -264,7 +341,15 @@ void TestProfile::deletions_data()
     QTest::newRow("DelItemAll") << "DelItemAll 1" << file << QByteArray("[2]\r\n1=\"c\"\r\n");
     QTest::newRow("DelItemAll last") << "DelItemAll 2" << file << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n");
     QTest::newRow("DelItemAll only section") << "DelItemAll 1" << QByteArray("[1]\r\n1=\"a\"\r\n") << QByteArray("");
+    QTest::newRow("DelItem between CR and LF line ends")
+        << "DelItem 2 1" << QByteArray("[2]\r1=\"x\"\r\n\n1=\"dup\"\r\n") << QByteArray("[2]\r\n\n1=\"dup\"\r\n");
     QTest::newRow("DelSec") << "DelSec 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
+    // Two sections of one name: emptying empties both, deleting deletes the
+    // first (the profile service does the same).
+    const QByteArray twice = "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n";
+    QTest::newRow("DelSec, two of the name") << "DelSec A" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\n");
+    QTest::newRow("DelItemAll, two of the name")
+        << "DelItemAll A" << twice << QByteArray("[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
 }
 
 void TestProfile::deletions()
@@ -330,7 +415,7 @@ void TestProfile::repeatedLookupsAgree()
                                                   {"1", "one"},
                                                   {"2", "-"},
                                                   {"b", "-"},
-                                                  {";b", "-"},
+                                                  {";b", "c"},
                                                   {store::decodeGbk("\x81\x41"), "gbk"},
                                                   {store::decodeGbk("\x81\x61"), "-"}};
     for (int round = 0; round < 3; ++round)

@@ -1,5 +1,7 @@
 #include "gbk.h"
 
+#include "gbkprivateusetwins.h"
+
 #include <QStringDecoder>
 #include <QStringEncoder>
 
@@ -31,14 +33,46 @@ bool isFourByteAt(QByteArrayView b, qsizetype i)
            u(i + 2) >= 0x81 && u(i + 2) <= 0xFE && u(i + 3) >= 0x30 && u(i + 3) <= 0x39;
 }
 
-// One code point, GBK first, else its GB18030 form when that decodes back
-// to the same character here; '?' only when neither can hold it.
+QByteArray fourBytes(quint32 code)
+{
+    const char b[4] = {char(code >> 24), char(code >> 16), char(code >> 8), char(code)};
+    return QByteArray(b, 4);
+}
+
+// The four-byte code written for a character whose GB18030 two-byte code
+// means a private-use character in code page 936, or 0.
+quint32 twinCodeOf(QStringView cp)
+{
+    if (cp.size() != 1)
+        return 0;
+    for (const PrivateUseTwin &t : kPrivateUseTwins)
+        if (t.character == cp[0].unicode())
+            return t.fourByte;
+    return 0;
+}
+
+// The character a four-byte code stands for when it is one of those codes.
+char16_t twinCharacterOf(QByteArrayView four)
+{
+    auto u = [&](int k) { return quint32(static_cast<unsigned char>(four[k])); };
+    const quint32 code = (u(0) << 24) | (u(1) << 16) | (u(2) << 8) | u(3);
+    for (const PrivateUseTwin &t : kPrivateUseTwins)
+        if (t.fourByte == code)
+            return t.character;
+    return 0;
+}
+
+// One code point, GBK first, else its GB18030 four-byte form when that
+// decodes back to the same character here; '?' only when neither can hold
+// it (a lone surrogate).
 QByteArray encodeCodePoint(QStringView cp)
 {
     QStringEncoder gbk("GBK");
     QByteArray out = gbk.encode(cp);
     if (!gbk.hasError())
         return out;
+    if (const quint32 twin = twinCodeOf(cp))
+        return fourBytes(twin);
     QStringEncoder gb18030("GB18030");
     QByteArray four = gb18030.encode(cp);
     if (!gb18030.hasError() && decodeGbk(four) == cp)
@@ -162,8 +196,12 @@ QString decodeGbk(QByteArrayView bytes)
             ++i;
         } else if (isFourByteAt(bytes, i)) {
             flushRun(i);
-            QStringDecoder gb18030("GB18030");
-            out += gb18030.decode(bytes.sliced(i, 4));
+            if (const char16_t twin = twinCharacterOf(bytes.sliced(i, 4))) {
+                out += QChar(twin);
+            } else {
+                QStringDecoder gb18030("GB18030");
+                out += gb18030.decode(bytes.sliced(i, 4));
+            }
             i += 4;
             runStart = i;
         } else if (c >= 0x81 && c <= 0xFE) {

@@ -90,14 +90,21 @@ bool DelItem(QString Genus, QString Item, QString InIname)
 namespace {
 
 // Removes the lines of section Genus, from its header (or the line after it).
+// As the profile service does, deleting a section removes the first section
+// of that name, and emptying one empties every section of that name.
 bool removeSectionLines(const QString &genus, const QString &path, bool keepHeader)
 {
     return store::updateProfile(path, [&](const ProfileDocument &doc, ProfileEdit &edit) {
-        const int s = doc.findSection(ProfileName(genus));
-        if (s >= 0) {
-            const auto &sec = doc.sections()[s];
+        const ProfileName name(genus);
+        const auto &sections = doc.sections();
+        for (int s = doc.findSection(name); s >= 0 && s < static_cast<int>(sections.size()); ++s) {
+            const auto &sec = sections[s];
+            if (!name.matches(doc.name(sec.header)))
+                continue;
             for (int i = sec.header + (keepHeader ? 1 : 0); i < sec.end; ++i)
                 edit.removeLine(i);
+            if (!keepHeader)
+                break;
         }
     });
 }

@@ -7,9 +7,19 @@
 namespace store {
 namespace {
 
+// Blanks as the profile service trims them: tab, line feed, vertical tab,
+// form feed, carriage return, Ctrl-Z (an old end-of-file mark) and space.
 bool isBlank(char c)
 {
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == ' ';
+}
+
+// A GBK lead byte: it and the byte after it form one character, whatever
+// that byte is, as code page 936 reads them.
+bool isLeadByte(char c)
+{
+    const unsigned char u = static_cast<unsigned char>(c);
+    return u >= 0x81 && u <= 0xFE;
 }
 
 bool isAscii(QByteArrayView b)
@@ -20,57 +30,117 @@ bool isAscii(QByteArrayView b)
     return true;
 }
 
-// Lowers ASCII letters only; other characters never match across case.
-QString foldAscii(QString s)
+// End of the character starting at i, within a line ending at end.
+qint32 charEnd(const char *data, qint32 i, qint32 end)
 {
-    for (QChar &c : s)
-        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
-            c = QChar(c.unicode() + 32);
-    return s;
+    return isLeadByte(data[i]) && i + 1 < end ? i + 2 : i + 1;
 }
 
-bool equalsIgnoringAsciiCase(QByteArrayView a, QByteArrayView b)
+// True when pos starts a character, counting characters from `from` (a
+// position known to start one). Only a lead byte right before pos can make
+// it the second byte of a pair.
+bool isCharStart(const char *data, qint32 from, qint32 pos)
 {
-    if (a.size() != b.size())
-        return false;
-    for (qsizetype i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
-        if (x >= 'A' && x <= 'Z')
-            x += 32;
-        if (y >= 'A' && y <= 'Z')
-            y += 32;
-        if (x != y)
-            return false;
-    }
-    return true;
+    if (pos == from || !isLeadByte(data[pos - 1]))
+        return true;
+    qint32 i = from;
+    while (i < pos)
+        i = charEnd(data, i, pos + 1);
+    return i == pos;
 }
 
-// Narrows [start, start + length) of data to exclude blanks at both ends.
+// Position of the first character c (a single-byte one) in [from, end), or -1.
+qint32 findChar(const char *data, qint32 from, qint32 end, char c)
+{
+    for (qint32 i = from; i < end; i = charEnd(data, i, end))
+        if (data[i] == c)
+            return i;
+    return -1;
+}
+
+// Position of the last character c (a single-byte one) in [from, end), or -1.
+qint32 findLastChar(const char *data, qint32 from, qint32 end, char c)
+{
+    qint32 last = -1;
+    for (qint32 i = from; i < end; i = charEnd(data, i, end))
+        if (data[i] == c)
+            last = i;
+    return last;
+}
+
+// Narrows [start, start + length), which begins at a character, to exclude
+// blank characters at both ends.
 void trim(const char *data, qint32 &start, qint32 &length)
 {
     while (length > 0 && isBlank(data[start])) {
         ++start;
         --length;
     }
-    while (length > 0 && isBlank(data[start + length - 1]))
-        --length;
+    qint32 end = start + length;
+    while (end > start && isBlank(data[end - 1]))
+        --end;
+    // A blank right after a lead byte is that byte's partner, not a blank.
+    if (end < start + length && !isCharStart(data, start, end))
+        ++end;
+    length = end - start;
+}
+
+// Trims a caller's name as the profile service does.
+QString trimmedName(const QString &name)
+{
+    qsizetype start = 0, end = name.size();
+    auto blank = [&](qsizetype i) { return name[i].unicode() < 0x80 && isBlank(char(name[i].unicode())); };
+    while (start < end && blank(start))
+        ++start;
+    while (end > start && blank(end - 1))
+        --end;
+    return name.mid(start, end - start);
 }
 
 } // namespace
 
-ProfileName::ProfileName(const QString &name)
-    : m_bytes(encodeGbk(name.trimmed())), m_folded(foldAscii(name.trimmed())), m_ascii(isAscii(m_bytes))
+QString foldName(QStringView name)
 {
+    QString folded = name.toString();
+    for (QChar &c : folded)
+        c = c.toUpper();
+    return folded;
+}
+
+QString foldName(QByteArrayView stored)
+{
+    if (!isAscii(stored)) // GBK text: decode, then fold each code unit
+        return foldName(QStringView(decodeGbk(stored)));
+    QString folded = QString::fromLatin1(stored);
+    for (QChar &c : folded)
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    return folded;
+}
+
+ProfileName::ProfileName(const QString &name) : m_bytes(encodeGbk(trimmedName(name)))
+{
+    m_ascii = isAscii(m_bytes);
+    m_folded = foldName(QByteArrayView(m_bytes));
 }
 
 bool ProfileName::matches(QByteArrayView stored) const
 {
-    const bool storedAscii = isAscii(stored);
-    if (m_ascii != storedAscii)
-        return false; // GBK multi-byte text never decodes to ASCII
-    if (m_ascii)
-        return equalsIgnoringAsciiCase(m_bytes, stored);
-    return foldAscii(decodeGbk(stored)) == m_folded;
+    if (m_ascii && isAscii(stored)) {
+        if (stored.size() != m_bytes.size())
+            return false;
+        for (qsizetype i = 0; i < stored.size(); ++i) {
+            char x = stored[i], y = m_bytes[i];
+            if (x >= 'a' && x <= 'z')
+                x -= 32;
+            if (y >= 'a' && y <= 'z')
+                y -= 32;
+            if (x != y)
+                return false;
+        }
+        return true;
+    }
+    return foldName(stored) == m_folded;
 }
 
 ProfileDocument::ProfileDocument(QByteArray bytes) : m_bytes(std::move(bytes))
@@ -111,7 +181,9 @@ void ProfileDocument::index()
         qint32 first = line.start;
         while (first < end && isBlank(data[first]))
             ++first;
-        if (first < end && data[first] == '[') {
+        // "[" opens a header only when a "]" follows; a line without one is
+        // an ordinary line of the section before.
+        if (first < end && data[first] == '[' && findLastChar(data, first + 1, end, ']') >= 0) {
             line.header = true;
             const int index = static_cast<int>(m_lines.size());
             if (!m_sections.empty())
@@ -132,14 +204,14 @@ bool ProfileDocument::entry(int line, Entry &out) const
     const char *data = m_bytes.constData();
     qint32 s = l.start, n = l.length;
     trim(data, s, n);
-    if (n == 0 || data[s] == ';')
+    // Every other line with "=" is an entry, ";" lines included, as the
+    // profile service reads them.
+    const qint32 eq = n > 0 ? findChar(data, s, s + n, '=') : -1;
+    if (eq < 0)
         return false;
-    const char *eq = static_cast<const char *>(std::memchr(data + s, '=', n));
-    if (!eq)
-        return false;
-    qint32 keyStart = s, keyLength = static_cast<qint32>(eq - (data + s));
+    qint32 keyStart = s, keyLength = eq - s;
     trim(data, keyStart, keyLength);
-    qint32 valueStart = static_cast<qint32>(eq - data) + 1, valueLength = s + n - valueStart;
+    qint32 valueStart = eq + 1, valueLength = s + n - valueStart;
     trim(data, valueStart, valueLength);
     out.key = QByteArrayView(data + keyStart, keyLength);
     out.rawValue = QByteArrayView(data + valueStart, valueLength);
@@ -172,7 +244,7 @@ int ProfileDocument::findSection(const ProfileName &name) const
 int ProfileDocument::findEntry(int section, const ProfileName &key) const
 {
     const Section &sec = m_sections[section];
-    if (key.ascii()) {
+    {
         QMutexLocker lock(&m_indexMutex);
         if (m_keyIndex.empty()) {
             m_keyIndex.resize(m_sections.size());
@@ -180,18 +252,18 @@ int ProfileDocument::findEntry(int section, const ProfileName &key) const
         }
         std::unique_ptr<KeyIndex> &index = m_keyIndex[section];
         if (!index && ++m_lookups[section] >= 2) {
-            // Only ASCII stored keys can match an ASCII key.
             index = std::make_unique<KeyIndex>();
             Entry e;
-            for (int i = sec.header + 1; i < sec.end; ++i)
-                if (entry(i, e) && isAscii(e.key)) {
-                    const QByteArray lowered = e.key.toByteArray().toLower();
-                    if (!index->contains(lowered))
-                        index->insert(lowered, i);
-                }
+            for (int i = sec.header + 1; i < sec.end; ++i) {
+                if (!entry(i, e))
+                    continue;
+                QString folded = foldName(e.key);
+                if (!index->contains(folded)) // the first line of a key wins
+                    index->insert(std::move(folded), i);
+            }
         }
         if (index)
-            return index->value(key.bytes().toLower(), -1);
+            return index->value(key.folded(), -1);
     }
     Entry e;
     for (int i = sec.header + 1; i < sec.end; ++i)
@@ -204,12 +276,12 @@ QByteArrayView ProfileDocument::name(int line) const
 {
     const Line &l = m_lines[line];
     if (l.header) {
-        // The text between "[" and the first "]" (or the line's end), trimmed.
+        // The text between "[" and the last "]", trimmed.
         const char *data = m_bytes.constData();
         qint32 s = l.start, n = l.length;
         trim(data, s, n);
-        const char *close = static_cast<const char *>(std::memchr(data + s + 1, ']', n - 1));
-        qint32 nameStart = s + 1, nameLength = close ? static_cast<qint32>(close - (data + s + 1)) : n - 1;
+        const qint32 close = findLastChar(data, s + 1, s + n, ']');
+        qint32 nameStart = s + 1, nameLength = close - nameStart;
         trim(data, nameStart, nameLength);
         return QByteArrayView(data + nameStart, nameLength);
     }
@@ -229,7 +301,11 @@ QString ProfileDocument::value(int line) const
     if (!entry(line, e))
         return QString();
     QByteArrayView raw = e.rawValue;
-    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front())
+    // The last byte closes the quote only when it is a character of its own.
+    const char *data = m_bytes.constData();
+    const qint32 start = static_cast<qint32>(raw.data() - data);
+    if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front() &&
+        isCharStart(data, start, start + static_cast<qint32>(raw.size()) - 1))
         raw = raw.sliced(1, raw.size() - 2);
     return decodeGbk(raw);
 }
@@ -259,10 +335,19 @@ QByteArray ProfileEdit::apply() const
         if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
             out += "\r\n";
     };
+    // Copies source bytes. Where a removed line stood between a line ended
+    // by a lone CR and a line that starts with LF, that CR and LF would
+    // become one line end and the empty line would vanish: the CR's line
+    // then ends with CR LF, and every line keeps its content.
+    auto appendSource = [&](qsizetype from, qsizetype to) {
+        if (to > from && src[from] == '\n' && out.endsWith('\r'))
+            out += '\n';
+        out.append(src.constData() + from, to - from);
+    };
     qsizetype copied = 0; // bytes of src already handled
     for (const auto &[index, edit] : m_edits) {
         const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start : src.size();
-        out.append(src.constData() + copied, at - copied);
+        appendSource(copied, at);
         copied = at;
         for (const QByteArray &inserted : edit.insertBefore) {
             endLineIfOpen();
@@ -282,7 +367,7 @@ QByteArray ProfileEdit::apply() const
             copied = next;
         }
     }
-    out.append(src.constData() + copied, src.size() - copied);
+    appendSource(copied, src.size());
     return out;
 }
 

@@ -1,6 +1,9 @@
 // In-memory form of one profile (INI) file: its exact bytes plus an index of
 // its lines. Lookups follow the Windows profile service; edits produce new
 // bytes in which every line the edit does not touch keeps its exact bytes.
+// Lines are read as the service reads a code page 936 file: a GBK lead byte
+// (0x81-0xFE) and the byte after it are one character, so that second byte
+// is never taken for "[", "]", "=", a quote or a blank.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +19,14 @@
 
 namespace store {
 
+// Section and key names are compared as the Windows profile service does:
+// an ordinal comparison that ignores case, each UTF-16 code unit mapped to
+// its simple upper case ("ＫＥＹ" matches "ｋｅｙ", "Ё" matches "ё").
+// The form of a name in which such names compare equal.
+QString foldName(QStringView name);
+// The same for a name as stored in the file (GBK bytes).
+QString foldName(QByteArrayView stored);
+
 // A section or key name as asked for by a caller, ready for matching.
 class ProfileName
 {
@@ -24,14 +35,14 @@ public:
     explicit ProfileName(const QString &name);
     // The encoded, trimmed name as it is written into a file.
     const QByteArray &bytes() const { return m_bytes; }
-    // True when the stored name matches, ignoring the case of ASCII letters.
+    // True when the stored name matches, ignoring case.
     bool matches(QByteArrayView stored) const;
-    // True when the name is plain ASCII.
-    bool ascii() const { return m_ascii; }
+    // The name folded for comparison (see foldName).
+    const QString &folded() const { return m_folded; }
 
 private:
     QByteArray m_bytes; // trimmed name in the file encoding
-    QString m_folded;   // name with ASCII letters lowered
+    QString m_folded;   // the name as read back from m_bytes, folded
     bool m_ascii;       // whether m_bytes is plain ASCII
 };
 
@@ -75,7 +86,8 @@ public:
     int findSection(const ProfileName &name) const;
     // Index of the first entry line with that key in a section, or -1.
     int findEntry(int section, const ProfileName &key) const;
-    // Splits an entry line; false for a header, comment or other line.
+    // Splits an entry line ("key=value", ";" lines too); false for a
+    // header, a blank line or a line without "=".
     bool entry(int line, Entry &out) const;
     // True for an entry line.
     bool isEntry(int line) const;
@@ -95,9 +107,9 @@ private:
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
 
-    // Lowered ASCII keys of a section to their first entry line, built on
-    // the second lookup in that section (a single lookup scans instead).
-    using KeyIndex = QHash<QByteArray, int>;
+    // Folded keys of a section to their first entry line, built on the
+    // second lookup in that section (a single lookup scans instead).
+    using KeyIndex = QHash<QString, int>;
     mutable QMutex m_indexMutex;
     mutable std::vector<std::unique_ptr<KeyIndex>> m_keyIndex; // per section
     mutable std::vector<quint8> m_lookups;                     // lookups per section, up to 2

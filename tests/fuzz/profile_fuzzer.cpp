@@ -1,0 +1,271 @@
+// Fuzz target for the snippet store: arbitrary bytes as a data file, then
+// reads of every key, writes, deletes, category exchanges and deletions,
+// each followed by checks of what the store promises. A broken promise
+// aborts with a message, so the fuzzer (or the replay test) reports it.
+//
+// Input layout: the last byte gives the number of operations (0-7); each
+// operation takes the four bytes before it (kind and three arguments); the
+// bytes in front of them are the file.
+#include "gbk.h"
+#include "profile.h"
+#include "profiledocument.h"
+#include "snippets.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+namespace {
+
+[[noreturn]] void fail(const char *what, const QByteArray &detail = {})
+{
+    std::fprintf(stderr, "broken promise: %s %s\n", what, detail.toHex(' ').constData());
+    std::abort();
+}
+
+const QString &filePath()
+{
+    // In memory when the system offers it: every operation saves the file.
+    static QTemporaryDir dir(QDir(QStringLiteral("/dev/shm")).exists()
+                                 ? QStringLiteral("/dev/shm/velmora-fuzz-XXXXXX")
+                                 : QDir::tempPath() + QStringLiteral("/velmora-fuzz-XXXXXX"));
+    static const QString path = QDir(dir.path()).filePath(QStringLiteral("kj.ini"));
+    return path;
+}
+
+QByteArray readFile()
+{
+    QFile f(filePath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QByteArray &bytes)
+{
+    QFile f(filePath());
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(bytes) != bytes.size())
+        fail("cannot set up the file");
+}
+
+// The lines of a file without their terminators.
+std::vector<QByteArray> linesOf(const QByteArray &bytes)
+{
+    const store::ProfileDocument doc(bytes);
+    std::vector<QByteArray> lines;
+    for (int i = 0; i < static_cast<int>(doc.lines().size()); ++i)
+        lines.push_back(doc.lineBytes(i).toByteArray());
+    return lines;
+}
+
+// True when `after` is `before` with some lines left out (greedy matching
+// finds a subsequence whenever there is one).
+bool onlyRemovesLines(const std::vector<QByteArray> &before, const std::vector<QByteArray> &after)
+{
+    size_t j = 0;
+    for (const QByteArray &line : before)
+        if (j < after.size() && after[j] == line)
+            ++j;
+    return j == after.size();
+}
+
+// The lines in which two files differ, once the lines they share at their
+// start and at their end are set aside: {lines of before, lines of after}.
+std::pair<size_t, size_t> changedLines(const std::vector<QByteArray> &before, const std::vector<QByteArray> &after)
+{
+    size_t prefix = 0;
+    while (prefix < before.size() && prefix < after.size() && before[prefix] == after[prefix])
+        ++prefix;
+    size_t suffix = 0;
+    while (suffix < before.size() - prefix && suffix < after.size() - prefix &&
+           before[before.size() - 1 - suffix] == after[after.size() - 1 - suffix])
+        ++suffix;
+    return {before.size() - prefix - suffix, after.size() - prefix - suffix};
+}
+
+// The section and key names the file holds, as callers would pass them.
+struct Names {
+    std::vector<QString> sections;
+    std::vector<QString> keys;
+};
+
+Names namesOf(const QByteArray &bytes)
+{
+    const store::ProfileDocument doc(bytes);
+    Names names;
+    for (const auto &sec : doc.sections()) {
+        names.sections.push_back(store::decodeGbk(doc.name(sec.header)));
+        store::ProfileDocument::Entry e;
+        for (int i = sec.header + 1; i < sec.end; ++i)
+            if (doc.entry(i, e))
+                names.keys.push_back(store::decodeGbk(e.key));
+    }
+    return names;
+}
+
+// Values that have broken parsers before, then any text.
+QString valueFor(quint8 pick, const QByteArray &file)
+{
+    static const QString tricky[] = {
+        QString(),
+        QStringLiteral(" "),
+        QStringLiteral("\""),
+        QStringLiteral("\"\""),
+        QStringLiteral("'"),
+        QStringLiteral("a=b"),
+        QStringLiteral("[1]"),
+        QStringLiteral(";x"),
+        QStringLiteral("乚"),
+        QStringLiteral("\x1A"),
+        QStringLiteral("ḿ𠀀😀"),
+        QStringLiteral("没有数据"),
+    };
+    if (pick < std::size(tricky))
+        return tricky[pick];
+    QString text = store::decodeGbk(file.left(pick));
+    text.remove(QLatin1Char('\r'));
+    text.remove(QLatin1Char('\n'));
+    return text;
+}
+
+// A section or key name for an operation: one the file holds, or a new one.
+QString nameFor(quint8 pick, const std::vector<QString> &present)
+{
+    static const QString fresh[] = {QStringLiteral("1"),  QStringLiteral("kj"), QStringLiteral(";c"),
+                                    QStringLiteral("ｋ"), QStringLiteral("乚"), QStringLiteral(" 2 ")};
+    if (pick < std::size(fresh) || present.empty())
+        return fresh[pick % std::size(fresh)];
+    return present[pick % present.size()];
+}
+
+// Names a write can be checked with: what the line would hold reads back
+// as this key of this section.
+bool writable(const QString &section, const QString &key)
+{
+    const QString k = key.trimmed();
+    return !k.isEmpty() && !k.startsWith(QLatin1Char('[')) && !k.contains(QLatin1Char('=')) &&
+           !section.contains(QLatin1Char('\r')) && !section.contains(QLatin1Char('\n')) &&
+           !key.contains(QLatin1Char('\r')) && !key.contains(QLatin1Char('\n'));
+}
+
+void checkRoundTrip(const QString &text)
+{
+    for (QChar c : text)
+        if (c.isSurrogate())
+            return; // lone halves have no encoding; pairs are checked below
+    if (store::decodeGbk(store::encodeGbk(text)) != text)
+        fail("text does not survive encoding", store::encodeGbk(text));
+}
+
+void readEveryKey(const QByteArray &bytes)
+{
+    const store::ProfileDocument doc(bytes);
+    for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
+        const auto &sec = doc.sections()[s];
+        const QString section = store::decodeGbk(doc.name(sec.header));
+        checkRoundTrip(section);
+        store::ProfileDocument::Entry e;
+        for (int i = sec.header + 1; i < sec.end; ++i) {
+            if (!doc.entry(i, e))
+                continue;
+            const QString key = store::decodeGbk(e.key);
+            const QString value = ReadINI(section, key, QStringLiteral("\x01"), filePath());
+            checkRoundTrip(value);
+            // The value read is that of the first entry the document finds.
+            const int first = doc.findSection(store::ProfileName(section));
+            const int line = first >= 0 ? doc.findEntry(first, store::ProfileName(key)) : -1;
+            if (line >= 0 && value != doc.value(line))
+                fail("ReadINI and the document disagree", doc.lineBytes(line).toByteArray());
+        }
+    }
+}
+
+void runOperation(const quint8 op[4])
+{
+    const QByteArray before = readFile();
+    const std::vector<QByteArray> linesBefore = linesOf(before);
+    const Names names = namesOf(before);
+    const QString section = nameFor(op[1], names.sections);
+    const QString key = nameFor(op[2], names.keys);
+    switch (op[0] % 6) {
+    case 0: { // write, then read back
+        const QString value = valueFor(op[3], before);
+        if (WriteINI(section, key, value, filePath()) != QLatin1String("1"))
+            fail("write failed");
+        // One line replaced in place, or an entry (and maybe its section's
+        // header) added: every other line keeps its bytes.
+        const QByteArray after = readFile();
+        const auto [removed, added] = changedLines(linesBefore, linesOf(after));
+        if (removed > 1 || added > 2 || (removed == 1 && added != 1))
+            fail("a write changed more than one line", after);
+        if (writable(section, key) && ReadINI(section, key, QStringLiteral("\x01"), filePath()) != value)
+            fail("a written value reads back different", after);
+        break;
+    }
+    case 1: { // delete an entry
+        DelItem(section, key, filePath());
+        const std::vector<QByteArray> linesAfter = linesOf(readFile());
+        if (!onlyRemovesLines(linesBefore, linesAfter) || linesBefore.size() - linesAfter.size() > 1)
+            fail("DelItem did more than remove one line");
+        break;
+    }
+    case 2: { // empty every section of a name
+        DelSec(section, filePath());
+        if (!onlyRemovesLines(linesBefore, linesOf(readFile())))
+            fail("DelSec changed a line");
+        if (ReadINI(section, key, QStringLiteral("\x01"), filePath()) != QLatin1String("\x01"))
+            fail("a key is left after DelSec");
+        break;
+    }
+    case 3: { // delete a section
+        DelItemAll(section, filePath());
+        if (!onlyRemovesLines(linesBefore, linesOf(readFile())))
+            fail("DelItemAll changed a line");
+        break;
+    }
+    case 4: { // exchange two categories: only header lines change
+        store::exchangeCategorySections(filePath(), op[1] % 8, op[2] % 8);
+        const std::vector<QByteArray> linesAfter = linesOf(readFile());
+        if (linesAfter.size() != linesBefore.size())
+            fail("an exchange changed the line count");
+        const store::ProfileDocument doc(before);
+        for (size_t i = 0; i < linesAfter.size(); ++i)
+            if (linesAfter[i] != linesBefore[i] && !doc.lines()[i].header)
+                fail("an exchange changed a line that is no header", linesBefore[i]);
+        break;
+    }
+    default: { // delete a category and renumber the ones after it
+        store::deleteCategorySection(filePath(), op[1] % 8);
+        if (linesOf(readFile()).size() > linesBefore.size())
+            fail("a category deletion added lines");
+        break;
+    }
+    }
+    readEveryKey(readFile());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    size_t end = size;
+    int operations = end > 0 ? data[--end] % 8 : 0;
+    std::vector<const quint8 *> ops;
+    while (operations-- > 0 && end >= 4) {
+        end -= 4;
+        ops.push_back(data + end);
+    }
+    const QByteArray file(reinterpret_cast<const char *>(data), static_cast<qsizetype>(end));
+    checkRoundTrip(store::decodeGbk(file));
+    writeFile(file);
+    readEveryKey(file);
+    for (const quint8 *op : ops)
+        runOperation(op);
+    return 0;
+}
