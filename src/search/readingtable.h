@@ -39,6 +39,8 @@ public:
     }
     // A reading list by its number (1 and up).
     const List &list(int number) const { return m_lists[number]; }
+    // Number of reading lists plus one (numbers go from 1 to listCount() - 1).
+    int listCount() const { return int(m_lists.size()); }
     // Number of different syllables.
     int syllableCount() const { return int(m_syllables.size()); }
     // A syllable by its number: plain lower-case letters, ü as "v".

@@ -27,62 +27,43 @@ std::uint64_t rankKey(MatchKind kind, int position, int length, int snippet)
            std::min<std::uint64_t>(std::uint64_t(length), kFieldMax) << kSnippetBits | std::uint64_t(snippet);
 }
 
-bool isAsciiLetterOrDigit(char16_t c)
+// Letters and digits a character can match: itself, or every letter of
+// every reading.
+std::uint64_t lettersOf(char32_t c)
 {
-    return (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z');
-}
-
-// The code point at text[i], advancing i past a surrogate pair.
-char32_t codePointAt(const char16_t *text, std::size_t &i, std::size_t end)
-{
-    const char16_t c = text[i];
-    if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(text[i + 1])) {
-        ++i;
-        return QChar::surrogateToUcs4(c, text[i]);
-    }
-    return c;
-}
-
-// Letters and digits a searchable text can match: its own and those of
-// every reading of its characters.
-std::uint64_t lettersOf(QStringView text)
-{
+    if (c >= U'a' && c <= U'z')
+        return letterBit(char(c));
+    if (c >= U'0' && c <= U'9')
+        return digitBit(char(c));
     const ReadingTable &table = ReadingTable::instance();
-    const char16_t *data = text.utf16();
-    std::uint64_t letters = 0;
-    for (std::size_t i = 0, end = std::size_t(text.size()); i < end; ++i) {
-        const char16_t c = data[i];
-        if (c < 128) {
-            if (c >= u'a' && c <= u'z')
-                letters |= letterBit(char(c));
-            else if (c >= u'0' && c <= u'9')
-                letters |= digitBit(char(c));
-        } else if (const int list = table.listOf(codePointAt(data, i, end))) {
-            letters |= table.list(list).letters;
-        }
-    }
-    return letters;
+    const int list = c >= 128 ? table.listOf(c) : 0;
+    return list ? table.list(list).letters : 0;
 }
+
+// Most characters the alphabet of one index holds; the rest share the
+// number of U+FFFD (their snippets keep their stored value).
+constexpr std::size_t kMaxAlphabet = 60000;
 
 } // namespace
 
-SearchIndex::SearchIndex(const std::vector<Category> &categories)
+SearchIndex::SearchIndex(const std::vector<Category> &categories) : m_alphabet{0}, m_numberOfBmp(0x10000, 0)
 {
     std::vector<const Category *> ordered;
-    qsizetype chars = 0;
+    std::size_t chars = 0;
     std::size_t snippets = 0;
     for (const Category &category : categories) {
         ordered.push_back(&category);
         snippets += std::size_t(category.items.size());
         for (const QString &item : category.items)
-            chars += item.size() + 1;
+            chars += std::size_t(item.size()) + 1;
     }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Category *a, const Category *b) { return a->number < b->number; });
     snippets = std::min(snippets, std::size_t(kMaxSnippets));
-    m_text.reserve(chars);
+    m_chars.reserve(chars);
     m_offsets.reserve(snippets + 1);
     m_letters.reserve(snippets);
+    std::vector<std::uint64_t> lettersOfNumber{0};
 
     for (const Category *category : ordered) {
         m_categoryFirst.push_back(int(m_letters.size()));
@@ -92,30 +73,76 @@ SearchIndex::SearchIndex(const std::vector<Category> &categories)
             if (m_letters.size() == std::size_t(kMaxSnippets))
                 break;
             const QString text = normalisedSnippet(content);
-            if (text.constData() != content.constData() && text != content)
-                m_stored.emplace_back(int(m_letters.size()), content);
-            m_offsets.push_back(std::uint32_t(m_text.size()));
-            m_text += text;
-            m_text += QChar(0);
-            m_letters.push_back(lettersOf(text));
+            bool keepStored = text.constData() != content.constData() && text != content;
+            m_offsets.push_back(std::uint32_t(m_chars.size()));
+            std::uint64_t letters = 0;
+            const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
+            for (qsizetype i = 0, end = text.size(); i < end; ++i) {
+                char32_t c = data[i];
+                if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(data[i + 1]))
+                    c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
+                std::uint16_t number = numberOf(c);
+                if (!number) {
+                    number = addToAlphabet(c);
+                    if (m_alphabet[number] != c)
+                        keepStored = true; // beyond the alphabet's room
+                    if (number == lettersOfNumber.size())
+                        lettersOfNumber.push_back(lettersOf(m_alphabet[number]));
+                }
+                m_chars.push_back(number);
+                letters |= lettersOfNumber[number];
+            }
+            m_chars.push_back(0);
+            m_letters.push_back(letters);
+            if (keepStored)
+                m_stored.emplace_back(int(m_letters.size()) - 1, content);
         }
     }
-    m_offsets.push_back(std::uint32_t(m_text.size()));
-    m_text.squeeze();
+    m_offsets.push_back(std::uint32_t(m_chars.size()));
+    m_chars.shrink_to_fit();
     m_stored.shrink_to_fit();
+}
+
+std::uint16_t SearchIndex::numberOf(char32_t codePoint) const
+{
+    if (codePoint < 0x10000)
+        return m_numberOfBmp[codePoint];
+    const auto it = std::lower_bound(m_numberOfSupplementary.begin(), m_numberOfSupplementary.end(),
+                                     std::make_pair(codePoint, std::uint16_t(0)));
+    return it != m_numberOfSupplementary.end() && it->first == codePoint ? it->second : 0;
+}
+
+std::uint16_t SearchIndex::addToAlphabet(char32_t codePoint)
+{
+    if (m_alphabet.size() >= kMaxAlphabet) {
+        const std::uint16_t replacement = numberOf(0xFFFD);
+        return replacement ? replacement : addToAlphabet(0xFFFD);
+    }
+    const auto number = std::uint16_t(m_alphabet.size());
+    m_alphabet.push_back(codePoint);
+    if (codePoint < 0x10000) {
+        m_numberOfBmp[codePoint] = number;
+    } else {
+        const auto at = std::lower_bound(m_numberOfSupplementary.begin(), m_numberOfSupplementary.end(),
+                                         std::make_pair(codePoint, std::uint16_t(0)));
+        m_numberOfSupplementary.insert(at, {codePoint, number});
+    }
+    return number;
 }
 
 qsizetype SearchIndex::memoryBytes() const
 {
-    qsizetype bytes = m_text.capacity() * qsizetype(sizeof(QChar));
-    bytes += qsizetype(m_offsets.capacity() * sizeof(std::uint32_t) + m_letters.capacity() * sizeof(std::uint64_t));
-    bytes += qsizetype(m_stored.capacity() * sizeof(m_stored[0]));
+    std::size_t bytes = m_chars.capacity() * sizeof(char16_t) + m_alphabet.capacity() * sizeof(char32_t) +
+                        m_numberOfBmp.capacity() * sizeof(std::uint16_t) +
+                        m_numberOfSupplementary.capacity() * sizeof(m_numberOfSupplementary[0]) +
+                        m_offsets.capacity() * sizeof(std::uint32_t) + m_letters.capacity() * sizeof(std::uint64_t) +
+                        m_stored.capacity() * sizeof(m_stored[0]) +
+                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int);
     for (const auto &[snippet, content] : m_stored)
-        bytes += content.capacity() * qsizetype(sizeof(QChar));
-    bytes += qsizetype((m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int));
+        bytes += std::size_t(content.capacity()) * sizeof(QChar);
     for (const QString &name : m_categoryNames)
-        bytes += qsizetype(sizeof(QString)) + name.capacity() * qsizetype(sizeof(QChar));
-    return bytes;
+        bytes += sizeof(QString) + std::size_t(name.capacity()) * sizeof(QChar);
+    return qsizetype(bytes);
 }
 
 // Runs the query's automata over one snippet's text: bit p of a state set
@@ -126,73 +153,55 @@ qsizetype SearchIndex::memoryBytes() const
 // by any beginning of a reading. Blanks and punctuation are passed over.
 bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match &match) const
 {
-    const ReadingTable &table = ReadingTable::instance();
+    using Role = QueryPattern::Role;
+    using Entry = QueryPattern::Entry;
     const std::uint64_t accept = pattern.acceptBit();
-    const std::uint64_t letters = pattern.letters();
     const bool inRowKinds = pattern.hasLetters();
-    const bool others = pattern.hasOther();
-    const char16_t *text = reinterpret_cast<const char16_t *>(m_text.constData()) + m_offsets[snippet];
+    const char16_t *text = m_chars.data() + m_offsets[snippet];
     const std::size_t end = m_offsets[snippet + 1] - m_offsets[snippet] - 1;
 
     std::uint64_t inRow = 0, spelled = 0, gapped = 1;
     int spelledAt = -1, gappedAt = -1;
     for (std::size_t i = 0; i < end; ++i) {
-        const std::size_t at = i;
-        const char16_t c = text[i];
-        std::uint64_t nextInRow = 0, nextSpelled = 0, nextGapped = 0;
-        bool begun = false; // the query's rest begins one of this character's readings
-        bool passOver = false;
-        if (c < 128) {
-            const std::uint64_t fit = pattern.asciiAt(c);
-            if (!isAsciiLetterOrDigit(c)) {
-                if (!fit)
-                    continue;
-                passOver = true; // punctuation typed in the query may match or be passed over
-            }
-            nextInRow = ((inRow | 1) & fit) << 1;
-            nextSpelled = ((spelled | 1) & fit) << 1;
-            nextGapped = (gapped & fit) << 1;
-        } else {
-            const char32_t cp = codePointAt(text, i, end);
-            const int number = table.listOf(cp);
-            const std::uint64_t same = others ? pattern.otherAt(cp) : 0;
-            if (!number && !same)
-                continue;
-            if (same) {
-                nextInRow = ((inRow | 1) & same) << 1;
-                nextSpelled = ((spelled | 1) & same) << 1;
-                nextGapped = (gapped & same) << 1;
-            }
-            const ReadingTable::List &list = table.list(number);
-            if (number && (list.initials & letters)) {
-                for (int k = 0; k < list.count; ++k) {
-                    const int s = list.syllables[k];
-                    const std::uint64_t first = pattern.prefixAt(s, 1);
-                    if (!first)
-                        continue;
-                    nextInRow |= ((inRow | 1) & first) << 1;
-                    nextSpelled |= ((spelled | 1) & pattern.wholeAt(s)) << pattern.syllableLength(s);
-                    begun = begun || ((spelled | 1) & pattern.tailAt(s));
-                    std::uint64_t fit = first;
-                    for (int length = 1; fit; fit = pattern.prefixAt(s, ++length)) {
-                        nextGapped |= (gapped & fit) << length;
-                        if (length == pattern.syllableLength(s))
-                            break;
-                    }
-                }
-            }
+        const Role role = pattern.role(text[i]);
+        if (role < Role::FirstEntry) {
+            if (role == Role::ChineseGap)
+                inRow = 0;
+            else if (role == Role::LatinGap)
+                inRow = spelled = 0;
+            continue;
         }
-        inRow = passOver ? inRow | nextInRow : nextInRow;
-        spelled = passOver || c >= 128 ? spelled | nextSpelled : nextSpelled;
+        const Entry &entry = pattern.entry(role);
+        const std::uint64_t nextInRow = ((inRow | 1) & entry.initial) << 1;
+        std::uint64_t nextSpelled = 0, nextGapped = 0;
+        for (int n = 1; n <= entry.longest; ++n) {
+            nextSpelled |= ((spelled | 1) & entry.whole[n - 1]) << n;
+            nextGapped |= (gapped & entry.prefix[n - 1]) << n;
+        }
+        const bool begun = (spelled | 1) & entry.begun;
+        switch (entry.kind) {
+        case Entry::Chinese: // may sit between two readings
+            inRow = nextInRow;
+            spelled |= nextSpelled;
+            break;
+        case Entry::Latin:
+            inRow = nextInRow;
+            spelled = nextSpelled;
+            break;
+        case Entry::Punctuation: // typed in the query, so it may match; or be passed over
+            inRow |= nextInRow;
+            spelled |= nextSpelled;
+            break;
+        }
         gapped |= nextGapped;
         if (inRowKinds && (inRow & accept)) {
-            match = {MatchKind::Initials, int(at)};
+            match = {MatchKind::Initials, int(i)};
             return true;
         }
         if (inRowKinds && spelledAt < 0 && ((spelled & accept) || begun))
-            spelledAt = int(at);
+            spelledAt = int(i);
         if (gappedAt < 0 && (gapped & accept))
-            gappedAt = int(at);
+            gappedAt = int(i);
     }
     if (spelledAt >= 0) {
         match = {MatchKind::FullPinyin, spelledAt};
@@ -211,22 +220,38 @@ QList<Hit> SearchIndex::search(const QString &query, int limit) const
     if (limit <= 0 || needle.trimmed().isEmpty() || snippetCount() == 0)
         return {};
     std::vector<std::uint64_t> keys;
-    std::vector<bool> found(std::size_t(snippetCount()), false);
+    std::vector<std::uint8_t> found(std::size_t(snippetCount()), 0);
     const auto lengthOf = [this](int s) { return int(m_offsets[s + 1] - m_offsets[s] - 1); };
 
-    // Substrings: one pass over all texts; NUL separators never match.
-    const QStringView all(m_text);
-    for (qsizetype from = all.indexOf(needle); from >= 0; from = all.indexOf(needle, from)) {
+    // Substrings: one pass over all texts, in numbers of the alphabet; the
+    // separators never match. A character the library lacks finds none.
+    std::u16string numbers;
+    for (const char32_t c : needle.toUcs4()) {
+        const std::uint16_t number = numberOf(c);
+        if (!number || (m_alphabet[number] != c)) {
+            numbers.clear();
+            break;
+        }
+        numbers.push_back(number);
+    }
+    const QStringView all(m_chars.data(), qsizetype(m_chars.size()));
+    const QStringView rest = QStringView(numbers).mid(1);
+    for (qsizetype from = numbers.empty() ? -1 : all.indexOf(QChar(numbers[0])); from >= 0;
+         from = all.indexOf(QChar(numbers[0]), from)) {
+        if (all.mid(from + 1, rest.size()) != rest) {
+            ++from;
+            continue;
+        }
         const int s =
             int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(from)) - m_offsets.begin()) - 1;
         keys.push_back(rankKey(MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s));
-        found[std::size_t(s)] = true;
+        found[std::size_t(s)] = 1;
         from = m_offsets[s + 1];
     }
 
     // Then by letters and characters, on the snippets that hold every
     // letter and digit the query needs.
-    const QueryPattern pattern(needle);
+    const QueryPattern pattern(needle, m_alphabet);
     if (pattern.usable()) {
         const std::uint64_t needed = pattern.needed();
         for (int s = 0, n = snippetCount(); s < n; ++s) {
@@ -257,7 +282,15 @@ QString SearchIndex::contentOf(int snippet) const
                                          [](const auto &entry, int s) { return entry.first < s; });
     if (stored != m_stored.end() && stored->first == snippet)
         return stored->second;
-    return m_text.mid(m_offsets[snippet], m_offsets[snippet + 1] - m_offsets[snippet] - 1);
+    QString content;
+    for (std::uint32_t i = m_offsets[snippet], end = m_offsets[snippet + 1] - 1; i < end; ++i) {
+        const char32_t c = m_alphabet[m_chars[i]];
+        if (QChar::requiresSurrogates(c))
+            content.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+        else
+            content.append(QChar(char16_t(c)));
+    }
+    return content;
 }
 
 Hit SearchIndex::hitFor(MatchKind kind, int position, int snippet) const

@@ -32,7 +32,7 @@ struct Hit {
     MatchKind kind = MatchKind::Substring;
     int category = 0;     // category number
     int item = 0;         // item number in the category, 1 and up
-    int position = 0;     // in the searchable text: where a substring begins, where another match is complete
+    int position = 0;     // character in the searchable text: where a substring begins, where another match is complete
     QString categoryName; // the category's name, for the list to show before the snippet
     QString display;      // the snippet as the item list shows it (store::listDisplayString)
     QString content;      // the stored value
@@ -62,9 +62,16 @@ private:
     };
     bool matchByLetters(const class QueryPattern &pattern, int snippet, Match &match) const;
     QString contentOf(int snippet) const;
+    std::uint16_t numberOf(char32_t codePoint) const;
+    std::uint16_t addToAlphabet(char32_t codePoint);
     Hit hitFor(MatchKind kind, int position, int snippet) const;
 
-    QString m_text;                                // searchable texts, each followed by a NUL
+    // The searchable texts as numbers into the alphabet, each text followed
+    // by 0; scanning numbers lets a query's table of roles stay small.
+    std::vector<char16_t> m_chars;
+    std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator)
+    std::vector<std::uint16_t> m_numberOfBmp; // number of each BMP code point, 0 when absent
+    std::vector<std::pair<char32_t, std::uint16_t>> m_numberOfSupplementary; // sorted
     std::vector<std::uint32_t> m_offsets;          // start of each snippet's text, then the end
     std::vector<std::uint64_t> m_letters;          // per snippet: letters and digits it can match
     std::vector<std::pair<int, QString>> m_stored; // stored values that differ from their searchable text
