@@ -51,6 +51,8 @@ public:
     bool usable() const { return m_usable; }
     // True when the query has Latin letters (pinyin can match).
     bool hasLetters() const { return m_hasLetters; }
+    // Number of units.
+    int size() const { return m_size; }
     // Bit `size()` set in a state means the whole query.
     std::uint64_t acceptBit() const { return std::uint64_t(1) << m_size; }
     // letterBit of every letter and digitBit of every digit in the query:

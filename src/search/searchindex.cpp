@@ -165,10 +165,10 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
     for (std::size_t i = 0; i < end; ++i) {
         const Role role = pattern.role(text[i]);
         if (role < Role::FirstEntry) {
-            if (role == Role::ChineseGap)
-                inRow = 0;
-            else if (role == Role::LatinGap)
-                inRow = spelled = 0;
+            // A gap ends a row of initials; a Latin one also ends a row of
+            // readings; what is passed over keeps both.
+            inRow &= role == Role::PassOver ? ~std::uint64_t(0) : 0;
+            spelled &= role == Role::LatinGap ? 0 : ~std::uint64_t(0);
             continue;
         }
         const Entry &entry = pattern.entry(role);
@@ -252,7 +252,9 @@ QList<Hit> SearchIndex::search(const QString &query, int limit) const
     // Then by letters and characters, on the snippets that hold every
     // letter and digit the query needs.
     const QueryPattern pattern(needle, m_alphabet);
-    if (pattern.usable()) {
+    // A single character other than a Latin letter or digit matches as a
+    // substring or not at all.
+    if (pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1)) {
         const std::uint64_t needed = pattern.needed();
         for (int s = 0, n = snippetCount(); s < n; ++s) {
             Match match;
