@@ -4,7 +4,7 @@
 #   scripts/deps.sh test    - also what the tests and benchmarks need
 set -euo pipefail
 
-build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins
+build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins libicu-dev libbz2-dev unicode-data
             libx11-dev libxtst-dev fonts-noto-cjk)
 test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
            g++-mingw-w64-x86-64-posix wine64

@@ -1,0 +1,49 @@
+// Search over the library in kj.ini and set.ini: the index is built from
+// the files and built again whenever either file has changed, whoever
+// changed it, so a search always sees the library as it is.
+#pragma once
+
+#include "searchindex.h"
+
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace store {
+class ProfileDocument;
+}
+
+namespace search {
+
+// Every category 1 .. sun of the library with its name and its snippets,
+// read through the store.
+std::vector<Category> readLibrary(const QString &kjPath, const QString &setPath);
+
+class LibrarySearch
+{
+public:
+    LibrarySearch(const QString &kjPath, const QString &setPath);
+
+    // Builds the index again when kj.ini or set.ini changed since it was
+    // built (a file that can't be read keeps the index as it is). Returns
+    // true when it built. Cheap when nothing changed: the store's cache
+    // checks each file's stamp.
+    bool refresh();
+    // refresh(), then the index's hits for the query.
+    QList<Hit> search(const QString &query, int limit);
+    // The current index (as of the last refresh).
+    const SearchIndex &index() const { return m_index; }
+    // How many times the index was built.
+    int buildCount() const { return m_builds; }
+
+private:
+    QString m_kjPath;
+    QString m_setPath;
+    std::shared_ptr<const store::ProfileDocument> m_kjDoc;
+    std::shared_ptr<const store::ProfileDocument> m_setDoc;
+    SearchIndex m_index;
+    int m_builds = 0;
+};
+
+} // namespace search

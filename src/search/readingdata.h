@@ -1,0 +1,26 @@
+// The generated pinyin reading table (readingtable.cpp in the build folder,
+// written by readingtablegen from Unihan's reading fields at build time).
+#pragma once
+
+#include <cstdint>
+
+namespace search::readingdata {
+
+// One character and the start of its reading list in kListPool.
+struct CharEntry {
+    std::uint32_t codePoint;
+    std::uint16_t list;
+};
+
+// Toneless syllables in plain lower-case letters, ü written as "v".
+extern const char *const kSyllables[];
+extern const int kSyllableCount;
+// Reading lists, one after another: a count, then that many syllable
+// numbers, the most common reading first.
+extern const std::uint16_t kListPool[];
+extern const int kListPoolSize;
+// Every character that has a Mandarin reading, by code point.
+extern const CharEntry kChars[];
+extern const int kCharCount;
+
+} // namespace search::readingdata

@@ -1,0 +1,313 @@
+#include "searchindex.h"
+
+#include "normalise.h"
+#include "querypattern.h"
+#include "readingtable.h"
+#include "snippets.h"
+
+#include <QStringView>
+
+#include <algorithm>
+#include <numeric>
+
+namespace search {
+namespace {
+
+// Rank keys: kind, position, length and snippet number packed so that a
+// smaller key is a better hit (snippet numbers follow category and item).
+constexpr int kSnippetBits = 22;
+constexpr int kFieldBits = 20;
+constexpr std::uint64_t kFieldMax = (std::uint64_t(1) << kFieldBits) - 1;
+constexpr int kMaxSnippets = 1 << kSnippetBits;
+
+std::uint64_t rankKey(MatchKind kind, int position, int length, int snippet)
+{
+    return std::uint64_t(kind) << (kSnippetBits + 2 * kFieldBits) |
+           std::min<std::uint64_t>(std::uint64_t(position), kFieldMax) << (kSnippetBits + kFieldBits) |
+           std::min<std::uint64_t>(std::uint64_t(length), kFieldMax) << kSnippetBits | std::uint64_t(snippet);
+}
+
+// Letters and digits a character can match: itself, or every letter of
+// every reading.
+std::uint64_t lettersOf(char32_t c)
+{
+    if (c >= U'a' && c <= U'z')
+        return letterBit(char(c));
+    if (c >= U'0' && c <= U'9')
+        return digitBit(char(c));
+    const ReadingTable &table = ReadingTable::instance();
+    const int list = c >= 128 ? table.listOf(c) : 0;
+    return list ? table.list(list).letters : 0;
+}
+
+// Most characters the alphabet of one index holds; the rest share the
+// number of U+FFFD (their snippets keep their stored value).
+constexpr std::size_t kMaxAlphabet = 60000;
+
+} // namespace
+
+SearchIndex::SearchIndex(const std::vector<Category> &categories) : m_alphabet{0}, m_numberOfBmp(0x10000, 0)
+{
+    std::vector<const Category *> ordered;
+    std::size_t chars = 0;
+    std::size_t snippets = 0;
+    for (const Category &category : categories) {
+        ordered.push_back(&category);
+        snippets += std::size_t(category.items.size());
+        for (const QString &item : category.items)
+            chars += std::size_t(item.size()) + 1;
+    }
+    std::stable_sort(ordered.begin(), ordered.end(),
+                     [](const Category *a, const Category *b) { return a->number < b->number; });
+    snippets = std::min(snippets, std::size_t(kMaxSnippets));
+    m_chars.reserve(chars);
+    m_offsets.reserve(snippets + 1);
+    m_letters.reserve(snippets);
+    std::vector<std::uint64_t> lettersOfNumber{0};
+
+    for (const Category *category : ordered) {
+        m_categoryFirst.push_back(int(m_letters.size()));
+        m_categoryNumbers.push_back(category->number);
+        m_categoryNames.append(category->name);
+        for (const QString &content : category->items) {
+            if (m_letters.size() == std::size_t(kMaxSnippets))
+                break;
+            const QString text = normalisedSnippet(content);
+            bool keepStored = text.constData() != content.constData() && text != content;
+            m_offsets.push_back(std::uint32_t(m_chars.size()));
+            std::uint64_t letters = 0;
+            const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
+            for (qsizetype i = 0, end = text.size(); i < end; ++i) {
+                char32_t c = data[i];
+                if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(data[i + 1]))
+                    c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
+                std::uint16_t number = numberOf(c);
+                if (!number) {
+                    number = addToAlphabet(c);
+                    if (m_alphabet[number] != c)
+                        keepStored = true; // beyond the alphabet's room
+                    if (number == lettersOfNumber.size())
+                        lettersOfNumber.push_back(lettersOf(m_alphabet[number]));
+                }
+                m_chars.push_back(number);
+                letters |= lettersOfNumber[number];
+            }
+            m_chars.push_back(0);
+            m_letters.push_back(letters);
+            if (keepStored)
+                m_stored.emplace_back(int(m_letters.size()) - 1, content);
+        }
+    }
+    m_offsets.push_back(std::uint32_t(m_chars.size()));
+    m_chars.shrink_to_fit();
+    m_stored.shrink_to_fit();
+}
+
+std::uint16_t SearchIndex::numberOf(char32_t codePoint) const
+{
+    if (codePoint < 0x10000)
+        return m_numberOfBmp[codePoint];
+    const auto it = std::lower_bound(m_numberOfSupplementary.begin(), m_numberOfSupplementary.end(),
+                                     std::make_pair(codePoint, std::uint16_t(0)));
+    return it != m_numberOfSupplementary.end() && it->first == codePoint ? it->second : 0;
+}
+
+std::uint16_t SearchIndex::addToAlphabet(char32_t codePoint)
+{
+    if (m_alphabet.size() >= kMaxAlphabet) {
+        const std::uint16_t replacement = numberOf(0xFFFD);
+        return replacement ? replacement : addToAlphabet(0xFFFD);
+    }
+    const auto number = std::uint16_t(m_alphabet.size());
+    m_alphabet.push_back(codePoint);
+    if (codePoint < 0x10000) {
+        m_numberOfBmp[codePoint] = number;
+    } else {
+        const auto at = std::lower_bound(m_numberOfSupplementary.begin(), m_numberOfSupplementary.end(),
+                                         std::make_pair(codePoint, std::uint16_t(0)));
+        m_numberOfSupplementary.insert(at, {codePoint, number});
+    }
+    return number;
+}
+
+qsizetype SearchIndex::memoryBytes() const
+{
+    std::size_t bytes = m_chars.capacity() * sizeof(char16_t) + m_alphabet.capacity() * sizeof(char32_t) +
+                        m_numberOfBmp.capacity() * sizeof(std::uint16_t) +
+                        m_numberOfSupplementary.capacity() * sizeof(m_numberOfSupplementary[0]) +
+                        m_offsets.capacity() * sizeof(std::uint32_t) + m_letters.capacity() * sizeof(std::uint64_t) +
+                        m_stored.capacity() * sizeof(m_stored[0]) +
+                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int);
+    for (const auto &[snippet, content] : m_stored)
+        bytes += std::size_t(content.capacity()) * sizeof(QChar);
+    for (const QString &name : m_categoryNames)
+        bytes += sizeof(QString) + std::size_t(name.capacity()) * sizeof(QChar);
+    return qsizetype(bytes);
+}
+
+// Runs the query's automata over one snippet's text: bit p of a state set
+// means "the first p query units are matched". `inRow` follows initials of
+// characters in a row; `spelled` follows whole readings (the last one maybe
+// only begun), where Chinese characters may sit between two of them but a
+// Latin letter or digit may not; `gapped` keeps every state reached so far
+// by any beginning of a reading. Blanks and punctuation are passed over.
+bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match &match) const
+{
+    using Role = QueryPattern::Role;
+    using Entry = QueryPattern::Entry;
+    const std::uint64_t accept = pattern.acceptBit();
+    const bool inRowKinds = pattern.hasLetters();
+    const char16_t *text = m_chars.data() + m_offsets[snippet];
+    const std::size_t end = m_offsets[snippet + 1] - m_offsets[snippet] - 1;
+
+    std::uint64_t inRow = 0, spelled = 0, gapped = 1;
+    int spelledAt = -1, gappedAt = -1;
+    for (std::size_t i = 0; i < end; ++i) {
+        const Role role = pattern.role(text[i]);
+        if (role < Role::FirstEntry) {
+            // A gap ends a row of initials; a Latin one also ends a row of
+            // readings; what is passed over keeps both.
+            inRow &= role == Role::PassOver ? ~std::uint64_t(0) : 0;
+            spelled &= role == Role::LatinGap ? 0 : ~std::uint64_t(0);
+            continue;
+        }
+        const Entry &entry = pattern.entry(role);
+        const std::uint64_t nextInRow = ((inRow | 1) & entry.initial) << 1;
+        std::uint64_t nextSpelled = 0, nextGapped = 0;
+        for (int n = 1; n <= entry.longest; ++n) {
+            nextSpelled |= ((spelled | 1) & entry.whole[n - 1]) << n;
+            nextGapped |= (gapped & entry.prefix[n - 1]) << n;
+        }
+        const bool begun = (spelled | 1) & entry.begun;
+        switch (entry.kind) {
+        case Entry::Chinese: // may sit between two readings
+            inRow = nextInRow;
+            spelled |= nextSpelled;
+            break;
+        case Entry::Latin:
+            inRow = nextInRow;
+            spelled = nextSpelled;
+            break;
+        case Entry::Punctuation: // typed in the query, so it may match; or be passed over
+            inRow |= nextInRow;
+            spelled |= nextSpelled;
+            break;
+        }
+        gapped |= nextGapped;
+        if (inRowKinds && (inRow & accept)) {
+            match = {MatchKind::Initials, int(i)};
+            return true;
+        }
+        if (inRowKinds && spelledAt < 0 && ((spelled & accept) || begun))
+            spelledAt = int(i);
+        if (gappedAt < 0 && (gapped & accept))
+            gappedAt = int(i);
+    }
+    if (spelledAt >= 0) {
+        match = {MatchKind::FullPinyin, spelledAt};
+        return true;
+    }
+    if (gappedAt >= 0) {
+        match = {MatchKind::Fuzzy, gappedAt};
+        return true;
+    }
+    return false;
+}
+
+QList<Hit> SearchIndex::search(const QString &query, int limit) const
+{
+    const QString needle = normalisedQuery(query);
+    if (limit <= 0 || needle.trimmed().isEmpty() || snippetCount() == 0)
+        return {};
+    std::vector<std::uint64_t> keys;
+    std::vector<std::uint8_t> found(std::size_t(snippetCount()), 0);
+    const auto lengthOf = [this](int s) { return int(m_offsets[s + 1] - m_offsets[s] - 1); };
+
+    // Substrings: one pass over all texts, in numbers of the alphabet; the
+    // separators never match. A character the library lacks finds none.
+    std::u16string numbers;
+    for (const char32_t c : needle.toUcs4()) {
+        const std::uint16_t number = numberOf(c);
+        if (!number || (m_alphabet[number] != c)) {
+            numbers.clear();
+            break;
+        }
+        numbers.push_back(number);
+    }
+    const QStringView all(m_chars.data(), qsizetype(m_chars.size()));
+    const QStringView rest = QStringView(numbers).mid(1);
+    for (qsizetype from = numbers.empty() ? -1 : all.indexOf(QChar(numbers[0])); from >= 0;
+         from = all.indexOf(QChar(numbers[0]), from)) {
+        if (all.mid(from + 1, rest.size()) != rest) {
+            ++from;
+            continue;
+        }
+        const int s =
+            int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(from)) - m_offsets.begin()) - 1;
+        keys.push_back(rankKey(MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s));
+        found[std::size_t(s)] = 1;
+        from = m_offsets[s + 1];
+    }
+
+    // Then by letters and characters, on the snippets that hold every
+    // letter and digit the query needs.
+    const QueryPattern pattern(needle, m_alphabet);
+    // A single character other than a Latin letter or digit matches as a
+    // substring or not at all.
+    if (pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1)) {
+        const std::uint64_t needed = pattern.needed();
+        for (int s = 0, n = snippetCount(); s < n; ++s) {
+            Match match;
+            if (!found[std::size_t(s)] && (m_letters[std::size_t(s)] & needed) == needed &&
+                matchByLetters(pattern, s, match))
+                keys.push_back(rankKey(match.kind, match.position, lengthOf(s), s));
+        }
+    }
+
+    const std::size_t count = std::min(keys.size(), std::size_t(limit));
+    std::partial_sort(keys.begin(), keys.begin() + qsizetype(count), keys.end());
+    QList<Hit> hits;
+    hits.reserve(qsizetype(count));
+    const std::uint64_t snippetMask = (std::uint64_t(1) << kSnippetBits) - 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        const int s = int(keys[k] & snippetMask);
+        const auto kind = MatchKind(keys[k] >> (kSnippetBits + 2 * kFieldBits));
+        const int position = int((keys[k] >> (kSnippetBits + kFieldBits)) & kFieldMax);
+        hits.append(hitFor(kind, position, s));
+    }
+    return hits;
+}
+
+QString SearchIndex::contentOf(int snippet) const
+{
+    const auto stored = std::lower_bound(m_stored.begin(), m_stored.end(), snippet,
+                                         [](const auto &entry, int s) { return entry.first < s; });
+    if (stored != m_stored.end() && stored->first == snippet)
+        return stored->second;
+    QString content;
+    for (std::uint32_t i = m_offsets[snippet], end = m_offsets[snippet + 1] - 1; i < end; ++i) {
+        const char32_t c = m_alphabet[m_chars[i]];
+        if (QChar::requiresSurrogates(c))
+            content.append(QChar(QChar::highSurrogate(c))).append(QChar(QChar::lowSurrogate(c)));
+        else
+            content.append(QChar(char16_t(c)));
+    }
+    return content;
+}
+
+Hit SearchIndex::hitFor(MatchKind kind, int position, int snippet) const
+{
+    const auto c = std::size_t(std::upper_bound(m_categoryFirst.begin(), m_categoryFirst.end(), snippet) -
+                               m_categoryFirst.begin() - 1);
+    Hit hit;
+    hit.kind = kind;
+    hit.category = m_categoryNumbers[c];
+    hit.item = snippet - m_categoryFirst[c] + 1;
+    hit.position = position;
+    hit.categoryName = m_categoryNames[qsizetype(c)];
+    hit.content = contentOf(snippet);
+    hit.display = store::listDisplayString(hit.content);
+    return hit;
+}
+
+} // namespace search

@@ -1,0 +1,83 @@
+// The search index of a snippet library: every snippet's searchable text in
+// one buffer, built once per library state, and the ranked search over it.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace search {
+
+// One category as the index takes it.
+struct Category {
+    int number = 0;    // its section number in kj.ini, 1 and up
+    QString name;      // its name (h{number} in set.ini)
+    QStringList items; // its stored values, item 1 first
+};
+
+// How a snippet matched, best first.
+enum class MatchKind {
+    Substring,  // the query is part of the text (Latin letters in any case)
+    Initials,   // each query letter is a reading's first letter, in a row ("nh": 您好)
+    FullPinyin, // the query spells whole readings in order, the last maybe begun ("qinhao": 亲，您好)
+    Fuzzy,      // the query's characters and reading letters in order, with gaps
+};
+
+// One snippet that matched.
+struct Hit {
+    MatchKind kind = MatchKind::Substring;
+    int category = 0;     // category number
+    int item = 0;         // item number in the category, 1 and up
+    int position = 0;     // character in the searchable text: where a substring begins, where another match is complete
+    QString categoryName; // the category's name, for the list to show before the snippet
+    QString display;      // the snippet as the item list shows it (store::listDisplayString)
+    QString content;      // the stored value
+};
+
+class SearchIndex
+{
+public:
+    SearchIndex() = default;
+    // Indexes the snippets of the categories (in the order of their numbers).
+    explicit SearchIndex(const std::vector<Category> &categories);
+
+    // The snippets that match the query, best first, at most limit of them:
+    // by kind of match, then earlier position, then shorter text, then
+    // category number and item number. An empty or blank query finds none.
+    QList<Hit> search(const QString &query, int limit) const;
+
+    // Number of snippets indexed.
+    int snippetCount() const { return int(m_offsets.empty() ? 0 : m_offsets.size() - 1); }
+    // Bytes the index holds on the heap (buffers and strings).
+    qsizetype memoryBytes() const;
+
+private:
+    struct Match {
+        MatchKind kind;
+        int position;
+    };
+    bool matchByLetters(const class QueryPattern &pattern, int snippet, Match &match) const;
+    QString contentOf(int snippet) const;
+    std::uint16_t numberOf(char32_t codePoint) const;
+    std::uint16_t addToAlphabet(char32_t codePoint);
+    Hit hitFor(MatchKind kind, int position, int snippet) const;
+
+    // The searchable texts as numbers into the alphabet, each text followed
+    // by 0; scanning numbers lets a query's table of roles stay small.
+    std::vector<char16_t> m_chars;
+    std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator)
+    std::vector<std::uint16_t> m_numberOfBmp; // number of each BMP code point, 0 when absent
+    std::vector<std::pair<char32_t, std::uint16_t>> m_numberOfSupplementary; // sorted
+    std::vector<std::uint32_t> m_offsets;          // start of each snippet's text, then the end
+    std::vector<std::uint64_t> m_letters;          // per snippet: letters and digits it can match
+    std::vector<std::pair<int, QString>> m_stored; // stored values that differ from their searchable text
+    std::vector<int> m_categoryFirst;              // first snippet of each category
+    std::vector<int> m_categoryNumbers;
+    QStringList m_categoryNames;
+};
+
+} // namespace search

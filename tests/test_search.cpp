@@ -1,0 +1,275 @@
+// Search over all snippets: the reading table, the matching rules (Chinese
+// characters, full pinyin, initials, polyphonic characters, Latin case,
+// picture file names), the ranking, and the index following the files.
+#include "librarysearch.h"
+#include "profile.h"
+#include "readingtable.h"
+#include "searchindex.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using search::Category;
+using search::Hit;
+using search::MatchKind;
+using search::SearchIndex;
+
+Q_DECLARE_METATYPE(MatchKind)
+
+namespace {
+
+// How a snippet matched, or that it did not.
+enum class Outcome { None, Substring, Initials, FullPinyin, Fuzzy };
+
+Outcome outcomeOf(const QList<Hit> &hits)
+{
+    if (hits.isEmpty())
+        return Outcome::None;
+    switch (hits.first().kind) {
+    case MatchKind::Substring:
+        return Outcome::Substring;
+    case MatchKind::Initials:
+        return Outcome::Initials;
+    case MatchKind::FullPinyin:
+        return Outcome::FullPinyin;
+    case MatchKind::Fuzzy:
+        return Outcome::Fuzzy;
+    }
+    return Outcome::None;
+}
+
+QString picture(const QString &path)
+{
+    return QStringLiteral("`图`：") + path;
+}
+
+// The library of the ranking cases: category, item and text.
+std::vector<Category> rankingLibrary()
+{
+    return {
+        {1,
+         QStringLiteral("常用问候"),
+         {QStringLiteral("亲，您好"), QStringLiteral("宁静的湖"), QStringLiteral("您好"),
+          QStringLiteral("订单NH-42已发出")}},
+        {2,
+         QStringLiteral("售前咨询"),
+         {QStringLiteral("您好，欢迎光临"), QStringLiteral("您好"), QStringLiteral("你好，在吗"),
+          QStringLiteral("NiHao"), QStringLiteral("你在这里好")}},
+        {3, QStringLiteral("空类"), {}},
+        {4, QStringLiteral("快递"), {QStringLiteral("快递到了，请查收"), QStringLiteral("好的，快递到")}},
+    };
+}
+
+// "category.item" of each hit, in order.
+QStringList places(const QList<Hit> &hits)
+{
+    QStringList out;
+    for (const Hit &hit : hits)
+        out.append(QStringLiteral("%1.%2").arg(hit.category).arg(hit.item));
+    return out;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class TestSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void readings_data();
+    void readings();
+    void matching_data();
+    void matching();
+    void ranking_data();
+    void ranking();
+    void hitCarriesCategoryAndDisplay();
+    void limitKeepsTheBest();
+    void indexFollowsTheFiles();
+};
+
+void TestSearch::readings_data()
+{
+    QTest::addColumn<QString>("character");
+    QTest::addColumn<QStringList>("expected"); // all of them, the first first
+
+    // clang-format off
+    QTest::newRow("single reading")       << QStringLiteral("您") << QStringList{"nin"};
+    QTest::newRow("heteronym 行")          << QStringLiteral("行") << QStringList{"xing", "hang"};
+    QTest::newRow("heteronym 长")          << QStringLiteral("长") << QStringList{"zhang", "chang"};
+    QTest::newRow("heteronym 重")          << QStringLiteral("重") << QStringList{"zhong", "chong"};
+    QTest::newRow("ü as v")               << QStringLiteral("绿") << QStringList{"lv"};
+    QTest::newRow("ICU's reading first")  << QStringLiteral("呒") << QStringList{"fu", "wu"};
+    QTest::newRow("extension B")          << QStringLiteral("\U00020001") << QStringList{"qi"};
+    QTest::newRow("Latin has none")       << QStringLiteral("a") << QStringList{};
+    // clang-format on
+}
+
+// The generated table has every reading of a character, ICU's first.
+void TestSearch::readings()
+{
+    QFETCH(QString, character);
+    QFETCH(QStringList, expected);
+    const QStringList got = search::ReadingTable::instance().readings(character.toUcs4().first());
+    if (expected.isEmpty()) {
+        QVERIFY(got.isEmpty());
+        return;
+    }
+    QVERIFY2(!got.isEmpty(), qPrintable(character));
+    QCOMPARE(got.first(), expected.first());
+    for (const QString &reading : expected)
+        QVERIFY2(got.contains(reading), qPrintable(reading + QLatin1String(" not in ") + got.join(u',')));
+}
+
+void TestSearch::matching_data()
+{
+    QTest::addColumn<QString>("snippet");
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<Outcome>("outcome");
+
+    const QString greeting = QStringLiteral("亲，您好！");
+    const QString sizeChart = picture(QStringLiteral("D:\\客服图片\\尺码表_12.JPG"));
+    // clang-format off
+    QTest::newRow("characters")                 << greeting << QStringLiteral("您好")     << Outcome::Substring;
+    QTest::newRow("characters with comma")      << greeting << QStringLiteral("亲，")     << Outcome::Substring;
+    QTest::newRow("initials")                   << greeting << QStringLiteral("nh")       << Outcome::Initials;
+    QTest::newRow("initials over punctuation")  << greeting << QStringLiteral("qnh")      << Outcome::Initials;
+    QTest::newRow("initials typed in capitals") << greeting << QStringLiteral("QNH")      << Outcome::Initials;
+    QTest::newRow("one initial")                << greeting << QStringLiteral("h")        << Outcome::Initials;
+    QTest::newRow("full pinyin joined")         << greeting << QStringLiteral("qinhao")   << Outcome::FullPinyin;
+    QTest::newRow("full pinyin in a row")       << greeting << QStringLiteral("qinninhao") << Outcome::FullPinyin;
+    QTest::newRow("full pinyin with blanks")    << greeting << QStringLiteral("qin hao")  << Outcome::FullPinyin;
+    QTest::newRow("full pinyin, last begun")    << greeting << QStringLiteral("ninha")    << Outcome::FullPinyin;
+    QTest::newRow("one syllable begun")         << greeting << QStringLiteral("ni")       << Outcome::FullPinyin;
+    QTest::newRow("character and pinyin")       << greeting << QStringLiteral("您hao")    << Outcome::FullPinyin;
+    QTest::newRow("initials with a gap")        << greeting << QStringLiteral("qh")       << Outcome::Fuzzy;
+    QTest::newRow("syllables, characters between") << QStringLiteral("亲爱的，好") << QStringLiteral("qinhao") << Outcome::FullPinyin;
+    QTest::newRow("part of a syllable, a gap")  << greeting << QStringLiteral("qihao")    << Outcome::Fuzzy;
+    QTest::newRow("characters with a gap")      << greeting << QStringLiteral("亲好")     << Outcome::Fuzzy;
+    QTest::newRow("wrong order")                << greeting << QStringLiteral("hn")       << Outcome::None;
+    QTest::newRow("one letter too many")        << greeting << QStringLiteral("qinhaoa")  << Outcome::None;
+    QTest::newRow("tones are not typed")        << greeting << QStringLiteral("qin1")     << Outcome::None;
+    QTest::newRow("银行 as yinhang")             << QStringLiteral("中国银行") << QStringLiteral("yinhang")    << Outcome::FullPinyin;
+    QTest::newRow("银行 as yinxing")             << QStringLiteral("中国银行") << QStringLiteral("yinxing")    << Outcome::FullPinyin;
+    QTest::newRow("银行 initials yh")            << QStringLiteral("中国银行") << QStringLiteral("yh")         << Outcome::Initials;
+    QTest::newRow("长 as chang")                 << QStringLiteral("长短")     << QStringLiteral("changduan")  << Outcome::FullPinyin;
+    QTest::newRow("长 as zhang")                 << QStringLiteral("长短")     << QStringLiteral("zhangduan")  << Outcome::FullPinyin;
+    QTest::newRow("长 initial c")                << QStringLiteral("长短")     << QStringLiteral("cd")         << Outcome::Initials;
+    QTest::newRow("重 as chong")                 << QStringLiteral("重庆")     << QStringLiteral("chongqing")  << Outcome::FullPinyin;
+    QTest::newRow("重 as zhong")                 << QStringLiteral("重量")     << QStringLiteral("zhongliang") << Outcome::FullPinyin;
+    QTest::newRow("ü typed as v")               << QStringLiteral("女生")     << QStringLiteral("nvsheng")    << Outcome::FullPinyin;
+    QTest::newRow("ü typed as u")               << QStringLiteral("女生")     << QStringLiteral("nusheng")    << Outcome::FullPinyin;
+    QTest::newRow("Latin, other case")          << QStringLiteral("Hello World") << QStringLiteral("hello w") << Outcome::Substring;
+    QTest::newRow("Latin, query in capitals")   << QStringLiteral("Hello World") << QStringLiteral("WORLD")   << Outcome::Substring;
+    QTest::newRow("Latin letters with gaps")    << QStringLiteral("Hello World") << QStringLiteral("hw")      << Outcome::Fuzzy;
+    QTest::newRow("Latin letters absent")       << QStringLiteral("Hello World") << QStringLiteral("xyz")     << Outcome::None;
+    QTest::newRow("Latin and initials")         << QStringLiteral("VIP会员专享") << QStringLiteral("viphy")   << Outcome::Initials;
+    QTest::newRow("digits")                     << QStringLiteral("热线400-123") << QStringLiteral("400")     << Outcome::Substring;
+    QTest::newRow("line break as a blank")      << QStringLiteral("第一行[fh]第二行") << QStringLiteral("行 第") << Outcome::Substring;
+    QTest::newRow("line-break token not text")  << QStringLiteral("第一行[fh]第二行") << QStringLiteral("fh")  << Outcome::None;
+    QTest::newRow("picture by file name")       << sizeChart << QStringLiteral("尺码表")  << Outcome::Substring;
+    QTest::newRow("picture name, other case")   << sizeChart << QStringLiteral("_12.jpg") << Outcome::Substring;
+    QTest::newRow("picture name by initials")   << sizeChart << QStringLiteral("cmb")     << Outcome::Initials;
+    QTest::newRow("picture folder not matched") << sizeChart << QStringLiteral("客服")    << Outcome::None;
+    QTest::newRow("picture marker not matched") << sizeChart << QStringLiteral("图")      << Outcome::None;
+    QTest::newRow("blank query")                << greeting << QStringLiteral("  ")       << Outcome::None;
+    // clang-format on
+}
+
+// One snippet, one query: whether and how it matches.
+void TestSearch::matching()
+{
+    QFETCH(QString, snippet);
+    QFETCH(QString, query);
+    QFETCH(Outcome, outcome);
+    const SearchIndex index({{1, QStringLiteral("c"), {snippet}}});
+    QCOMPARE(outcomeOf(index.search(query, 10)), outcome);
+}
+
+void TestSearch::ranking_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected"); // category.item, best first
+
+    // clang-format off
+    // Substring; initials at 1 (shorter first, then by category and item), at 3; fuzzy.
+    QTest::newRow("nh") << QStringLiteral("nh") << QStringList{"1.4", "1.3", "2.2", "2.3", "2.1", "1.1", "2.4", "1.2", "2.5"};
+    // Substring (any case); full pinyin; fuzzy ("ni" only begins 您's "nin").
+    QTest::newRow("nihao") << QStringLiteral("nihao") << QStringList{"2.4", "2.3", "2.5", "1.3", "2.2", "2.1", "1.1"};
+    // An earlier position counts before a shorter text.
+    QTest::newRow("快递") << QStringLiteral("快递") << QStringList{"4.1", "4.2"};
+    // clang-format on
+}
+
+// The order of hits across the kinds of match and within each kind.
+void TestSearch::ranking()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    const SearchIndex index(rankingLibrary());
+    QCOMPARE(places(index.search(query, 100)), expected);
+}
+
+// A hit names its category and carries the list's display form.
+void TestSearch::hitCarriesCategoryAndDisplay()
+{
+    const QString chart = picture(QStringLiteral("D:\\图片\\Size.png"));
+    const SearchIndex index({{2, QStringLiteral("尺码推荐"), {QStringLiteral("Line one[fh]line TWO"), chart}}});
+    const QList<Hit> hits = index.search(QStringLiteral("two"), 10);
+    QCOMPARE(hits.size(), 1);
+    QCOMPARE(hits[0].category, 2);
+    QCOMPARE(hits[0].item, 1);
+    QCOMPARE(hits[0].categoryName, QStringLiteral("尺码推荐"));
+    QCOMPARE(hits[0].content, QStringLiteral("Line one[fh]line TWO"));
+    QCOMPARE(hits[0].display, QStringLiteral("Line one line TWO"));
+    QCOMPARE(hits[0].position, 14);
+
+    const QList<Hit> pictures = index.search(QStringLiteral("SIZE"), 10);
+    QCOMPARE(pictures.size(), 1);
+    QCOMPARE(pictures[0].item, 2);
+    QCOMPARE(pictures[0].content, chart);
+    QCOMPARE(pictures[0].display, QStringLiteral("{图}:Size.png {地址}：D:\\图片\\Size.png"));
+}
+
+// The limit keeps the best hits, not the first found.
+void TestSearch::limitKeepsTheBest()
+{
+    const SearchIndex index(rankingLibrary());
+    QCOMPARE(places(index.search(QStringLiteral("nh"), 3)), (QStringList{"1.4", "1.3", "2.2"}));
+    QVERIFY(index.search(QStringLiteral("nh"), 0).isEmpty());
+}
+
+// The index is built from kj.ini and set.ini, and built again after either
+// changes, but not while neither does.
+void TestSearch::indexFollowsTheFiles()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString kj = dir.filePath(QStringLiteral("kj.ini"));
+    const QString set = dir.filePath(QStringLiteral("set.ini"));
+    QCOMPARE(WriteINI("kj", "sun", "2", set), QStringLiteral("1"));
+    QCOMPARE(WriteINI("kj", "h1", "问候", set), QStringLiteral("1"));
+    QCOMPARE(WriteINI("kj", "h2", "退换", set), QStringLiteral("1"));
+    QCOMPARE(WriteINI("1", "1", "亲，您好", kj), QStringLiteral("1"));
+    QCOMPARE(WriteINI("2", "1", "七天无理由退换货", kj), QStringLiteral("1"));
+
+    search::LibrarySearch library(kj, set);
+    QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), QStringList{"1.1"});
+    QVERIFY(library.search(QStringLiteral("tuikuan"), 10).isEmpty());
+    QCOMPARE(library.buildCount(), 1);
+    QVERIFY(!library.refresh());
+    QCOMPARE(library.buildCount(), 1);
+
+    QCOMPARE(WriteINI("2", "2", "退款三天内到账", kj), QStringLiteral("1"));
+    const QList<Hit> refund = library.search(QStringLiteral("tuikuan"), 10);
+    QCOMPARE(places(refund), QStringList{"2.2"});
+    QCOMPARE(refund[0].categoryName, QStringLiteral("退换"));
+    QCOMPARE(library.buildCount(), 2);
+
+    QCOMPARE(WriteINI("kj", "h2", "售后", set), QStringLiteral("1"));
+    QCOMPARE(library.search(QStringLiteral("tuikuan"), 10).value(0).categoryName, QStringLiteral("售后"));
+    QCOMPARE(library.buildCount(), 3);
+}
+
+QTEST_GUILESS_MAIN(TestSearch)
+#include "test_search.moc"
