@@ -1,5 +1,6 @@
 #include "dialogs/pendingcommands.h"
 
+#include "disksync.h"
 #include "form1.h"
 #include "itemview.h"
 #include "picturebox.h"
@@ -87,6 +88,11 @@ void PendingCommands::enable(PendingTimer timer)
     }
 }
 
+bool PendingCommands::busy() const
+{
+    return m_running || Timer0->isActive() || Timer1->isActive() || Timer6->isActive() || Timer7->isActive();
+}
+
 void PendingCommands::Timer0_Timer()
 {
     Timer0->stop();
@@ -108,14 +114,16 @@ void PendingCommands::Timer0_Timer()
         if (k >= 1 && k <= state.categoryCount)
             delfl(w, k);
     } else if (verb == QLatin1String("add")) {
-        if (state.categoryCount < state.categoryLimit) {
-            const int n = ++state.categoryCount;
-            w.tabs().addTab(name);
+        // The new number follows the count in the file, which another
+        // program may have changed since the tabs were made.
+        const int stored = store::readCategoryCountChecked(w.setPath()).count;
+        if (stored < state.categoryLimit) {
+            const int n = stored + 1;
             // The name before the count, in one write.
             WriteINIEntries(store::kSettingsSection,
                             {{QStringLiteral("h%1").arg(n), name}, {QStringLiteral("sun"), QString::number(n)}},
                             w.setPath());
-            w.tabs().cp2();
+            w.disk().syncTabs(); // the tabs as the file has them now
             if (n == 1)
                 w.tabs().markSelected(1);
             w.tabs().click(state.currentCategory);
@@ -140,10 +148,12 @@ void PendingCommands::Timer1_Timer()
     const QString entry = store::listDisplayString(content);
     const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
     if (!content.isEmpty() && verb == QLatin1String("add")) {
-        w.List1->addItem(entry);
-        const int m = w.List1->count();
-        WriteINI(category, QString::number(m), stored, w.kjPath());
-        w.List1->setCurrentRow(m - 1);
+        // The next key after the category's snippets in the file, which
+        // another program may have added to since the list was filled.
+        const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
+        const bool written = WriteINI(category, QString::number(m), stored, w.kjPath()) == QLatin1String("1");
+        w.disk().syncList(written ? m - 1 : -1);
+        w.disk().syncPreview();
     } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
         const int i = w.List1->currentRow();
         if (i >= 0) {
@@ -163,10 +173,11 @@ void PendingCommands::Timer6_Timer()
         Timer6->start();
         return;
     }
-    const int n = w.List1->count(), i = w.List1->currentRow();
-    if (n == 0 || i < 0)
+    const int i = w.List1->currentRow();
+    if (w.List1->count() == 0 || i < 0)
         return;
     const int k = w.state().currentCategory;
+    const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
     // Later snippets move down one key, whole, in one write; an absent key
     // (not a stored "没有数据") ends the shift.
     QList<QPair<QString, QString>> entries;
@@ -204,17 +215,21 @@ void delfl(Form1 &w, int n)
 {
     mainwin::Form1State &state = w.state();
     const int count = state.categoryCount;
-    // Names and captions move down one place; the count follows, in one write.
+    // Names move down one place and the count follows, in one write; the
+    // names and the count are the file's, which another program may have
+    // changed since the tabs were made.
+    const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
+    const QStringList stored = store::readCategoryNames(w.setPath(), storedCount);
     QList<QPair<QString, QString>> names;
-    for (int i = n; i <= count - 1; ++i) {
-        const QString next = w.tabs().caption(i + 1);
-        w.tabs().setCaption(i, next);
-        names.append({QStringLiteral("h%1").arg(i), next});
-    }
+    for (int i = n; i <= storedCount - 1; ++i)
+        names.append({QStringLiteral("h%1").arg(i), stored[i]});
+    names.append({QStringLiteral("sun"), QString::number(qMax(0, storedCount - 1))});
+    if (n <= storedCount)
+        WriteINIEntries(store::kSettingsSection, names, w.setPath());
+    for (int i = n; i <= count - 1; ++i)
+        w.tabs().setCaption(i, w.tabs().caption(i + 1));
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
-    names.append({QStringLiteral("sun"), QString::number(state.categoryCount)});
-    WriteINIEntries(store::kSettingsSection, names, w.setPath());
 
     const bool categoryMode = !w.List2->isHidden();
     if (categoryMode) {

@@ -151,8 +151,12 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setCaption(j, captionK);
     // Only the pair's second tab moves; the bar is not laid out again.
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
+    // The names exchanged are the file's, which another program may have
+    // changed since the tabs were made.
+    const QStringList stored = store::readCategoryNames(w.setPath(), qMax(k, j));
     WriteINIEntries(store::kSettingsSection,
-                    {{QStringLiteral("h%1").arg(k), captionJ}, {QStringLiteral("h%1").arg(j), captionK}}, w.setPath());
+                    {{QStringLiteral("h%1").arg(k), stored[j - 1]}, {QStringLiteral("h%1").arg(j), stored[k - 1]}},
+                    w.setPath());
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
         w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);

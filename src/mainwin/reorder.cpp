@@ -113,7 +113,11 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
     w.tabs().setCaption(to, a);
-    WriteINIEntries(store::kSettingsSection, {{QStringLiteral("h%1").arg(from), b}, {QStringLiteral("h%1").arg(to), a}},
+    // The names exchanged are the file's, which another program may have
+    // changed since the tabs were made.
+    const QStringList stored = store::readCategoryNames(w.setPath(), qMax(from, to));
+    WriteINIEntries(store::kSettingsSection,
+                    {{QStringLiteral("h%1").arg(from), stored[to - 1]}, {QStringLiteral("h%1").arg(to), stored[from - 1]}},
                     w.setPath());
     const int selected = w.List2->currentRow();
     const QString text = w.List2->item(selected)->text();
