@@ -19,6 +19,8 @@ private slots:
     void categoryCount_data();
     void categoryCount();
     void missingNamesReadAsZero();
+    void checkedCategoryCount_data();
+    void checkedCategoryCount();
     void windowSettings_data();
     void windowSettings();
     void closeWritesInOrderAndFormat();
@@ -63,9 +65,39 @@ void TestSettings::categoryCount()
 
 void TestSettings::missingNamesReadAsZero()
 {
-    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n");  // h1=客服
+    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n"); // h1=客服
     QCOMPARE(store::readCategoryNames(path(), store::readCategoryCount(path())),
              (QStringList{QStringLiteral("客服"), QStringLiteral("0")}));
+}
+
+void TestSettings::checkedCategoryCount_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("valid");
+    // Names h1, h2 and h4 are stored.
+    // clang-format off
+    QTest::newRow("absent") << QByteArray("") << 0 << true;
+    QTest::newRow("plain") << QByteArray("sun=\"1\"") << 1 << true;
+    QTest::newRow("leading number") << QByteArray("sun=\" 3abc\"") << 3 << true;
+    QTest::newRow("above 255") << QByteArray("sun=\"256\"") << 2 << false;
+    QTest::newRow("negative") << QByteArray("sun=\"-1\"") << 2 << false;
+    QTest::newRow("no number") << QByteArray("sun=\"abc\"") << 2 << false;
+    QTest::newRow("empty") << QByteArray("sun=\"\"") << 2 << false;
+    QTest::newRow("huge") << QByteArray("sun=\"1e400\"") << 2 << false;
+    // clang-format on
+}
+
+void TestSettings::checkedCategoryCount()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(bool, valid);
+    writeBytes(path(), "[kj]\r\n" + file + "\r\nh1=\"a\"\r\nh2=\"b\"\r\nh4=\"d\"\r\n");
+    const store::CategoryCount checked = store::readCategoryCountChecked(path());
+    QCOMPARE(checked.count, count);
+    QCOMPARE(checked.valid, valid);
+    QCOMPARE(checked.storedText.isNull(), valid);
 }
 
 void TestSettings::windowSettings_data()
@@ -73,18 +105,21 @@ void TestSettings::windowSettings_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
-    QTest::addColumn<QString>("left");  // "" when the window is to be centred
+    QTest::addColumn<QString>("left"); // "" when the window is to be centred
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("preview");
-    QTest::newRow("missing file") << QByteArray() << 4000.0 << 8000.0 << "" << "" << false;
+    QTest::newRow("missing file") << QByteArray() << 4000.0 << 8000.0 << ""
+                                  << "" << false;
     QTest::newRow("stored") << QByteArray("[kj]\r\nwidth=\"5000\"\r\nheight=\"9000.5\"\r\nleft=\"-150\"\r\n"
                                           "top=\"0\"\r\nshowTxt=\"True\"\r\n")
-                            << 5000.0 << 9000.5 << "-150" << "0" << true;
+                            << 5000.0 << 9000.5 << "-150"
+                            << "0" << true;
     QTest::newRow("lower-case true hides") << QByteArray("[kj]\r\nshowTxt=\"true\"\r\n") << 4000.0 << 8000.0 << ""
                                            << "" << false;
     QTest::newRow("not numbers read as defaults")
         << QByteArray("[kj]\r\nwidth=\"wide\"\r\nheight=\"12px\"\r\nleft=\"\"\r\ntop=\"x\"\r\n") << 4000.0 << 8000.0
-        << "" << "" << false;
+        << ""
+        << "" << false;
 }
 
 void TestSettings::windowSettings()

@@ -4,10 +4,10 @@
 #include "commands.h"
 #include "datadir.h"
 #include "dialogs/pendingcommands.h"
-#include "disksync.h"
-#include "filewatch.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/rundialog.h"
+#include "disksync.h"
+#include "filewatch.h"
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
@@ -261,8 +261,8 @@ void Form1::load()
 
     // The stored size and place, fitted to the screen.
     const store::WindowSettings settings = store::readWindowSettings(setPath());
-    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top},
-                                        screenWidth(), screenHeight(), availableArea());
+    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
+                                        screenHeight(), availableArea());
     setOuterSize(place.width, place.height);
     m_pendingOuter = QSize(toPixels(place.width), toPixels(place.height));
     QTimer::singleShot(2000, this, [this] { m_pendingOuter.reset(); });
@@ -311,7 +311,7 @@ void Form1::moveEvent(QMoveEvent *event)
 
 void Form1::noteNormalGeometry()
 {
-    if (isVisible() && !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_normalFrame = frameGeometry();
 }
 

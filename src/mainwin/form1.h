@@ -191,7 +191,7 @@ private:
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
     DataFileWatcher *m_watch = nullptr;
-    QTimer *m_reload = nullptr;                      // runs a scheduled reload
+    QTimer *m_reload = nullptr;                       // runs a scheduled reload
     std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
 };
 

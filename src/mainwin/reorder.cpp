@@ -116,9 +116,10 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     // The names exchanged are the file's, which another program may have
     // changed since the tabs were made.
     const QStringList stored = store::readCategoryNames(w.setPath(), qMax(from, to));
-    WriteINIEntries(store::kSettingsSection,
-                    {{QStringLiteral("h%1").arg(from), stored[to - 1]}, {QStringLiteral("h%1").arg(to), stored[from - 1]}},
-                    w.setPath());
+    WriteINIEntries(
+        store::kSettingsSection,
+        {{QStringLiteral("h%1").arg(from), stored[to - 1]}, {QStringLiteral("h%1").arg(to), stored[from - 1]}},
+        w.setPath());
     const int selected = w.List2->currentRow();
     const QString text = w.List2->item(selected)->text();
     w.List2->blockSignals(true);
