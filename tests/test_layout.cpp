@@ -43,20 +43,21 @@ void TestLayout::tabFlow_data()
     QTest::addColumn<Point>("help");
     QTest::addColumn<int>("listTop");
     QTest::newRow("no category") << std::vector<int>{} << 4000 << std::vector<Point>{} << Point{0, 0} << 350;
-    QTest::newRow("one row, 5 apart") << std::vector<int>{700, 800} << 4000 << std::vector<Point>{{0, 0}, {705, 0}}
-                                      << Point{1510, 0} << 350;
-    QTest::newRow("help wraps first") << std::vector<int>{1500, 1500} << 3500 << std::vector<Point>{{0, 0}, {1505, 0}}
-                                      << Point{0, 330} << 680;
-    QTest::newRow("then the last tab") << std::vector<int>{1500, 1500} << 3000 << std::vector<Point>{{0, 0}, {0, 330}}
-                                       << Point{1505, 330} << 680;
+    QTest::newRow("one row, 5 apart") << std::vector<int>{700, 800} << 4000
+                                      << std::vector<Point>{{0, 0}, {705, 0}} << Point{1510, 0} << 350;
+    QTest::newRow("help wraps first") << std::vector<int>{1500, 1500} << 3500
+                                      << std::vector<Point>{{0, 0}, {1505, 0}} << Point{0, 330} << 680;
+    QTest::newRow("then the last tab") << std::vector<int>{1500, 1500} << 3000
+                                       << std::vector<Point>{{0, 0}, {0, 330}} << Point{1505, 330} << 680;
     QTest::newRow("tab within 10 twips of the edge wraps")
         << std::vector<int>{1000, 1000} << 2014 << std::vector<Point>{{0, 0}, {0, 330}} << Point{1005, 330} << 680;
-    QTest::newRow("tab 10 twips from the edge stays")
-        << std::vector<int>{1000, 1000} << 2015 << std::vector<Point>{{0, 0}, {1005, 0}} << Point{0, 330} << 680;
-    QTest::newRow("help touching the edge stays")
-        << std::vector<int>{1000} << 1560 << std::vector<Point>{{0, 0}} << Point{1005, 0} << 350;
-    QTest::newRow("help passing the edge wraps")
-        << std::vector<int>{1000} << 1559 << std::vector<Point>{{0, 0}} << Point{0, 330} << 680;
+    QTest::newRow("tab 10 twips from the edge stays") << std::vector<int>{1000, 1000} << 2015
+                                                      << std::vector<Point>{{0, 0}, {1005, 0}} << Point{0, 330}
+                                                      << 680;
+    QTest::newRow("help touching the edge stays") << std::vector<int>{1000} << 1560 << std::vector<Point>{{0, 0}}
+                                                  << Point{1005, 0} << 350;
+    QTest::newRow("help passing the edge wraps") << std::vector<int>{1000} << 1559 << std::vector<Point>{{0, 0}}
+                                                 << Point{0, 330} << 680;
 }
 
 void TestLayout::tabFlow()

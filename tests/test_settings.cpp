@@ -65,7 +65,7 @@ void TestSettings::categoryCount()
 
 void TestSettings::missingNamesReadAsZero()
 {
-    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n"); // h1=客服
+    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n");  // h1=客服
     QCOMPARE(store::readCategoryNames(path(), store::readCategoryCount(path())),
              (QStringList{QStringLiteral("客服"), QStringLiteral("0")}));
 }
@@ -105,21 +105,18 @@ void TestSettings::windowSettings_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
-    QTest::addColumn<QString>("left"); // "" when the window is to be centred
+    QTest::addColumn<QString>("left");  // "" when the window is to be centred
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("preview");
-    QTest::newRow("missing file") << QByteArray() << 4000.0 << 8000.0 << ""
-                                  << "" << false;
+    QTest::newRow("missing file") << QByteArray() << 4000.0 << 8000.0 << "" << "" << false;
     QTest::newRow("stored") << QByteArray("[kj]\r\nwidth=\"5000\"\r\nheight=\"9000.5\"\r\nleft=\"-150\"\r\n"
                                           "top=\"0\"\r\nshowTxt=\"True\"\r\n")
-                            << 5000.0 << 9000.5 << "-150"
-                            << "0" << true;
+                            << 5000.0 << 9000.5 << "-150" << "0" << true;
     QTest::newRow("lower-case true hides") << QByteArray("[kj]\r\nshowTxt=\"true\"\r\n") << 4000.0 << 8000.0 << ""
                                            << "" << false;
     QTest::newRow("not numbers read as defaults")
         << QByteArray("[kj]\r\nwidth=\"wide\"\r\nheight=\"12px\"\r\nleft=\"\"\r\ntop=\"x\"\r\n") << 4000.0 << 8000.0
-        << ""
-        << "" << false;
+        << "" << "" << false;
 }
 
 void TestSettings::windowSettings()
