@@ -748,13 +748,13 @@ void TestEditing::commandsAfterOutsideEdits_data()
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n3=\"新的\"\r\n")) << gbk(set)
         << QStringList{QStringLiteral("常用"), QStringLiteral("发货")}
         << QStringList{QStringLiteral("甲"), QStringLiteral("外加"), QStringLiteral("新的")};
+    const QStringList four = {QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"),
+                              QStringLiteral("售后")};
     QTest::newRow("category after an outside category")
         << int(kAddCategory) << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类")})
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n"))
-        << gbk(settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"), QStringLiteral("售后")}))
-        << QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"), QStringLiteral("售后")}
-        << QStringList{QStringLiteral("甲")};
+        << gbk(settingsFor(four)) << four << QStringList{QStringLiteral("甲")};
     QTest::newRow("category deleted after an outside rename")
         << int(kDeleteCategory) << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("改名")}) << QByteArray()

@@ -657,7 +657,8 @@ void TestReorder::failedSnippetMoveShowsTheFile()
     QFETCH(bool, up);
     QFETCH(int, from);
     // Over 16 KiB, so the save fails at a 4 KiB file size limit.
-    const QByteArray kj = gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
+    const QByteArray kj =
+        gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
     QVERIFY(open(settings(kNames, 5, true), kj));
     if (inMode)
         w->commands().zqButtons_H2_Click(14);
