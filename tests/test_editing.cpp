@@ -753,8 +753,8 @@ void TestEditing::commandsAfterOutsideEdits_data()
     QTest::newRow("category after an outside category")
         << int(kAddCategory) << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类")})
-        << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n"))
-        << gbk(settingsFor(four)) << four << QStringList{QStringLiteral("甲")};
+        << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n")) << gbk(settingsFor(four)) << four
+        << QStringList{QStringLiteral("甲")};
     QTest::newRow("category deleted after an outside rename")
         << int(kDeleteCategory) << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("改名")}) << QByteArray()
