@@ -62,6 +62,7 @@ private slots:
     void storedGeometryFitsScreen_data();
     void storedGeometryFitsScreen();
     void maximisedCloseSavesNormalGeometry();
+    void bringForwardShowsMinimisedWindow();
     void outsideEditsAreShown_data();
     void outsideEditsAreShown();
     void unreadableFileIsSaidAndKept_data();
@@ -360,6 +361,18 @@ void TestForm1::maximisedCloseSavesNormalGeometry()
     COMPARE_BYTES(testutil::readBytes(f.path("set.ini")),
                   "[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\nheight=\"6600\"\r\n"
                   "showTxt=\"False\"\r\n");
+}
+
+void TestForm1::bringForwardShowsMinimisedWindow()
+{
+    FormFixture f{QString(), QString()};
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.form->showMinimized();
+    QTRY_VERIFY(f.form->isMinimized());
+    f.form->bringForward();
+    QTRY_VERIFY(!f.form->isMinimized());
+    QVERIFY(f.form->isVisible());
 }
 
 void TestForm1::outsideEditsAreShown_data()
