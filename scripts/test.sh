@@ -5,5 +5,11 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh test
 cmake -S . -B build -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
-cd build
-ctest --output-on-failure --timeout 600
+(cd build && ctest --output-on-failure --timeout 600)
+
+# The tests that need no X server once more, built with AddressSanitizer and
+# UndefinedBehaviorSanitizer (any finding fails the test); no benchmarks.
+cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+  -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=OFF >/dev/null
+cmake --build build-asan -j"$(nproc)"
+(cd build-asan && ctest --output-on-failure --timeout 600)

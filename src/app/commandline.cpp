@@ -3,10 +3,14 @@
 namespace {
 
 // Options of QGuiApplication and QApplication that take a value.
-const char *const kQtValueOptions[] = {"platform", "platformpluginpath", "platformtheme", "plugin",
-                                       "qmljsdebugger", "qwindowgeometry", "geometry", "qwindowicon",
-                                       "icon", "qwindowtitle", "title", "session",
-                                       "display", "style", "stylesheet", "name"};
+const char *const kQtValueOptions[] = {"platform",      "platformpluginpath",
+                                       "platformtheme", "plugin",
+                                       "qmljsdebugger", "qwindowgeometry",
+                                       "geometry",      "qwindowicon",
+                                       "icon",          "qwindowtitle",
+                                       "title",         "session",
+                                       "display",       "style",
+                                       "stylesheet",    "name"};
 // And those that are flags.
 const char *const kQtFlagOptions[] = {"reverse", "widgetcount", "nograb", "dograb", "sync"};
 

@@ -18,10 +18,10 @@ class SingleInstance : public QObject
 public:
     // What claim() found.
     enum class Claim {
-        First,       // no other Velmora runs on the folder; this one listens now
-        Handed,      // another one runs on it and was asked to come forward
-        Unanswered,  // another one holds the folder but did not answer in time
-        Unguarded,   // the lock file can't be made; runs without the guard
+        First,      // no other Velmora runs on the folder; this one listens now
+        Handed,     // another one runs on it and was asked to come forward
+        Unanswered, // another one holds the folder but did not answer in time
+        Unguarded,  // the lock file can't be made; runs without the guard
     };
 
     explicit SingleInstance(const QString &dataDir, QObject *parent = nullptr);
