@@ -1,6 +1,9 @@
 // Velmora: canned replies one click away, pasted into the chat window.
+#include "app/commandline.h"
+#include "app/singleinstance.h"
 #include "datadir.h"
 #include "form1.h"
+#include "platform/displaycheck.h"
 #include "platform/platform.h"
 
 #include <QApplication>
@@ -8,28 +11,16 @@
 #include <QIcon>
 #include <QStandardPaths>
 
+#include <cstdio>
+
 namespace {
 
-// Declares the command line: --data-dir DIR, --help, --version.
-void describeOptions(QCommandLineParser &parser, const QCommandLineOption &dataDirOption)
-{
-    parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.addOption(dataDirOption);
-}
-
-// True when the command line only asks for help or the version, which needs
-// no display.
-bool asksForTextOnly(int argc, char *argv[])
-{
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray arg(argv[i]);
-        if (arg == "--help" || arg == "-h" || arg == "--help-all" || arg == "--version" || arg == "-v")
-            return true;
-    }
-    return false;
-}
+// Exit statuses besides 0.
+enum ExitStatus {
+    kNoDisplay = 1,      // no window can be shown here
+    kBadCommandLine = 2, // an unknown option or a stray argument
+    kFolderBusy = 3,     // another Velmora holds the data folder but does not answer
+};
 
 void setIdentity()
 {
@@ -38,19 +29,46 @@ void setIdentity()
     QCoreApplication::setApplicationVersion(QStringLiteral(VELMORA_VERSION));
 }
 
+QStringList argumentList(int argc, char *argv[])
+{
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+    return args;
+}
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCommandLineOption dataDirOption(QStringLiteral("data-dir"),
-                                     QStringLiteral("Folder that holds kj.ini and set.ini."), QStringLiteral("DIR"));
-    if (asksForTextOnly(argc, argv)) {
+    setIdentity();
+    // Read before any QApplication: its platform plugin needs a display.
+    QCommandLineParser parser;
+    describeOptions(parser);
+    const bool parsed = parser.parse(argumentList(argc, argv));
+    const bool stray = parsed && !parser.positionalArguments().isEmpty();
+    if (!parsed || stray || parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all")) ||
+        parser.isSet(QStringLiteral("version"))) {
         QCoreApplication app(argc, argv);
         setIdentity();
-        QCommandLineParser parser;
-        describeOptions(parser, dataDirOption);
-        parser.process(app); // prints and exits
+        if (!parsed || stray) {
+            printError(parsed ? QStringLiteral("unexpected argument '%1'").arg(parser.positionalArguments().first())
+                              : parser.errorText());
+            std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
+            return kBadCommandLine;
+        }
+        parser.process(app); // prints the help or the version and exits
         return 0;
+    }
+    const QString noDisplay = platform::displayProblem(requestedQtPlatform(parser), requestedDisplay(parser));
+    if (!noDisplay.isEmpty()) {
+        printError(noDisplay);
+        return kNoDisplay;
     }
 
     QApplication app(argc, argv);
@@ -59,15 +77,25 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/icons/velmora-48.png"));
     icon.addFile(QStringLiteral(":/icons/velmora-256.png"));
     QApplication::setWindowIcon(icon);
-    QCommandLineParser parser;
-    describeOptions(parser, dataDirOption);
-    parser.process(app);
+    const QString dataDir =
+        store::resolveDataDir(parser.value(dataDirOptionName()), QCoreApplication::applicationDirPath(),
+                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
-    const QString dataDir = store::resolveDataDir(parser.value(dataDirOption), QCoreApplication::applicationDirPath(),
-                                                  QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    SingleInstance instance(dataDir);
+    switch (instance.claim()) {
+    case SingleInstance::Claim::Handed:
+        return 0; // the Velmora already open on this folder comes forward
+    case SingleInstance::Claim::Unanswered:
+        printError(QStringLiteral("another Velmora holds %1 but does not answer").arg(dataDir));
+        return kFolderBusy;
+    case SingleInstance::Claim::First:
+    case SingleInstance::Claim::Unguarded:
+        break;
+    }
 
     platform::Platform platform = platform::createPlatform();
     mainwin::Form1 window(dataDir, platform);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &mainwin::Form1::bringForward);
     window.load();
     return app.exec();
 }

@@ -8,6 +8,7 @@ add_library(velmora_platform STATIC
   ${VELMORA_PLATFORM_DIR}/platform/windowflags.cpp
   ${VELMORA_PLATFORM_DIR}/platform/desktopshellopener.cpp
   ${VELMORA_PLATFORM_DIR}/platform/platform.cpp
+  ${VELMORA_PLATFORM_DIR}/platform/displaycheck.cpp
   ${VELMORA_PLATFORM_DIR}/platform/null/nullrecording.cpp
   ${VELMORA_PLATFORM_DIR}/platform/null/nullplatform.cpp
   ${VELMORA_PLATFORM_DIR}/send/pastesequencer.cpp

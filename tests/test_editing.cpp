@@ -208,6 +208,8 @@ private slots:
     void deleteCategoryInReorderList();
     void cancelOrBlankChangesNothing_data();
     void cancelOrBlankChangesNothing();
+    void commandsAfterOutsideEdits_data();
+    void commandsAfterOutsideEdits();
 };
 
 void TestEditing::addCategory_data()
@@ -733,6 +735,73 @@ void TestEditing::cancelOrBlankChangesNothing()
     QCOMPARE(entries(s.w.List1), listBefore);
     QCOMPARE(s.w.List1->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
+}
+
+void TestEditing::commandsAfterOutsideEdits_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QString>("outsideKj"); // what another program wrote; null: left alone
+    QTest::addColumn<QString>("outsideSet");
+    QTest::addColumn<QByteArray>("expectedKj");
+    QTest::addColumn<QByteArray>("expectedSet");
+    QTest::addColumn<QStringList>("expectedCaptions");
+    QTest::addColumn<QStringList>("expectedEntries");
+
+    // The window starts on categories 常用 and 发货 and one snippet 甲; another
+    // program then changes a file before the command runs.
+    const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
+    QTest::newRow("snippet after an outside snippet")
+        << int(kAddSnippet) << QStringList{QStringLiteral("type:新的"), QStringLiteral("ok")}
+        << QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n") << QString()
+        << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n3=\"新的\"\r\n")) << gbk(set)
+        << QStringList{QStringLiteral("常用"), QStringLiteral("发货")}
+        << QStringList{QStringLiteral("甲"), QStringLiteral("外加"), QStringLiteral("新的")};
+    const QStringList four = {QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"),
+                              QStringLiteral("售后")};
+    QTest::newRow("category after an outside category")
+        << int(kAddCategory) << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
+        << settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类")})
+        << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n")) << gbk(settingsFor(four)) << four
+        << QStringList{QStringLiteral("甲")};
+    QTest::newRow("category deleted after an outside rename")
+        << int(kDeleteCategory) << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
+        << settingsFor({QStringLiteral("常用"), QStringLiteral("改名")}) << QByteArray()
+        << gbk(QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"改名\"\r\nh2=\"改名\"\r\n"))
+        << QStringList{QStringLiteral("改名")} << QStringList{};
+}
+
+void TestEditing::commandsAfterOutsideEdits()
+{
+    QFETCH(int, item);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, outsideKj);
+    QFETCH(QString, outsideSet);
+    QFETCH(QByteArray, expectedKj);
+    QFETCH(QByteArray, expectedSet);
+    QFETCH(QStringList, expectedCaptions);
+    QFETCH(QStringList, expectedEntries);
+    Session s(QStringLiteral("[1]\r\n1=\"甲\"\r\n"), settingsFor({QStringLiteral("常用"), QStringLiteral("发货")}));
+    // Written while no event is handled: the window has not seen it.
+    if (!outsideKj.isNull())
+        s.f.write(QStringLiteral("kj.ini"), outsideKj);
+    if (!outsideSet.isNull())
+        s.f.write(QStringLiteral("set.ini"), outsideSet);
+
+    s.choose(item, steps);
+    QTRY_VERIFY(!s.pending().busy());
+
+    COMPARE_BYTES(s.kj(), expectedKj);
+    COMPARE_BYTES(s.set(), expectedSet);
+    QTRY_COMPARE(captions(s.w), expectedCaptions);
+    QTRY_COMPARE(entries(s.w.List1), expectedEntries);
+    if (!expectedEntries.isEmpty()) {
+        // What the selected entry previews is what the file holds for it.
+        const int row = s.w.List1->currentRow();
+        QVERIFY(row >= 0);
+        QCOMPARE(s.w.items().previewText(), expectedEntries[row]);
+    }
+    compareWithRestart(s);
 }
 
 QTEST_MAIN(TestEditing)

@@ -1,5 +1,6 @@
 // The main window under the offscreen platform: start-up, tabs, the item
 // list and the preview.
+#include "dialogs/pendingcommands.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
@@ -8,13 +9,17 @@
 #include "testutil.h"
 #include "zqbutton.h"
 
+#include <QDir>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+
+#include <cstdio>
 
 using namespace mainwin;
 using formtest::captions;
@@ -54,6 +59,16 @@ private slots:
     void previewHiddenStillSetsText();
     void closeSavesWindowSettings();
     void failedWriteIsShownUntilNextSuccess();
+    void storedGeometryFitsScreen_data();
+    void storedGeometryFitsScreen();
+    void maximisedCloseSavesNormalGeometry();
+    void bringForwardShowsMinimisedWindow();
+    void outsideEditsAreShown_data();
+    void outsideEditsAreShown();
+    void unreadableFileIsSaidAndKept_data();
+    void unreadableFileIsSaidAndKept();
+    void badCategoryCountShowsNamedCategories_data();
+    void badCategoryCountShowsNamedCategories();
 };
 
 void TestForm1::firstStartWithoutSettings()
@@ -287,6 +302,197 @@ void TestForm1::failedWriteIsShownUntilNextSuccess()
     QCOMPARE(f.form->List1->y(), f.form->writeErrorBar->geometry().bottom() + 1);
     store::reportWrite({true, f.path("kj.ini"), {}});
     QVERIFY(f.form->writeErrorBar->isHidden());
+}
+
+void TestForm1::storedGeometryFitsScreen_data()
+{
+    QTest::addColumn<QString>("settings");
+    QTest::addColumn<bool>("fillsWidth");  // as wide as the available area
+    QTest::addColumn<bool>("fillsHeight"); // as high as the available area
+    // The table also runs on a 1280x800 screen scaled by 2 (640x400 in
+    // device-independent pixels), where the default height does not fit.
+    // clang-format off
+    QTest::newRow("defaults") << "" << false << false;
+    QTest::newRow("a billion twips") << "width=\"1000000000\"\r\nheight=\"1000000000\"" << true << true;
+    QTest::newRow("1e300") << "width=\"1e300\"\r\nheight=\"1e300\"\r\nleft=\"1e300\"\r\ntop=\"-1e300\"" << true << true;
+    QTest::newRow("negative size") << "width=\"-5000\"\r\nheight=\"-1\"" << false << false;
+    QTest::newRow("garbage") << "width=\"wide\"\r\nheight=\"0x20\"\r\nleft=\"?\"\r\ntop=\"\"" << false << false;
+    QTest::newRow("past the bottom right") << "left=\"11000\"\r\ntop=\"11500\"" << false << false;
+    // clang-format on
+}
+
+void TestForm1::storedGeometryFitsScreen()
+{
+    QFETCH(QString, settings);
+    QFETCH(bool, fillsWidth);
+    QFETCH(bool, fillsHeight);
+    FormFixture f(QString(), QStringLiteral("[kj]\r\n") + settings + QStringLiteral("\r\n"));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    // Once the frame is known the outer size is applied again; it stays inside.
+    QTRY_VERIFY2(room.contains(f.form->frameGeometry()), qPrintable(QStringLiteral("frame %1,%2 %3x%4 outside %5x%6")
+                                                                        .arg(f.form->frameGeometry().x())
+                                                                        .arg(f.form->frameGeometry().y())
+                                                                        .arg(f.form->frameGeometry().width())
+                                                                        .arg(f.form->frameGeometry().height())
+                                                                        .arg(room.width())
+                                                                        .arg(room.height())));
+    QVERIFY(f.form->geometry().top() >= room.top()); // the title bar is on the screen
+    if (fillsWidth)
+        QVERIFY(f.form->frameGeometry().width() >= room.width() - 1);
+    if (fillsHeight)
+        QVERIFY(f.form->frameGeometry().height() >= room.height() - 1);
+    QVERIFY(f.form->outerWidth() >= qMin(kMinWindowWidth, toTwips(room.width())));
+    QVERIFY(f.form->outerHeight() >= qMin(kMinWindowHeight, toTwips(room.height())) - kTwipsPerPixel);
+}
+
+void TestForm1::maximisedCloseSavesNormalGeometry()
+{
+    FormFixture f(QString(),
+                  QStringLiteral("[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\nheight=\"6600\"\r\n"));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QTRY_COMPARE(f.form->outerHeight(), 6600);
+    f.form->showMaximized();
+    QTRY_VERIFY(f.form->isMaximized());
+    QTRY_VERIFY(f.form->outerWidth() > 4500);
+    f.form->close();
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")),
+                  "[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\nheight=\"6600\"\r\n"
+                  "showTxt=\"False\"\r\n");
+}
+
+void TestForm1::bringForwardShowsMinimisedWindow()
+{
+    FormFixture f{QString(), QString()};
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    f.form->showMinimized();
+    QTRY_VERIFY(f.form->isMinimized());
+    f.form->bringForward();
+    QTRY_VERIFY(!f.form->isMinimized());
+    QVERIFY(f.form->isVisible());
+}
+
+void TestForm1::outsideEditsAreShown_data()
+{
+    QTest::addColumn<bool>("replace"); // written beside and renamed over, as sync tools do
+    QTest::newRow("edited in place") << false;
+    QTest::newRow("replaced by rename") << true;
+}
+
+void TestForm1::outsideEditsAreShown()
+{
+    QFETCH(bool, replace);
+    FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n[2]\r\n1=\"丁\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nshowTxt=\"True\"\r\n"));
+    f.form->load();
+    Form1 &w = *f.form;
+    w.List1->setCurrentRow(1);
+    QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
+    const auto edit = [&](const QString &name, const QString &text) {
+        if (!replace) {
+            f.write(name, text);
+            return;
+        }
+        f.write(name + QStringLiteral(".new"), text);
+        QVERIFY(::rename(QFile::encodeName(f.path(name + ".new")).constData(),
+                         QFile::encodeName(f.path(name)).constData()) == 0);
+    };
+
+    // A snippet put in front: the selected one stays selected where it went.
+    edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙\"\r\n4=\"丙\"\r\n"
+                                                  "[2]\r\n1=\"丁\"\r\n"));
+    QTRY_COMPARE(entries(w.List1), (QStringList{"新", "甲", "乙", "丙"}));
+    QCOMPARE(w.List1->currentRow(), 2);
+    QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
+
+    // The selected snippet changed: the preview shows what the file holds.
+    edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙[fh]改\"\r\n4=\"丙\"\r\n"
+                                                  "[2]\r\n1=\"丁\"\r\n"));
+    QTRY_COMPARE(w.items().previewText(), QStringLiteral("乙\r\n改"));
+    QCOMPARE(entries(w.List1), (QStringList{"新", "甲", "乙 改", "丙"}));
+    QCOMPARE(w.List1->currentRow(), 2);
+    QCOMPARE(w.Text1->toPlainText(), QStringLiteral("乙\n改"));
+
+    // A category renamed and one added; the file is watched after every
+    // replacement, so later edits are seen too.
+    edit(QStringLiteral("set.ini"), QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"售后\"\r\nh3=\"新类\"\r\n"
+                                                   "showTxt=\"True\"\r\n"));
+    QTRY_COMPARE(captions(w), (QStringList{"常用", "售后", "新类"}));
+    QCOMPARE(w.state().categoryCount, 3);
+    QVERIFY(!w.zqButtons_H1->at(3)->isHidden());
+    QCOMPARE(w.state().currentCategory, 1);
+
+    // The selected snippet removed: the row stays, showing the next one.
+    edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"丙\"\r\n"));
+    QTRY_COMPARE(entries(w.List1), (QStringList{"新", "甲", "丙"}));
+    QCOMPARE(w.List1->currentRow(), 2);
+    QCOMPARE(w.items().previewText(), QStringLiteral("丙"));
+
+    // The current category gone: the last one left is shown.
+    w.tabs().click(3);
+    edit(QStringLiteral("set.ini"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
+    QTRY_COMPARE(captions(w), QStringList{"常用"});
+    QCOMPARE(w.state().currentCategory, 1);
+    QCOMPARE(entries(w.List1), (QStringList{"新", "甲", "丙"}));
+}
+
+void TestForm1::unreadableFileIsSaidAndKept_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("kj.ini") << "kj.ini";
+    QTest::newRow("set.ini") << "set.ini";
+}
+
+void TestForm1::unreadableFileIsSaidAndKept()
+{
+    QFETCH(QString, file);
+    FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n"));
+    QFile::remove(f.path(file));
+    QVERIFY(QDir(f.dir.path()).mkdir(file)); // a folder where the file should be
+    f.form->load();
+    Form1 &w = *f.form;
+    QVERIFY(!w.writeErrorBar->isHidden());
+    QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
+    QCOMPARE(w.List1->y(), w.writeErrorBar->geometry().bottom() + 1);
+
+    // A snippet added, then the window closed: nothing is written over the
+    // file that could not be read, and the line stays.
+    w.pending().Timer1Tag = QStringLiteral("add");
+    w.setPreviewText(QStringLiteral("新的"));
+    w.pendingCommands().Timer1_Timer();
+    w.close();
+    QVERIFY(QFileInfo(f.path(file)).isDir());
+    QVERIFY(!w.writeErrorBar->isHidden());
+    QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
+}
+
+void TestForm1::badCategoryCountShowsNamedCategories_data()
+{
+    QTest::addColumn<QString>("sun");
+    QTest::newRow("above 255") << "300";
+    QTest::newRow("negative") << "-2";
+    QTest::newRow("not a number") << "abc";
+    QTest::newRow("empty") << "";
+}
+
+void TestForm1::badCategoryCountShowsNamedCategories()
+{
+    QFETCH(QString, sun);
+    FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n[2]\r\n1=\"乙\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"%1\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh4=\"隔开的\"\r\n").arg(sun));
+    f.form->load();
+    Form1 &w = *f.form;
+    QCOMPARE(captions(w), (QStringList{"常用", "发货"}));
+    QCOMPARE(w.state().categoryCount, 2);
+    QCOMPARE(entries(w.List1), QStringList{"甲"});
+    QVERIFY(!w.writeErrorBar->isHidden());
+    QVERIFY2(w.writeErrorBar->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)),
+             qPrintable(w.writeErrorBar->text()));
+    w.tabs().click(2);
+    QCOMPARE(entries(w.List1), QStringList{"乙"});
 }
 
 QTEST_MAIN(TestForm1)

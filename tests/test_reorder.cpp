@@ -5,16 +5,21 @@
 #include "commands.h"
 #include "dialogs/form4.h"
 #include "dialogs/pendingcommands.h"
+#include "filesizelimit.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
 #include "profilefile.h"
+#include "sendhandlers.h"
+#include "snippets.h"
 #include "tabbar.h"
 #include "testutil.h"
 #include "zqbutton.h"
 
+#include <QClipboard>
 #include <QDir>
+#include <QGuiApplication>
 #include <QImage>
 #include <QListWidget>
 #include <QMessageBox>
@@ -126,6 +131,8 @@ private slots:
     void addCategoryAtLimit();
     void resizeEndsMode_data();
     void resizeEndsMode();
+    void failedSnippetMoveShowsTheFile_data();
+    void failedSnippetMoveShowsTheFile();
 
 private:
     // Starts a window on the test library (or on kj when given) with a
@@ -679,6 +686,54 @@ void TestReorder::resizeEndsMode()
     // The preview comes back: category 4 starts with a picture.
     QCOMPARE(w->Image2->isHidden(), !categories);
     QCOMPARE(w->Text1->isHidden(), categories);
+}
+
+void TestReorder::failedSnippetMoveShowsTheFile_data()
+{
+    QTest::addColumn<bool>("inMode");
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("from");
+    QTest::newRow("menu up") << false << true << 1;
+    QTest::newRow("menu down") << false << false << 0;
+    QTest::newRow("mode down") << true << false << 1;
+}
+
+void TestReorder::failedSnippetMoveShowsTheFile()
+{
+    QFETCH(bool, inMode);
+    QFETCH(bool, up);
+    QFETCH(int, from);
+    // Over 16 KiB, so the save fails at a 4 KiB file size limit.
+    const QByteArray kj =
+        gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
+    QVERIFY(open(settings(kNames, 5, true), kj));
+    if (inMode)
+        w->commands().zqButtons_H2_Click(14);
+    w->List1->setCurrentRow(from);
+    {
+        const FileSizeLimit limit(4096);
+        if (inMode)
+            QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+        else
+            w->commands().zqButtons_H2_Click(up ? 9 : 10);
+    }
+    COMPARE_BYTES(readBytes(kjPath()), kj);
+    QVERIFY(!w->writeErrorBar->isHidden());
+    QVERIFY(w->writeErrorBar->text().startsWith(QStringLiteral("保存失败")));
+
+    // The list, the selected entry, the preview and what a click copies are
+    // what the file holds.
+    QTRY_COMPARE(entries(w->List1), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
+    if (inMode)
+        w->commands().zqButtons_H2_Click(14); // leave the mode: the preview follows the selection again
+    const int row = w->List1->currentRow();
+    QVERIFY(row >= 0);
+    const QString stored = store::toMemoryForm(kFirst[row]);
+    QTRY_COMPARE(w->items().previewText(), stored);
+    QGuiApplication::clipboard()->clear();
+    w->sending().copyPreview();
+    QCOMPARE(QGuiApplication::clipboard()->text(), stored);
+    QVERIFY(!w->writeErrorBar->isHidden());
 }
 
 QTEST_MAIN(TestReorder)

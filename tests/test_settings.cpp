@@ -19,6 +19,8 @@ private slots:
     void categoryCount_data();
     void categoryCount();
     void missingNamesReadAsZero();
+    void checkedCategoryCount_data();
+    void checkedCategoryCount();
     void windowSettings_data();
     void windowSettings();
     void closeWritesInOrderAndFormat();
@@ -66,6 +68,36 @@ void TestSettings::missingNamesReadAsZero()
     writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n");  // h1=客服
     QCOMPARE(store::readCategoryNames(path(), store::readCategoryCount(path())),
              (QStringList{QStringLiteral("客服"), QStringLiteral("0")}));
+}
+
+void TestSettings::checkedCategoryCount_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<bool>("valid");
+    // Names h1, h2 and h4 are stored.
+    // clang-format off
+    QTest::newRow("absent") << QByteArray("") << 0 << true;
+    QTest::newRow("plain") << QByteArray("sun=\"1\"") << 1 << true;
+    QTest::newRow("leading number") << QByteArray("sun=\" 3abc\"") << 3 << true;
+    QTest::newRow("above 255") << QByteArray("sun=\"256\"") << 2 << false;
+    QTest::newRow("negative") << QByteArray("sun=\"-1\"") << 2 << false;
+    QTest::newRow("no number") << QByteArray("sun=\"abc\"") << 2 << false;
+    QTest::newRow("empty") << QByteArray("sun=\"\"") << 2 << false;
+    QTest::newRow("huge") << QByteArray("sun=\"1e400\"") << 2 << false;
+    // clang-format on
+}
+
+void TestSettings::checkedCategoryCount()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, count);
+    QFETCH(bool, valid);
+    writeBytes(path(), "[kj]\r\n" + file + "\r\nh1=\"a\"\r\nh2=\"b\"\r\nh4=\"d\"\r\n");
+    const store::CategoryCount checked = store::readCategoryCountChecked(path());
+    QCOMPARE(checked.count, count);
+    QCOMPARE(checked.valid, valid);
+    QCOMPARE(checked.storedText.isNull(), valid);
 }
 
 void TestSettings::windowSettings_data()

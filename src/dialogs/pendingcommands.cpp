@@ -1,6 +1,7 @@
 #include "dialogs/pendingcommands.h"
 
 #include "categorychanges.h"
+#include "disksync.h"
 #include "form1.h"
 #include "itemview.h"
 #include "picturebox.h"
@@ -88,6 +89,11 @@ void PendingCommands::enable(PendingTimer timer)
     }
 }
 
+bool PendingCommands::busy() const
+{
+    return m_running || Timer0->isActive() || Timer1->isActive() || Timer6->isActive() || Timer7->isActive();
+}
+
 void PendingCommands::Timer0_Timer()
 {
     Timer0->stop();
@@ -109,14 +115,16 @@ void PendingCommands::Timer0_Timer()
         if (k >= 1 && k <= state.categoryCount)
             delfl(w, k);
     } else if (verb == QLatin1String("add")) {
-        if (state.categoryCount < state.categoryLimit) {
-            const int n = ++state.categoryCount;
-            w.tabs().addTab(name);
+        // The new number follows the count in the file, which another
+        // program may have changed since the tabs were made.
+        const int stored = store::readCategoryCountChecked(w.setPath()).count;
+        if (stored < state.categoryLimit) {
+            const int n = stored + 1;
             // The name before the count, in one write.
             WriteINIEntries(store::kSettingsSection,
                             {{QStringLiteral("h%1").arg(n), name}, {QStringLiteral("sun"), QString::number(n)}},
                             w.setPath());
-            w.tabs().cp2();
+            w.disk().syncTabs(); // the tabs as the file has them now
             if (n == 1)
                 w.tabs().markSelected(1);
             w.tabs().click(state.currentCategory);
@@ -141,10 +149,12 @@ void PendingCommands::Timer1_Timer()
     const QString entry = store::listDisplayString(content);
     const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
     if (!content.isEmpty() && verb == QLatin1String("add")) {
-        w.List1->addItem(entry);
-        const int m = w.List1->count();
-        WriteINI(category, QString::number(m), stored, w.kjPath());
-        w.List1->setCurrentRow(m - 1);
+        // The next key after the category's snippets in the file, which
+        // another program may have added to since the list was filled.
+        const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
+        const bool written = WriteINI(category, QString::number(m), stored, w.kjPath()) == QLatin1String("1");
+        w.disk().syncList(written ? m - 1 : -1);
+        w.disk().syncPreview();
     } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
         const int i = w.List1->currentRow();
         if (i >= 0) {
@@ -164,10 +174,11 @@ void PendingCommands::Timer6_Timer()
         Timer6->start();
         return;
     }
-    const int n = w.List1->count(), i = w.List1->currentRow();
-    if (n == 0 || i < 0)
+    const int i = w.List1->currentRow();
+    if (w.List1->count() == 0 || i < 0)
         return;
     const int k = w.state().currentCategory;
+    const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
     // Later snippets move down one key, whole, in one write; an absent key
     // (not a stored "没有数据") ends the shift.
     QList<QPair<QString, QString>> entries;
@@ -206,8 +217,12 @@ void delfl(Form1 &w, int n)
     mainwin::Form1State &state = w.state();
     const int count = state.categoryCount;
     // Names and count in set.ini, section n and the later sections in
-    // kj.ini: both files or neither. After a failed write nothing changes.
-    if (!store::deleteCategory(w.setPath(), w.kjPath(), n, count))
+    // kj.ini: both files or neither, from the count and the names the file
+    // holds now (another program may have changed them since the tabs were
+    // made). After a failed write nothing changes here; the window then
+    // reloads what is on disk.
+    const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
+    if (n > storedCount || !store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount))
         return;
     // Captions move down one place.
     for (int i = n; i <= count - 1; ++i)

@@ -34,6 +34,8 @@ public:
 
     // Starts a timer.
     void enable(PendingTimer timer);
+    // Whether a command waits for its timer or is being applied.
+    bool busy() const;
     // The timers' work, also callable directly.
     void Timer0_Timer();
     void Timer1_Timer();

@@ -6,6 +6,8 @@
 #include "dialogs/pendingcommands.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/rundialog.h"
+#include "disksync.h"
+#include "filewatch.h"
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
@@ -18,6 +20,7 @@
 #include "tabbar.h"
 #include "zqbutton.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -49,6 +52,15 @@ QRect primaryScreenGeometry()
     return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
 }
 
+QRect primaryScreenAvailable()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// How often a reload that waits for a command or a dialog looks again.
+constexpr int kReloadRetryMs = 100;
+
 } // namespace
 
 Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent)
@@ -64,6 +76,12 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     m_reorder = std::make_unique<ReorderMode>(*this);
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
+    m_disk = std::make_unique<DiskSync>(*this);
+    m_reload = new QTimer(this);
+    m_reload->setSingleShot(true);
+    connect(m_reload, &QTimer::timeout, this, &Form1::reloadWhenIdle);
+    m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
+    connect(m_watch, &DataFileWatcher::changed, this, &Form1::scheduleReload);
     connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
             [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
@@ -72,6 +90,19 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
 Form1::~Form1()
 {
     store::setWriteObserver({});
+    // The helpers that watch the controls go before the controls do: the
+    // event filters on the list and preview viewports, and the pending
+    // commands' timers. The child widgets are destroyed after this body and
+    // after the members below (tabs, item view, reorder mode), so signals
+    // they raise while going must reach nothing.
+    delete m_watch;
+    m_watch = nullptr;
+    delete m_send;
+    m_send = nullptr;
+    delete m_pending;
+    m_pending = nullptr;
+    for (QObject *child : findChildren<QObject *>())
+        child->blockSignals(true);
 }
 
 void Form1::createControls()
@@ -186,6 +217,12 @@ int Form1::screenHeight() const
     return toTwips(primaryScreenGeometry().height());
 }
 
+TwipsArea Form1::availableArea() const
+{
+    const QRect r = primaryScreenAvailable();
+    return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
+}
+
 void Form1::setOuterSize(int width, int height)
 {
     resize(QSize(toPixels(width), toPixels(height)) - (frameGeometry().size() - size()));
@@ -215,19 +252,21 @@ void Form1::load()
     // The start-up sequence, in order.
     m_state.categoryLimit = store::kCategoryLimit;
     m_state.currentCategory = 1;
-    m_state.categoryCount = store::readCategoryCount(setPath());
+    // A `sun` that is no count shows the categories whose names are there.
+    m_state.categoryCount = store::readCategoryCountChecked(setPath()).count;
     const QStringList names = store::readCategoryNames(setPath(), m_state.categoryCount);
     for (const QString &name : names)
         m_tabs->addTab(name);
     m_tabs->loadcd();
 
+    // The stored size and place, fitted to the screen.
     const store::WindowSettings settings = store::readWindowSettings(setPath());
-    setOuterSize(roundEven(settings.width), roundEven(settings.height));
-    m_pendingOuter = QSize(toPixels(settings.width), toPixels(settings.height));
+    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
+                                        screenHeight(), availableArea());
+    setOuterSize(place.width, place.height);
+    m_pendingOuter = QSize(toPixels(place.width), toPixels(place.height));
     QTimer::singleShot(2000, this, [this] { m_pendingOuter.reset(); });
-    const int left = placeOnAxis(settings.left, screenWidth(), outerWidth());
-    const int top = placeOnAxis(settings.top, screenHeight(), outerHeight());
-    moveTo(left, top);
+    moveTo(place.left, place.top);
 
     m_platform.window->makeTopmostNoActivate(this);
     show();
@@ -235,6 +274,7 @@ void Form1::load()
     setHorizontalExtent(List1, 4000);
     SetListItemHeight(List1, roundEven(List1->font().pointSizeF() + 8));
     SetListItemHeight(List2, roundEven(List2->font().pointSizeF() + 8));
+    updateStatusLine();
 }
 
 void Form1::resizeEvent(QResizeEvent *event)
@@ -248,25 +288,41 @@ void Form1::resizeEvent(QResizeEvent *event)
     m_items->buju3();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    // The smallest size, in the normal state only. Resizing raises this
-    // handler again, which lays the window out for the corrected size.
-    const int width = qMax(outerWidth(), kMinWindowWidth), height = qMax(outerHeight(), kMinWindowHeight);
+    // The smallest size, in the normal state only, but never beyond the
+    // screen. Resizing raises this handler again, which lays the window out
+    // for the corrected size.
+    const TwipsArea room = availableArea();
+    const int width = qMax(outerWidth(), qMin(kMinWindowWidth, room.width));
+    const int height = qMax(outerHeight(), qMin(kMinWindowHeight, room.height));
     if (width != outerWidth() || height != outerHeight()) {
         setOuterSize(width, height);
         if (m_pendingOuter)
             m_pendingOuter = QSize(toPixels(width), toPixels(height));
     }
+    noteNormalGeometry();
 }
 
 void Form1::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     applyPendingOuterSize();
+    noteNormalGeometry();
+}
+
+void Form1::noteNormalGeometry()
+{
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_normalFrame = frameGeometry();
 }
 
 void Form1::closeEvent(QCloseEvent *event)
 {
-    store::writeWindowSettings(setPath(), outerWidth(), outerHeight(), leftTwips(), topTwips(), m_state.previewShown);
+    // A window closed maximised or minimised keeps the place and size it
+    // has in the normal state.
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect frame = normal || !m_normalFrame ? frameGeometry() : *m_normalFrame;
+    store::writeWindowSettings(setPath(), toTwips(frame.width()), toTwips(frame.height()), toTwips(frame.x()),
+                               toTwips(frame.y()), m_state.previewShown);
     event->accept();
 }
 
@@ -386,18 +442,66 @@ void Form1::showNotice(const QString &text)
 
 void Form1::showWriteStatus(const store::WriteStatus &status)
 {
-    const bool wasHidden = writeErrorBar->isHidden();
     if (status.ok) {
-        if (wasHidden)
+        if (!m_writeFailure && writeErrorBar->isHidden())
+            return;
+        m_writeFailure.reset();
+    } else {
+        m_writeFailure = status;
+        // The command that wrote may have shown its change already; the
+        // window goes back to what the files hold once it is done.
+        scheduleReload();
+    }
+    updateStatusLine();
+}
+
+void Form1::updateStatusLine()
+{
+    QString text, tip;
+    if (m_writeFailure) {
+        text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
+        tip = m_writeFailure->path;
+    } else {
+        text = m_disk->problems().join(QStringLiteral("；"));
+        tip = text;
+    }
+    if (text.isEmpty()) {
+        if (writeErrorBar->isHidden())
             return;
         writeErrorBar->hide();
     } else {
-        writeErrorBar->setText(QStringLiteral("保存失败：%1").arg(status.error));
-        writeErrorBar->setToolTip(status.path);
+        writeErrorBar->setText(text);
+        writeErrorBar->setToolTip(tip);
         writeErrorBar->show();
         writeErrorBar->raise();
     }
     m_items->apply();
+}
+
+void Form1::scheduleReload()
+{
+    if (!m_reload->isActive())
+        m_reload->start(0);
+}
+
+void Form1::reloadWhenIdle()
+{
+    // A pending command carries its payload in the preview and the list's
+    // selection, and a dialog may be about to hand one over: the reload
+    // waits for them.
+    if (m_pending->busy() || QApplication::activeModalWidget()) {
+        m_reload->start(kReloadRetryMs);
+        return;
+    }
+    m_disk->reload();
+}
+
+void Form1::bringForward()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
 }
 
 } // namespace mainwin

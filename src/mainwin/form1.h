@@ -5,6 +5,7 @@
 #pragma once
 
 #include "dialogs/dialoghost.h"
+#include "layout.h"
 #include "platform/platform.h"
 #include "profilefile.h"
 
@@ -20,6 +21,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QDialog;
 class QPushButton;
+class QTimer;
 class PictureBox;
 class ZqButtonGroup;
 
@@ -36,6 +38,8 @@ class MenuCommands;
 class ItemView;
 class CommandMenu;
 class SendHandlers;
+class DiskSync;
+class DataFileWatcher;
 
 // State shared by the parts of the main window.
 struct Form1State {
@@ -76,6 +80,8 @@ public:
     // Size of the primary screen in twips.
     int screenWidth() const;
     int screenHeight() const;
+    // The primary screen without its panels, in twips.
+    TwipsArea availableArea() const;
     // Sets the outer size in twips, keeping the position.
     void setOuterSize(int width, int height);
     // Moves the window's outer top-left corner to a place in twips.
@@ -87,6 +93,7 @@ public:
     SendHandlers &sending() { return *m_send; }
     ReorderMode &reorder() { return *m_reorder; }
     MenuCommands &commands() { return *m_commands; }
+    DiskSync &disk() { return *m_disk; }
     dialogs::PendingCommands &pendingCommands() { return *m_pending; }
 
     // Shows a dialog modally (through the runner tests may install).
@@ -144,6 +151,15 @@ public:
     // Mouse-up handler of the category tabs (button 1 left, 2 right).
     void zqButtons_H1_MouseUp(int index, int button);
 
+    // Brings the window to the front without taking the focus (a second
+    // start on the same data folder asks for it).
+    void bringForward();
+    // Shows what the files hold once no command or dialog is under way.
+    void scheduleReload();
+    // Shows the red line for the latest failed write, else for what is wrong
+    // with the data files, else hides it.
+    void updateStatusLine();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
@@ -156,6 +172,8 @@ private:
     void createControls();
     void showWriteStatus(const store::WriteStatus &status);
     void applyPendingOuterSize();
+    void noteNormalGeometry();
+    void reloadWhenIdle();
 
     QString m_dataDir;
     platform::Platform &m_platform;
@@ -170,6 +188,11 @@ private:
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
+    std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
+    std::unique_ptr<DiskSync> m_disk;
+    DataFileWatcher *m_watch = nullptr;
+    QTimer *m_reload = nullptr;                       // runs a scheduled reload
+    std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
 };
 
 } // namespace mainwin

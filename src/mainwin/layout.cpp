@@ -1,13 +1,21 @@
 #include "layout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace mainwin {
 
 int roundEven(double value)
 {
-    return static_cast<int>(std::nearbyint(value));
+    // Converting a double outside int's range is undefined; such values
+    // (a stored "1e300") are held at the range's ends, and NaN reads as 0.
+    if (std::isnan(value))
+        return 0;
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return static_cast<int>(std::nearbyint(std::clamp(value, lowest, highest)));
 }
 
 int toPixels(double twips)
@@ -83,6 +91,24 @@ int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize)
     if (s > screenSize)
         s = std::abs((screenSize - windowSize) / 2.0);
     return roundEven(s);
+}
+
+TwipsArea placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsArea &available)
+{
+    const auto size = [](std::optional<double> value, int fallback, int smallest, int room) {
+        double v = value && *value > 0 ? *value : fallback;
+        v = std::min(v, double(room));
+        return std::max(roundEven(v), std::min(smallest, room));
+    };
+    TwipsArea place;
+    place.width = size(stored.width, kDefaultWindowWidth, kMinWindowWidth, available.width);
+    place.height = size(stored.height, kDefaultWindowHeight, kMinWindowHeight, available.height);
+    place.left = placeOnAxis(stored.left, screenWidth, place.width);
+    place.top = placeOnAxis(stored.top, screenHeight, place.height);
+    // Wholly inside the available area, title bar included.
+    place.left = std::clamp(place.left, available.left, available.left + available.width - place.width);
+    place.top = std::clamp(place.top, available.top, available.top + available.height - place.height);
+    return place;
 }
 
 ReorderColumn reorderColumn(int clientWidth, int listLeft, int listTop, const int buttonHeights[4])

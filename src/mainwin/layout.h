@@ -28,6 +28,9 @@ constexpr int kTabPadding = 160;
 // Smallest outer size of the window in its normal state.
 constexpr int kMinWindowWidth = 3000;
 constexpr int kMinWindowHeight = 6000;
+// Outer size of the window when none is stored.
+constexpr int kDefaultWindowWidth = 4000;
+constexpr int kDefaultWindowHeight = 8000;
 
 // A place in twips.
 struct Point {
@@ -82,6 +85,35 @@ ListWidths listWidths(int clientWidth);
 // The position rule for one axis: a missing or negative stored value, or one
 // beyond the screen, centres the window on that axis.
 int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize);
+
+// A rectangle in twips.
+struct TwipsArea {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+    bool operator==(const TwipsArea &o) const
+    {
+        return left == o.left && top == o.top && width == o.width && height == o.height;
+    }
+};
+
+// The window's geometry as stored in set.ini, in twips; empty where the
+// value is absent or not a number.
+struct StoredGeometry {
+    std::optional<double> width;
+    std::optional<double> height;
+    std::optional<double> left;
+    std::optional<double> top;
+};
+
+// Where the window opens, outer size and place in twips. A size that is not
+// a positive number takes its default; a size is no larger than the
+// available area (the screen without panels) and no smaller than the
+// smallest size, unless the area is smaller still. The place follows the
+// position rule on the screen's size (placeOnAxis) and is then moved so that
+// the window lies inside the available area, title bar included.
+TwipsArea placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsArea &available);
 
 // The reorder buttons' column right of the narrowed list.
 struct ReorderColumn {

@@ -96,6 +96,22 @@ int readCategoryCount(const QString &setPath)
     return static_cast<int>(rounded);
 }
 
+CategoryCount readCategoryCountChecked(const QString &setPath)
+{
+    const QString text = readSetting(setPath, QStringLiteral("sun"), kNoData);
+    if (text == kNoData)
+        return {};
+    const std::optional<double> v = leadingNumber(text);
+    const double rounded = v ? std::nearbyint(*v) : -1;
+    if (v && rounded >= 0 && rounded <= kCategoryLimit)
+        return {static_cast<int>(rounded), true, {}};
+    CategoryCount result{0, false, text};
+    while (result.count < kCategoryLimit &&
+           HasINIKey(kSettingsSection, QStringLiteral("h%1").arg(result.count + 1), setPath))
+        ++result.count;
+    return result;
+}
+
 QStringList readCategoryNames(const QString &setPath, int count)
 {
     QStringList names;

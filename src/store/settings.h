@@ -32,6 +32,16 @@ QString formatSingle(float value);
 
 // `sun`: the leading number, rounded; 0 when absent or outside 0 to 255.
 int readCategoryCount(const QString &setPath);
+// The category count as the main window takes it, with what was wrong.
+struct CategoryCount {
+    int count = 0;      // categories to show
+    bool valid = true;  // false when `sun` is there but no number from 0 to 255
+    QString storedText; // the stored `sun` when it is not valid
+};
+// `sun` as readCategoryCount reads it; when it is stored but is no number
+// from 0 to 255, the count is that of the names h1, h2, ... present without
+// a gap (at most 255), so the categories that exist are shown.
+CategoryCount readCategoryCountChecked(const QString &setPath);
 // Names h1 to h{count}; a missing name reads as "0".
 QStringList readCategoryNames(const QString &setPath, int count);
 // Width, height, left, top and showTxt; a value that is not a number reads

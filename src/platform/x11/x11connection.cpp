@@ -37,4 +37,13 @@ X11Connection::~X11Connection()
         XCloseDisplay(m_display);
 }
 
+bool canOpenDisplay(const QByteArray &name)
+{
+    Display *display = XOpenDisplay(name.constData());
+    if (!display)
+        return false;
+    XCloseDisplay(display);
+    return true;
+}
+
 } // namespace platform

@@ -1,6 +1,8 @@
 // Velmora's own connection to the X server, shared by the X11 services.
 #pragma once
 
+class QByteArray;
+
 struct _XDisplay; // Xlib's Display, kept out of our headers
 
 namespace platform {
@@ -21,5 +23,8 @@ public:
 private:
     _XDisplay *m_display = nullptr;
 };
+
+// Whether the X display of that name (as in $DISPLAY) can be opened now.
+bool canOpenDisplay(const QByteArray &name);
 
 } // namespace platform

@@ -1,0 +1,18 @@
+// The command line: --data-dir DIR, --help and --version, and the options
+// Qt's own GUI layer takes (-platform, -display, -style, ...), which the
+// QApplication consumes. It is read before any QApplication exists, so a
+// mistake is told even where no window could be shown.
+#pragma once
+
+#include <QCommandLineParser>
+
+// Declares every option on parser; words with one dash are long options, as
+// Qt's own ("-platform offscreen").
+void describeOptions(QCommandLineParser &parser);
+
+// The option that names the data folder.
+QString dataDirOptionName();
+// The Qt platform plugin asked for on the command line, else in
+// QT_QPA_PLATFORM; and the X display asked for with -display.
+QString requestedQtPlatform(const QCommandLineParser &parser);
+QByteArray requestedDisplay(const QCommandLineParser &parser);

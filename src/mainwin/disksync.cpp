@@ -1,0 +1,144 @@
+#include "disksync.h"
+
+#include "form1.h"
+#include "itemview.h"
+#include "profilefile.h"
+#include "reorder.h"
+#include "settings.h"
+#include "snippets.h"
+#include "tabbar.h"
+
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+namespace mainwin {
+namespace {
+
+QStringList listEntries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+} // namespace
+
+DiskSync::DiskSync(Form1 &window) : w(window) {}
+
+void DiskSync::reload()
+{
+    syncTabs();
+    syncList();
+    syncPreview();
+    w.updateStatusLine();
+}
+
+bool DiskSync::syncTabs()
+{
+    const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
+    const QStringList names = store::readCategoryNames(w.setPath(), count.count);
+    Form1State &state = w.state();
+    QStringList shown;
+    for (int n = 1; n <= state.categoryCount; ++n)
+        shown << w.tabs().caption(n);
+    if (names == shown)
+        return false;
+
+    while (state.categoryCount > names.size()) {
+        w.tabs().removeLastTab();
+        --state.categoryCount;
+    }
+    for (int n = 1; n <= names.size(); ++n) {
+        if (n > state.categoryCount) {
+            w.tabs().addTab(names[n - 1]);
+            ++state.categoryCount;
+        } else if (w.tabs().caption(n) != names[n - 1]) {
+            w.tabs().setCaption(n, names[n - 1]);
+        }
+    }
+    if (state.currentCategory > state.categoryCount)
+        state.currentCategory = qMax(1, state.categoryCount);
+    w.tabs().cp2();
+    w.tabs().markSelected(state.currentCategory);
+    if (w.reorder().categoryMode()) {
+        const QSignalBlocker blocker(w.List2);
+        w.List2->clear();
+        w.List2->addItems(names);
+        w.List2->setCurrentRow(state.categoryCount > 0 ? state.currentCategory - 1 : -1);
+    }
+    return true;
+}
+
+void DiskSync::syncList(int selectRow)
+{
+    const int category = w.state().currentCategory;
+    const QStringList items = w.state().categoryCount >= 1 && category <= w.state().categoryCount
+                                  ? store::readCategoryItems(w.kjPath(), category)
+                                  : QStringList();
+    QStringList entries;
+    for (const QString &item : items)
+        entries << store::listDisplayString(item);
+    const int oldRow = w.List1->currentRow();
+    if (entries == listEntries(w.List1) && (selectRow < 0 || selectRow == oldRow))
+        return;
+
+    int row = selectRow;
+    if (row < 0 && oldRow >= 0) {
+        // The entry shown in the preview, wherever it is now; else the same
+        // row, or the last one.
+        const QString shown = w.items().previewText();
+        for (int i = 0; i < items.size() && row < 0; ++i)
+            if (store::toMemoryForm(items[i]) == shown)
+                row = i;
+        if (row < 0)
+            row = qMin(oldRow, int(items.size()) - 1);
+    }
+    if (row < 0 && !items.isEmpty())
+        row = 0;
+    if (row >= items.size())
+        row = int(items.size()) - 1;
+    const QSignalBlocker blocker(w.List1);
+    if (entries != listEntries(w.List1)) {
+        w.List1->clear();
+        w.List1->addItems(entries);
+    }
+    w.List1->setCurrentRow(row);
+}
+
+void DiskSync::syncPreview()
+{
+    if (!w.Command1->isHidden())
+        return;
+    const int row = w.List1->currentRow();
+    QString value;
+    if (row >= 0) {
+        const QStringList items = store::readCategoryItems(w.kjPath(), w.state().currentCategory);
+        if (row < items.size())
+            value = store::toMemoryForm(items[row]);
+    }
+    if (value == w.items().previewText())
+        return;
+    w.items().setPreviewText(value);
+    w.items().showtu();
+}
+
+QStringList DiskSync::problems() const
+{
+    QStringList out;
+    for (const QString &path : {w.kjPath(), w.setPath()}) {
+        const store::LoadedProfile loaded = store::loadProfile(path);
+        if (!loaded.readable)
+            out << QStringLiteral("无法读取%1，不会写入它：%2").arg(QFileInfo(path).fileName(), loaded.error);
+    }
+    const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
+    if (!count.valid)
+        out << QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类显示")
+                   .arg(count.storedText)
+                   .arg(count.count);
+    return out;
+}
+
+} // namespace mainwin

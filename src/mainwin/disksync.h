@@ -1,0 +1,40 @@
+// Brings the window in line with the data files: the tabs with set.ini, the
+// item list and the preview with kj.ini. Used when the files changed on disk
+// and after a write that failed, so what is shown, what is selected and what
+// gets copied are always what the files hold.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace mainwin {
+
+class Form1;
+
+class DiskSync
+{
+public:
+    explicit DiskSync(Form1 &window);
+
+    // Everything: tabs, list, preview, and the problems line.
+    void reload();
+    // The tabs (and the category reorder list) from set.ini. The current
+    // category stays unless it no longer exists. Returns whether anything
+    // changed.
+    bool syncTabs();
+    // The item list from kj.ini for the current category. The selected entry
+    // stays selected where it still exists (found by its content, else by
+    // its row); selectRow >= 0 selects that row instead.
+    void syncList(int selectRow = -1);
+    // The preview from the selected entry (in the normal mode only).
+    void syncPreview();
+
+    // What is wrong with the data files now, one message each: a file that
+    // exists but can't be read, a `sun` that is no count.
+    QStringList problems() const;
+
+private:
+    Form1 &w;
+};
+
+} // namespace mainwin
