@@ -78,6 +78,9 @@ void Form1::createControls()
 {
     const QFont listFont = chineseFont(12);
     setFont(chineseFont(9));
+    // The window is never activated, and Qt shows tool tips only in the
+    // active window unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     zqButtons_H1 = new ZqButtonGroup(this);
     auto *help = new ZqButton(this);
@@ -392,8 +395,10 @@ void Form1::showWriteStatus(const store::WriteStatus &status)
             return;
         writeErrorBar->hide();
     } else {
-        writeErrorBar->setText(QStringLiteral("保存失败：%1").arg(status.error));
-        writeErrorBar->setToolTip(status.path);
+        const QString text = QStringLiteral("保存失败：%1").arg(status.error);
+        writeErrorBar->setText(text);
+        // The line is cut at the list's width: the tool tip has all of it.
+        writeErrorBar->setToolTip(text + QLatin1Char('\n') + status.path);
         writeErrorBar->show();
         writeErrorBar->raise();
     }

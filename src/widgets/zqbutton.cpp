@@ -3,9 +3,12 @@
 #include "layout.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
+#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -71,6 +74,34 @@ QSize ZqButton::sizeHint() const
     return {fontMetrics().horizontalAdvance(m_caption) + 12, fontMetrics().height() + 6};
 }
 
+QFont ZqButton::captionFont() const
+{
+    QFont f = font();
+    f.setBold(m_style == kSelectedStyle);
+    return f;
+}
+
+bool ZqButton::captionCutOff() const
+{
+    const QRect visible = visibleRegion().boundingRect();
+    const QRect text =
+        QFontMetrics(captionFont()).boundingRect(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    return visible.isEmpty() || text.left() < visible.left() || text.right() > visible.right();
+}
+
+bool ZqButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        if (!m_caption.isEmpty() && captionCutOff())
+            QToolTip::showText(help->globalPos(), m_caption, this);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void ZqButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -83,9 +114,7 @@ void ZqButton::paintEvent(QPaintEvent *)
     p.setPen(pal.border);
     p.setBrush(gradient);
     p.drawRoundedRect(r, 3, 3);
-    QFont f = font();
-    f.setBold(m_style == kSelectedStyle);
-    p.setFont(f);
+    p.setFont(captionFont());
     p.setPen(pal.text);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }

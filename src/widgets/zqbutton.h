@@ -36,6 +36,9 @@ public:
     int index() const { return m_index; }
 
     QSize sizeHint() const override;
+    // True when the caption doesn't fit in the visible part of the button.
+    // Such a button without a tool tip of its own shows its caption as one.
+    bool captionCutOff() const;
 
 signals:
     // A left click: pressed and released over the button.
@@ -45,6 +48,7 @@ signals:
     void mouseUp(int button, int shift, int x, int y);
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -54,6 +58,8 @@ protected:
 
 private:
     friend class ZqButtonGroup;
+    // The font the caption is drawn in (bold in the selected look).
+    QFont captionFont() const;
     QString m_caption; // shown text
     QString m_tag;     // spare text
     int m_style = kNormalStyle;
