@@ -5,6 +5,7 @@
 #include "../formfixture.h"
 #include "commands.h"
 #include "picturebox.h"
+#include "sendhandlers.h"
 #include "xdriver.h"
 
 #include <QApplication>
