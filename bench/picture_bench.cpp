@@ -6,6 +6,7 @@
 // Each selection alternates between two such files, so none is served from
 // what the previous one read.
 #include "form1.h"
+#include "gbk.h"
 #include "itemview.h"
 #include "picturebox.h"
 #include "platform/platform.h"
@@ -70,7 +71,8 @@ bool writeLibrary(const QString &dir)
     if (!set.open(QIODevice::WriteOnly) || !kj.open(QIODevice::WriteOnly))
         return false;
     set.write("[kj]\r\nsun=\"1\"\r\nh1=\"pics\"\r\nshowTxt=\"True\"\r\n");
-    kj.write(QStringLiteral("[1]\r\n1=\"`图`：%1\"\r\n2=\"`图`：%2\"\r\n").arg(g_photos[0], g_photos[1]).toLocal8Bit());
+    kj.write(
+        store::encodeGbk(QStringLiteral("[1]\r\n1=\"`图`：%1\"\r\n2=\"`图`：%2\"\r\n").arg(g_photos[0], g_photos[1])));
     return true;
 }
 
@@ -176,11 +178,11 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Picture24MP/FullDecodePlusPng", fullDecodePlusPng)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Iterations(6);
+        ->Iterations(3);
     benchmark::RegisterBenchmark("Picture24MP/SelectUntilClipboardHolds", selectUntilClipboardHolds)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
-        ->Iterations(6);
+        ->Iterations(3);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;
