@@ -163,13 +163,16 @@ void ItemView::showtu()
         // Nothing is shown, but a picture snippet's picture is still read:
         // sending and the item editor take it from here, and a file that
         // can't be read gets its notice now.
-        if (store::isPictureSnippet(m_previewText))
+        if (store::isPictureSnippet(m_previewText)) {
             loadPicture();
-        else
+        } else {
+            m_picture.dropFull();
             hideMissingNotice();
+        }
         return;
     }
     if (!store::isPictureSnippet(m_previewText)) {
+        m_picture.dropFull();
         hideMissingNotice();
         showPicture(false);
         return;

@@ -22,11 +22,15 @@ send::Picture SnippetPicture::preview(const QString &file, const QSize &box)
         m_previewOf = now;
         m_previewBox = box;
     }
-    if (!(m_fullOf == now)) {
-        m_full = send::Picture();
-        m_fullOf = Version();
-    }
+    if (!(m_fullOf == now))
+        dropFull();
     return m_preview;
+}
+
+void SnippetPicture::dropFull()
+{
+    m_full = send::Picture();
+    m_fullOf = Version();
 }
 
 send::Picture SnippetPicture::full(const QString &file)

@@ -19,6 +19,8 @@ public:
     // The picture in `file` at its own size, read once per file version. A
     // different file drops the whole picture held for the last one.
     send::Picture full(const QString &file);
+    // Lets go of the whole picture (a text snippet is selected).
+    void dropFull();
 
 private:
     // A file as it is on disk now.

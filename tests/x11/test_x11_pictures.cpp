@@ -99,6 +99,13 @@ void TestX11Pictures::initTestCase()
 
 void TestX11Pictures::cleanupTestCase()
 {
+    // The pointer leaves the main window before it is destroyed: destroying
+    // it under the pointer can run SendHandlers::eventFilter on a half
+    // destroyed list (a known fault, mended separately).
+    const QPoint away = f->form->frameGeometry().topLeft() - QPoint(30, 0);
+    xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qMax(0, away.x())),
+                  QString::number(away.y() + 100)});
+    QTRY_VERIFY(!f->form->underMouse());
     f.reset();
     m_target.kill();
     m_target.waitForFinished();
