@@ -35,7 +35,7 @@ bool EntryToolTips::isCutOff(int row, const QString &fullText) const
 
 bool EntryToolTips::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_list->viewport() || event->type() != QEvent::ToolTip)
+    if (event->type() != QEvent::ToolTip || watched != m_list->viewport())
         return false;
     auto *help = static_cast<QHelpEvent *>(event);
     const QModelIndex index = m_list->indexAt(help->pos());

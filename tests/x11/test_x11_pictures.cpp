@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
@@ -99,13 +100,12 @@ void TestX11Pictures::initTestCase()
 
 void TestX11Pictures::cleanupTestCase()
 {
-    // The pointer leaves the main window before it is destroyed: destroying
-    // it under the pointer can run SendHandlers::eventFilter on a half
-    // destroyed list (a known fault, mended separately).
-    const QPoint away = f->form->frameGeometry().topLeft() - QPoint(30, 0);
-    xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(qMax(0, away.x())),
-                  QString::number(away.y() + 100)});
-    QTRY_VERIFY(!f->form->underMouse());
+    // Destroying the window can run SendHandlers::eventFilter on a half
+    // destroyed list (a known fault on close, mended separately); its
+    // filters go first so that this test checks pictures only.
+    mainwin::Form1 &form = *f->form;
+    for (QWidget *viewport : {form.List1->viewport(), form.Text1->viewport(), form.List2->viewport()})
+        viewport->removeEventFilter(&form.sending());
     f.reset();
     m_target.kill();
     m_target.waitForFinished();
