@@ -4,11 +4,9 @@
 
 #include <QEnterEvent>
 #include <QFontMetrics>
-#include <QHelpEvent>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QToolTip>
 
 namespace {
 
@@ -83,23 +81,12 @@ QFont ZqButton::captionFont() const
 
 bool ZqButton::captionCutOff() const
 {
-    const QRect visible = visibleRegion().boundingRect();
+    QRect visible = rect();
+    if (const QWidget *parent = parentWidget())
+        visible &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
     const QRect text =
         QFontMetrics(captionFont()).boundingRect(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
-    return visible.isEmpty() || text.left() < visible.left() || text.right() > visible.right();
-}
-
-bool ZqButton::event(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        if (!m_caption.isEmpty() && captionCutOff())
-            QToolTip::showText(help->globalPos(), m_caption, this);
-        else
-            QToolTip::hideText();
-        return true;
-    }
-    return QWidget::event(event);
+    return text.left() < visible.left() || text.right() > visible.right();
 }
 
 void ZqButton::paintEvent(QPaintEvent *)

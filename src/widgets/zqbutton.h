@@ -36,8 +36,8 @@ public:
     int index() const { return m_index; }
 
     QSize sizeHint() const override;
-    // True when the caption doesn't fit in the visible part of the button.
-    // Such a button without a tool tip of its own shows its caption as one.
+    // True when the caption doesn't fit in the part of the button inside
+    // its parent (a tab that runs past the window's edge).
     bool captionCutOff() const;
 
 signals:
@@ -48,7 +48,6 @@ signals:
     void mouseUp(int button, int shift, int x, int y);
 
 protected:
-    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
