@@ -1,5 +1,6 @@
-// Picture file contents for tests: PNG bytes and hand-built icon and cursor
-// files (Qt writes icons with one image only).
+// Picture file contents for tests: PNG and JPEG bytes, hand-built icon,
+// cursor and GIF files (Qt writes icons with one image only, and no GIF), and
+// headers that claim huge sizes (decompression bombs).
 #pragma once
 
 #include <QBuffer>
@@ -8,6 +9,8 @@
 #include <QImage>
 #include <QList>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace testfiles {
 
@@ -27,6 +30,92 @@ inline QByteArray pngBytes(const QImage &image)
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return bytes;
+}
+
+// The JPEG encoding of `image` (quality 90).
+inline QByteArray jpegBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 90);
+    return bytes;
+}
+
+// A picture whose left half is `left` and right half `right`.
+inline QImage halvesImage(int width, int height, const QColor &left, const QColor &right)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(right);
+    for (int y = 0; y < height; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        std::fill(line, line + width / 2, left.rgb());
+    }
+    return image;
+}
+
+// The CRC-32 of PNG chunks (and zlib).
+inline quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffffu;
+    for (const char byte : bytes) {
+        crc ^= quint8(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// `png` (PNG bytes) with its header claiming `width` x `height` pixels.
+inline QByteArray withPngSize(QByteArray png, quint32 width, quint32 height)
+{
+    // Signature (8), then the IHDR chunk: length, type, width, height, ...
+    qToBigEndian(width, png.data() + 16);
+    qToBigEndian(height, png.data() + 20);
+    qToBigEndian(crc32(png.mid(12, 17)), png.data() + 29);
+    return png;
+}
+
+// `jpeg` (baseline JPEG bytes) with its frame header claiming `width` x
+// `height` pixels.
+inline QByteArray withJpegSize(QByteArray jpeg, quint16 width, quint16 height)
+{
+    int at = 2; // after the start-of-image marker
+    while (at + 4 < jpeg.size() && quint8(jpeg[at]) == 0xff) {
+        const quint8 marker = quint8(jpeg[at + 1]);
+        if (marker == 0xc0 || marker == 0xc2) {
+            qToBigEndian(height, jpeg.data() + at + 5);
+            qToBigEndian(width, jpeg.data() + at + 7);
+            break;
+        }
+        at += 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    }
+    return jpeg;
+}
+
+// A one-frame GIF of `width` x `height` pixels whose data holds only one
+// pixel: a tiny file that would decode to a huge image.
+inline QByteArray gifClaiming(quint16 width, quint16 height)
+{
+    QByteArray gif("GIF89a");
+    auto put16 = [&gif](quint16 value) {
+        char bytes[2];
+        qToLittleEndian(value, bytes);
+        gif.append(bytes, 2);
+    };
+    put16(width);
+    put16(height);
+    gif.append("\x80\x00\x00", 3);             // a global table of 2 colours
+    gif.append("\x00\x00\x00\xff\xff\xff", 6); // black, white
+    gif.append('\x2c');                        // image descriptor
+    put16(0);
+    put16(0);
+    put16(width);
+    put16(height);
+    gif.append('\x00');
+    gif.append("\x02\x02\x44\x01\x00", 5); // LZW: one pixel, then the end code
+    gif.append('\x3b');                    // trailer
+    return gif;
 }
 
 // An icon file (`type` 1) or cursor file (`type` 2) holding one PNG-coded

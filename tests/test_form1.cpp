@@ -9,8 +9,10 @@
 #include "testutil.h"
 #include "zqbutton.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFrame>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QToolTip>
 
 #include <cstdio>
 
@@ -36,6 +39,18 @@ QString library(const QString &dir)
                           "4=\"`图`：%1/gone.png\"\r\n5=\"%2\"\r\n6=\"%3\"\r\n7=\"\"\r\n8=\"not listed\"\r\n"
                           "[2]\r\n1=\"好的，马上发货\"\r\n")
         .arg(dir, QString(200, QChar(0x597D)), QString(201, QChar(0x597D)));
+}
+
+// Asks `widget` for its tool tip at `pos`, as Qt does when the pointer
+// rests there; returns the text shown, "" when none is.
+QString showToolTip(QWidget *widget, const QPoint &pos)
+{
+    QToolTip::hideText();
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible() && QToolTip::text().isEmpty(); }, 5000))
+        return QStringLiteral("(the last tool tip stayed)");
+    QHelpEvent event(QEvent::ToolTip, pos, widget->mapToGlobal(pos));
+    QApplication::sendEvent(widget, &event);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 } // namespace
@@ -57,6 +72,9 @@ private slots:
     void tabClickShowsItsCategory();
     void tabClickInReorderModes();
     void previewHiddenStillSetsText();
+    void cutOffEntriesShowFullText_data();
+    void cutOffEntriesShowFullText();
+    void cutOffTabCaptionShowsFullText();
     void closeSavesWindowSettings();
     void failedWriteIsShownUntilNextSuccess();
     void storedGeometryFitsScreen_data();
@@ -202,7 +220,7 @@ void TestForm1::missingPictureShowsNotice()
 {
     FormFixture f(QString(), kSettings);
     f.write(QStringLiteral("kj.ini"), library(f.dir.path()));
-    // A file that is no picture at all counts as missing too.
+    // A file that is no picture at all gets a notice that says so.
     QFile bad(f.path("pic.png"));
     QVERIFY(bad.open(QIODevice::WriteOnly));
     bad.write("not a picture");
@@ -210,13 +228,14 @@ void TestForm1::missingPictureShowsNotice()
     f.form->load();
     for (int row : {3, 2}) {
         f.form->List1->setCurrentRow(row);
-        const QString path = f.path(row == 3 ? "gone.png" : "pic.png");
+        const bool gone = row == 3;
+        const QString path = f.path(gone ? "gone.png" : "pic.png");
         QVERIFY(!f.form->Frame1->isHidden());
         QVERIFY(!f.form->Image2->isHidden());
         QVERIFY(f.form->Image2->image().isNull());
         QCOMPARE(f.form->Image2->tag(), QString());
-        QCOMPARE(f.form->Label1->toolTip(), QStringLiteral("丢失图片原地址:") + path);
-        QCOMPARE(f.form->Label1->text(), QStringLiteral("此图片的文件已丢失!"));
+        QCOMPARE(f.form->Label1->toolTip(), gone ? QStringLiteral("丢失图片原地址:") + path : path);
+        QCOMPARE(f.form->Label1->text(), gone ? QStringLiteral("此图片的文件已丢失!") : QStringLiteral("不是图片文件"));
         const ItemView &v = f.form->items();
         QCOMPARE(v.frame1.top, (v.image2.height - ItemView::kFrame1Height) / 2 + v.image2.top);
         QCOMPARE(v.frame1.left, (v.text1.width - ItemView::kFrame1Width) / 2);
@@ -271,12 +290,59 @@ void TestForm1::tabClickInReorderModes()
 
 void TestForm1::previewHiddenStillSetsText()
 {
+    // Hidden preview: the picture box stays hidden, but a picture that
+    // can't be sent has its notice at the foot of the list.
     FormFixture f(library(QStringLiteral("/x")), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"a\"\r\n"));
     f.form->load();
     f.form->List1->setCurrentRow(3);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/x/gone.png"));
     QVERIFY(f.form->Image2->isHidden());
+    QVERIFY(f.form->Text1->isHidden());
+    QVERIFY(!f.form->Frame1->isHidden());
+    QVERIFY(f.form->List1->geometry().contains(f.form->Frame1->geometry()));
+    f.form->List1->setCurrentRow(0);
     QVERIFY(f.form->Frame1->isHidden());
+}
+
+void TestForm1::cutOffEntriesShowFullText_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("tip"); // "" for none
+
+    // clang-format off
+    QTest::newRow("fits") << 0 << QString();
+    QTest::newRow("two lines that fit as one") << 1 << QString();
+    QTest::newRow("wider than the list") << 4 << QString(200, QChar(0x597D));
+    QTest::newRow("shortened when listed") << 5 << QString(201, QChar(0x597D));
+    // clang-format on
+}
+
+void TestForm1::cutOffEntriesShowFullText()
+{
+    QFETCH(int, row);
+    QFETCH(QString, tip);
+    FormFixture f(library(QStringLiteral("/x")), kSettings);
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QListWidget *list = f.form->List1;
+    list->scrollToItem(list->item(row));
+    const QPoint at(10, list->visualItemRect(list->item(row)).center().y());
+    QCOMPARE(showToolTip(list->viewport(), at), tip);
+}
+
+void TestForm1::cutOffTabCaptionShowsFullText()
+{
+    const QString longName(40, QChar(0x957F));
+    FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"%1\"\r\nh2=\"短\"\r\n").arg(longName));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    ZqButton *cut = f.form->zqButtons_H1->at(1);
+    ZqButton *whole = f.form->zqButtons_H1->at(2);
+    QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
+    QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
+    QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());
+    // The picture box keeps its own tool tip.
+    QCOMPARE(f.form->Image2->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 }
 
 void TestForm1::closeSavesWindowSettings()
@@ -298,6 +364,9 @@ void TestForm1::failedWriteIsShownUntilNextSuccess()
     store::reportWrite({false, f.path("kj.ini"), QStringLiteral("No space left on device")});
     QVERIFY(!f.form->writeErrorBar->isHidden());
     QVERIFY(f.form->writeErrorBar->text().contains(QStringLiteral("No space left on device")));
+    // However narrow the line, its tool tip has all of it and the file.
+    QVERIFY(f.form->writeErrorBar->toolTip().startsWith(f.form->writeErrorBar->text()));
+    QVERIFY(f.form->writeErrorBar->toolTip().contains(f.path("kj.ini")));
     // The list makes room for it.
     QCOMPARE(f.form->List1->y(), f.form->writeErrorBar->geometry().bottom() + 1);
     store::reportWrite({true, f.path("kj.ini"), {}});

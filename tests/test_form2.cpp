@@ -67,6 +67,7 @@ private slots:
     void okHandsOver_data();
     void okHandsOver();
     void cancelHandsNothing();
+    void cancelledChooserKeepsPicture();
     void modesSwitchControls();
     void hintHidesAfterThreeSeconds();
     void focusFollowsMode();
@@ -176,7 +177,10 @@ void TestForm2::okHandsOver_data()
     QTest::newRow("edit picture unchanged: one marker")
         << "edit" << kPictureSnippet << QStringList{} << kPictureSnippet;
     QTest::newRow("edit picture becomes text") << "edit" << kPictureSnippet << QStringList{"text", "type:hi"} << "hi";
-    QTest::newRow("edit picture, chooser cancelled") << "edit" << kPictureSnippet << QStringList{"pick:"} << QString();
+    QTest::newRow("edit picture, chooser cancelled")
+        << "edit" << kPictureSnippet << QStringList{"pick:"} << kPictureSnippet;
+    QTest::newRow("add picture, second choice cancelled")
+        << "add" << QString() << QStringList{"picture", "pick:/pics/b.png", "pick:"} << "`图`：/pics/b.png";
     QTest::newRow("edit text, picture mode without picture") << "edit" << text << QStringList{"picture"} << QString();
     QTest::newRow("add picture") << "add" << QString() << QStringList{"picture", "pick:/pics/b.png"}
                                  << "`图`：/pics/b.png";
@@ -225,6 +229,25 @@ void TestForm2::cancelHandsNothing()
         delete m_dialog;
         m_dialog = nullptr;
     }
+}
+
+void TestForm2::cancelledChooserKeepsPicture()
+{
+    // Cancelling the chooser leaves the picture box and the picture value as
+    // they were: the edited snippet's, then a picture chosen here.
+    m_host->picture = testfiles::solidImage(20, Qt::blue);
+    Form2 &d = open(QStringLiteral("edit"), kPictureSnippet);
+    runSteps(d, *m_picker, {"pick:"});
+    QCOMPARE(d.Image1->image(), m_host->picture);
+    QCOMPARE(d.pictureValue(), kPictureSnippet);
+    const QString chosen = m_dir.filePath(QStringLiteral("pic.png"));
+    runSteps(d, *m_picker, {"pick:" + chosen});
+    const QImage shown = d.Image1->image();
+    QVERIFY(!shown.isNull());
+    QVERIFY(shown != m_host->picture);
+    runSteps(d, *m_picker, {"pick:"});
+    QCOMPARE(d.Image1->image(), shown);
+    QCOMPARE(d.pictureValue(), chosen);
 }
 
 void TestForm2::modesSwitchControls()

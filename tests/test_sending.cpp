@@ -2,17 +2,21 @@
 // openings and closings, through the main window's own mouse handlers
 // (offscreen, with the null platform recording the keys it would press).
 #include "commandmenu.h"
+#include "commands.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
+#include "picturefiles.h"
 #include "platform/null/nullrecording.h"
 #include "sendhandlers.h"
 #include "tabbar.h"
+#include "testutil.h"
 #include "zqbutton.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QListWidget>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -45,7 +49,41 @@ QStringList pasteKeys()
     return {"LeftControl down", "V down", "V up", "LeftControl up"};
 }
 
+// How the picture tests reach the entry they send.
+enum class PreviewHistory {
+    Shown,        // the preview area shown throughout
+    Hidden,       // hidden from the start (a new library's default)
+    ChangedHidden // b.gif previewed, the preview switched off, c.bmp selected
+};
+
+// Picture snippets of every kind, each row a different file.
+QString pictureLibrary(const QString &dir)
+{
+    return QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"`图`：%1/a.jpg\"\r\n3=\"`图`：%1/b.gif\"\r\n"
+                          "4=\"`图`：%1/c.bmp\"\r\n5=\"`图`：%1/gone.png\"\r\n6=\"`图`：%1/words.png\"\r\n"
+                          "7=\"`图`：%1/huge.jpg\"\r\n")
+        .arg(dir);
+}
+
+// Writes the files of pictureLibrary: a.jpg 40 x 30 red, b.gif 1 x 1 black,
+// c.bmp 20 x 10 blue, words.png text, huge.jpg a header of 10001 x 10000.
+void writePictures(const FormFixture &f)
+{
+    using namespace testfiles;
+    QImage red(40, 30, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    testutil::writeBytes(f.path("a.jpg"), jpegBytes(red));
+    testutil::writeBytes(f.path("b.gif"), gifClaiming(1, 1));
+    QImage blue(20, 10, QImage::Format_RGB32);
+    blue.fill(Qt::blue);
+    QVERIFY(blue.save(f.path("c.bmp")));
+    testutil::writeBytes(f.path("words.png"), QByteArray("no picture"));
+    testutil::writeBytes(f.path("huge.jpg"), withJpegSize(jpegBytes(red), 10001, 10000));
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(PreviewHistory)
 
 class TestSending : public QObject
 {
@@ -60,6 +98,8 @@ private slots:
     void rightClickSelectsEntryThenOpensMenu();
     void dragOnListMovesWindow();
     void menuOpeningsAndClosings();
+    void sendsTheSelectedPicture_data();
+    void sendsTheSelectedPicture();
 
 private:
     std::unique_ptr<FormFixture> f;
@@ -225,6 +265,88 @@ void TestSending::menuOpeningsAndClosings()
     // Resizing closes it.
     w->setOuterSize(w->outerWidth() + 150, w->outerHeight());
     QVERIFY(!w->menu().isOpen());
+}
+
+void TestSending::sendsTheSelectedPicture_data()
+{
+    QTest::addColumn<PreviewHistory>("history");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("notice"); // "" when the picture is sent
+
+    const QString gone = QStringLiteral("此图片的文件已丢失!");
+    const QString words = QStringLiteral("不是图片文件");
+    const QString huge = QStringLiteral("图片太大");
+    // clang-format off
+    QTest::newRow("shown: a.jpg") << PreviewHistory::Shown << 1 << QString();
+    QTest::newRow("hidden: a.jpg") << PreviewHistory::Hidden << 1 << QString();
+    QTest::newRow("changed while hidden: a.jpg") << PreviewHistory::ChangedHidden << 1 << QString();
+    QTest::newRow("shown: missing") << PreviewHistory::Shown << 4 << gone;
+    QTest::newRow("hidden: missing") << PreviewHistory::Hidden << 4 << gone;
+    QTest::newRow("changed while hidden: missing") << PreviewHistory::ChangedHidden << 4 << gone;
+    QTest::newRow("shown: not a picture") << PreviewHistory::Shown << 5 << words;
+    QTest::newRow("hidden: not a picture") << PreviewHistory::Hidden << 5 << words;
+    QTest::newRow("changed while hidden: not a picture") << PreviewHistory::ChangedHidden << 5 << words;
+    QTest::newRow("shown: too big") << PreviewHistory::Shown << 6 << huge;
+    QTest::newRow("hidden: too big") << PreviewHistory::Hidden << 6 << huge;
+    QTest::newRow("changed while hidden: too big") << PreviewHistory::ChangedHidden << 6 << huge;
+    // clang-format on
+}
+
+void TestSending::sendsTheSelectedPicture()
+{
+    // A double-click on a picture entry leaves that entry's picture on the
+    // clipboard, whether or not the preview shows it; a file that can't be
+    // read leaves nothing, and a notice says why.
+    QFETCH(PreviewHistory, history);
+    QFETCH(int, row);
+    QFETCH(QString, notice);
+    const bool startShown = history != PreviewHistory::Hidden;
+    f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n") +
+                                                     (startShown ? QStringLiteral("showTxt=\"True\"\r\n") : QString()));
+    f->write(QStringLiteral("kj.ini"), pictureLibrary(f->dir.path()));
+    writePictures(*f);
+    w = f->form.get();
+    w->load();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (history == PreviewHistory::ChangedHidden) {
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 2));
+        QCOMPARE(w->Image2->image().size(), QSize(1, 1));
+        w->commands().zqButtons_H2_Click(2); // "显示预览框": off
+        QVERIFY(!w->state().previewShown);
+        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 3));
+    }
+    QCOMPARE(w->state().previewShown, history == PreviewHistory::Shown);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    const QPoint at = entryPoint(w->List1, row);
+    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!w->sending().pasting());
+    QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
+
+    const QImage copied = QGuiApplication::clipboard()->image();
+    const QImage editorPicture = w->previewPicture();
+    if (notice.isEmpty()) {
+        QCOMPARE(copied.size(), QSize(40, 30));
+        const QColor colour = copied.pixelColor(20, 15);
+        QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
+        // The item editor starts from the same picture.
+        QVERIFY(!editorPicture.isNull());
+        QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
+        QVERIFY(w->Frame1->isHidden());
+    } else {
+        QVERIFY(copied.isNull());
+        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+        QVERIFY(editorPicture.isNull());
+        QVERIFY(w->Frame1->isVisible());
+        QCOMPARE(w->Label1->text(), notice);
+        // Over the list while the preview is hidden, over the picture box
+        // when it is shown.
+        const QWidget *under =
+            history == PreviewHistory::Shown ? static_cast<QWidget *>(w->Image2) : static_cast<QWidget *>(w->List1);
+        QVERIFY(under->geometry().contains(w->Frame1->geometry().center()));
+    }
+    QCOMPARE(w->Image2->isVisible(), history == PreviewHistory::Shown);
 }
 
 QTEST_MAIN(TestSending)

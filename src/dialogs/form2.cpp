@@ -185,10 +185,14 @@ void Form2::choosePicture()
 {
     const QString path =
         m_picker.pickPicture(this, QStringLiteral("请选择要发送的图片"), m_host.dataDir(), pictureFilter());
+    // Cancelling the chooser leaves the editor as it was.
+    if (path.isEmpty())
+        return;
     // A file that isn't a readable picture keeps its path, so OK still hands
-    // it over, and leaves the box empty.
+    // it over, and leaves the box empty. The box shows the picture decoded
+    // at its own size, not the whole photo.
     m_picture = path;
-    Image1->setImage(path.isEmpty() ? QImage() : send::loadPicture(path));
+    Image1->setImage(send::readPictureForBox(path, Image1->size() * Image1->devicePixelRatioF()).image);
 }
 
 void Form2::ok()

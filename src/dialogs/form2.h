@@ -62,7 +62,7 @@ private:
     void showPictureMode();
     // Timer1: the focus to Command3, then to Text1 if it is shown.
     void moveFocus();
-    // Asks for a picture file and shows it.
+    // Asks for a picture file and shows it; a cancelled choice changes nothing.
     void choosePicture();
     // Hands the content over, if there is one, and closes.
     void ok();

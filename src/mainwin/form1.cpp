@@ -109,6 +109,9 @@ void Form1::createControls()
 {
     const QFont listFont = chineseFont(12);
     setFont(chineseFont(9));
+    // The window is never activated, and Qt shows tool tips only in the
+    // active window unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
 
     zqButtons_H1 = new ZqButtonGroup(this);
     auto *help = new ZqButton(this);
@@ -460,7 +463,7 @@ void Form1::updateStatusLine()
     QString text, tip;
     if (m_writeFailure) {
         text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
-        tip = m_writeFailure->path;
+        tip = text + QLatin1Char('\n') + m_writeFailure->path;
     } else {
         text = m_disk->problems().join(QStringLiteral("；"));
         tip = text;
@@ -471,6 +474,7 @@ void Form1::updateStatusLine()
         writeErrorBar->hide();
     } else {
         writeErrorBar->setText(text);
+        // The line is cut at the list's width: the tool tip has all of it.
         writeErrorBar->setToolTip(tip);
         writeErrorBar->show();
         writeErrorBar->raise();

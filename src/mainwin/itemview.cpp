@@ -1,6 +1,7 @@
 #include "itemview.h"
 
 #include "datadir.h"
+#include "entrytooltips.h"
 #include "send/pictureloader.h"
 
 #include "form1.h"
@@ -10,9 +11,7 @@
 #include "snippets.h"
 #include "tabbar.h"
 
-#include <QFileInfo>
 #include <QFrame>
-#include <QImageReader>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -29,7 +28,24 @@ void place(QWidget *widget, const TwipsRect &r, int topOffsetPx = 0)
 
 } // namespace
 
-ItemView::ItemView(Form1 &window) : w(window) {}
+ItemView::ItemView(Form1 &window)
+    : w(window), m_entryTips(std::make_unique<EntryToolTips>(w.List1, [this](int row) { return entryFullText(row); }))
+{
+}
+
+ItemView::~ItemView() = default;
+
+QString ItemView::entryFullText(int row) const
+{
+    const QListWidgetItem *item = w.List1->item(row);
+    if (!item)
+        return QString();
+    const QString content = store::toMemoryForm(
+        ReadINI(QString::number(w.state().currentCategory), QString::number(row + 1), QString(), w.kjPath()));
+    if (store::isPictureSnippet(content) || store::listDisplayString(content) != item->text())
+        return item->text();
+    return content;
+}
 
 void ItemView::apply()
 {
@@ -80,17 +96,60 @@ void ItemView::showPicture(bool show)
     w.Text1->setVisible(!show);
 }
 
-void ItemView::showMissingNotice(const QString &path)
+void ItemView::showPictureProblem(send::PictureStatus status, const QString &path)
 {
     w.Image2->setImage(QImage());
-    frame1.top = (image2.height - kFrame1Height) / 2 + image2.top;
-    frame1.left = (text1.width - kFrame1Width) / 2;
+    w.Label1->setText(send::pictureProblemText(status));
+    w.Label1->adjustSize();
+    if (w.state().previewShown) {
+        frame1.top = (image2.height - kFrame1Height) / 2 + image2.top;
+        frame1.left = (text1.width - kFrame1Width) / 2;
+    } else {
+        // No preview box: the notice sits at the foot of the list.
+        frame1.top = list1.top + list1.height - kFrame1Height - kHiddenNoticeMargin;
+        frame1.left = (list1.width - kFrame1Width) / 2;
+    }
     place(w.Frame1, frame1);
     w.Frame1->show();
     w.Frame1->raise();
     m_noticeShown = true;
-    w.Label1->setToolTip(QStringLiteral("丢失图片原地址:") + path);
+    w.Label1->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path : path);
     w.Image2->setTag(QString());
+}
+
+QSize ItemView::previewBox() const
+{
+    if (!w.state().previewShown)
+        return QSize();
+    return QSize(toPixels(image2.width), toPixels(image2.height)) * w.Image2->devicePixelRatioF();
+}
+
+void ItemView::loadPicture()
+{
+    const QString path = store::picturePath(m_previewText);
+    const QString file = store::resolvePicturePath(w.dataDir(), path);
+    const send::Picture picture = m_picture.preview(file, previewBox());
+    if (picture.status != send::PictureStatus::Loaded) {
+        showPictureProblem(picture.status, path);
+        return;
+    }
+    hideMissingNotice();
+    if (w.Image2->image().cacheKey() != picture.image.cacheKey())
+        w.Image2->setImage(picture.image);
+    w.Image2->setTag(file);
+}
+
+QImage ItemView::pictureForSending()
+{
+    if (!store::isPictureSnippet(m_previewText))
+        return QImage();
+    const QString path = store::picturePath(m_previewText);
+    const send::Picture picture = m_picture.full(store::resolvePicturePath(w.dataDir(), path));
+    if (picture.status != send::PictureStatus::Loaded) {
+        showPictureProblem(picture.status, path);
+        return QImage();
+    }
+    return picture.image;
 }
 
 void ItemView::showtu()
@@ -100,26 +159,25 @@ void ItemView::showtu()
         w.Text1->hide();
         return;
     }
-    if (!w.state().previewShown)
+    if (!w.state().previewShown) {
+        // Nothing is shown, but a picture snippet's picture is still read:
+        // sending and the item editor take it from here, and a file that
+        // can't be read gets its notice now.
+        if (store::isPictureSnippet(m_previewText)) {
+            loadPicture();
+        } else {
+            m_picture.dropFull();
+            hideMissingNotice();
+        }
         return;
+    }
     if (!store::isPictureSnippet(m_previewText)) {
-        w.Frame1->hide();
-        m_noticeShown = false;
+        m_picture.dropFull();
+        hideMissingNotice();
         showPicture(false);
         return;
     }
-    const QString path = store::picturePath(m_previewText);
-    const QString file = store::resolvePicturePath(w.dataDir(), path);
-    const QFileInfo info(file);
-    const QImage image = (!file.isEmpty() && info.isFile() && !info.isHidden()) ? send::loadPicture(file) : QImage();
-    if (!image.isNull()) {
-        w.Frame1->hide();
-        m_noticeShown = false;
-        w.Image2->setImage(image);
-        w.Image2->setTag(file);
-    } else {
-        showMissingNotice(path);
-    }
+    loadPicture();
     showPicture(true);
 }
 

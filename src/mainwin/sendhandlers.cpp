@@ -46,7 +46,7 @@ void SendHandlers::copyPreview()
 {
     const QString preview = w.items().previewText();
     if (store::isPictureSnippet(preview)) {
-        const QImage image = w.Image2->image();
+        const QImage image = w.items().pictureForSending();
         if (image.isNull())
             m_clipboard->clear();
         else
@@ -158,10 +158,11 @@ void SendHandlers::imagePressed()
 {
     if (w.items().missingNoticeShown())
         return;
-    if (w.Image2->image().isNull())
+    const QImage image = w.items().pictureForSending();
+    if (image.isNull())
         m_clipboard->clear();
     else
-        m_clipboard->putImage(w.Image2->image());
+        m_clipboard->putImage(image);
 }
 
 void SendHandlers::imageReleased(Qt::MouseButton button)

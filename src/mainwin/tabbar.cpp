@@ -100,6 +100,7 @@ void TabBar::cp2()
     m_tops[0] = flow.help.top;
     w.zqButtons_H1->at(0)->setGeometry(toPixels(m_lefts[0]), toPixels(m_tops[0]), toPixels(kHelpTabWidth),
                                        toPixels(kHelpTabHeight));
+    showCutCaptionsAsToolTips();
 
     ItemView &items = w.items();
     items.list1.top = flow.listTop;
@@ -126,6 +127,15 @@ void TabBar::markSelected(int selected)
 {
     for (int n = 1; n <= w.state().categoryCount; ++n)
         w.zqButtons_H1->at(n)->setButtonStyle(n == selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
+    showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
+}
+
+void TabBar::showCutCaptionsAsToolTips()
+{
+    for (int n = 1; n <= w.state().categoryCount; ++n) {
+        ZqButton *tab = w.zqButtons_H1->at(n);
+        tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
+    }
 }
 
 void TabBar::loadcd()

@@ -45,6 +45,10 @@ public:
     void markSelected(int selected);
 
 private:
+    // A tab whose caption is cut off (it runs past the window's edge) gets
+    // the caption as tool tip; the others none.
+    void showCutCaptionsAsToolTips();
+
     Form1 &w;
     std::vector<int> m_widths; // twips, index 0 is the Help tab
     std::vector<int> m_lefts;  // twips

@@ -3,6 +3,7 @@
 #include "layout.h"
 
 #include <QEnterEvent>
+#include <QFontMetrics>
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
@@ -71,6 +72,23 @@ QSize ZqButton::sizeHint() const
     return {fontMetrics().horizontalAdvance(m_caption) + 12, fontMetrics().height() + 6};
 }
 
+QFont ZqButton::captionFont() const
+{
+    QFont f = font();
+    f.setBold(m_style == kSelectedStyle);
+    return f;
+}
+
+bool ZqButton::captionCutOff() const
+{
+    QRect visible = rect();
+    if (const QWidget *parent = parentWidget())
+        visible &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
+    const QRect text =
+        QFontMetrics(captionFont()).boundingRect(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    return text.left() < visible.left() || text.right() > visible.right();
+}
+
 void ZqButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -83,9 +101,7 @@ void ZqButton::paintEvent(QPaintEvent *)
     p.setPen(pal.border);
     p.setBrush(gradient);
     p.drawRoundedRect(r, 3, 3);
-    QFont f = font();
-    f.setBold(m_style == kSelectedStyle);
-    p.setFont(f);
+    p.setFont(captionFont());
     p.setPen(pal.text);
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }

@@ -36,6 +36,9 @@ public:
     int index() const { return m_index; }
 
     QSize sizeHint() const override;
+    // True when the caption doesn't fit in the part of the button inside
+    // its parent (a tab that runs past the window's edge).
+    bool captionCutOff() const;
 
 signals:
     // A left click: pressed and released over the button.
@@ -54,6 +57,8 @@ protected:
 
 private:
     friend class ZqButtonGroup;
+    // The font the caption is drawn in (bold in the selected look).
+    QFont captionFont() const;
     QString m_caption; // shown text
     QString m_tag;     // spare text
     int m_style = kNormalStyle;
