@@ -1,5 +1,6 @@
 // Velmora: canned replies one click away, pasted into the chat window.
 #include "app/commandline.h"
+#include "app/libraryexchange.h"
 #include "app/singleinstance.h"
 #include "datadir.h"
 #include "form1.h"
@@ -42,6 +43,30 @@ void printError(const QString &text)
     std::fprintf(stderr, "velmora: %s\n", qPrintable(text));
 }
 
+// The data folder the command line asks for, or the default one.
+QString chosenDataDir(const QCommandLineParser &parser)
+{
+    return store::resolveDataDir(parser.value(dataDirOptionName()), QCoreApplication::applicationDirPath(),
+                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+}
+
+// Runs --export or --import without a window; returns the exit status.
+int runLibraryExchange(const QCommandLineParser &parser)
+{
+    const bool exporting = parser.isSet(exportOptionName());
+    const bool importing = parser.isSet(importOptionName());
+    if (exporting == importing || (parser.isSet(dryRunOptionName()) && !importing)) {
+        printError(QStringLiteral("use either --export FILE or --import FILE [--dry-run]"));
+        std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
+        return kBadCommandLine;
+    }
+    const QString dataDir = chosenDataDir(parser);
+    const app::ExchangeStatus status = exporting ? app::exportFromCommandLine(dataDir, parser.value(exportOptionName()))
+                                                 : app::importFromCommandLine(dataDir, parser.value(importOptionName()),
+                                                                              parser.isSet(dryRunOptionName()));
+    return static_cast<int>(status);
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -65,6 +90,11 @@ int main(int argc, char *argv[])
         parser.process(app); // prints the help or the version and exits
         return 0;
     }
+    if (parser.isSet(exportOptionName()) || parser.isSet(importOptionName()) || parser.isSet(dryRunOptionName())) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return runLibraryExchange(parser);
+    }
     const QString noDisplay = platform::displayProblem(requestedQtPlatform(parser), requestedDisplay(parser));
     if (!noDisplay.isEmpty()) {
         printError(noDisplay);
@@ -77,9 +107,7 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/icons/velmora-48.png"));
     icon.addFile(QStringLiteral(":/icons/velmora-256.png"));
     QApplication::setWindowIcon(icon);
-    const QString dataDir =
-        store::resolveDataDir(parser.value(dataDirOptionName()), QCoreApplication::applicationDirPath(),
-                              QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    const QString dataDir = chosenDataDir(parser);
 
     SingleInstance instance(dataDir);
     switch (instance.claim()) {

@@ -21,6 +21,21 @@ QString dataDirOptionName()
     return QStringLiteral("data-dir");
 }
 
+QString exportOptionName()
+{
+    return QStringLiteral("export");
+}
+
+QString importOptionName()
+{
+    return QStringLiteral("import");
+}
+
+QString dryRunOptionName()
+{
+    return QStringLiteral("dry-run");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -29,6 +44,16 @@ void describeOptions(QCommandLineParser &parser)
     parser.addVersionOption();
     parser.addOption(QCommandLineOption(dataDirOptionName(), QStringLiteral("Folder that holds kj.ini and set.ini."),
                                         QStringLiteral("DIR")));
+    parser.addOption(
+        QCommandLineOption(exportOptionName(),
+                           QStringLiteral("Write the library to FILE (JSON when it ends in .json, else CSV) and exit."),
+                           QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        importOptionName(),
+        QStringLiteral("Add the categories and replies of FILE (CSV, JSON, or a kj.ini beside its set.ini) and exit."),
+        QStringLiteral("FILE")));
+    parser.addOption(
+        QCommandLineOption(dryRunOptionName(), QStringLiteral("With --import: only report what would be added.")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

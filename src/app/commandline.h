@@ -1,4 +1,5 @@
-// The command line: --data-dir DIR, --help and --version, and the options
+// The command line: --data-dir DIR, --export FILE, --import FILE
+// [--dry-run], --help and --version, and the options
 // Qt's own GUI layer takes (-platform, -display, -style, ...), which the
 // QApplication consumes. It is read before any QApplication exists, so a
 // mistake is told even where no window could be shown.
@@ -12,6 +13,11 @@ void describeOptions(QCommandLineParser &parser);
 
 // The option that names the data folder.
 QString dataDirOptionName();
+// The options that export the library to a file, import one, and only
+// report what an import would do.
+QString exportOptionName();
+QString importOptionName();
+QString dryRunOptionName();
 // The Qt platform plugin asked for on the command line, else in
 // QT_QPA_PLATFORM; and the X display asked for with -display.
 QString requestedQtPlatform(const QCommandLineParser &parser);
