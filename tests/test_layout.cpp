@@ -42,6 +42,7 @@ void TestLayout::tabFlow_data()
     QTest::addColumn<std::vector<Point>>("tabs");
     QTest::addColumn<Point>("help");
     QTest::addColumn<int>("listTop");
+    // clang-format off
     QTest::newRow("no category") << std::vector<int>{} << 4000 << std::vector<Point>{} << Point{0, 0} << 350;
     QTest::newRow("one row, 5 apart") << std::vector<int>{700, 800} << 4000
                                       << std::vector<Point>{{0, 0}, {705, 0}} << Point{1510, 0} << 350;
@@ -58,6 +59,7 @@ void TestLayout::tabFlow_data()
                                                   << Point{1005, 0} << 350;
     QTest::newRow("help passing the edge wraps") << std::vector<int>{1000} << 1559 << std::vector<Point>{{0, 0}}
                                                  << Point{0, 330} << 680;
+    // clang-format on
 }
 
 void TestLayout::tabFlow()
@@ -87,11 +89,13 @@ void TestLayout::listShare_data()
     QTest::addColumn<int>("outer");
     QTest::addColumn<double>("share");
     // Screen 12000 twips high.
+    // clang-format off
     QTest::newRow("over half") << 6001 << 0.8;
     QTest::newRow("exactly half") << 6000 << 0.7;
     QTest::newRow("over a third") << 4001 << 0.7;
     QTest::newRow("exactly a third") << 4000 << 0.6;
     QTest::newRow("small") << 3000 << 0.6;
+    // clang-format on
 }
 
 void TestLayout::listShare()
@@ -111,6 +115,7 @@ void TestLayout::split_data()
     QTest::addColumn<int>("textTop");
     QTest::addColumn<int>("text");
     // Screen 12000 high; list top is helpTop + 350.
+    // clang-format off
     QTest::newRow("hidden: list to the bottom") << false << 8000 << 7500 << 0 << 7150 << 0 << 0;
     QTest::newRow("80 %") << true << 8000 << 7500 << 0 << 6136 << 6486 << 994;
     QTest::newRow("70 %, two rows") << true << 6000 << 5500 << 330 << 3738 << 4418 << 1062;
@@ -118,6 +123,7 @@ void TestLayout::split_data()
     QTest::newRow("little room for text") << true << 3000 << 2200 << 0 << 1602 << 1952 << 228;
     QTest::newRow("room of 40 gives 0") << true << 3000 << 1972 << 0 << 1602 << 1952 << 0;
     QTest::newRow("negative room gives 0") << true << 3000 << 1500 << 0 << 1602 << 1952 << 0;
+    // clang-format on
 }
 
 void TestLayout::split()
@@ -143,6 +149,7 @@ void TestLayout::placeOnAxis_data()
     QTest::addColumn<int>("window");
     QTest::addColumn<int>("place");
     // Screen 12000 twips.
+    // clang-format off
     QTest::newRow("none: centred") << std::optional<double>() << 4000 << 4000;
     QTest::newRow("negative: centred") << std::optional<double>(-15) << 4000 << 4000;
     QTest::newRow("zero: left edge") << std::optional<double>(0) << 4000 << 0;
@@ -152,6 +159,7 @@ void TestLayout::placeOnAxis_data()
     QTest::newRow("wider than the screen") << std::optional<double>() << 14000 << -1000;
     QTest::newRow("beyond, wider than the screen") << std::optional<double>(20000) << 14000 << 1000;
     QTest::newRow("far on a second screen") << std::optional<double>(60000) << 4000 << 4000;
+    // clang-format on
 }
 
 void TestLayout::placeOnAxis()

@@ -43,6 +43,7 @@ void TestSettings::categoryCount_data()
 {
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("count");
+    // clang-format off
     QTest::newRow("missing file") << QByteArray() << 0;
     QTest::newRow("plain") << QByteArray("[kj]\r\nsun=\"3\"\r\n") << 3;
     QTest::newRow("limit") << QByteArray("[kj]\r\nsun=\"255\"\r\n") << 255;
@@ -52,6 +53,7 @@ void TestSettings::categoryCount_data()
     QTest::newRow("above 255") << QByteArray("[kj]\r\nsun=\"256\"\r\n") << 0;
     QTest::newRow("negative") << QByteArray("[kj]\r\nsun=\"-1\"\r\n") << 0;
     QTest::newRow("huge") << QByteArray("[kj]\r\nsun=\"1e400\"\r\n") << 0;
+    // clang-format on
 }
 
 void TestSettings::categoryCount()
@@ -65,7 +67,7 @@ void TestSettings::categoryCount()
 
 void TestSettings::missingNamesReadAsZero()
 {
-    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n");  // h1=客服
+    writeBytes(path(), "[kj]\r\nsun=\"2\"\r\nh1=\"\xBF\xCD\xB7\xFE\"\r\nh3=\"x\"\r\n"); // h1=客服
     QCOMPARE(store::readCategoryNames(path(), store::readCategoryCount(path())),
              (QStringList{QStringLiteral("客服"), QStringLiteral("0")}));
 }
@@ -105,9 +107,10 @@ void TestSettings::windowSettings_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<double>("width");
     QTest::addColumn<double>("height");
-    QTest::addColumn<QString>("left");  // "" when the window is to be centred
+    QTest::addColumn<QString>("left"); // "" when the window is to be centred
     QTest::addColumn<QString>("top");
     QTest::addColumn<bool>("preview");
+    // clang-format off
     QTest::newRow("missing file") << QByteArray() << 4000.0 << 8000.0 << "" << "" << false;
     QTest::newRow("stored") << QByteArray("[kj]\r\nwidth=\"5000\"\r\nheight=\"9000.5\"\r\nleft=\"-150\"\r\n"
                                           "top=\"0\"\r\nshowTxt=\"True\"\r\n")
@@ -117,6 +120,7 @@ void TestSettings::windowSettings_data()
     QTest::newRow("not numbers read as defaults")
         << QByteArray("[kj]\r\nwidth=\"wide\"\r\nheight=\"12px\"\r\nleft=\"\"\r\ntop=\"x\"\r\n") << 4000.0 << 8000.0
         << "" << "" << false;
+    // clang-format on
 }
 
 void TestSettings::windowSettings()
@@ -153,11 +157,13 @@ void TestSettings::formatSingle_data()
 {
     QTest::addColumn<float>("value");
     QTest::addColumn<QString>("text");
+    // clang-format off
     QTest::newRow("whole") << 4000.0f << "4000";
     QTest::newRow("negative") << -15.0f << "-15";
     QTest::newRow("fraction") << 1234.5f << "1234.5";
     QTest::newRow("single precision") << 0.1f << "0.1";
     QTest::newRow("zero") << 0.0f << "0";
+    // clang-format on
 }
 
 void TestSettings::formatSingle()

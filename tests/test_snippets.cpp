@@ -44,6 +44,7 @@ void TestSnippets::displayString_data()
 {
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("entry");
+    // clang-format off
     QTest::newRow("picture") << QStringLiteral("`图`：D:\\pics\\hello.jpg")
                              << QStringLiteral("{图}:hello.jpg {地址}：D:\\pics\\hello.jpg");
     QTest::newRow("picture without folder") << QStringLiteral("`图`：pic.jpg")
@@ -68,6 +69,7 @@ void TestSnippets::displayString_data()
     QTest::newRow("long picture path not cut") << QStringLiteral("`图`：") + QString(300, QLatin1Char('p'))
                                                << QStringLiteral("{图}:`图`：") + QString(300, QLatin1Char('p')) +
                                                       QStringLiteral(" {地址}：") + QString(300, QLatin1Char('p'));
+    // clang-format on
 }
 
 void TestSnippets::displayString()
@@ -82,11 +84,13 @@ void TestSnippets::storedAndMemoryForms_data()
     QTest::addColumn<QString>("memory");
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("memoryAgain");
+    // clang-format off
     QTest::newRow("two lines") << "a\r\nb" << "a[fh]b" << "a\r\nb";
     QTest::newRow("lone LF and CR") << "a\nb\rc" << "a[fh]b[fh]c" << "a\r\nb\r\nc";
     QTest::newRow("CR CR LF") << "a\r\r\nb" << "a[fh][fh]b" << "a\r\n\r\nb";
     QTest::newRow("typed token") << "x[fh]y" << "x[fh]y" << "x\r\ny";
     QTest::newRow("plain") << "亲" << "亲" << "亲";
+    // clang-format on
 }
 
 void TestSnippets::storedAndMemoryForms()
@@ -113,6 +117,7 @@ void TestSnippets::categoryItems_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("category");
     QTest::addColumn<QStringList>("items");
+    // clang-format off
     QTest::newRow("gap ends the list") << QByteArray("[3]\r\n1=\"a\"\r\n2=\"b\"\r\n4=\"d\"\r\n") << 3
                                        << QStringList{"a", "b"};
     QTest::newRow("empty value ends the list") << QByteArray("[2]\r\n1=\"a\"\r\n2=\"\"\r\n3=\"c\"\r\n") << 2
@@ -125,6 +130,7 @@ void TestSnippets::categoryItems_data()
                                       << QStringList{QStringLiteral("你[fh]好")};
     QTest::newRow("sections out of order") << QByteArray("[2]\r\n1=\"b\"\r\n[1]\r\n1=\"a\"\r\n") << 1
                                            << QStringList{"a"};
+    // clang-format on
 }
 
 void TestSnippets::categoryItems()
@@ -162,6 +168,7 @@ void TestSnippets::exchange_data()
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");
     QTest::addColumn<QByteArray>("after");
+    // clang-format off
     QTest::newRow("1 and 2") << kFour << 1 << 2
                              << QByteArray("[2]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n[3]\r\n1=\"c\"\r\n[4]\r\n1=\"d\"\r\n");
     QTest::newRow("3 and 2") << kFour << 3 << 2
@@ -173,6 +180,7 @@ void TestSnippets::exchange_data()
         << QByteArray("[ 1 ]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n");
     QTest::newRow("other lines keep their bytes") << QByteArray("; x\n[1]\r\n1=\"\xFF\"\n[2]") << 1 << 2
                                                   << QByteArray("; x\n[2]\r\n1=\"\xFF\"\n[1]");
+    // clang-format on
 }
 
 void TestSnippets::exchange()
@@ -191,6 +199,7 @@ void TestSnippets::deleteAndRenumber_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<int>("k");
     QTest::addColumn<QByteArray>("after");
+    // clang-format off
     QTest::newRow("2 of 4") << kFour << 2 << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n[3]\r\n1=\"d\"\r\n");
     QTest::newRow("the last") << kFour << 4 << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n[3]\r\n1=\"c\"\r\n");
     QTest::newRow("the only one") << QByteArray("[1]\r\n1=\"a\"\r\n") << 1 << QByteArray("");
@@ -200,6 +209,7 @@ void TestSnippets::deleteAndRenumber_data()
                                   << QByteArray("[9]\r\n1=\"j\"\r\n[2]\r\n");
     QTest::newRow("other sections untouched") << QByteArray("[kj]\r\nsun=\"3\"\r\n[1]\r\n[2]\r\n1=\"b\"\r\n") << 1
                                               << QByteArray("[kj]\r\nsun=\"3\"\r\n[1]\r\n1=\"b\"\r\n");
+    // clang-format on
 }
 
 void TestSnippets::deleteAndRenumber()

@@ -25,7 +25,7 @@ inline QByteArray readBytes(const QString &path)
     return f.readAll();
 }
 
-}  // namespace testutil
+} // namespace testutil
 
 // Compares two byte arrays and shows both as text with visible CR/LF.
 #define COMPARE_BYTES(actual, expected)                                                                                \

@@ -13,26 +13,26 @@ class QWidget;
 namespace platform {
 class WindowPlatform;
 class ShellOpener;
-}  // namespace platform
+} // namespace platform
 
 namespace dialogs {
 
 // The slots of a pending edit command, named after the main window's
 // controls that carry them.
 struct PendingSlots {
-    QString Timer0Tag;      // category verb: "add", "edit" or "del"
-    QString Text1Tag;       // category name as typed
-    QString List1Tag;       // category number as decimal text
-    QString Timer1Tag;      // snippet verb: "add" or "edit"
-    QString helpTabTag;     // category to preselect in the category dialog
+    QString Timer0Tag;  // category verb: "add", "edit" or "del"
+    QString Text1Tag;   // category name as typed
+    QString List1Tag;   // category number as decimal text
+    QString Timer1Tag;  // snippet verb: "add" or "edit"
+    QString helpTabTag; // category to preselect in the category dialog
 };
 
 // The one-shot timers that apply pending edit commands.
 enum class PendingTimer {
-    Timer0,  // category add, rename, delete
-    Timer1,  // snippet add, edit
-    Timer6,  // delete the selected snippet
-    Timer7,  // delete the category selected in the reorder list
+    Timer0, // category add, rename, delete
+    Timer1, // snippet add, edit
+    Timer6, // delete the selected snippet
+    Timer7, // delete the category selected in the reorder list
 };
 
 class DialogHost
@@ -61,4 +61,4 @@ public:
     virtual platform::ShellOpener &shell() = 0;
 };
 
-}  // namespace dialogs
+} // namespace dialogs
