@@ -431,6 +431,10 @@ void TestProfile::hasKeyTellsAbsentFromStoredText()
     QVERIFY(HasINIKey("1", "2", path()));
     QVERIFY(!HasINIKey("1", "3", path()));
     QVERIFY(!HasINIKey("2", "1", path()));
+    // The C++ face tells an empty value from an absent key without a marker.
+    QCOMPARE(store::readValue(path(), "1", "2"), std::optional<QString>(QString()));
+    QCOMPARE(store::readValue(path(), "1", "3"), std::nullopt);
+    QCOMPARE(store::readValue(path(), "2", "1"), std::nullopt);
 }
 
 void TestProfile::lineBreakNeverSplitsAnEntry_data()

@@ -221,11 +221,11 @@ ImportOutcome applyImport(const ImportPlan &plan)
     int count = store::readCategoryCount(setPath);
     for (const CategoryImport &target : plan.categories) {
         if (target.isNew) {
-            settings.append({QStringLiteral("h%1").arg(target.number), target.name});
+            settings.append({store::categoryNameKey(target.number), target.name});
             count = qMax(count, target.number);
         }
     }
-    settings.append({QStringLiteral("sun"), QString::number(count)});
+    settings.append({store::kCategoryCountKey, QString::number(count)});
     if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)))
         return {true, {}};
     return {false, QStringLiteral("无法写入 %1：%2").arg(setPath, store::lastWriteStatus().error)};

@@ -15,20 +15,15 @@ QString settingIn(const ProfileDocument &doc, const QString &key, const QString 
     return line >= 0 ? doc.value(line) : fallback;
 }
 
-QString nameKey(int category)
-{
-    return QStringLiteral("h%1").arg(category);
-}
-
 } // namespace
 
 bool exchangeCategories(const QString &setPath, const QString &kjPath, int a, int b)
 {
     ProfileTransaction transaction;
     const auto exchangeNames = [a, b](const ProfileDocument &doc, ProfileEdit &edit) {
-        const QString nameA = settingIn(doc, nameKey(a), QStringLiteral("0"));
-        const QString nameB = settingIn(doc, nameKey(b), QStringLiteral("0"));
-        settingEntries(kSettingsSection, {{nameKey(a), nameB}, {nameKey(b), nameA}})(doc, edit);
+        const QString nameA = settingIn(doc, categoryNameKey(a), QStringLiteral("0"));
+        const QString nameB = settingIn(doc, categoryNameKey(b), QStringLiteral("0"));
+        settingEntries(kSettingsSection, {{categoryNameKey(a), nameB}, {categoryNameKey(b), nameA}})(doc, edit);
     };
     return transaction.edit(setPath, exchangeNames) && transaction.edit(kjPath, exchangingSections(a, b));
 }
@@ -37,10 +32,10 @@ bool deleteCategory(const QString &setPath, const QString &kjPath, int k, int co
 {
     ProfileTransaction transaction;
     const auto shiftNames = [k, count](const ProfileDocument &doc, ProfileEdit &edit) {
-        QList<QPair<QString, QString>> names;
+        QList<KeyValue> names;
         for (int i = k; i <= count - 1; ++i)
-            names.append({nameKey(i), settingIn(doc, nameKey(i + 1), QStringLiteral("0"))});
-        names.append({QStringLiteral("sun"), QString::number(count - 1)});
+            names.append({categoryNameKey(i), settingIn(doc, categoryNameKey(i + 1), QStringLiteral("0"))});
+        names.append({kCategoryCountKey, QString::number(count - 1)});
         settingEntries(kSettingsSection, names)(doc, edit);
     };
     return transaction.edit(setPath, shiftNames) && transaction.edit(kjPath, deletingSection(k));

@@ -47,52 +47,11 @@ void setEntries(const ProfileDocument &doc, ProfileEdit &edit, const QString &ge
         edit.insertBefore(insertAt, store::entryLine(key, value));
 }
 
-} // namespace
-
-QString ReadINI(QString Genus, QString Item, QString Default, QString InIname)
-{
-    const LoadedProfile loaded = store::loadProfile(InIname);
-    const ProfileDocument &doc = *loaded.doc;
-    const int s = doc.findSection(ProfileName(Genus));
-    if (s < 0)
-        return Default;
-    const int line = doc.findEntry(s, ProfileName(Item));
-    return line < 0 ? Default : doc.value(line);
-}
-
-QString WriteINI(QString Genus, QString Item, QString Value, QString InIname)
-{
-    return WriteINIEntries(Genus, {{Item, Value}}, InIname) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname)
-{
-    return store::updateProfile(InIname, store::settingEntries(Genus, entries));
-}
-
-bool HasINIKey(QString Genus, QString Item, QString InIname)
-{
-    const LoadedProfile loaded = store::loadProfile(InIname);
-    const int s = loaded.doc->findSection(ProfileName(Genus));
-    return s >= 0 && loaded.doc->findEntry(s, ProfileName(Item)) >= 0;
-}
-
-bool DelItem(QString Genus, QString Item, QString InIname)
-{
-    return store::updateProfile(InIname, [&](const ProfileDocument &doc, ProfileEdit &edit) {
-        const int s = doc.findSection(ProfileName(Genus));
-        const int line = s >= 0 ? doc.findEntry(s, ProfileName(Item)) : -1;
-        if (line >= 0)
-            edit.removeLine(line);
-    });
-}
-
-namespace {
-
-// Removes the lines of section Genus, from its header (or the line after it).
-// As the profile service does, deleting a section removes the first section
-// of that name, and emptying one empties every section of that name.
-bool removeSectionLines(const QString &genus, const QString &path, bool keepHeader)
+// Removes the lines of a section, from its header (or the line after it).
+// As the system's profile service does, removing a section removes the
+// first section of that name, and emptying one empties every section of
+// that name.
+bool removeSectionLines(const QString &path, const QString &genus, bool keepHeader)
 {
     return store::updateProfile(path, [&](const ProfileDocument &doc, ProfileEdit &edit) {
         const ProfileName name(genus);
@@ -111,30 +70,116 @@ bool removeSectionLines(const QString &genus, const QString &path, bool keepHead
 
 } // namespace
 
+namespace store {
+
+std::optional<QString> readValue(const QString &path, const QString &section, const QString &key)
+{
+    const LoadedProfile loaded = loadProfile(path);
+    const ProfileDocument &doc = *loaded.doc;
+    const int s = doc.findSection(ProfileName(section));
+    if (s < 0)
+        return std::nullopt;
+    const int line = doc.findEntry(s, ProfileName(key));
+    if (line < 0)
+        return std::nullopt;
+    return doc.value(line);
+}
+
+QString readValue(const QString &path, const QString &section, const QString &key, const QString &fallback)
+{
+    return readValue(path, section, key).value_or(fallback);
+}
+
+bool hasKey(const QString &path, const QString &section, const QString &key)
+{
+    const LoadedProfile loaded = loadProfile(path);
+    const int s = loaded.doc->findSection(ProfileName(section));
+    return s >= 0 && loaded.doc->findEntry(s, ProfileName(key)) >= 0;
+}
+
+bool writeValue(const QString &path, const QString &section, const QString &key, const QString &value)
+{
+    return writeValues(path, section, {{key, value}});
+}
+
+bool writeValues(const QString &path, const QString &section, const QList<KeyValue> &entries)
+{
+    return updateProfile(path, settingEntries(section, entries));
+}
+
+bool removeKey(const QString &path, const QString &section, const QString &key)
+{
+    return updateProfile(path, [&](const ProfileDocument &doc, ProfileEdit &edit) {
+        const int s = doc.findSection(ProfileName(section));
+        const int line = s >= 0 ? doc.findEntry(s, ProfileName(key)) : -1;
+        if (line >= 0)
+            edit.removeLine(line);
+    });
+}
+
+bool removeSection(const QString &path, const QString &section)
+{
+    return removeSectionLines(path, section, false);
+}
+
+bool clearSection(const QString &path, const QString &section)
+{
+    return removeSectionLines(path, section, true);
+}
+
+bool writeTextFile(const QString &path, const QString &text)
+{
+    // The file is read first all the same: what can't be read is not replaced.
+    ProfileTransaction transaction;
+    return transaction.update(
+        path, [bytes = encodeGbk(text) + "\r\n"](const ProfileDocument &) { return std::optional<QByteArray>(bytes); });
+}
+
+EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entries)
+{
+    return [genus = section, entries](const ProfileDocument &doc, ProfileEdit &edit) {
+        setEntries(doc, edit, genus, entries);
+    };
+}
+
+} // namespace store
+
+QString ReadINI(QString Genus, QString Item, QString Default, QString InIname)
+{
+    return store::readValue(InIname, Genus, Item, Default);
+}
+
+QString WriteINI(QString Genus, QString Item, QString Value, QString InIname)
+{
+    return store::writeValue(InIname, Genus, Item, Value) ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname)
+{
+    return store::writeValues(InIname, Genus, entries);
+}
+
+bool HasINIKey(QString Genus, QString Item, QString InIname)
+{
+    return store::hasKey(InIname, Genus, Item);
+}
+
+bool DelItem(QString Genus, QString Item, QString InIname)
+{
+    return store::removeKey(InIname, Genus, Item);
+}
+
 bool DelItemAll(QString Genus, QString InIname)
 {
-    return removeSectionLines(Genus, InIname, false);
+    return store::removeSection(InIname, Genus);
 }
 
 bool DelSec(QString Genus, QString InIname)
 {
-    return removeSectionLines(Genus, InIname, true);
+    return store::clearSection(InIname, Genus);
 }
 
 bool WriteTextFile(QString text, QString path)
 {
-    // The file is read first all the same: what can't be read is not replaced.
-    store::ProfileTransaction transaction;
-    return transaction.update(path, [bytes = store::encodeGbk(text) + "\r\n"](const ProfileDocument &) {
-        return std::optional<QByteArray>(bytes);
-    });
+    return store::writeTextFile(path, text);
 }
-
-namespace store {
-
-EditBuilder settingEntries(const QString &genus, const QList<QPair<QString, QString>> &entries)
-{
-    return [genus, entries](const ProfileDocument &doc, ProfileEdit &edit) { setEntries(doc, edit, genus, entries); };
-}
-
-} // namespace store

@@ -13,37 +13,49 @@
 #include <QPair>
 #include <QString>
 
-// Returns the value of Item in section Genus of file InIname, or Default when
-// the file, the section or the key does not exist.
-QString ReadINI(QString Genus, QString Item, QString Default, QString InIname);
-
-// Sets Item in Genus to "Value", creating file, section and key as needed.
-// Returns "1" on success and "0" on failure (see store::lastWriteStatus()).
-QString WriteINI(QString Genus, QString Item, QString Value, QString InIname);
-
-// Removes the entry Item from section Genus; returns false on a failed write.
-bool DelItem(QString Genus, QString Item, QString InIname);
-
-// Removes section Genus with its header and all its lines.
-bool DelItemAll(QString Genus, QString InIname);
-
-// Removes every line of section Genus but its header, leaving it empty.
-bool DelSec(QString Genus, QString InIname);
-
-// Replaces the whole file at path with text followed by CR LF.
-bool WriteTextFile(QString text, QString path);
-
-// True when section Genus holds the key Item (whatever its value).
-bool HasINIKey(QString Genus, QString Item, QString InIname);
-
-// Sets several keys of one section in a single atomic write, in the order
-// given, with the effect of one WriteINI per pair.
-bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname);
+#include <optional>
 
 namespace store {
 
-// The edit WriteINIEntries makes: each key of section genus set to its
-// value, for use in a ProfileTransaction.
-EditBuilder settingEntries(const QString &genus, const QList<QPair<QString, QString>> &entries);
+// One key and the value to write for it.
+using KeyValue = QPair<QString, QString>;
+
+// The value of key in section of the file at path; nothing when the file,
+// the section or the key does not exist.
+std::optional<QString> readValue(const QString &path, const QString &section, const QString &key);
+// The value, or fallback when there is none.
+QString readValue(const QString &path, const QString &section, const QString &key, const QString &fallback);
+// True when section holds key (whatever its value).
+bool hasKey(const QString &path, const QString &section, const QString &key);
+// Sets key in section to value, creating file, section and key as needed.
+// False when the write failed (see lastWriteStatus()).
+bool writeValue(const QString &path, const QString &section, const QString &key, const QString &value);
+// Sets several keys of one section in a single atomic write, in the order
+// given, with the effect of one writeValue per pair.
+bool writeValues(const QString &path, const QString &section, const QList<KeyValue> &entries);
+// Removes key from section; false on a failed write.
+bool removeKey(const QString &path, const QString &section, const QString &key);
+// Removes section with its header and all its lines.
+bool removeSection(const QString &path, const QString &section);
+// Removes every line of section but its header, leaving it empty. Every
+// section of that name is emptied.
+bool clearSection(const QString &path, const QString &section);
+// Replaces the whole file at path with text followed by CR LF.
+bool writeTextFile(const QString &path, const QString &text);
+
+// The edit writeValues makes, for use in a ProfileTransaction.
+EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entries);
 
 } // namespace store
+
+// The same services under the names the Windows version's routines have,
+// with its argument order (section, key, ..., file). Thin wrappers.
+QString ReadINI(QString Genus, QString Item, QString Default, QString InIname);
+// Returns "1" on success and "0" on failure.
+QString WriteINI(QString Genus, QString Item, QString Value, QString InIname);
+bool DelItem(QString Genus, QString Item, QString InIname);
+bool DelItemAll(QString Genus, QString InIname);
+bool DelSec(QString Genus, QString InIname);
+bool WriteTextFile(QString text, QString path);
+bool HasINIKey(QString Genus, QString Item, QString InIname);
+bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname);

@@ -54,10 +54,15 @@ std::optional<double> toFinite(const QString &number)
 
 QString readSetting(const QString &setPath, const QString &key, const QString &fallback)
 {
-    return ReadINI(kSettingsSection, key, fallback, setPath);
+    return readValue(setPath, kSettingsSection, key, fallback);
 }
 
 } // namespace
+
+QString categoryNameKey(int n)
+{
+    return QStringLiteral("h%1").arg(n);
+}
 
 std::optional<double> leadingNumber(const QString &text)
 {
@@ -87,7 +92,7 @@ QString formatSingle(float value)
 
 int readCategoryCount(const QString &setPath)
 {
-    const std::optional<double> v = leadingNumber(readSetting(setPath, QStringLiteral("sun"), QStringLiteral("0")));
+    const std::optional<double> v = leadingNumber(readSetting(setPath, kCategoryCountKey, QStringLiteral("0")));
     if (!v)
         return 0;
     const double rounded = std::nearbyint(*v); // to nearest, ties to even
@@ -98,7 +103,7 @@ int readCategoryCount(const QString &setPath)
 
 CategoryCount readCategoryCountChecked(const QString &setPath)
 {
-    const QString text = readSetting(setPath, QStringLiteral("sun"), kNoData);
+    const QString text = readSetting(setPath, kCategoryCountKey, kNoData);
     if (text == kNoData)
         return {};
     const std::optional<double> v = leadingNumber(text);
@@ -106,8 +111,7 @@ CategoryCount readCategoryCountChecked(const QString &setPath)
     if (v && rounded >= 0 && rounded <= kCategoryLimit)
         return {static_cast<int>(rounded), true, {}};
     CategoryCount result{0, false, text};
-    while (result.count < kCategoryLimit &&
-           HasINIKey(kSettingsSection, QStringLiteral("h%1").arg(result.count + 1), setPath))
+    while (result.count < kCategoryLimit && hasKey(setPath, kSettingsSection, categoryNameKey(result.count + 1)))
         ++result.count;
     return result;
 }
@@ -116,7 +120,7 @@ QStringList readCategoryNames(const QString &setPath, int count)
 {
     QStringList names;
     for (int n = 1; n <= count; ++n)
-        names.append(readSetting(setPath, QStringLiteral("h%1").arg(n), QStringLiteral("0")));
+        names.append(readSetting(setPath, categoryNameKey(n), QStringLiteral("0")));
     return names;
 }
 
@@ -133,14 +137,12 @@ WindowSettings readWindowSettings(const QString &setPath)
 
 bool writeWindowSettings(const QString &setPath, double width, double height, double left, double top, bool showPreview)
 {
-    return WriteINIEntries(
-        kSettingsSection,
-        {{QStringLiteral("width"), formatSingle(float(width))},
-         {QStringLiteral("height"), formatSingle(float(height))},
-         {QStringLiteral("left"), formatSingle(float(left))},
-         {QStringLiteral("top"), formatSingle(float(top))},
-         {QStringLiteral("showTxt"), showPreview ? QStringLiteral("True") : QStringLiteral("False")}},
-        setPath);
+    return writeValues(setPath, kSettingsSection,
+                       {{QStringLiteral("width"), formatSingle(float(width))},
+                        {QStringLiteral("height"), formatSingle(float(height))},
+                        {QStringLiteral("left"), formatSingle(float(left))},
+                        {QStringLiteral("top"), formatSingle(float(top))},
+                        {QStringLiteral("showTxt"), showPreview ? QStringLiteral("True") : QStringLiteral("False")}});
 }
 
 } // namespace store

@@ -11,6 +11,11 @@ namespace store {
 
 // Section of set.ini that holds every setting.
 inline const QString kSettingsSection = QStringLiteral("kj");
+// Key of the category count in that section.
+inline const QString kCategoryCountKey = QStringLiteral("sun");
+// Key of category n's name in that section: "h1", "h2", ...
+QString categoryNameKey(int n);
+
 // Highest number of categories.
 constexpr int kCategoryLimit = 255;
 

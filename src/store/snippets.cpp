@@ -63,7 +63,7 @@ QStringList readCategoryItems(const QString &kjPath, int category)
     const auto &sec = doc.sections()[s];
     // Fast path: keys 1, 2, ... on consecutive entry lines, as the program
     // writes them (digits have no letter case, so comparing bytes matches as
-    // ReadINI does); anything else looks each key up as ReadINI does.
+    // readValue does); anything else looks each key up as readValue does.
     int n = 1;
     bool ordered = true;
     for (int i = sec.header + 1; i < sec.end && ordered; ++i) {
