@@ -22,19 +22,29 @@ constexpr StopBytes kStops;
 
 void appendCsvField(QByteArray &out, QStringView field)
 {
-    bool quote = false;
-    for (QChar c : field) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote) {
-        out += field.toUtf8();
+    appendCsvFieldUtf8(out, field.toUtf8());
+}
+
+void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field)
+{
+    const char *data = field.data();
+    const qsizetype size = field.size();
+    qsizetype i = 0;
+    while (i < size && !kStops.unquoted[static_cast<unsigned char>(data[i])])
+        ++i;
+    if (i == size) {
+        out += field;
         return;
     }
     out += '"';
-    out += field.contains(u'"') ? field.toString().replace(u'"', QLatin1String("\"\"")).toUtf8() : field.toUtf8();
+    qsizetype from = 0;
+    for (i = 0; i < size; ++i) {
+        if (data[i] != '"')
+            continue;
+        out.append(data + from, i + 1 - from); // the quote, doubled below
+        from = i;
+    }
+    out.append(data + from, size - from);
     out += '"';
 }
 
@@ -120,33 +130,48 @@ void CsvReader::skipToLineEnd()
 
 bool CsvReader::next(Record &record)
 {
+    // The field buffers of the record before are filled again, so reading
+    // a large file allocates next to nothing per record.
+    QList<QByteArray> buffers = std::move(record.fields);
     record = Record();
+    record.fields = std::move(buffers);
+    qsizetype count = 0; // fields ended so far
+    const auto field = [&]() -> QByteArray & {
+        if (record.fields.size() <= count)
+            record.fields.emplace_back();
+        return record.fields[count];
+    };
+    // The record holds the fields ended so far, also when a fault ends it.
+    const auto keepEnded = [&] { record.fields.resize(count); };
+    field().resize(0);
     for (int c = peek(); c == '\n' || c == '\r'; c = peek()) {
         get();
         if (c == '\r' && peek() == '\n')
             get();
         ++m_line;
     }
-    if (peek() == -1)
+    if (peek() == -1) {
+        record.fields.clear();
         return false;
+    }
     record.line = m_line;
 
     enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
     State state = State::FieldStart;
-    QByteArray field;
     auto append = [&](char c) {
-        if (field.size() < kMaxFieldBytes)
-            field += c;
+        if (field().size() < kMaxFieldBytes)
+            field() += c;
         else if (record.fault == Fault::None)
             record.fault = Fault::FieldTooLong;
     };
     auto endField = [&] {
-        record.fields.append(field);
-        field.clear();
+        ++count;
+        field().resize(0);
     };
     // A record ends at LF, CR LF or a lone CR outside quotes, or at the end.
     auto endRecord = [&](int c) {
         endField();
+        keepEnded();
         if (c == '\r' && peek() == '\n')
             get();
         if (c != -1)
@@ -155,7 +180,7 @@ bool CsvReader::next(Record &record)
     };
     for (;;) {
         if (state == State::Unquoted || state == State::Quoted)
-            takeRun(record, field, state == State::Quoted);
+            takeRun(record, field(), state == State::Quoted);
         const int c = get();
         switch (state) {
         case State::FieldStart:
@@ -174,6 +199,7 @@ bool CsvReader::next(Record &record)
             } else if (c == '"') {
                 record.fault = Fault::QuoteInUnquotedField;
                 skipToLineEnd();
+                keepEnded();
                 return true;
             } else {
                 append(static_cast<char>(c));
@@ -182,6 +208,7 @@ bool CsvReader::next(Record &record)
         case State::Quoted:
             if (c == -1) {
                 record.fault = Fault::UnclosedQuote;
+                keepEnded();
                 return true;
             }
             if (c == '"') {
@@ -206,6 +233,7 @@ bool CsvReader::next(Record &record)
             } else {
                 record.fault = Fault::TextAfterClosingQuote;
                 skipToLineEnd();
+                keepEnded();
                 return true;
             }
             break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ namespace exchange {
 // Appends one field as UTF-8, quoted when it holds a comma, a quote or a
 // line break.
 void appendCsvField(QByteArray &out, QStringView field);
+// The same for a field that is UTF-8 text already.
+void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field);
 // One record as UTF-8 text: the fields, quoted where needed, and CR LF.
 QByteArray csvRecord(const QStringList &fields);
 

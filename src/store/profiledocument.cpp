@@ -37,16 +37,27 @@ qint32 charEnd(const char *data, qint32 i, qint32 end)
 }
 
 // True when pos starts a character, counting characters from `from` (a
-// position known to start one). Only a lead byte right before pos can make
-// it the second byte of a pair.
+// position known to start one). A byte that is no lead byte ends the
+// character it belongs to, so the bytes after the last such byte before
+// pos pair up from there: pos starts a character when an even number of
+// lead bytes stand right before it.
 bool isCharStart(const char *data, qint32 from, qint32 pos)
 {
-    if (pos == from || !isLeadByte(data[pos - 1]))
-        return true;
-    qint32 i = from;
-    while (i < pos)
-        i = charEnd(data, i, pos + 1);
-    return i == pos;
+    qint32 i = pos;
+    // Eight bytes at a time while they are all lead bytes (most of Chinese
+    // text is): every high bit set, and no byte 0x80 or 0xFF.
+    constexpr quint64 kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    const auto hasZeroByte = [](quint64 v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+    while (i - from >= 8) {
+        quint64 word;
+        std::memcpy(&word, data + i - 8, sizeof word);
+        if ((word & kHighBits) != kHighBits || hasZeroByte(word ^ kHighBits) || hasZeroByte(~word))
+            break;
+        i -= 8;
+    }
+    while (i > from && isLeadByte(data[i - 1]))
+        --i;
+    return (pos - i) % 2 == 0;
 }
 
 // Position of the first character c (a single-byte one) in [from, end), or -1.
@@ -295,11 +306,11 @@ QByteArrayView ProfileDocument::lineBytes(int line) const
     return QByteArrayView(m_bytes.constData() + l.start, l.length);
 }
 
-QString ProfileDocument::value(int line) const
+QByteArrayView ProfileDocument::storedValue(int line) const
 {
     Entry e;
     if (!entry(line, e))
-        return QString();
+        return QByteArrayView();
     QByteArrayView raw = e.rawValue;
     // The last byte closes the quote only when it is a character of its own.
     const char *data = m_bytes.constData();
@@ -307,7 +318,12 @@ QString ProfileDocument::value(int line) const
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front() &&
         isCharStart(data, start, start + static_cast<qint32>(raw.size()) - 1))
         raw = raw.sliced(1, raw.size() - 2);
-    return decodeGbk(raw);
+    return raw;
+}
+
+QString ProfileDocument::value(int line) const
+{
+    return decodeGbk(storedValue(line));
 }
 
 void ProfileEdit::replaceLine(int line, QByteArray content)
@@ -377,9 +393,26 @@ QByteArray entryLine(const QByteArray &key, const QString &value)
     // section header, another key): every CR LF, CR and LF becomes the
     // line-break token. GBK trail bytes are never CR or LF, so the encoded
     // bytes can be searched directly.
-    QByteArray encoded = encodeGbk(value);
-    encoded.replace("\r\n", "[fh]").replace('\r', "[fh]").replace('\n', "[fh]");
-    return key + "=\"" + encoded + '"';
+    const QByteArray encoded = encodeGbk(value);
+    QByteArray line;
+    line.reserve(key.size() + encoded.size() + 3);
+    line += key;
+    line += "=\"";
+    const char *data = encoded.constData();
+    const qsizetype size = encoded.size();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        line.append(data + from, i - from);
+        line += "[fh]";
+        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
+            ++i;
+        from = i + 1;
+    }
+    line.append(data + from, size - from);
+    line += '"';
+    return line;
 }
 
 } // namespace store
