@@ -52,8 +52,10 @@ public:
     bool readFailed() const { return m_readFailed; }
 
 private:
-    int peek();
-    int get();
+    // The next byte, or -1 at the end; get() also moves past it.
+    int peek() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos)) : -1; }
+    int get() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos++)) : -1; }
+    // Reads more into the buffer when it is used up; false at the end.
     bool fill();
     void skipToLineEnd();
     void takeRun(Record &record, QByteArray &field, bool quoted);

@@ -3,20 +3,20 @@
 #include "csv.h"
 #include "datadir.h"
 #include "exporter.h"
+#include "jsonlibrary.h"
 #include "profilefile.h"
 #include "settings.h"
 #include "snippets.h"
+#include "utf8text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
 #include <optional>
 
@@ -162,12 +162,7 @@ class CsvFieldText
 {
 public:
     // The text of a field; false when it is no valid UTF-8.
-    bool text(const QByteArray &bytes, QString &out)
-    {
-        m_decoder.resetState();
-        out = m_decoder(bytes);
-        return !m_decoder.hasError();
-    }
+    bool text(const QByteArray &bytes, QString &out) { return m_utf8.decode(bytes, out); }
     // The same for field i, which often has the bytes of the row before.
     bool text(qsizetype i, const QByteArray &bytes, QString &out)
     {
@@ -184,29 +179,11 @@ public:
         return true;
     }
     // Whether bytes are valid UTF-8.
-    bool isValid(const QByteArray &bytes)
-    {
-        if (isAscii(bytes))
-            return true;
-        m_decoder.resetState();
-        m_scratch.resize(m_decoder.requiredSpace(bytes.size()));
-        m_decoder.appendToBuffer(m_scratch.data(), bytes);
-        return !m_decoder.hasError();
-    }
+    bool isValid(const QByteArray &bytes) { return m_utf8.isValid(bytes); }
 
 private:
-    static bool isAscii(QByteArrayView bytes)
-    {
-        for (char c : bytes)
-            if (static_cast<unsigned char>(c) >= 0x80)
-                return false;
-        return true;
-    }
-
-    QStringDecoder m_decoder{QStringConverter::Utf8,
-                             QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom};
+    Utf8Text m_utf8;
     QList<QPair<QByteArray, QString>> m_previous; // per field: bytes and text of the row before
-    QString m_scratch;
 };
 
 // The number of a row when it is plain decimal digits, else nothing (the
@@ -347,44 +324,49 @@ ImportSource readJson(const QString &path)
         return source;
     }
     const QByteArray bytes = file.readAll();
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-        source.fatal =
-            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
-        return source;
+    std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes);
+    if (!categories) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError) {
+            const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
+            source.fatal =
+                QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+            return source;
+        }
+        categories = jsonCategories(doc);
     }
-    const QJsonValue categories = doc.object().value(QStringLiteral("categories"));
-    if (!categories.isArray()) {
+    if (!categories) {
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
     const QDir baseDir = QFileInfo(path).absoluteDir();
     Gatherer gatherer;
-    const QJsonArray list = categories.toArray();
-    for (qsizetype c = 0; c < list.size(); ++c) {
+    for (qsizetype c = 0; c < categories->size(); ++c) {
+        JsonCategory &category = (*categories)[c];
         const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
-        const QJsonObject category = list[c].toObject();
-        const QString name = category.value(QStringLiteral("name")).toString();
+        const QString &name = category.name;
         if (const QString fault = nameFault(name); !fault.isEmpty()) {
             source.problems.add({0, where, fault});
             continue;
         }
         gatherer.category(name, 0, where);
-        const QJsonArray snippets = category.value(QStringLiteral("snippets")).toArray();
-        for (qsizetype s = 0; s < snippets.size(); ++s) {
-            const QJsonObject item = snippets[s].toObject();
+        const QString snippetWhere = where + QStringLiteral("「") + name + QStringLiteral("」第 ");
+        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
+            const JsonSnippet &item = category.snippets[s];
             SourceSnippet snippet;
-            snippet.where = QStringLiteral("第 %1 个分类「%2」第 %3 条").arg(c + 1).arg(name).arg(s + 1);
+            char number[16];
+            const QLatin1StringView digits(number, std::to_chars(number, number + sizeof number, s + 1).ptr - number);
+            snippet.where.reserve(snippetWhere.size() + digits.size() + 2);
+            snippet.where.append(snippetWhere).append(digits).append(QStringLiteral(" 条"));
             QString fault;
-            if (!makeSnippet(item.value(QStringLiteral("kind")).toString(),
-                             item.value(QStringLiteral("content")).toString(), baseDir, snippet, fault)) {
+            if (!makeSnippet(item.kind, item.content, baseDir, snippet, fault)) {
                 source.problems.add({0, snippet.where, fault});
                 continue;
             }
             gatherer.add(name, std::move(snippet), 0);
         }
+        category.snippets.clear(); // their texts are the snippets' now
     }
     source.categories = gatherer.take();
     return source;

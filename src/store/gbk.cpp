@@ -21,14 +21,6 @@ bool isAsciiOnly(QByteArrayView bytes)
     return true;
 }
 
-bool isAsciiOnly(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
-            return false;
-    return true;
-}
-
 // A GB18030 four-byte sequence: lead 81..FE, 30..39, 81..FE, 30..39. GBK
 // has no trail byte in 30..39, so such a sequence never overlaps a GBK pair.
 bool isFourByteAt(QByteArrayView b, qsizetype i)
@@ -154,7 +146,8 @@ struct GbkTable {
     char16_t pair[0x10000] = {}; // [lead << 8 | trail]; 0 where invalid
     char16_t single[0x80] = {};  // [byte - 0x80]; 0 where invalid
     // [character]: its two bytes (lead << 8 | trail), or its one byte
-    // (0x80..0xFF); 0 when no code or several codes decode to it.
+    // (ASCII but NUL, 0x80, 0xFF); 0 when no code or several codes decode
+    // to it.
     quint16 code[0x10000] = {};
     // [lead << 8 | trail]: the pair's character as UTF-8, its bytes from
     // the lowest up and their count in the top byte; 0 where invalid (and
@@ -208,6 +201,8 @@ struct GbkTable {
         for (quint16 &bytes : code)
             if (bytes == kSeveral)
                 bytes = 0;
+        for (char16_t ascii = 1; ascii < 0x80; ++ascii) // NUL is left to the converter
+            code[ascii] = ascii;
         for (int bytes = 0; bytes < 0x10000; ++bytes)
             if (const char16_t u = pair[bytes])
                 utf8[bytes] = packedUtf8(u);
@@ -333,17 +328,15 @@ qsizetype encodeByTable(QStringView text, qsizetype from, char *dst, qsizetype &
     qsizetype i = from;
     qsizetype at = n;
     for (; i < size; ++i) {
-        const char16_t u = src[i];
-        if (u < 0x80) {
-            dst[at++] = char(u);
-            continue;
-        }
-        const quint16 bytes = code[u];
+        const quint16 bytes = code[src[i]];
         if (bytes == 0)
             break;
-        if (bytes > 0xFF)
-            dst[at++] = char(bytes >> 8);
-        dst[at++] = char(bytes & 0xFF);
+        // Both bytes are stored; a code of one byte counts one, and the
+        // next code goes over the other.
+        const bool two = bytes > 0xFF;
+        dst[at] = char(two ? bytes >> 8 : bytes);
+        dst[at + 1] = char(bytes);
+        at += two ? 2 : 1;
     }
     n = at;
     return i;
@@ -351,12 +344,11 @@ qsizetype encodeByTable(QStringView text, qsizetype from, char *dst, qsizetype &
 
 } // namespace
 
-QByteArray encodeGbk(QStringView text)
+void appendGbk(QByteArray &out, QStringView text)
 {
-    if (isAsciiOnly(text))
-        return text.toLatin1();
-    QByteArray out(text.size() * 2, Qt::Uninitialized); // grows for four-byte forms
-    qsizetype n = 0;
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2); // grows for four-byte forms
+    qsizetype n = start;
     for (qsizetype i = encodeByTable(text, 0, out.data(), n); i < text.size();
          i = encodeByTable(text, i, out.data(), n)) {
         // Not in the table: no GBK code, several, or beyond the basic
@@ -373,6 +365,12 @@ QByteArray encodeGbk(QStringView text)
         n += encoded.size();
     }
     out.truncate(n);
+}
+
+QByteArray encodeGbk(QStringView text)
+{
+    QByteArray out;
+    appendGbk(out, text);
     return out;
 }
 

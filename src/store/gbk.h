@@ -15,6 +15,8 @@ namespace store {
 // Encodes text for the data files: GBK, with GB18030 four-byte forms for
 // characters that GBK cannot represent.
 QByteArray encodeGbk(QStringView text);
+// The same, appended to out.
+void appendGbk(QByteArray &out, QStringView text);
 
 // Decodes bytes of the data files: GBK, plus GB18030 four-byte sequences.
 QString decodeGbk(QByteArrayView bytes);

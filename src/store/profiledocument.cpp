@@ -2,6 +2,7 @@
 
 #include "gbk.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace store {
@@ -389,30 +390,46 @@ QByteArray ProfileEdit::apply() const
 
 QByteArray entryLine(const QByteArray &key, const QString &value)
 {
+    QByteArray line;
+    line.reserve(key.size() + value.size() * 2 + 3);
+    appendEntryLine(line, key, value);
+    return line;
+}
+
+void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value)
+{
+    // Put through a pointer: QByteArray::append costs more than the bytes.
+    const qsizetype keyAt = out.size();
+    out.resize(keyAt + key.size() + 2);
+    std::memcpy(out.data() + keyAt, key.data(), size_t(key.size()));
+    std::memcpy(out.data() + keyAt + key.size(), "=\"", 2);
+    const qsizetype start = out.size();
+    appendGbk(out, value);
     // A line break would end the entry and start a line of its own (a
     // section header, another key): every CR LF, CR and LF becomes the
     // line-break token. GBK trail bytes are never CR or LF, so the encoded
     // bytes can be searched directly.
-    const QByteArray encoded = encodeGbk(value);
-    QByteArray line;
-    line.reserve(key.size() + encoded.size() + 3);
-    line += key;
-    line += "=\"";
-    const char *data = encoded.constData();
-    const qsizetype size = encoded.size();
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < size; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        line.append(data + from, i - from);
-        line += "[fh]";
-        if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n')
-            ++i;
-        from = i + 1;
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    const char *encoded = out.constData() + start;
+    const size_t encodedSize = size_t(out.size() - start);
+    if (std::memchr(encoded, '\n', encodedSize) || std::memchr(encoded, '\r', encodedSize)) {
+        const QByteArray text = out.sliced(start);
+        out.truncate(start);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isBreak(text[i]))
+                continue;
+            out.append(text.constData() + from, i - from);
+            out.append("[fh]", 4);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            from = i + 1;
+        }
+        out.append(text.constData() + from, text.size() - from);
     }
-    line.append(data + from, size - from);
-    line += '"';
-    return line;
+    const qsizetype end = out.size();
+    out.resize(end + 1);
+    out.data()[end] = '"';
 }
 
 } // namespace store

@@ -149,5 +149,7 @@ private:
 // Writes the entry line `key="value"` as the profile service stores it,
 // with every line break in value written as the token "[fh]".
 QByteArray entryLine(const QByteArray &key, const QString &value);
+// The same, appended to out.
+void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value);
 
 } // namespace store

@@ -3,6 +3,7 @@
 #include "profile.h"
 
 #include <charconv>
+#include <cstring>
 
 namespace store {
 
@@ -12,6 +13,15 @@ QString toStoredForm(const QString &memoryText)
     const QChar *data = memoryText.constData();
     const qsizetype size = memoryText.size();
     qsizetype first = 0;
+    // Four units at a time while none is below 14 (CR is 13): a unit
+    // below 14 sets the top bit of its lane in the difference; so may a
+    // borrow, which only sends those four to the check one by one.
+    constexpr quint64 kFourteen = 0x000E000E000E000Eull, kTopBits = 0x8000800080008000ull;
+    for (quint64 units; first + 4 <= size; first += 4) {
+        std::memcpy(&units, data + first, sizeof units);
+        if (((units - kFourteen) & ~units & kTopBits) != 0)
+            break;
+    }
     while (first < size && data[first] != u'\r' && data[first] != u'\n')
         ++first;
     if (first == size)
