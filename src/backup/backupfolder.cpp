@@ -1,6 +1,8 @@
 #include "backupfolder.h"
 
+#include "atomicfile.h"
 #include "datadir.h"
+#include "folderlock.h"
 #include "settings.h"
 #include "snippets.h"
 
@@ -8,6 +10,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+
+#include <functional>
 
 namespace backup {
 namespace {
@@ -49,6 +53,29 @@ void removeUnfinished(const QDir &root, const QDateTime &now)
     }
 }
 
+// A new backup: fill() puts the files into a temporary folder, which is
+// then renamed into place; then the backups are thinned.
+MadeBackup writeBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy,
+                       const std::function<FileOutcome(const QDir &folder)> &fill)
+{
+    const QString rootPath = backupFolder(dataDir);
+    if (!QDir().mkpath(rootPath))
+        return {false, {}, QStringLiteral("无法创建备份文件夹 %1").arg(rootPath)};
+    const QDir root(rootPath);
+    QTemporaryDir unfinished(root.filePath(kUnfinishedPrefix + QStringLiteral("XXXXXX")));
+    if (!unfinished.isValid())
+        return {false, {}, QStringLiteral("无法在 %1 中创建备份：%2").arg(rootPath, unfinished.errorString())};
+    const FileOutcome filled = fill(QDir(unfinished.path()));
+    if (!filled.ok)
+        return {false, {}, filled.error};
+    const QString finalPath = root.filePath(freeName(root, now));
+    if (!QDir().rename(unfinished.path(), finalPath))
+        return {false, {}, QStringLiteral("无法完成备份 %1").arg(finalPath)};
+    unfinished.setAutoRemove(false);
+    thinBackups(dataDir, now, policy);
+    return {true, finalPath, {}};
+}
+
 } // namespace
 
 QString backupFolder(const QString &dataDir)
@@ -58,11 +85,31 @@ QString backupFolder(const QString &dataDir)
 
 MadeBackup makeBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
 {
-    DataFiles files;
-    const FileOutcome read = readDataFiles(dataDir, files);
-    if (!read.ok)
-        return {false, {}, read.error};
-    return makeBackupOf(dataDir, files, now, policy);
+    // The files are copied as they are (each one as it was when opened, as
+    // the store replaces them whole), without reading them in here.
+    const QString sources[] = {store::libraryPath(dataDir), store::settingsPath(dataDir)};
+    bool any = false;
+    for (const QString &source : sources) {
+        const QFileInfo info(source);
+        if (info.exists() && !info.isFile())
+            return {false, {}, QStringLiteral("无法读取 %1：不是文件").arg(source)};
+        any = any || info.exists();
+    }
+    if (!any)
+        return {};
+    return writeBackup(dataDir, now, policy, [&sources](const QDir &folder) -> FileOutcome {
+        for (const QString &source : sources) {
+            if (!QFileInfo::exists(source))
+                continue;
+            const QString copy = folder.filePath(QFileInfo(source).fileName());
+            QString error;
+            // One removed meanwhile (a restore of a backup without it) is
+            // absent from this backup too.
+            if (!store::copyFileAtomically(source, copy, error) && QFileInfo::exists(source))
+                return {false, QStringLiteral("无法备份 %1：%2").arg(source, error)};
+        }
+        return {};
+    });
 }
 
 MadeBackup makeBackupOf(const QString &dataDir, const DataFiles &files, const QDateTime &now,
@@ -70,29 +117,18 @@ MadeBackup makeBackupOf(const QString &dataDir, const DataFiles &files, const QD
 {
     if (!files.library && !files.settings)
         return {};
-    const QString rootPath = backupFolder(dataDir);
-    if (!QDir().mkpath(rootPath))
-        return {false, {}, QStringLiteral("无法创建备份文件夹 %1").arg(rootPath)};
-    const QDir root(rootPath);
-    QTemporaryDir unfinished(root.filePath(kUnfinishedPrefix + QStringLiteral("XXXXXX")));
-    if (!unfinished.isValid())
-        return {false, {}, QStringLiteral("无法在 %1 中创建备份：%2").arg(rootPath, unfinished.errorString())};
-    const QDir temp(unfinished.path());
-    const std::pair<const std::optional<QByteArray> &, QString> parts[] = {{files.library, store::kLibraryFile},
-                                                                           {files.settings, store::kSettingsFile}};
-    for (const auto &[bytes, name] : parts) {
-        if (!bytes)
-            continue;
-        const FileOutcome written = writeFileAtomically(temp.filePath(name), *bytes);
-        if (!written.ok)
-            return {false, {}, written.error};
-    }
-    const QString finalPath = root.filePath(freeName(root, now));
-    if (!QDir().rename(unfinished.path(), finalPath))
-        return {false, {}, QStringLiteral("无法完成备份 %1").arg(finalPath)};
-    unfinished.setAutoRemove(false);
-    thinBackups(dataDir, now, policy);
-    return {true, finalPath, {}};
+    return writeBackup(dataDir, now, policy, [&files](const QDir &folder) -> FileOutcome {
+        const std::pair<const std::optional<QByteArray> &, QString> parts[] = {{files.library, store::kLibraryFile},
+                                                                               {files.settings, store::kSettingsFile}};
+        for (const auto &[bytes, name] : parts) {
+            if (!bytes)
+                continue;
+            const FileOutcome written = writeFileAtomically(folder.filePath(name), *bytes);
+            if (!written.ok)
+                return written;
+        }
+        return {};
+    });
 }
 
 MadeBackup ensureDailyBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
@@ -155,6 +191,12 @@ RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, 
         read = {false, QStringLiteral("备份 %1 中没有数据文件").arg(backupPath)};
     if (!read.ok)
         return {false, {}, read.error};
+    // From reading the current files until they are replaced no other
+    // writer may come in between: the safety backup then holds exactly what
+    // the restore replaces.
+    store::FolderLock lock(dataDir);
+    if (!lock.isLocked())
+        return {false, {}, QStringLiteral("数据文件夹被另一个程序锁定，未恢复：%1").arg(lock.error())};
     read = readDataFiles(dataDir, current);
     if (!read.ok)
         return {false, {}, read.error};

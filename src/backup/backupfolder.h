@@ -73,7 +73,9 @@ struct RestoreOutcome {
 
 // Puts a backup back: the current files become a backup first, then the
 // data files receive the backup's bytes exactly (a file absent from the
-// backup is removed). Nothing is changed when the first backup fails.
+// backup is removed). Both steps are made under the data folder's write
+// lock, so no other writer comes in between; when another program keeps
+// the lock, or the first backup fails, nothing is changed.
 RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, const QDateTime &now);
 
 } // namespace backup

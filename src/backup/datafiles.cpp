@@ -1,12 +1,14 @@
 #include "datafiles.h"
 
+#include "atomicfile.h"
 #include "datadir.h"
+#include "folderlock.h"
 #include "profilefile.h"
+#include "profiletransaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace backup {
 namespace {
@@ -35,19 +37,25 @@ QByteArray hashOf(const std::optional<QByteArray> &bytes)
     return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
 }
 
-// Makes one data file hold `bytes`, or removes it when bytes is empty.
-FileOutcome putDataFile(const QString &path, const std::optional<QByteArray> &bytes)
+// Makes one data file hold `bytes`, or removes it when bytes is empty,
+// under the folder's lock: the change is counted as a write under the lock,
+// and a write is reported to the store's write observer.
+FileOutcome putDataFile(store::FolderLock &lock, const QString &path, const std::optional<QByteArray> &bytes)
 {
     if (!bytes) {
         if (!QFileInfo::exists(path))
             return {};
         QFile file(path);
-        if (file.remove())
-            return {};
-        store::reportWrite(store::WriteStatus{false, path, file.errorString()});
-        return {false, QStringLiteral("无法删除 %1：%2").arg(path, file.errorString())};
+        if (!file.remove()) {
+            store::reportWrite(store::WriteStatus{false, path, file.errorString()});
+            return {false, QStringLiteral("无法删除 %1：%2").arg(path, file.errorString())};
+        }
+        store::countLockedWrite(lock, path);
+        return {};
     }
     const store::WriteStatus status = store::saveProfile(path, *bytes);
+    if (status.ok)
+        store::countLockedWrite(lock, path);
     store::reportWrite(status);
     if (status.ok)
         return {};
@@ -79,31 +87,29 @@ DataFingerprint currentFingerprint(const QString &dir)
 
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &bytes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return {false, QStringLiteral("无法写入 %1：%2").arg(path, file.errorString())};
-    // The byte count and the flush are checked here: commit() alone can
-    // report success for a small file whose buffered write failed.
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
+    QString error;
+    if (!store::writeFileAtomically(path, bytes, error))
         return {false, QStringLiteral("无法写入 %1：%2").arg(path, error)};
-    }
     return {};
 }
 
 FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, const DataFiles &current)
 {
+    // Taken again by a caller that compared the files under it, the lock
+    // nests.
+    store::FolderLock lock(dataDir);
+    if (!lock.isLocked())
+        return {false, QStringLiteral("数据文件夹被另一个程序锁定，未写入：%1").arg(lock.error())};
     const QString libraryPath = store::libraryPath(dataDir);
     if (target.library != current.library) {
-        const FileOutcome first = putDataFile(libraryPath, target.library);
+        const FileOutcome first = putDataFile(lock, libraryPath, target.library);
         if (!first.ok)
             return first;
     }
     if (target.settings != current.settings) {
-        const FileOutcome second = putDataFile(store::settingsPath(dataDir), target.settings);
+        const FileOutcome second = putDataFile(lock, store::settingsPath(dataDir), target.settings);
         if (!second.ok) {
-            if (target.library != current.library && !putDataFile(libraryPath, current.library).ok)
+            if (target.library != current.library && !putDataFile(lock, libraryPath, current.library).ok)
                 return {false, second.error + QStringLiteral("；kj.ini 也未能恢复原样")};
             return second;
         }

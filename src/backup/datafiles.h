@@ -46,15 +46,17 @@ DataFingerprint fingerprintOf(const DataFiles &files);
 // as changed (its hash is a marker no content has).
 DataFingerprint currentFingerprint(const QString &dir);
 
-// Writes bytes to path atomically: a temporary file beside it, every byte
-// and the flush checked, then renamed over it. The file is whole or as
-// before.
+// Writes bytes to path atomically (store::writeFileAtomically): a temporary
+// file beside it, every byte count checked, synced to disk, then renamed
+// over it. The file is whole or as before. Not a data file write: neither
+// cached nor reported to the store's write observer.
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &bytes);
 
 // Makes the data files of dataDir hold exactly `target`: each file replaced
-// atomically, a file missing from target removed. `current` is what the
-// files hold now; when the second file fails, the first gets that back.
-// Each write is reported to the store's write observer.
+// atomically, a file missing from target removed, under the folder's write
+// lock (a caller that read `current` under it keeps holding it). `current`
+// is what the files hold now; when the second file fails, the first gets
+// that back. Each write is reported to the store's write observer.
 FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, const DataFiles &current);
 
 } // namespace backup

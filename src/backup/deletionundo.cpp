@@ -1,5 +1,7 @@
 #include "deletionundo.h"
 
+#include "folderlock.h"
+
 #include <QFileInfo>
 
 namespace backup {
@@ -51,6 +53,11 @@ DeletionUndo::Outcome DeletionUndo::undo()
         return {Result::NothingToUndo, QStringLiteral("没有可撤销的删除"), {}};
     const QString backupPath = m_backupPath;
     const QString backupName = QFileInfo(backupPath).fileName();
+    // No other writer may come in between the comparison and the writes.
+    store::FolderLock lock(m_dataDir);
+    if (!lock.isLocked())
+        return {Result::Failed, QStringLiteral("数据文件夹被另一个程序锁定，无法撤销：%1").arg(lock.error()),
+                backupPath};
     DataFiles current;
     const FileOutcome read = readDataFiles(m_dataDir, current);
     if (!read.ok)

@@ -41,7 +41,10 @@ public:
     bool canUndo() const { return m_state == State::Done; }
     // The line the window shows while undo is offered: "已删除「name」".
     QString caption() const;
-    // Puts back the files from before the deletion, see Outcome.
+    // Puts back the files from before the deletion, see Outcome. The
+    // comparison and the writes are made under the data folder's write
+    // lock; when another program keeps it, the undo fails and may be tried
+    // again.
     Outcome undo();
 
 private:

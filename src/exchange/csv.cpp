@@ -1,5 +1,7 @@
 #include "csv.h"
 
+#include <cstring>
+
 namespace exchange {
 namespace {
 
@@ -22,19 +24,29 @@ constexpr StopBytes kStops;
 
 void appendCsvField(QByteArray &out, QStringView field)
 {
-    bool quote = false;
-    for (QChar c : field) {
-        if (c == u',' || c == u'"' || c == u'\n' || c == u'\r') {
-            quote = true;
-            break;
-        }
-    }
-    if (!quote) {
-        out += field.toUtf8();
+    appendCsvFieldUtf8(out, field.toUtf8());
+}
+
+void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field)
+{
+    const char *data = field.data();
+    const qsizetype size = field.size();
+    qsizetype i = 0;
+    while (i < size && !kStops.unquoted[static_cast<unsigned char>(data[i])])
+        ++i;
+    if (i == size) {
+        out += field;
         return;
     }
     out += '"';
-    out += field.contains(u'"') ? field.toString().replace(u'"', QLatin1String("\"\"")).toUtf8() : field.toUtf8();
+    qsizetype from = 0;
+    for (i = 0; i < size; ++i) {
+        if (data[i] != '"')
+            continue;
+        out.append(data + from, i + 1 - from); // the quote, doubled below
+        from = i;
+    }
+    out.append(data + from, size - from);
     out += '"';
 }
 
@@ -73,16 +85,6 @@ bool CsvReader::fill()
     return true;
 }
 
-int CsvReader::peek()
-{
-    return fill() ? static_cast<unsigned char>(m_buffer[m_pos]) : -1;
-}
-
-int CsvReader::get()
-{
-    return fill() ? static_cast<unsigned char>(m_buffer[m_pos++]) : -1;
-}
-
 void CsvReader::takeRun(Record &record, QByteArray &field, bool quoted)
 {
     const bool *stops = quoted ? kStops.quoted : kStops.unquoted;
@@ -90,16 +92,30 @@ void CsvReader::takeRun(Record &record, QByteArray &field, bool quoted)
         const char *data = m_buffer.constData();
         const qsizetype size = m_buffer.size();
         qsizetype end = m_pos;
-        while (end < size && !stops[static_cast<unsigned char>(data[end])])
-            ++end;
-        const qsizetype room = kMaxFieldBytes - field.size();
-        if (end - m_pos > room) {
-            field.append(data + m_pos, room);
+        // The stop bytes are ASCII: eight bytes beyond ASCII at a time (most
+        // of Chinese text in UTF-8) hold none.
+        constexpr quint64 kHighBits = 0x8080808080808080ull;
+        while (end < size) {
+            for (quint64 word; end + 8 <= size; end += 8) {
+                std::memcpy(&word, data + end, sizeof word);
+                if ((word & kHighBits) != kHighBits)
+                    break;
+            }
+            const qsizetype checked = qMin(size, end + 8);
+            while (end < checked && !stops[static_cast<unsigned char>(data[end])])
+                ++end;
+            if (end < checked)
+                break; // at a stop byte
+        }
+        qsizetype taken = end - m_pos;
+        if (taken > kMaxFieldBytes - field.size()) {
+            taken = kMaxFieldBytes - field.size();
             if (record.fault == Fault::None)
                 record.fault = Fault::FieldTooLong;
-        } else {
-            field.append(data + m_pos, end - m_pos);
         }
+        const qsizetype at = field.size();
+        field.resize(at + taken);
+        std::memcpy(field.data() + at, data + m_pos, size_t(taken));
         m_pos = end;
         if (end < size)
             return;
@@ -120,33 +136,50 @@ void CsvReader::skipToLineEnd()
 
 bool CsvReader::next(Record &record)
 {
+    // The field buffers of the record before are filled again, so reading
+    // a large file allocates next to nothing per record.
+    QList<QByteArray> buffers = std::move(record.fields);
     record = Record();
+    record.fields = std::move(buffers);
+    qsizetype count = 0;         // fields ended so far
+    QByteArray *field = nullptr; // the one being read, record.fields[count]
+    const auto startField = [&] {
+        if (record.fields.size() <= count)
+            record.fields.emplace_back();
+        field = &record.fields[count];
+        field->resize(0);
+    };
+    // The record holds the fields ended so far, also when a fault ends it.
+    const auto keepEnded = [&] { record.fields.resize(count); };
+    startField();
     for (int c = peek(); c == '\n' || c == '\r'; c = peek()) {
         get();
         if (c == '\r' && peek() == '\n')
             get();
         ++m_line;
     }
-    if (peek() == -1)
+    if (peek() == -1) {
+        record.fields.clear();
         return false;
+    }
     record.line = m_line;
 
     enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
     State state = State::FieldStart;
-    QByteArray field;
     auto append = [&](char c) {
-        if (field.size() < kMaxFieldBytes)
-            field += c;
+        if (field->size() < kMaxFieldBytes)
+            *field += c;
         else if (record.fault == Fault::None)
             record.fault = Fault::FieldTooLong;
     };
     auto endField = [&] {
-        record.fields.append(field);
-        field.clear();
+        ++count;
+        startField();
     };
     // A record ends at LF, CR LF or a lone CR outside quotes, or at the end.
     auto endRecord = [&](int c) {
         endField();
+        keepEnded();
         if (c == '\r' && peek() == '\n')
             get();
         if (c != -1)
@@ -154,17 +187,17 @@ bool CsvReader::next(Record &record)
         return true;
     };
     for (;;) {
+        // A field starts quoted or not; its first byte is left to the run.
+        if (state == State::FieldStart) {
+            state = peek() == '"' ? State::Quoted : State::Unquoted;
+            if (state == State::Quoted)
+                get();
+        }
         if (state == State::Unquoted || state == State::Quoted)
-            takeRun(record, field, state == State::Quoted);
+            takeRun(record, *field, state == State::Quoted);
         const int c = get();
         switch (state) {
-        case State::FieldStart:
-            if (c == '"') {
-                state = State::Quoted;
-                break;
-            }
-            state = State::Unquoted;
-            [[fallthrough]];
+        case State::FieldStart: // not left at the top of the loop
         case State::Unquoted:
             if (c == ',') {
                 endField();
@@ -174,6 +207,7 @@ bool CsvReader::next(Record &record)
             } else if (c == '"') {
                 record.fault = Fault::QuoteInUnquotedField;
                 skipToLineEnd();
+                keepEnded();
                 return true;
             } else {
                 append(static_cast<char>(c));
@@ -182,6 +216,7 @@ bool CsvReader::next(Record &record)
         case State::Quoted:
             if (c == -1) {
                 record.fault = Fault::UnclosedQuote;
+                keepEnded();
                 return true;
             }
             if (c == '"') {
@@ -206,6 +241,7 @@ bool CsvReader::next(Record &record)
             } else {
                 record.fault = Fault::TextAfterClosingQuote;
                 skipToLineEnd();
+                keepEnded();
                 return true;
             }
             break;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QIODevice>
 #include <QList>
 #include <QString>
@@ -15,6 +16,8 @@ namespace exchange {
 // Appends one field as UTF-8, quoted when it holds a comma, a quote or a
 // line break.
 void appendCsvField(QByteArray &out, QStringView field);
+// The same for a field that is UTF-8 text already.
+void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field);
 // One record as UTF-8 text: the fields, quoted where needed, and CR LF.
 QByteArray csvRecord(const QStringList &fields);
 
@@ -49,8 +52,10 @@ public:
     bool readFailed() const { return m_readFailed; }
 
 private:
-    int peek();
-    int get();
+    // The next byte, or -1 at the end; get() also moves past it.
+    int peek() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos)) : -1; }
+    int get() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos++)) : -1; }
+    // Reads more into the buffer when it is used up; false at the end.
     bool fill();
     void skipToLineEnd();
     void takeRun(Record &record, QByteArray &field, bool quoted);

@@ -1,90 +1,67 @@
 #include "exporter.h"
 
-#include "csv.h"
+#include "atomicfile.h"
 #include "datadir.h"
+#include "exporttext.h"
+#include "gbk.h"
 #include "picturecopies.h"
+#include "profilefile.h"
+#include "settings.h"
 #include "snippetlibrary.h"
+#include "snippets.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSaveFile>
 
 namespace exchange {
 namespace {
 
-// Replaces each picture's path by the path of its copy relative to the
-// exported file's folder; a picture that can't be read keeps its path.
-void planPictures(const QString &dataDir, const QString &exportPath, QList<Category> &library, PictureCopies &copies,
+// The picture prefix "`图`" as stored: values that start with it are
+// pictures, all others texts.
+const QByteArray &storedPicturePrefix()
+{
+    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
+    return prefix;
+}
+
+// Whether the value of an entry line may be a picture: it starts with the
+// picture prefix, inside its quotes or without them. A quick look that
+// leaves the texts alone; the value itself tells for sure.
+bool startsLikePicture(const store::ProfileDocument &doc, int line)
+{
+    store::ProfileDocument::Entry entry;
+    if (!doc.entry(line, entry))
+        return false;
+    QByteArrayView raw = entry.rawValue;
+    if (raw.startsWith('"') || raw.startsWith('\''))
+        raw = raw.sliced(1);
+    return raw.startsWith(storedPicturePrefix());
+}
+
+// Finds the pictures of the library and plans their copies; each picture
+// is written with the path of its copy relative to the exported file's
+// folder, or, when it can't be read, with its stored path.
+void planPictures(const QString &dataDir, const QString &exportPath, ExportedLibrary &library, PictureCopies &copies,
                   ExportOutcome &outcome)
 {
     const QDir exportDir = QFileInfo(exportPath).absoluteDir();
-    for (Category &category : library) {
-        for (Snippet &snippet : category.snippets) {
+    for (const CategoryLines &category : std::as_const(library.categories)) {
+        for (int line : category.lines) {
+            if (!startsLikePicture(*library.doc, line))
+                continue;
+            const Snippet snippet = snippetFromStored(library.doc->value(line));
             if (snippet.kind != SnippetKind::Picture)
                 continue;
             QString error;
             const QString copy = copies.destinationFor(store::resolvePicturePath(dataDir, snippet.content), error);
             if (copy.isEmpty()) {
                 outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(category.name, error));
+                library.pictures.insert(line, snippet.content);
                 continue;
             }
-            snippet.content = exportDir.relativeFilePath(copy);
+            library.pictures.insert(line, exportDir.relativeFilePath(copy));
         }
     }
-}
-
-// Writes the CSV text in pieces of about a megabyte.
-bool writeCsv(QIODevice &file, const QList<Category> &library)
-{
-    constexpr qsizetype kPieceBytes = 1 << 20;
-    QByteArray out;
-    out.reserve(kPieceBytes + (kPieceBytes >> 2));
-    out += "\xEF\xBB\xBF";
-    out += csvRecord(kCsvHeader);
-    const auto flush = [&](qsizetype atLeast) {
-        if (out.size() < atLeast)
-            return true;
-        const bool written = file.write(out) == out.size();
-        out.resize(0);
-        return written;
-    };
-    for (const Category &category : library) {
-        QByteArray name;
-        appendCsvField(name, category.name);
-        if (category.snippets.isEmpty())
-            out += name + ",,,\r\n";
-        for (qsizetype i = 0; i < category.snippets.size(); ++i) {
-            const Snippet &snippet = category.snippets[i];
-            out += name;
-            out += ',';
-            out += QByteArray::number(i + 1);
-            out += snippet.kind == SnippetKind::Picture ? ",picture," : ",text,";
-            appendCsvField(out, snippet.content);
-            out += "\r\n";
-            if (!flush(kPieceBytes))
-                return false;
-        }
-    }
-    return flush(0);
-}
-
-QByteArray jsonBytes(const QList<Category> &library)
-{
-    QJsonArray categories;
-    for (const Category &category : library) {
-        QJsonArray snippets;
-        for (const Snippet &snippet : category.snippets)
-            snippets.append(QJsonObject{{QStringLiteral("kind"), kindName(snippet.kind)},
-                                        {QStringLiteral("content"), snippet.content}});
-        categories.append(QJsonObject{{QStringLiteral("name"), category.name}, {QStringLiteral("snippets"), snippets}});
-    }
-    const QJsonObject root{{QStringLiteral("format"), kJsonFormatName},
-                           {QStringLiteral("version"), 1},
-                           {QStringLiteral("categories"), categories}};
-    return QJsonDocument(root).toJson(QJsonDocument::Indented);
 }
 
 } // namespace
@@ -98,28 +75,38 @@ QString pictureFolderFor(const QString &exportPath)
 ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFormat format)
 {
     ExportOutcome outcome;
-    QList<Category> library = readLibrary(store::libraryPath(dataDir), store::settingsPath(dataDir));
+    const QString kjPath = store::libraryPath(dataDir);
+    const QString setPath = store::settingsPath(dataDir);
+    const store::LoadedProfile loaded = store::loadProfile(kjPath);
+    if (!loaded.readable) {
+        outcome.error = QStringLiteral("无法读取 %1：%2").arg(kjPath, loaded.error);
+        return outcome;
+    }
+    // Categories 1..sun with their values, read from kj.ini as loaded; the
+    // values are converted only as they are written.
+    ExportedLibrary library;
+    library.doc = loaded.doc;
+    const int count = store::readCategoryCount(setPath);
+    const QStringList names = store::readCategoryNames(setPath, count);
+    library.categories.reserve(count);
+    int snippets = 0;
+    for (int c = 1; c <= count; ++c) {
+        library.categories.append({names[c - 1], store::categoryItemLines(*library.doc, c)});
+        snippets += static_cast<int>(library.categories.last().lines.size());
+    }
     PictureCopies copies(pictureFolderFor(path));
     planPictures(dataDir, path, library, copies, outcome);
     if (!copies.copyAll(outcome.error))
         return outcome;
 
-    QSaveFile file(path);
-    const auto write = [&] {
-        if (format == FileFormat::Csv)
-            return writeCsv(file, library);
-        const QByteArray bytes = jsonBytes(library);
-        return file.write(bytes) == bytes.size();
-    };
-    if (!file.open(QIODevice::WriteOnly) || !write() || !file.flush() || !file.commit()) {
-        outcome.error = QStringLiteral("无法写入 %1：%2").arg(path, file.errorString());
-        file.cancelWriting();
+    store::AtomicFileWriter file(path);
+    if (!file.open() || !writeExportedLibrary(library, format, file) || !file.commit()) {
+        outcome.error = QStringLiteral("无法写入 %1：%2").arg(path, file.error());
         return outcome;
     }
     outcome.ok = true;
-    outcome.categories = static_cast<int>(library.size());
-    for (const Category &category : library)
-        outcome.snippets += static_cast<int>(category.snippets.size());
+    outcome.categories = count;
+    outcome.snippets = snippets;
     outcome.pictures = copies.pendingCount();
     return outcome;
 }

@@ -7,12 +7,13 @@
 #include "settings.h"
 #include "snippets.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+
+#include <charconv>
 
 namespace exchange {
 namespace {
@@ -20,17 +21,11 @@ namespace {
 // Highest number of snippets in one category (keys are 16-bit signed).
 constexpr int kItemLimit = 32767;
 
-// What identifies a data file's content; a missing file has its own mark.
-QByteArray stateOf(const QString &path)
+// What identifies a data file's content within this program: its size and
+// a hash of its bytes (a missing file counts as empty).
+QByteArray fingerprintOf(QByteArrayView bytes)
 {
-    QFile file(path);
-    if (!QFileInfo::exists(path))
-        return QByteArrayLiteral("missing");
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArrayLiteral("unreadable");
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    hash.addData(&file);
-    return hash.result();
+    return QByteArray::number(bytes.size()) + ':' + QByteArray::number(quint64(qHash(bytes, 0)), 16);
 }
 
 // Plans the new replies of one category of the file; false when a new
@@ -43,6 +38,8 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
         target.firstKey = static_cast<int>(items.size()) + 1;
         present = QSet<QString>(items.begin(), items.end());
     }
+    present.reserve(present.size() + source.snippets.size());
+    target.values.reserve(source.snippets.size());
     for (const SourceSnippet &snippet : source.snippets) {
         QString value;
         if (snippet.kind == SnippetKind::Text) {
@@ -80,27 +77,36 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
 }
 
 // Adds the entry lines of one category's new replies to the edit. New
-// sections go at the end of the file.
+// sections go at the end of the file. The new lines that go to one place
+// are inserted as one piece: whole lines joined by CR LF, which the edit
+// ends with CR LF like a single line.
 void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, const CategoryImport &target)
 {
     const int s = doc.findSection(store::ProfileName(QString::number(target.number)));
     const int end = static_cast<int>(doc.lines().size());
     int insertAt = end;
+    QByteArray lines;
+    lines.reserve(target.values.size() * 96);
     if (s < 0) {
-        edit.insertBefore(end, '[' + QByteArray::number(target.number) + ']');
+        lines += '[' + QByteArray::number(target.number) + ']';
     } else {
         const int last = doc.lastEntry(s);
         insertAt = (last >= 0 ? last : doc.sections()[s].header) + 1;
     }
+    char key[16];
     for (qsizetype i = 0; i < target.values.size(); ++i) {
-        const QByteArray key = QByteArray::number(target.firstKey + i);
-        const QByteArray line = store::entryLine(key, target.values[i]);
-        const int existing = s >= 0 ? doc.findEntry(s, store::ProfileName(QString::fromLatin1(key))) : -1;
-        if (existing >= 0)
-            edit.replaceLine(existing, line);
-        else
-            edit.insertBefore(insertAt, line);
+        const QByteArrayView keyText(key, std::to_chars(key, key + sizeof key, target.firstKey + i).ptr - key);
+        const int existing = s >= 0 ? doc.findEntry(s, store::ProfileName(QString::fromLatin1(keyText))) : -1;
+        if (existing >= 0) {
+            edit.replaceLine(existing, store::entryLine(keyText.toByteArray(), target.values[i]));
+            continue;
+        }
+        if (!lines.isEmpty())
+            lines += "\r\n";
+        store::appendEntryLine(lines, keyText, target.values[i]);
     }
+    if (!lines.isEmpty())
+        edit.insertBefore(insertAt, std::move(lines));
     // A stale value after the new last reply would join the list: end the
     // list there as a deletion does.
     if (s >= 0) {
@@ -152,8 +158,8 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
             return plan;
         }
     }
-    plan.libraryHash = stateOf(kjPath);
-    plan.settingsHash = stateOf(setPath);
+    plan.libraryHash = fingerprintOf(store::loadProfile(kjPath).doc->bytes());
+    plan.settingsHash = fingerprintOf(store::loadProfile(setPath).doc->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
 
     const int count = store::readCategoryCount(setPath);
@@ -193,25 +199,49 @@ ImportOutcome applyImport(const ImportPlan &plan)
         return {true, {}};
     const QString kjPath = store::libraryPath(plan.dataDir);
     const QString setPath = store::settingsPath(plan.dataDir);
-    if (stateOf(kjPath) != plan.libraryHash || stateOf(setPath) != plan.settingsHash)
-        return {false, QStringLiteral("预览之后库文件又被修改过，未导入；请重新导入")};
+    const ImportOutcome changedMeanwhile{false, QStringLiteral("预览之后库文件又被修改过，未导入；请重新导入")};
+    // A change seen already now copies no pictures in vain.
+    if (fingerprintOf(store::loadProfile(kjPath).doc->bytes()) != plan.libraryHash ||
+        fingerprintOf(store::loadProfile(setPath).doc->bytes()) != plan.settingsHash)
+        return changedMeanwhile;
     QString error;
     if (!QDir().mkpath(plan.dataDir) || !plan.pictures->copyAll(error))
         return {false, error.isEmpty() ? QStringLiteral("无法创建文件夹 %1").arg(plan.dataDir) : error};
 
-    // Both files in one transaction under the folder's lock: when set.ini
-    // can't take the new names, kj.ini gets its old bytes back, so no new
-    // section stays behind without its category.
+    // Both files in one transaction under the folder's lock, which it holds
+    // from its first step to its end: the files are compared with what the
+    // plan saw again (set.ini only looked at first), then written. When
+    // set.ini can't take the new names, kj.ini gets its old bytes back, so
+    // no new section stays behind without its category.
     store::ProfileTransaction transaction;
+    bool changed = false;
+    const bool settingsRead =
+        transaction.update(setPath, [&plan, &changed](const store::ProfileDocument &doc) -> std::optional<QByteArray> {
+            changed = fingerprintOf(doc.bytes()) != plan.settingsHash;
+            return std::nullopt;
+        });
+    if (!settingsRead)
+        return {false, QStringLiteral("无法读取 %1：%2").arg(setPath, store::lastWriteStatus().error)};
+    if (changed)
+        return changedMeanwhile;
     const bool libraryWritten =
-        transaction.edit(kjPath, [&plan](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
-            // Existing sections first: a new section is appended at the end of
-            // the file, after any reply added to the section that ends it.
+        transaction.update(kjPath, [&plan, &changed](const store::ProfileDocument &doc) -> std::optional<QByteArray> {
+            changed = fingerprintOf(doc.bytes()) != plan.libraryHash;
+            if (changed)
+                return std::nullopt;
+            store::ProfileEdit edit(doc);
+            // Existing sections first: a new section is appended at the end
+            // of the file, after any reply added to the section that ends it.
             for (bool newOnes : {false, true})
                 for (const CategoryImport &target : plan.categories)
                     if (target.isNew == newOnes && !target.values.isEmpty())
                         addReplies(doc, edit, target);
+            if (edit.isEmpty())
+                return std::nullopt;
+            return edit.apply();
         });
+    if (libraryWritten && changed)
+        return changedMeanwhile;
     if (!libraryWritten)
         return {false, QStringLiteral("无法写入 %1：%2").arg(kjPath, store::lastWriteStatus().error)};
     if (plan.newCategories == 0)

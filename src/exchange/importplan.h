@@ -43,8 +43,8 @@ struct ImportPlan {
     int newReplies = 0;
     int duplicates = 0;
     std::shared_ptr<PictureCopies> pictures; // the pictures to copy
-    QByteArray libraryHash;                  // kj.ini and set.ini as the plan saw them
-    QByteArray settingsHash;
+    QByteArray libraryHash;                  // what identifies kj.ini and set.ini as the plan saw them
+    QByteArray settingsHash;                 // (their size and a hash of their bytes)
 
     // True when there is something to write and nothing refused the file.
     bool applicable() const { return fatal.isEmpty() && (newCategories > 0 || newReplies > 0); }

@@ -3,21 +3,22 @@
 #include "csv.h"
 #include "datadir.h"
 #include "exporter.h"
+#include "jsonlibrary.h"
 #include "profilefile.h"
 #include "settings.h"
 #include "snippets.h"
+#include "utf8text.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QJsonArray>
 #include <QJsonDocument>
-#include <QJsonObject>
-#include <QStringDecoder>
 
 #include <algorithm>
+#include <charconv>
 #include <numeric>
+#include <optional>
 
 namespace exchange {
 
@@ -54,16 +55,11 @@ class Gatherer
 public:
     SourceCategory &category(const QString &name, int line, const QString &where)
     {
-        auto it = m_index.constFind(name);
-        if (it != m_index.constEnd())
-            return m_categories[*it].category;
-        m_index.insert(name, static_cast<int>(m_categories.size()));
-        m_categories.append({SourceCategory{name, {}, line, where}, {}});
-        return m_categories.last().category;
+        return m_categories[indexOf(name, line, where)].category;
     }
     void add(const QString &name, SourceSnippet snippet, qint64 order)
     {
-        Entry &entry = m_categories[m_index.value(name)];
+        Entry &entry = m_categories[indexOf(name, 0, {})];
         entry.category.snippets.append(std::move(snippet));
         entry.order.append(order);
     }
@@ -91,8 +87,24 @@ private:
         SourceCategory category;
         QList<qint64> order;
     };
+    // The category of that name, made when it is new; rows of one category
+    // mostly come one after another, so the last one is tried first.
+    int indexOf(const QString &name, int line, const QString &where)
+    {
+        if (m_last >= 0 && m_categories[m_last].category.name == name)
+            return m_last;
+        auto it = m_index.constFind(name);
+        if (it == m_index.constEnd()) {
+            it = m_index.insert(name, static_cast<int>(m_categories.size()));
+            m_categories.append({SourceCategory{name, {}, line, where}, {}});
+        }
+        m_last = *it;
+        return m_last;
+    }
+
     QHash<QString, int> m_index;
     QList<Entry> m_categories;
+    int m_last = -1; // the category used last
 };
 
 bool hasLineBreak(const QString &text)
@@ -127,7 +139,8 @@ bool makeSnippet(const QString &kindText, const QString &content, const QDir &ba
     }
     snippet.kind = *kind;
     if (*kind == SnippetKind::Text) {
-        if (store::isPictureSnippet(store::toStoredForm(content))) {
+        // Line breaks don't touch the prefix: the stored form starts alike.
+        if (store::isPictureSnippet(content)) {
             fault = QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix);
             return false;
         }
@@ -142,6 +155,52 @@ bool makeSnippet(const QString &kindText, const QString &content, const QDir &ba
     return true;
 }
 
+// The text of the UTF-8 fields of CSV rows. A field whose bytes are those
+// of the same field in the row before (the category's name, mostly) keeps
+// its text; a field that is only compared or counted is only checked.
+class CsvFieldText
+{
+public:
+    // The text of a field; false when it is no valid UTF-8.
+    bool text(const QByteArray &bytes, QString &out) { return m_utf8.decode(bytes, out); }
+    // The same for field i, which often has the bytes of the row before.
+    bool text(qsizetype i, const QByteArray &bytes, QString &out)
+    {
+        if (i < m_previous.size() && m_previous[i].first == bytes) {
+            out = m_previous[i].second;
+            return true;
+        }
+        if (!text(bytes, out))
+            return false;
+        if (m_previous.size() <= i)
+            m_previous.resize(i + 1);
+        // A copy, not a share: the reader fills its buffers again.
+        m_previous[i] = {QByteArray(bytes.constData(), bytes.size()), out};
+        return true;
+    }
+    // Whether bytes are valid UTF-8.
+    bool isValid(const QByteArray &bytes) { return m_utf8.isValid(bytes); }
+
+private:
+    Utf8Text m_utf8;
+    QList<QPair<QByteArray, QString>> m_previous; // per field: bytes and text of the row before
+};
+
+// The number of a row when it is plain decimal digits, else nothing (the
+// text then decides, as QString::toLongLong reads it).
+std::optional<qint64> plainNumber(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || bytes.size() > 18)
+        return std::nullopt;
+    qint64 value = 0;
+    for (char c : bytes) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
 ImportSource readCsv(const QString &path)
 {
     ImportSource source;
@@ -152,12 +211,21 @@ ImportSource readCsv(const QString &path)
     }
     const QDir baseDir = QFileInfo(path).absoluteDir();
     CsvReader reader(&file);
-    QStringDecoder decoder(QStringConverter::Utf8,
-                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    CsvFieldText fieldText;
+    const QString textWord = kindName(SnippetKind::Text);
+    const QString pictureWord = kindName(SnippetKind::Picture);
     Gatherer gatherer;
     CsvReader::Record record;
     bool header = true;
-    QStringList fields;
+    QStringList headerFields;
+    QString name, numberText, kindText, content;
+    const auto notUtf8 = [&source](int line) {
+        source.fatal =
+            QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
+        source.categories.clear();
+        source.problems = {};
+        return source;
+    };
     while (reader.next(record)) {
         if (record.fault != CsvReader::Fault::None) {
             if (header) {
@@ -167,57 +235,69 @@ ImportSource readCsv(const QString &path)
             source.problems.add({record.line, {}, faultMessage(record.fault)});
             continue;
         }
-        fields.clear();
-        for (const QByteArray &bytes : record.fields) {
-            decoder.resetState();
-            fields.append(decoder(bytes));
-            if (decoder.hasError()) {
-                source.fatal =
-                    QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
-                        .arg(record.line);
-                source.categories.clear();
-                source.problems = {};
-                return source;
+        const QList<QByteArray> &bytes = record.fields;
+        // Every field must be UTF-8, whatever else is wrong with the row.
+        if (header || bytes.size() != kCsvHeader.size()) {
+            headerFields.clear();
+            for (qsizetype i = 0; i < bytes.size(); ++i) {
+                QString text;
+                if (!fieldText.text(i, bytes[i], text))
+                    return notUtf8(record.line);
+                headerFields.append(text);
             }
         }
         if (header) {
             header = false;
-            if (fields != kCsvHeader) {
+            if (headerFields != kCsvHeader) {
                 source.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
                 return source;
             }
             continue;
         }
-        if (fields.size() != kCsvHeader.size()) {
+        if (bytes.size() != kCsvHeader.size()) {
             source.problems.add(
-                {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(fields.size())});
+                {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(bytes.size())});
             continue;
         }
-        const QString &name = fields[0];
+        const QByteArray &numberBytes = bytes[1];
+        const QByteArray &kindBytes = bytes[2];
+        if (!fieldText.text(0, bytes[0], name) || !fieldText.text(bytes[3], content) ||
+            !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
+            return notUtf8(record.line);
         if (const QString fault = nameFault(name); !fault.isEmpty()) {
             source.problems.add({record.line, {}, fault});
             continue;
         }
         // A row with only a name keeps a category that has no snippets.
-        if (fields[1].isEmpty() && fields[2].isEmpty() && fields[3].isEmpty()) {
+        if (numberBytes.isEmpty() && kindBytes.isEmpty() && content.isEmpty()) {
             gatherer.category(name, record.line, {});
             continue;
         }
-        bool isNumber = false;
-        const qint64 number = fields[1].toLongLong(&isNumber);
-        if (!isNumber || number < 1) {
-            source.problems.add({record.line, {}, QStringLiteral("序号「%1」不是正整数").arg(fields[1])});
-            continue;
+        std::optional<qint64> number = plainNumber(numberBytes);
+        if (!number || *number < 1) {
+            fieldText.text(1, numberBytes, numberText);
+            bool isNumber = false;
+            number = numberText.toLongLong(&isNumber);
+            if (!isNumber || *number < 1) {
+                source.problems.add({record.line, {}, QStringLiteral("序号「%1」不是正整数").arg(numberText)});
+                continue;
+            }
         }
+        if (kindBytes == "text")
+            kindText = textWord;
+        else if (kindBytes == "picture")
+            kindText = pictureWord;
+        else
+            fieldText.text(2, kindBytes, kindText);
         SourceSnippet snippet;
         snippet.line = record.line;
         QString fault;
-        if (!makeSnippet(fields[2], fields[3], baseDir, snippet, fault)) {
+        if (!makeSnippet(kindText, content, baseDir, snippet, fault)) {
             source.problems.add({record.line, {}, fault});
             continue;
         }
         gatherer.category(name, record.line, {});
-        gatherer.add(name, std::move(snippet), number);
+        gatherer.add(name, std::move(snippet), *number);
     }
     if (reader.readFailed()) {
         source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
@@ -244,44 +324,49 @@ ImportSource readJson(const QString &path)
         return source;
     }
     const QByteArray bytes = file.readAll();
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-        source.fatal =
-            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
-        return source;
+    std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes);
+    if (!categories) {
+        QJsonParseError error;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+        if (error.error != QJsonParseError::NoError) {
+            const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
+            source.fatal =
+                QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+            return source;
+        }
+        categories = jsonCategories(doc);
     }
-    const QJsonValue categories = doc.object().value(QStringLiteral("categories"));
-    if (!categories.isArray()) {
+    if (!categories) {
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
     const QDir baseDir = QFileInfo(path).absoluteDir();
     Gatherer gatherer;
-    const QJsonArray list = categories.toArray();
-    for (qsizetype c = 0; c < list.size(); ++c) {
+    for (qsizetype c = 0; c < categories->size(); ++c) {
+        JsonCategory &category = (*categories)[c];
         const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
-        const QJsonObject category = list[c].toObject();
-        const QString name = category.value(QStringLiteral("name")).toString();
+        const QString &name = category.name;
         if (const QString fault = nameFault(name); !fault.isEmpty()) {
             source.problems.add({0, where, fault});
             continue;
         }
         gatherer.category(name, 0, where);
-        const QJsonArray snippets = category.value(QStringLiteral("snippets")).toArray();
-        for (qsizetype s = 0; s < snippets.size(); ++s) {
-            const QJsonObject item = snippets[s].toObject();
+        const QString snippetWhere = where + QStringLiteral("「") + name + QStringLiteral("」第 ");
+        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
+            const JsonSnippet &item = category.snippets[s];
             SourceSnippet snippet;
-            snippet.where = QStringLiteral("第 %1 个分类「%2」第 %3 条").arg(c + 1).arg(name).arg(s + 1);
+            char number[16];
+            const QLatin1StringView digits(number, std::to_chars(number, number + sizeof number, s + 1).ptr - number);
+            snippet.where.reserve(snippetWhere.size() + digits.size() + 2);
+            snippet.where.append(snippetWhere).append(digits).append(QStringLiteral(" 条"));
             QString fault;
-            if (!makeSnippet(item.value(QStringLiteral("kind")).toString(),
-                             item.value(QStringLiteral("content")).toString(), baseDir, snippet, fault)) {
+            if (!makeSnippet(item.kind, item.content, baseDir, snippet, fault)) {
                 source.problems.add({0, snippet.where, fault});
                 continue;
             }
             gatherer.add(name, std::move(snippet), 0);
         }
+        category.snippets.clear(); // their texts are the snippets' now
     }
     source.categories = gatherer.take();
     return source;

@@ -2,8 +2,13 @@
 
 #include "gbkprivateusetwins.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <QtEndian>
+
+#include <cstring>
+#include <optional>
 
 namespace store {
 namespace {
@@ -12,14 +17,6 @@ bool isAsciiOnly(QByteArrayView bytes)
 {
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80)
-            return false;
-    return true;
-}
-
-bool isAsciiOnly(QStringView text)
-{
-    for (QChar c : text)
-        if (c.unicode() >= 0x80)
             return false;
     return true;
 }
@@ -62,74 +59,164 @@ char16_t twinCharacterOf(QByteArrayView four)
     return 0;
 }
 
+// A converter ready for use. Opening one costs far more than converting a
+// short value, so each thread keeps one of each kind; being stateless, every
+// use starts afresh. resetState() leaves an error flag set (and a converter
+// assigned over does not report errors), so one that met an error is
+// destroyed and made anew.
+template <typename Converter> class KeptConverter
+{
+public:
+    explicit KeptConverter(const char *name) : m_name(name) {}
+    Converter &get()
+    {
+        if (!m_converter || m_converter->hasError())
+            m_converter.emplace(m_name, QStringConverter::Flag::Stateless);
+        else
+            m_converter->resetState();
+        return *m_converter;
+    }
+
+private:
+    const char *m_name;
+    std::optional<Converter> m_converter;
+};
+
+QStringEncoder &gbkEncoder()
+{
+    thread_local KeptConverter<QStringEncoder> converter("GBK");
+    return converter.get();
+}
+
+QStringEncoder &gb18030Encoder()
+{
+    thread_local KeptConverter<QStringEncoder> converter("GB18030");
+    return converter.get();
+}
+
+QStringDecoder &gbkDecoder()
+{
+    thread_local KeptConverter<QStringDecoder> converter("GBK");
+    return converter.get();
+}
+
+QStringDecoder &gb18030Decoder()
+{
+    thread_local KeptConverter<QStringDecoder> converter("GB18030");
+    return converter.get();
+}
+
 // One code point, GBK first, else its GB18030 four-byte form when that
 // decodes back to the same character here; '?' only when neither can hold
 // it (a lone surrogate).
 QByteArray encodeCodePoint(QStringView cp)
 {
-    QStringEncoder gbk("GBK");
+    QStringEncoder &gbk = gbkEncoder();
     QByteArray out = gbk.encode(cp);
     if (!gbk.hasError())
         return out;
     if (const quint32 twin = twinCodeOf(cp))
         return fourBytes(twin);
-    QStringEncoder gb18030("GB18030");
+    QStringEncoder &gb18030 = gb18030Encoder();
     QByteArray four = gb18030.encode(cp);
     if (!gb18030.hasError() && decodeGbk(four) == cp)
         return four;
     return QByteArray(cp.size() > 0 ? 1 : 0, '?');
 }
 
-} // namespace
-
-QByteArray encodeGbk(QStringView text)
+// encodeCodePoint, remembered: the characters that take this way (emoji,
+// "¥") come again and again, and each needs the converters twice.
+const QByteArray &encodedCodePoint(QStringView cp)
 {
-    if (isAsciiOnly(text))
-        return text.toLatin1();
-    QStringEncoder gbk("GBK");
-    QByteArray out = gbk.encode(text);
-    if (!gbk.hasError())
-        return out;
-    // Slow path: some character has no GBK form. Encode code point by code
-    // point so that only those characters take the four-byte form.
-    out.clear();
-    out.reserve(text.size() * 2);
-    qsizetype i = 0;
-    while (i < text.size()) {
-        qsizetype n = (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-        out += encodeCodePoint(text.mid(i, n));
-        i += n;
-    }
-    return out;
+    constexpr qsizetype kMaxKnown = 4096; // text of many such characters starts afresh
+    thread_local QHash<char32_t, QByteArray> known;
+    if (known.size() >= kMaxKnown)
+        known.clear();
+    const char32_t code = cp.size() == 2 ? QChar::surrogateToUcs4(cp[0], cp[1]) : cp[0].unicode();
+    auto it = known.constFind(code);
+    if (it == known.constEnd())
+        it = known.insert(code, encodeCodePoint(cp));
+    return *it;
 }
 
-namespace {
-
-// Every GBK byte pair and single high byte, decoded once: decoding values
-// one by one through the converter costs far more than the conversion.
+// Every GBK byte pair and single high byte, decoded once, and the way back
+// for each character that exactly one of them decodes to: converting value
+// by value through the converters costs far more than the conversion.
 struct GbkTable {
-    char16_t pair[0x7F][0xBF] = {}; // [lead - 0x81][trail - 0x40]; 0 where invalid
-    char16_t single[0x80] = {};     // [byte - 0x80]; 0 where invalid
+    char16_t pair[0x10000] = {}; // [lead << 8 | trail]; 0 where invalid
+    char16_t single[0x80] = {};  // [byte - 0x80]; 0 where invalid
+    // [character]: its two bytes (lead << 8 | trail), or its one byte
+    // (ASCII but NUL, 0x80, 0xFF); 0 when no code or several codes decode
+    // to it.
+    quint16 code[0x10000] = {};
+    // [lead << 8 | trail]: the pair's character as UTF-8, its bytes from
+    // the lowest up and their count in the top byte; 0 where invalid (and
+    // for every first byte that is no lead byte).
+    quint32 utf8[0x10000] = {};
 
     GbkTable()
     {
-        QStringDecoder dec("GBK", QStringConverter::Flag::Stateless);
-        char b[2];
+        // All pairs in one call, each followed by a line feed, which is
+        // never a trail byte: a pair is valid when it gives one character.
+        QByteArray pairs;
+        pairs.reserve(0x7E * 0xBF * 3);
         for (int lead = 0x81; lead <= 0xFE; ++lead) {
             for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                b[0] = char(lead);
-                b[1] = char(trail);
-                const QString s = dec.decode(QByteArrayView(b, 2));
+                pairs += char(lead);
+                pairs += char(trail);
+                pairs += '\n';
+            }
+        }
+        const QString decoded = gbkDecoder().decode(pairs);
+        qsizetype at = 0;
+        for (int lead = 0x81; lead <= 0xFE; ++lead) {
+            for (int trail = 0x40; trail <= 0xFE; ++trail) {
+                qsizetype end = decoded.indexOf(QLatin1Char('\n'), at);
+                if (end < 0)
+                    end = decoded.size();
+                const QStringView s = QStringView(decoded).sliced(qMin(at, end), end - qMin(at, end));
+                at = end + 1;
                 if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
-                    pair[lead - 0x81][trail - 0x40] = s[0].unicode();
+                    pair[lead << 8 | trail] = s[0].unicode();
             }
         }
         for (int c : {0x80, 0xFF}) {
-            b[0] = char(c);
-            const QString s = dec.decode(QByteArrayView(b, 1));
+            const char b = char(c);
+            const QString s = gbkDecoder().decode(QByteArrayView(&b, 1));
             if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
                 single[c - 0x80] = s[0].unicode();
         }
+        constexpr quint16 kSeveral = 0xFFFF; // no valid code has this value
+        auto addCode = [this](char16_t character, quint16 bytes) {
+            if (character < 0x80)
+                return;
+            code[character] = code[character] == 0 ? bytes : kSeveral;
+        };
+        for (int bytes = 0; bytes < 0x10000; ++bytes)
+            if (const char16_t u = pair[bytes])
+                addCode(u, quint16(bytes));
+        for (int c : {0x80, 0xFF})
+            if (single[c - 0x80])
+                addCode(single[c - 0x80], quint16(c));
+        for (quint16 &bytes : code)
+            if (bytes == kSeveral)
+                bytes = 0;
+        for (char16_t ascii = 1; ascii < 0x80; ++ascii) // NUL is left to the converter
+            code[ascii] = ascii;
+        for (int bytes = 0; bytes < 0x10000; ++bytes)
+            if (const char16_t u = pair[bytes])
+                utf8[bytes] = packedUtf8(u);
+    }
+
+    // A character of the basic plane (no surrogate) as packed UTF-8.
+    static quint32 packedUtf8(char16_t u)
+    {
+        if (u < 0x80)
+            return 1u << 24 | u;
+        if (u < 0x800)
+            return 2u << 24 | quint32(0x80 | (u & 0x3F)) << 8 | quint32(0xC0 | (u >> 6));
+        return 3u << 24 | quint32(0x80 | (u & 0x3F)) << 16 | quint32(0x80 | ((u >> 6) & 0x3F)) << 8 |
+               quint32(0xE0 | (u >> 12));
     }
 };
 
@@ -139,37 +226,153 @@ const GbkTable &gbkTable()
     return table;
 }
 
+// Decodes bytes from `from` on through the table, writing UTF-16 at
+// dst + n (with room for one unit per byte); stops at the first byte the
+// table can't decode and returns where that is.
+qsizetype decodeByTable(QByteArrayView bytes, qsizetype from, char16_t *dst, qsizetype &n)
+{
+    const char16_t *pair = gbkTable().pair;
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = from;
+    qsizetype at = n;
+    while (i < size) {
+        const unsigned char c = src[i];
+        if (c < 0x80) {
+            dst[at++] = c;
+            ++i;
+            continue;
+        }
+        const char16_t u = i + 1 < size ? pair[c << 8 | src[i + 1]] : 0;
+        if (u == 0)
+            break;
+        dst[at++] = u;
+        i += 2;
+    }
+    n = at;
+    return i;
+}
+
 // Decodes through the table; false when some byte needs the converter.
 bool decodeByTable(QByteArrayView bytes, QString &out)
 {
-    const GbkTable &t = gbkTable();
     out.resize(bytes.size());
     char16_t *dst = reinterpret_cast<char16_t *>(out.data());
+    const char16_t *single = gbkTable().single;
     qsizetype n = 0;
-    for (qsizetype i = 0; i < bytes.size();) {
+    for (qsizetype i = decodeByTable(bytes, 0, dst, n); i < bytes.size(); i = decodeByTable(bytes, i, dst, n)) {
         const unsigned char c = static_cast<unsigned char>(bytes[i]);
-        char16_t u = 0;
-        if (c < 0x80) {
-            u = c;
-            ++i;
-        } else if (c >= 0x81 && c <= 0xFE && i + 1 < bytes.size()) {
-            const unsigned char trail = static_cast<unsigned char>(bytes[i + 1]);
-            if (trail >= 0x40 && trail <= 0xFE)
-                u = t.pair[c - 0x81][trail - 0x40];
-            i += 2;
-        } else if (c == 0x80 || c == 0xFF) {
-            u = t.single[c - 0x80];
-            ++i;
-        }
-        if (u == 0)
+        if ((c != 0x80 && c != 0xFF) || single[c - 0x80] == 0)
             return false;
-        dst[n++] = u;
+        dst[n++] = single[c - 0x80];
+        ++i;
     }
     out.truncate(n);
     return true;
 }
 
+// The text of a GB18030 four-byte sequence, remembered: the few
+// characters written so ("¥", emoji) come again and again.
+const QString &fourByteText(QByteArrayView four)
+{
+    constexpr qsizetype kMaxKnown = 4096; // text of many such characters starts afresh
+    thread_local QHash<QByteArray, QString> known;
+    if (known.size() >= kMaxKnown)
+        known.clear();
+    const QByteArray key = four.toByteArray();
+    auto it = known.constFind(key);
+    if (it == known.constEnd())
+        it = known.insert(key, decodeGbk(four));
+    return *it;
+}
+
+// Converts bytes from `from` on through the table, writing UTF-8 at
+// dst + n (with room for 3 bytes per byte and one more); stops at the
+// first byte the table can't convert and returns where that is.
+qsizetype appendUtf8ByTable(QByteArrayView bytes, qsizetype from, char *dst, qsizetype &n)
+{
+    const quint32 *utf8 = gbkTable().utf8;
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = from;
+    qsizetype at = n;
+    while (i < size) {
+        const unsigned char c = src[i];
+        if (c < 0x80) {
+            dst[at++] = char(c);
+            ++i;
+            continue;
+        }
+        const quint32 packed = i + 1 < size ? utf8[c << 8 | src[i + 1]] : 0;
+        if (packed == 0)
+            break;
+        // All four bytes at once; the count in the last one is written
+        // over by what follows (or cut off at the end).
+        const quint32 littleEndian = qToLittleEndian(packed);
+        std::memcpy(dst + at, &littleEndian, 4);
+        at += packed >> 24;
+        i += 2;
+    }
+    n = at;
+    return i;
+}
+
+// Encodes text from `from` on through the table, writing at dst + n (with
+// room for two bytes per unit); stops at the first unit the table can't
+// encode and returns where that is.
+qsizetype encodeByTable(QStringView text, qsizetype from, char *dst, qsizetype &n)
+{
+    const quint16 *code = gbkTable().code;
+    const char16_t *src = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype i = from;
+    qsizetype at = n;
+    for (; i < size; ++i) {
+        const quint16 bytes = code[src[i]];
+        if (bytes == 0)
+            break;
+        // Both bytes are stored; a code of one byte counts one, and the
+        // next code goes over the other.
+        const bool two = bytes > 0xFF;
+        dst[at] = char(two ? bytes >> 8 : bytes);
+        dst[at + 1] = char(bytes);
+        at += two ? 2 : 1;
+    }
+    n = at;
+    return i;
+}
+
 } // namespace
+
+void appendGbk(QByteArray &out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + text.size() * 2); // grows for four-byte forms
+    qsizetype n = start;
+    for (qsizetype i = encodeByTable(text, 0, out.data(), n); i < text.size();
+         i = encodeByTable(text, i, out.data(), n)) {
+        // Not in the table: no GBK code, several, or beyond the basic
+        // plane. The converters decide, code point by code point, so that
+        // only such characters take the four-byte form.
+        const qsizetype units =
+            text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+        const QByteArray &encoded = encodedCodePoint(text.sliced(i, units));
+        i += units;
+        const qsizetype needed = n + encoded.size() + 2 * (text.size() - i);
+        if (needed > out.size())
+            out.resize(needed);
+        std::memcpy(out.data() + n, encoded.constData(), size_t(encoded.size()));
+        n += encoded.size();
+    }
+    out.truncate(n);
+}
+
+QByteArray encodeGbk(QStringView text)
+{
+    QByteArray out;
+    appendGbk(out, text);
+    return out;
+}
 
 QString decodeGbk(QByteArrayView bytes)
 {
@@ -183,12 +386,9 @@ QString decodeGbk(QByteArrayView bytes)
     qsizetype runStart = 0;
     qsizetype i = 0;
     bool loneLead = false; // the last byte is a lead byte without its trail
-    // Opening a converter costs more than decoding a short value, so each
-    // thread keeps one; being stateless, every call starts afresh.
-    thread_local QStringDecoder gbk("GBK", QStringConverter::Flag::Stateless);
     auto flushRun = [&](qsizetype end) {
         if (end > runStart)
-            out += gbk.decode(bytes.sliced(runStart, end - runStart));
+            out += gbkDecoder().decode(bytes.sliced(runStart, end - runStart));
     };
     while (i < bytes.size()) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -196,12 +396,10 @@ QString decodeGbk(QByteArrayView bytes)
             ++i;
         } else if (isFourByteAt(bytes, i)) {
             flushRun(i);
-            if (const char16_t twin = twinCharacterOf(bytes.sliced(i, 4))) {
+            if (const char16_t twin = twinCharacterOf(bytes.sliced(i, 4)))
                 out += QChar(twin);
-            } else {
-                QStringDecoder gb18030("GB18030");
-                out += gb18030.decode(bytes.sliced(i, 4));
-            }
+            else
+                out += gb18030Decoder().decode(bytes.sliced(i, 4));
             i += 4;
             runStart = i;
         } else if (c >= 0x81 && c <= 0xFE) {
@@ -218,6 +416,34 @@ QString decodeGbk(QByteArrayView bytes)
     if (loneLead)
         out += QChar(QChar::ReplacementCharacter);
     return out;
+}
+
+qsizetype writeGbkAsUtf8(QByteArrayView bytes, char *dst)
+{
+    qsizetype n = 0;
+    qsizetype i = appendUtf8ByTable(bytes, 0, dst, n);
+    while (i < bytes.size()) {
+        // Stopped at what the table lacks: a GB18030 four-byte sequence is
+        // read on its own, anything else (a single high byte, a damaged
+        // sequence) as decodeGbk reads the whole value.
+        if (!isFourByteAt(bytes, i)) {
+            const QByteArray text = decodeGbk(bytes).toUtf8();
+            std::memcpy(dst, text.constData(), size_t(text.size()));
+            return text.size();
+        }
+        const QByteArray text = fourByteText(bytes.sliced(i, 4)).toUtf8();
+        std::memcpy(dst + n, text.constData(), size_t(text.size()));
+        n += text.size();
+        i = appendUtf8ByTable(bytes, i + 4, dst, n);
+    }
+    return n;
+}
+
+void appendGbkAsUtf8(QByteArray &out, QByteArrayView bytes)
+{
+    const qsizetype start = out.size();
+    out.resize(start + maxUtf8Size(bytes));
+    out.truncate(start + writeGbkAsUtf8(bytes, out.data() + start));
 }
 
 } // namespace store

@@ -15,8 +15,25 @@ namespace store {
 // Encodes text for the data files: GBK, with GB18030 four-byte forms for
 // characters that GBK cannot represent.
 QByteArray encodeGbk(QStringView text);
+// The same, appended to out.
+void appendGbk(QByteArray &out, QStringView text);
 
 // Decodes bytes of the data files: GBK, plus GB18030 four-byte sequences.
 QString decodeGbk(QByteArrayView bytes);
+
+// Appends the text of bytes of the data files to out as UTF-8: the same
+// text as decodeGbk(bytes).toUtf8(), without the text in between.
+void appendGbkAsUtf8(QByteArray &out, QByteArrayView bytes);
+
+// The room writeGbkAsUtf8 needs for bytes: 3 bytes for each (a single
+// byte 0x80 becomes 3) and one more.
+constexpr qsizetype maxUtf8Size(QByteArrayView bytes)
+{
+    return bytes.size() * 3 + 1;
+}
+
+// Writes the text of bytes as UTF-8 at dst, which has room for
+// maxUtf8Size(bytes) bytes; returns how many it wrote.
+qsizetype writeGbkAsUtf8(QByteArrayView bytes, char *dst);
 
 } // namespace store

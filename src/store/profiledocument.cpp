@@ -2,6 +2,7 @@
 
 #include "gbk.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace store {
@@ -37,16 +38,27 @@ qint32 charEnd(const char *data, qint32 i, qint32 end)
 }
 
 // True when pos starts a character, counting characters from `from` (a
-// position known to start one). Only a lead byte right before pos can make
-// it the second byte of a pair.
+// position known to start one). A byte that is no lead byte ends the
+// character it belongs to, so the bytes after the last such byte before
+// pos pair up from there: pos starts a character when an even number of
+// lead bytes stand right before it.
 bool isCharStart(const char *data, qint32 from, qint32 pos)
 {
-    if (pos == from || !isLeadByte(data[pos - 1]))
-        return true;
-    qint32 i = from;
-    while (i < pos)
-        i = charEnd(data, i, pos + 1);
-    return i == pos;
+    qint32 i = pos;
+    // Eight bytes at a time while they are all lead bytes (most of Chinese
+    // text is): every high bit set, and no byte 0x80 or 0xFF.
+    constexpr quint64 kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+    const auto hasZeroByte = [](quint64 v) { return ((v - kOnes) & ~v & kHighBits) != 0; };
+    while (i - from >= 8) {
+        quint64 word;
+        std::memcpy(&word, data + i - 8, sizeof word);
+        if ((word & kHighBits) != kHighBits || hasZeroByte(word ^ kHighBits) || hasZeroByte(~word))
+            break;
+        i -= 8;
+    }
+    while (i > from && isLeadByte(data[i - 1]))
+        --i;
+    return (pos - i) % 2 == 0;
 }
 
 // Position of the first character c (a single-byte one) in [from, end), or -1.
@@ -295,11 +307,11 @@ QByteArrayView ProfileDocument::lineBytes(int line) const
     return QByteArrayView(m_bytes.constData() + l.start, l.length);
 }
 
-QString ProfileDocument::value(int line) const
+QByteArrayView ProfileDocument::storedValue(int line) const
 {
     Entry e;
     if (!entry(line, e))
-        return QString();
+        return QByteArrayView();
     QByteArrayView raw = e.rawValue;
     // The last byte closes the quote only when it is a character of its own.
     const char *data = m_bytes.constData();
@@ -307,7 +319,12 @@ QString ProfileDocument::value(int line) const
     if (raw.size() >= 2 && (raw.front() == '"' || raw.front() == '\'') && raw.back() == raw.front() &&
         isCharStart(data, start, start + static_cast<qint32>(raw.size()) - 1))
         raw = raw.sliced(1, raw.size() - 2);
-    return decodeGbk(raw);
+    return raw;
+}
+
+QString ProfileDocument::value(int line) const
+{
+    return decodeGbk(storedValue(line));
 }
 
 void ProfileEdit::replaceLine(int line, QByteArray content)
@@ -373,13 +390,46 @@ QByteArray ProfileEdit::apply() const
 
 QByteArray entryLine(const QByteArray &key, const QString &value)
 {
+    QByteArray line;
+    line.reserve(key.size() + value.size() * 2 + 3);
+    appendEntryLine(line, key, value);
+    return line;
+}
+
+void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value)
+{
+    // Put through a pointer: QByteArray::append costs more than the bytes.
+    const qsizetype keyAt = out.size();
+    out.resize(keyAt + key.size() + 2);
+    std::memcpy(out.data() + keyAt, key.data(), size_t(key.size()));
+    std::memcpy(out.data() + keyAt + key.size(), "=\"", 2);
+    const qsizetype start = out.size();
+    appendGbk(out, value);
     // A line break would end the entry and start a line of its own (a
     // section header, another key): every CR LF, CR and LF becomes the
     // line-break token. GBK trail bytes are never CR or LF, so the encoded
     // bytes can be searched directly.
-    QByteArray encoded = encodeGbk(value);
-    encoded.replace("\r\n", "[fh]").replace('\r', "[fh]").replace('\n', "[fh]");
-    return key + "=\"" + encoded + '"';
+    const auto isBreak = [](char c) { return c == '\r' || c == '\n'; };
+    const char *encoded = out.constData() + start;
+    const size_t encodedSize = size_t(out.size() - start);
+    if (std::memchr(encoded, '\n', encodedSize) || std::memchr(encoded, '\r', encodedSize)) {
+        const QByteArray text = out.sliced(start);
+        out.truncate(start);
+        qsizetype from = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (!isBreak(text[i]))
+                continue;
+            out.append(text.constData() + from, i - from);
+            out.append("[fh]", 4);
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            from = i + 1;
+        }
+        out.append(text.constData() + from, text.size() - from);
+    }
+    const qsizetype end = out.size();
+    out.resize(end + 1);
+    out.data()[end] = '"';
 }
 
 } // namespace store

@@ -95,6 +95,9 @@ public:
     int lastEntry(int section) const;
     // The value of an entry line, quotes removed, decoded.
     QString value(int line) const;
+    // The same value as stored bytes, not decoded (empty for a line that is
+    // no entry).
+    QByteArrayView storedValue(int line) const;
     // The stored name of a header or the key of an entry line, as bytes.
     QByteArrayView name(int line) const;
     // The raw bytes of a line without its terminator.
@@ -146,5 +149,7 @@ private:
 // Writes the entry line `key="value"` as the profile service stores it,
 // with every line break in value written as the token "[fh]".
 QByteArray entryLine(const QByteArray &key, const QString &value);
+// The same, appended to out.
+void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value);
 
 } // namespace store

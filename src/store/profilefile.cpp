@@ -1,10 +1,11 @@
 #include "profilefile.h"
 
+#include "atomicfile.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
-#include <QSaveFile>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -215,12 +216,6 @@ LoadedProfile load(const QString &path, const std::optional<quint64> &generation
     return {doc, true, {}, true};
 }
 
-QString saveError(const QSaveFile &file, const QString &what)
-{
-    const QString reason = file.errorString();
-    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
-}
-
 } // namespace
 
 LoadedProfile loadProfile(const QString &path)
@@ -237,31 +232,8 @@ WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
 {
     WriteStatus status;
     status.path = path;
-    QSaveFile file(path);
-    // Unbuffered: each write reaches the system at once and its byte count
-    // is the system's, so a full disk can't hide in a buffer that is only
-    // flushed (and its failure missed) when the file is committed.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+    if (!writeFileAtomically(path, bytes, status.error)) {
         status.ok = false;
-        status.error = saveError(file, QStringLiteral("can't create a file beside %1").arg(path));
-        return status;
-    }
-    const qint64 written = file.write(bytes);
-    if (written != bytes.size())
-        status.error = saveError(
-            file,
-            QStringLiteral("wrote %1 of %2 bytes of %3").arg(qMax<qint64>(written, 0)).arg(bytes.size()).arg(path));
-    else if (!file.flush())
-        status.error = saveError(file, QStringLiteral("can't write %1").arg(path));
-#ifdef Q_OS_UNIX
-    else if (::fsync(file.handle()) != 0)
-        status.error = QStringLiteral("can't write %1 to disk: %2").arg(path, systemError(errno));
-#endif
-    else if (!file.commit())
-        status.error = saveError(file, QStringLiteral("can't replace %1").arg(path));
-    if (!status.error.isEmpty()) {
-        status.ok = false;
-        file.cancelWriting(); // the temporary file goes with `file`
         return status;
     }
     QMutexLocker lock(&g_mutex);

@@ -8,17 +8,13 @@
 #include <algorithm>
 
 namespace store {
-namespace {
 
-// Counts a write made under lock and tells the cache which count it is at.
-void countSave(FolderLock &lock, const QString &path)
+void countLockedWrite(FolderLock &lock, const QString &path)
 {
     const quint64 before = lock.generation();
     const bool counted = lock.countWrite();
     noteLockedSave(path, before, counted ? std::optional<quint64>(lock.generation()) : std::nullopt);
 }
-
-} // namespace
 
 ProfileTransaction::ProfileTransaction() = default;
 
@@ -56,7 +52,7 @@ bool ProfileTransaction::update(const QString &path, const ContentBuilder &build
         } else if (const std::optional<QByteArray> bytes = build(*loaded.doc)) {
             status = saveProfile(path, *bytes);
             if (status.ok) {
-                countSave(*lock, path);
+                countLockedWrite(*lock, path);
                 const bool seen = std::any_of(m_changes.begin(), m_changes.end(),
                                               [&path](const Change &c) { return c.path == path; });
                 if (!seen)
@@ -99,7 +95,7 @@ QString ProfileTransaction::rollBack()
             if (!file.remove())
                 failures.append(QStringLiteral("%1 could not be removed again: %2").arg(it->path, file.errorString()));
         }
-        countSave(*lock, it->path);
+        countLockedWrite(*lock, it->path);
     }
     m_changes.clear();
     return failures.join(QStringLiteral("; "));

@@ -62,6 +62,10 @@ private:
     bool m_failed = false;
 };
 
+// Counts a change of the file at path made while lock, its folder's lock,
+// is held, and tells the load cache which count the folder is at.
+void countLockedWrite(FolderLock &lock, const QString &path);
+
 // One file changed under its folder's lock, as a transaction of its own.
 bool updateProfile(const QString &path, const EditBuilder &build);
 

@@ -2,14 +2,43 @@
 
 #include "profile.h"
 
+#include <charconv>
+#include <cstring>
+
 namespace store {
 
 QString toStoredForm(const QString &memoryText)
 {
-    QString out = memoryText;
-    out.replace(QLatin1String("\r\n"), kLineBreakToken);
-    out.replace(QLatin1Char('\r'), kLineBreakToken);
-    out.replace(QLatin1Char('\n'), kLineBreakToken);
+    // Most texts have no line break: they are shared, not copied.
+    const QChar *data = memoryText.constData();
+    const qsizetype size = memoryText.size();
+    qsizetype first = 0;
+    // Four units at a time while none is below 14 (CR is 13): a unit
+    // below 14 sets the top bit of its lane in the difference; so may a
+    // borrow, which only sends those four to the check one by one.
+    constexpr quint64 kFourteen = 0x000E000E000E000Eull, kTopBits = 0x8000800080008000ull;
+    for (quint64 units; first + 4 <= size; first += 4) {
+        std::memcpy(&units, data + first, sizeof units);
+        if (((units - kFourteen) & ~units & kTopBits) != 0)
+            break;
+    }
+    while (first < size && data[first] != u'\r' && data[first] != u'\n')
+        ++first;
+    if (first == size)
+        return memoryText;
+    QString out;
+    out.reserve(size + 8);
+    qsizetype from = 0;
+    for (qsizetype i = first; i < size; ++i) {
+        if (data[i] != u'\r' && data[i] != u'\n')
+            continue;
+        out.append(data + from, i - from);
+        out.append(kLineBreakToken);
+        if (data[i] == u'\r' && i + 1 < size && data[i + 1] == u'\n')
+            ++i;
+        from = i + 1;
+    }
+    out.append(data + from, size - from);
     return out;
 }
 
@@ -52,46 +81,64 @@ QString listDisplayString(const QString &content)
     return line;
 }
 
-QStringList readCategoryItems(const QString &kjPath, int category)
+namespace {
+
+// Whether a stored value reads as empty: nothing, or two equal quotes.
+bool isEmptyValue(QByteArrayView rawValue)
 {
-    const LoadedProfile loaded = loadProfile(kjPath);
-    const ProfileDocument &doc = *loaded.doc;
-    QStringList items;
+    return rawValue.isEmpty() ||
+           (rawValue.size() == 2 && rawValue[0] == rawValue[1] && (rawValue[0] == '"' || rawValue[0] == '\''));
+}
+
+} // namespace
+
+std::vector<int> categoryItemLines(const ProfileDocument &doc, int category)
+{
+    std::vector<int> lines;
     const int s = doc.findSection(ProfileName(QString::number(category)));
     if (s < 0)
-        return items;
+        return lines;
     const auto &sec = doc.sections()[s];
     // Fast path: keys 1, 2, ... on consecutive entry lines, as the program
     // writes them (digits have no letter case, so comparing bytes matches as
     // readValue does); anything else looks each key up as readValue does.
+    char key[16];
     int n = 1;
     bool ordered = true;
     for (int i = sec.header + 1; i < sec.end && ordered; ++i) {
         ProfileDocument::Entry entry;
         if (!doc.entry(i, entry))
             continue;
-        if (entry.key != QByteArrayView(QByteArray::number(n))) {
+        const char *keyEnd = std::to_chars(key, key + sizeof key, n).ptr;
+        if (entry.key != QByteArrayView(key, keyEnd - key)) {
             ordered = false;
             break;
         }
-        QString value = doc.value(i);
-        if (value.isEmpty())
-            return items;
-        items.append(value);
+        if (isEmptyValue(entry.rawValue))
+            return lines;
+        lines.push_back(i);
         ++n;
     }
     if (ordered)
-        return items;
-    items.clear();
+        return lines;
+    lines.clear();
     for (n = 1;; ++n) {
         const int line = doc.findEntry(s, ProfileName(QString::number(n)));
-        if (line < 0)
+        if (line < 0 || doc.storedValue(line).isEmpty())
             break;
-        QString value = doc.value(line);
-        if (value.isEmpty())
-            break;
-        items.append(value);
+        lines.push_back(line);
     }
+    return lines;
+}
+
+QStringList readCategoryItems(const QString &kjPath, int category)
+{
+    const LoadedProfile loaded = loadProfile(kjPath);
+    QStringList items;
+    const std::vector<int> lines = categoryItemLines(*loaded.doc, category);
+    items.reserve(qsizetype(lines.size()));
+    for (int line : lines)
+        items.append(loaded.doc->value(line));
     return items;
 }
 

@@ -42,6 +42,9 @@ QString listDisplayString(const QString &content);
 // 2, ... up to the first absent or empty one. Reads the file once.
 QStringList readCategoryItems(const QString &kjPath, int category);
 
+// The entry lines of those values in doc, the file kj.ini as loaded.
+std::vector<int> categoryItemLines(const ProfileDocument &doc, int category);
+
 // The values of keys first, first + 1, ... (count of them) of a category,
 // each absent key as an empty optional. Reads the file once.
 std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count);

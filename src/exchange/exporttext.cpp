@@ -1,0 +1,320 @@
+#include "exporttext.h"
+
+#include "atomicfile.h"
+#include "csv.h"
+#include "gbk.h"
+#include "profiledocument.h"
+#include "snippetlibrary.h"
+
+#include <charconv>
+#include <cstring>
+
+namespace exchange {
+namespace {
+
+// The text goes to the file in pieces of about this size.
+constexpr qsizetype kPieceBytes = 1 << 20;
+
+// The text not yet handed to the file: a buffer written through a pointer,
+// without the bookkeeping of QByteArray::append for every piece.
+class OutputBuffer
+{
+public:
+    OutputBuffer() : m_bytes(2 * kPieceBytes, Qt::Uninitialized), m_data(m_bytes.data()) {}
+
+    // Room for n more bytes at the end; advance() counts what was put there.
+    char *room(qsizetype n)
+    {
+        if (m_used + n > m_bytes.size()) {
+            m_bytes.resize(qMax(2 * m_bytes.size(), m_used + n));
+            m_data = m_bytes.data();
+        }
+        return m_data + m_used;
+    }
+    void advance(qsizetype n) { m_used += n; }
+    void put(QByteArrayView text)
+    {
+        std::memcpy(room(text.size()), text.data(), size_t(text.size()));
+        m_used += text.size();
+    }
+    qsizetype size() const { return m_used; }
+    QByteArrayView view(qsizetype from = 0) const { return QByteArrayView(m_data + from, m_used - from); }
+    void truncate(qsizetype size) { m_used = size; }
+
+private:
+    QByteArray m_bytes;
+    char *m_data;
+    qsizetype m_used = 0;
+};
+
+// A set of bytes, true for a member.
+using ByteSet = bool[256];
+
+// Bytes of UTF-8 text that a format must treat specially: `[` for the
+// line-break token "[fh]", and what needs quoting or escaping.
+struct SpecialBytes {
+    ByteSet csv = {};
+    ByteSet json = {};
+    constexpr SpecialBytes()
+    {
+        for (char c : {'[', '"', ',', '\r', '\n'})
+            csv[static_cast<unsigned char>(c)] = true;
+        for (int c = 0; c < 0x20; ++c)
+            json[c] = true;
+        for (char c : {'[', '"', '\\'})
+            json[static_cast<unsigned char>(c)] = true;
+    }
+};
+constexpr SpecialBytes kSpecial;
+
+// Whether text holds a byte of special, which holds only ASCII bytes: runs
+// of eight bytes that are all beyond ASCII (most of Chinese text in UTF-8)
+// are passed over at once.
+bool hasAny(QByteArrayView text, const ByteSet &special)
+{
+    constexpr quint64 kHighBits = 0x8080808080808080ull;
+    const char *data = text.data();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    for (; i + 8 <= size; i += 8) {
+        quint64 word;
+        std::memcpy(&word, data + i, sizeof word);
+        if ((word & kHighBits) == kHighBits)
+            continue;
+        for (int k = 0; k < 8; ++k)
+            if (special[static_cast<unsigned char>(data[i + k])])
+                return true;
+    }
+    for (; i < size; ++i)
+        if (special[static_cast<unsigned char>(data[i])])
+            return true;
+    return false;
+}
+
+// Turns each "[fh]" of UTF-8 text into a line feed, in place.
+void lineBreaksFromTokens(QByteArray &text)
+{
+    constexpr QByteArrayView kToken("[fh]");
+    const qsizetype size = text.size();
+    const void *bracket = std::memchr(text.constData(), '[', size_t(size));
+    if (!bracket)
+        return;
+    char *data = text.data();
+    qsizetype in = static_cast<const char *>(bracket) - text.constData();
+    qsizetype out = in;
+    while (in < size) {
+        if (data[in] == '[' && QByteArrayView(data + in, size - in).startsWith(kToken)) {
+            data[out++] = '\n';
+            in += kToken.size();
+        } else {
+            data[out++] = data[in++];
+        }
+    }
+    text.truncate(out);
+}
+
+// Appends UTF-8 text as the inside of a JSON string: quotes and
+// backslashes escaped, control characters as \n, \r, \t or \u00XX.
+void appendJsonEscaped(OutputBuffer &out, QByteArrayView text)
+{
+    const char *data = text.data();
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const unsigned char c = static_cast<unsigned char>(data[i]);
+        if (c >= 0x20 && c != '"' && c != '\\')
+            continue;
+        out.put(QByteArrayView(data + from, i - from));
+        from = i + 1;
+        switch (c) {
+        case '"':
+            out.put("\\\"");
+            break;
+        case '\\':
+            out.put("\\\\");
+            break;
+        case '\n':
+            out.put("\\n");
+            break;
+        case '\r':
+            out.put("\\r");
+            break;
+        case '\t':
+            out.put("\\t");
+            break;
+        default: {
+            const char hex[] = {'\\', 'u', '0', '0', "0123456789abcdef"[c >> 4], "0123456789abcdef"[c & 0xF]};
+            out.put(QByteArrayView(hex, sizeof hex));
+        }
+        }
+    }
+    out.put(QByteArrayView(data + from, text.size() - from));
+}
+
+// Writes the text of a library; the formats differ only in how a category
+// and a snippet are written. A snippet's content is put as UTF-8, then,
+// when it holds a byte the format treats specially, taken out again and
+// put with line breaks for "[fh]" and the format's quoting or escaping.
+class LibraryWriter
+{
+public:
+    explicit LibraryWriter(store::AtomicFileWriter &file) : m_file(file) {}
+    virtual ~LibraryWriter() = default;
+
+    bool write(const ExportedLibrary &library)
+    {
+        begin();
+        for (qsizetype c = 0; c < library.categories.size(); ++c) {
+            const CategoryLines &category = library.categories[c];
+            beginCategory(category.name, c == 0, category.lines.empty());
+            for (size_t i = 0; i < category.lines.size(); ++i) {
+                const int line = category.lines[i];
+                const bool isPicture = !library.pictures.isEmpty() && library.pictures.contains(line);
+                beginSnippet(int(i) + 1, isPicture ? SnippetKind::Picture : SnippetKind::Text);
+                const qsizetype start = m_out.size();
+                if (isPicture) {
+                    m_out.put(library.pictures.value(line).toUtf8());
+                } else {
+                    const QByteArrayView stored = library.doc->storedValue(line);
+                    m_out.advance(store::writeGbkAsUtf8(stored, m_out.room(store::maxUtf8Size(stored))));
+                }
+                if (hasAny(m_out.view(start), specialBytes())) {
+                    m_content = m_out.view(start).toByteArray();
+                    m_out.truncate(start);
+                    if (!isPicture)
+                        lineBreaksFromTokens(m_content);
+                    putSpecial(m_content);
+                }
+                endSnippet();
+                if (!flush(kPieceBytes))
+                    return false;
+            }
+            endCategory(category.lines.empty());
+        }
+        end();
+        return flush(0);
+    }
+
+protected:
+    virtual void begin() = 0;
+    // first: the first category; empty: one without snippets.
+    virtual void beginCategory(const QString &name, bool first, bool empty) = 0;
+    // Everything before the content; number counts from 1.
+    virtual void beginSnippet(int number, SnippetKind kind) = 0;
+    // Bytes of a content that need putSpecial().
+    virtual const ByteSet &specialBytes() const = 0;
+    // Puts a content that holds special bytes, quoted or escaped.
+    virtual void putSpecial(QByteArrayView content) = 0;
+    virtual void endSnippet() = 0;
+    virtual void endCategory(bool empty) = 0;
+    virtual void end() = 0;
+
+    OutputBuffer m_out;
+
+private:
+    // Hands the text to the file once there is at least atLeast of it.
+    bool flush(qsizetype atLeast)
+    {
+        if (m_out.size() < atLeast || m_out.size() == 0)
+            return true;
+        const bool written = m_file.write(m_out.view());
+        m_out.truncate(0);
+        return written;
+    }
+
+    store::AtomicFileWriter &m_file;
+    QByteArray m_content; // a content taken out for quoting or escaping
+};
+
+// CSV: a header row, then one row per snippet and one per empty category.
+class CsvWriter : public LibraryWriter
+{
+public:
+    using LibraryWriter::LibraryWriter;
+
+protected:
+    void begin() override
+    {
+        m_out.put("\xEF\xBB\xBF");
+        m_out.put(csvRecord(kCsvHeader));
+    }
+    void beginCategory(const QString &name, bool, bool empty) override
+    {
+        m_name.resize(0);
+        appendCsvField(m_name, name);
+        m_name += ',';
+        if (empty) {
+            m_out.put(m_name);
+            m_out.put(",,\r\n");
+        }
+    }
+    void beginSnippet(int number, SnippetKind kind) override
+    {
+        m_out.put(m_name);
+        char digits[16];
+        m_out.put(QByteArrayView(digits, std::to_chars(digits, digits + sizeof digits, number).ptr - digits));
+        m_out.put(kind == SnippetKind::Picture ? ",picture," : ",text,");
+    }
+    const ByteSet &specialBytes() const override { return kSpecial.csv; }
+    void putSpecial(QByteArrayView content) override
+    {
+        m_field.resize(0);
+        appendCsvFieldUtf8(m_field, content);
+        m_out.put(m_field);
+    }
+    void endSnippet() override { m_out.put("\r\n"); }
+    void endCategory(bool) override {}
+    void end() override {}
+
+private:
+    QByteArray m_name;  // the category's name as a field, and the comma after it
+    QByteArray m_field; // a quoted field
+};
+
+// JSON as exporter.h describes it, one snippet a line.
+class JsonWriter : public LibraryWriter
+{
+public:
+    using LibraryWriter::LibraryWriter;
+
+protected:
+    void begin() override
+    {
+        m_out.put("{\n    \"format\": \"");
+        appendJsonEscaped(m_out, kJsonFormatName.toUtf8());
+        m_out.put("\",\n    \"version\": 1,\n    \"categories\": [");
+    }
+    void beginCategory(const QString &name, bool first, bool empty) override
+    {
+        m_out.put(first ? "\n        {\n            \"name\": \"" : ",\n        {\n            \"name\": \"");
+        appendJsonEscaped(m_out, name.toUtf8());
+        m_out.put(empty ? "\",\n            \"snippets\": [" : "\",\n            \"snippets\": [\n");
+        m_firstSnippet = true;
+    }
+    void beginSnippet(int, SnippetKind kind) override
+    {
+        if (!m_firstSnippet)
+            m_out.put(",\n");
+        m_firstSnippet = false;
+        m_out.put(kind == SnippetKind::Picture ? "                {\"kind\": \"picture\", \"content\": \""
+                                               : "                {\"kind\": \"text\", \"content\": \"");
+    }
+    const ByteSet &specialBytes() const override { return kSpecial.json; }
+    void putSpecial(QByteArrayView content) override { appendJsonEscaped(m_out, content); }
+    void endSnippet() override { m_out.put("\"}"); }
+    void endCategory(bool empty) override { m_out.put(empty ? "]\n        }" : "\n            ]\n        }"); }
+    void end() override { m_out.put("\n    ]\n}\n"); }
+
+private:
+    bool m_firstSnippet = true;
+};
+
+} // namespace
+
+bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file)
+{
+    if (format == FileFormat::Csv)
+        return CsvWriter(file).write(library);
+    return JsonWriter(file).write(library);
+}
+
+} // namespace exchange

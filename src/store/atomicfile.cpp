@@ -1,0 +1,220 @@
+#include "atomicfile.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <sys/sendfile.h>
+#endif
+
+namespace store {
+namespace {
+
+#ifdef Q_OS_UNIX
+QString systemError(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+#endif
+
+QString saveError(const QSaveFile &file, const QString &what)
+{
+    const QString reason = file.errorString();
+    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+}
+
+// Opens the temporary file beside path that will replace it. Unbuffered:
+// each write reaches the system at once and its byte count is the system's,
+// so a full disk can't hide in a buffer that is only flushed (and its
+// failure missed) when the file is committed.
+bool openBeside(QSaveFile &file, const QString &path, QString &error)
+{
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return true;
+    error = saveError(file, QStringLiteral("can't create a file beside %1").arg(path));
+    return false;
+}
+
+// Syncs the temporary file to disk and renames it over path; on failure
+// the temporary file goes.
+bool commitBeside(QSaveFile &file, const QString &path, QString &error)
+{
+    if (!file.flush())
+        error = saveError(file, QStringLiteral("can't write %1").arg(path));
+#ifdef Q_OS_UNIX
+    else if (::fsync(file.handle()) != 0)
+        error = QStringLiteral("can't write %1 to disk: %2").arg(path, systemError(errno));
+#endif
+    else if (!file.commit())
+        error = saveError(file, QStringLiteral("can't replace %1").arg(path));
+    if (error.isEmpty())
+        return true;
+    file.cancelWriting();
+    return false;
+}
+
+#ifdef Q_OS_UNIX
+
+// Copies what is left of the file open as `from` to the end of `to` with
+// plain reads and writes.
+bool copyByReading(int from, int to, QString &failure)
+{
+    constexpr size_t kChunk = 1 << 20;
+    QByteArray buffer(kChunk, Qt::Uninitialized);
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), kChunk);
+        if (got == 0)
+            return true;
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            failure = QStringLiteral("can't read: %1").arg(systemError(errno));
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put = ::write(to, buffer.constData() + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                failure = QStringLiteral("can't write: %1").arg(systemError(put < 0 ? errno : ENOSPC));
+                return false;
+            }
+            done += put;
+        }
+    }
+}
+
+// Copies the whole file open as `from` into the empty file open as `to`:
+// inside the system where it can, else through a buffer.
+bool copyContent(int from, int to, QString &failure)
+{
+#ifdef Q_OS_LINUX
+    constexpr size_t kMaxStep = 1 << 30;
+    bool copiedAny = false;
+    for (;;) {
+        const ssize_t n = ::sendfile(to, from, nullptr, kMaxStep);
+        if (n == 0)
+            return true;
+        if (n > 0) {
+            copiedAny = true;
+            continue;
+        }
+        if (errno == EINTR)
+            continue;
+        // Not offered for these files: copy the plain way (nothing was
+        // copied yet, so both files are still at their start).
+        if (!copiedAny && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
+            return copyByReading(from, to, failure);
+        failure = QStringLiteral("can't copy: %1").arg(systemError(errno));
+        return false;
+    }
+#else
+    return copyByReading(from, to, failure);
+#endif
+}
+
+#endif
+
+} // namespace
+
+bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString &error)
+{
+    AtomicFileWriter writer(path);
+    const bool ok = writer.open() && writer.write(bytes) && writer.commit();
+    error = writer.error();
+    return ok;
+}
+
+bool copyFileAtomically(const QString &source, const QString &path, QString &error)
+{
+    error.clear();
+#ifdef Q_OS_UNIX
+    // Opened without blocking and checked once open, so a pipe put there is
+    // never waited on.
+    const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (from < 0) {
+        error = QStringLiteral("can't read %1: %2").arg(source, systemError(errno));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = QStringLiteral("%1 is not a regular file").arg(source);
+        ::close(from);
+        return false;
+    }
+    QSaveFile file(path);
+    QString failure;
+    bool ok = openBeside(file, path, error);
+    if (ok && !copyContent(from, file.handle(), failure)) {
+        error = QStringLiteral("can't copy %1 to %2: %3").arg(source, path, failure);
+        file.cancelWriting();
+        ok = false;
+    }
+    ::close(from);
+    return ok && commitBeside(file, path, error);
+#else
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly)) {
+        error = QStringLiteral("can't read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    const QByteArray bytes = in.readAll();
+    if (in.error() != QFileDevice::NoError) {
+        error = QStringLiteral("can't read %1: %2").arg(source, in.errorString());
+        return false;
+    }
+    return writeFileAtomically(path, bytes, error);
+#endif
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString &path) : m_file(path), m_path(path) {}
+
+bool AtomicFileWriter::open()
+{
+    m_failed = !openBeside(m_file, m_path, m_error);
+    return !m_failed;
+}
+
+bool AtomicFileWriter::write(QByteArrayView piece)
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    const qint64 written = m_file.write(piece.data(), piece.size());
+    if (written != piece.size()) {
+        m_error = saveError(m_file, QStringLiteral("wrote %1 of %2 bytes of %3")
+                                        .arg(m_written + qMax<qint64>(written, 0))
+                                        .arg(m_written + piece.size())
+                                        .arg(m_path));
+        m_file.cancelWriting();
+        m_failed = true;
+        return false;
+    }
+    m_written += written;
+#ifdef Q_OS_LINUX
+    // Hands what was written so far on to the disk without waiting, a few
+    // megabytes at a time; the sync in commit() waits for all of it.
+    constexpr qint64 kHandOnBytes = 4 << 20;
+    if (m_written - m_handedOn >= kHandOnBytes) {
+        ::sync_file_range(m_file.handle(), m_handedOn, m_written - m_handedOn, SYNC_FILE_RANGE_WRITE);
+        m_handedOn = m_written;
+    }
+#endif
+    return true;
+}
+
+bool AtomicFileWriter::commit()
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    m_failed = !commitBeside(m_file, m_path, m_error);
+    return !m_failed;
+}
+
+} // namespace store

@@ -1,0 +1,54 @@
+// Files replaced whole: the new content goes into a temporary file beside
+// the target, every byte count checked, is synced to disk and renamed over
+// the target, so the target holds either its old or its new content, also
+// after a crash. Nothing here caches what it writes or reports it to the
+// write observer: saveProfile() does both for the data files.
+#pragma once
+
+#include <QByteArrayView>
+#include <QSaveFile>
+#include <QString>
+
+namespace store {
+
+// Replaces the content of path with bytes. False with the reason in error
+// when that failed; the file is then as it was.
+bool writeFileAtomically(const QString &path, QByteArrayView bytes, QString &error);
+
+// Replaces the content of path with the content of the file at source, as
+// it was when it was opened. The system copies the bytes where it can,
+// without passing them through this program. False with the reason in
+// error when that failed; the file at path is then as it was.
+bool copyFileAtomically(const QString &source, const QString &path, QString &error);
+
+// A file written in pieces that replaces the file at path on commit(), as
+// writeFileAtomically() does. The disk starts writing the pieces while the
+// next ones are made, so the sync at the end has little left to wait for.
+// Destroyed without commit(), it leaves the file at path as it was.
+class AtomicFileWriter
+{
+public:
+    explicit AtomicFileWriter(const QString &path);
+    AtomicFileWriter(const AtomicFileWriter &) = delete;
+    AtomicFileWriter &operator=(const AtomicFileWriter &) = delete;
+
+    // Creates the temporary file; false when it can't.
+    bool open();
+    // Appends a piece; false when not all of it was written.
+    bool write(QByteArrayView piece);
+    // Syncs the file to disk and renames it over path; false on failure,
+    // when path is left as it was.
+    bool commit();
+    // Why the last step failed.
+    const QString &error() const { return m_error; }
+
+private:
+    QSaveFile m_file;
+    QString m_path;
+    QString m_error;
+    qint64 m_written = 0;  // bytes written so far
+    qint64 m_handedOn = 0; // bytes the disk was told to start writing
+    bool m_failed = false;
+};
+
+} // namespace store
