@@ -661,7 +661,7 @@ void TestEditing::deleteCategoryInReorderList()
                                                                                                                 count);
     Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
     s.choose(kCategoryReorder, {});
-    QVERIFY(s.w.reorder().categoryMode());
+    QCOMPARE(s.w.reorder().mode(), mainwin::ReorderMode::Mode::Categories);
     s.w.categoryOrderList->setCurrentRow(row);
 
     // The reorder column's delete button asks first.

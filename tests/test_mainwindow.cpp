@@ -1,10 +1,12 @@
 // The main window under the offscreen platform: start-up, tabs, the item
 // list and the preview.
+#include "commands.h"
 #include "dialogs/pendingcommands.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
+#include "reorder.h"
 #include "tabbar.h"
 #include "testutil.h"
 #include "zqbutton.h"
@@ -271,19 +273,23 @@ void TestMainWindow::tabClickInReorderModes()
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     // Snippet reorder mode: nothing changes.
-    f.form->upButton->show();
+    f.form->commands().choose(14);
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Snippets);
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 1);
     QCOMPARE(f.form->itemList->count(), 6);
+    f.form->commands().choose(14); // its way out
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
     // Category reorder mode: only the selection moves.
-    f.form->categoryOrderList->addItems({"a", "b", "c"});
-    f.form->categoryOrderList->show();
+    f.form->commands().choose(8);
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Categories);
     f.form->tabs().click(3);
     QCOMPARE(f.form->state().currentCategory, 3);
     QCOMPARE(f.form->categoryOrderList->currentRow(), 2);
     QCOMPARE(f.form->itemList->count(), 6);
     // A resize ends the mode and shows the category selected in the category order list.
     f.form->items().layoutListAndPreview();
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
     QVERIFY(f.form->categoryOrderList->isHidden());
     QVERIFY(f.form->upButton->isHidden());
     QCOMPARE(f.form->itemList->count(), 0); // category 3 has no snippets

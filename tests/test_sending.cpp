@@ -9,6 +9,7 @@
 #include "picturebox.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
+#include "reorder.h"
 #include "sendhandlers.h"
 #include "tabbar.h"
 #include "testutil.h"
@@ -180,7 +181,8 @@ void TestSending::doubleClickPastesOnce()
 
 void TestSending::nothingPastedInReorderModeOrFromEmptyList()
 {
-    w->upButton->show();
+    w->commands().choose(14); // the snippet reorder mode
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
     const QString preview = w->items().previewText();
     QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
     QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
@@ -189,7 +191,7 @@ void TestSending::nothingPastedInReorderModeOrFromEmptyList()
     // Selecting no longer previews, but the release still copies the preview.
     QCOMPARE(w->items().previewText(), preview);
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
-    w->upButton->hide();
+    w->commands().choose(14); // out of it
 
     w->tabs().click(3); // a category without snippets
     QCOMPARE(w->itemList->count(), 0);

@@ -231,7 +231,7 @@ void deleteCategory(MainWindow &w, int n)
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
 
-    const bool categoryMode = !w.categoryOrderList->isHidden();
+    const bool categoryMode = w.reorder().mode() == mainwin::ReorderMode::Mode::Categories;
     if (categoryMode) {
         const int selected = w.categoryOrderList->currentRow(), p = selected - 1;
         removeEntryQuietly(w.categoryOrderList, selected);

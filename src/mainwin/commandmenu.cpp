@@ -3,6 +3,7 @@
 #include "fonts.h"
 #include "itemview.h"
 #include "mainwindow.h"
+#include "reorder.h"
 #include "tabbar.h"
 #include "zqbutton.h"
 
@@ -111,8 +112,8 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     s.tab = tab;
     s.entryCount = w.itemList->count();
     s.selected = w.itemList->currentRow();
-    s.categoryReorder = !w.categoryOrderList->isHidden();
-    s.snippetReorder = !w.upButton->isHidden() && w.categoryOrderList->isHidden();
+    s.categoryReorder = w.reorder().mode() == ReorderMode::Mode::Categories;
+    s.snippetReorder = w.reorder().mode() == ReorderMode::Mode::Snippets;
     s.outerHeight = w.outerHeight();
     s.listHeight = w.items().listRect.height;
     const MenuVisibility visibility = menuVisibility(s);

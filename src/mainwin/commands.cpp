@@ -64,7 +64,7 @@ bool MenuCommands::run(int i)
         return true;
     }
     case 2:
-        if (reorder.categoryMode())
+        if (reorder.mode() == ReorderMode::Mode::Categories)
             return false;
         togglePreview();
         return true;
@@ -88,7 +88,7 @@ bool MenuCommands::run(int i)
         editCategory(QStringLiteral("del"));
         return true;
     case 8:
-        if (reorder.categoryMode()) {
+        if (reorder.mode() == ReorderMode::Mode::Categories) {
             reorder.leave();
             return false;
         }
@@ -112,7 +112,7 @@ bool MenuCommands::run(int i)
     case 14:
         // The menu offers this item during the snippet reorder mode as the
         // mode's way out, as it offers item 8 during the category mode.
-        if (reorder.snippetMode())
+        if (reorder.mode() == ReorderMode::Mode::Snippets)
             reorder.leave();
         else
             reorder.enterSnippetMode();

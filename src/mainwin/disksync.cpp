@@ -63,7 +63,7 @@ bool DiskSync::syncTabs()
         state.currentCategory = qMax(1, state.categoryCount);
     w.tabs().layoutTabs();
     w.tabs().markSelected(state.currentCategory);
-    if (w.reorder().categoryMode()) {
+    if (w.reorder().mode() == ReorderMode::Mode::Categories) {
         const QSignalBlocker blocker(w.categoryOrderList);
         w.categoryOrderList->clear();
         w.categoryOrderList->addItems(names);
@@ -110,7 +110,7 @@ void DiskSync::syncList(int selectRow)
 
 void DiskSync::syncPreview()
 {
-    if (!w.upButton->isHidden())
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
     const int row = w.itemList->currentRow();
     QString value;

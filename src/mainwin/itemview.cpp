@@ -8,6 +8,7 @@
 #include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
+#include "reorder.h"
 #include "snippets.h"
 #include "tabbar.h"
 
@@ -84,7 +85,7 @@ int ItemView::fillList(int category)
 
 void ItemView::onItemSelected()
 {
-    if (!w.upButton->isHidden())
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
     const QString value = ReadINI(QString::number(w.state().currentCategory),
                                   QString::number(w.itemList->currentRow() + 1), QString(), w.kjPath());
@@ -157,7 +158,7 @@ QImage ItemView::pictureForSending()
 
 void ItemView::showPreview()
 {
-    if (!w.categoryOrderList->isHidden()) {
+    if (w.reorder().mode() == ReorderMode::Mode::Categories) {
         w.previewPictureBox->hide();
         w.previewEdit->hide();
         return;
@@ -212,16 +213,7 @@ void ItemView::layoutListAndPreview()
     }
     categoryOrderRect.left = listRect.left;
     previewRect.left = listRect.left;
-    w.upButton->hide();
-    w.downButton->hide();
-    w.deleteButton->hide();
-    w.leaveButton->hide();
-    if (!w.categoryOrderList->isHidden()) {
-        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
-            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
-        w.categoryOrderList->hide();
-        w.tabs().click(w.state().currentCategory);
-    }
+    w.reorder().cancel();
     pictureRect = previewRect;
     apply();
     showPreview();

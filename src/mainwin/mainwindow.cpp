@@ -366,7 +366,7 @@ void MainWindow::onTabMouseUp(int index, int button)
 {
     ZqButton *tab = categoryTabs->at(index);
     if (index >= 1) {
-        if (!categoryOrderList->isHidden())
+        if (m_reorder->mode() == ReorderMode::Mode::Categories)
             return;
         if (button == 2) {
             m_state.menuTab = index;

@@ -28,16 +28,6 @@ ReorderMode::ReorderMode(MainWindow &window) : w(window)
     QObject::connect(w.categoryOrderList, &QListWidget::currentRowChanged, &w, [this] { onCategoryRowSelected(); });
 }
 
-bool ReorderMode::categoryMode() const
-{
-    return !w.categoryOrderList->isHidden();
-}
-
-bool ReorderMode::snippetMode() const
-{
-    return !w.upButton->isHidden() && w.categoryOrderList->isHidden();
-}
-
 void ReorderMode::layoutColumn()
 {
     ItemView &v = w.items();
@@ -67,6 +57,7 @@ void ReorderMode::showColumn()
 
 void ReorderMode::enterCategoryMode()
 {
+    m_mode = Mode::Categories;
     ItemView &v = w.items();
     showColumn();
     w.categoryOrderList->blockSignals(true);
@@ -88,6 +79,7 @@ void ReorderMode::enterCategoryMode()
 
 void ReorderMode::enterSnippetMode()
 {
+    m_mode = Mode::Snippets;
     ItemView &v = w.items();
     v.listRect.width = w.clientWidth() - 1000;
     v.previewRect.width = w.clientWidth() - 1000;
@@ -153,7 +145,7 @@ void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int sele
 
 void ReorderMode::moveUp()
 {
-    if (categoryMode()) {
+    if (m_mode == Mode::Categories) {
         const int a = w.categoryOrderList->currentRow();
         if (a < 0)
             return;
@@ -171,10 +163,11 @@ void ReorderMode::moveUp()
 
 void ReorderMode::moveDown()
 {
-    QListWidget *list = categoryMode() ? w.categoryOrderList : w.itemList;
+    const bool categories = m_mode == Mode::Categories;
+    QListWidget *list = categories ? w.categoryOrderList : w.itemList;
     const int a = list->currentRow(), b = a + 1, d = a + 2;
     if (a >= 0 && b < list->count()) {
-        if (categoryMode())
+        if (categories)
             moveCategory(b, d, b);
         else
             moveSnippet(b, d, d, a, b);
@@ -184,12 +177,13 @@ void ReorderMode::moveDown()
 
 void ReorderMode::deleteSelected()
 {
-    if (categoryMode() && w.categoryOrderList->count() == 0) {
+    const bool categories = m_mode == Mode::Categories;
+    if (categories && w.categoryOrderList->count() == 0) {
         dropPressedLook();
         return;
     }
     dialogs::Form4 confirm(w);
-    if (categoryMode())
+    if (categories)
         confirm.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
     else
         confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
@@ -201,15 +195,11 @@ void ReorderMode::leave()
 {
     ItemView &v = w.items();
     v.listRect.width = w.clientWidth() - 50;
-    w.upButton->hide();
-    w.downButton->hide();
-    w.deleteButton->hide();
-    w.leaveButton->hide();
-    if (categoryMode()) {
-        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
-            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
-        w.categoryOrderList->hide();
-    }
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories)
+        closeCategoryList();
     w.tabs().click(w.state().currentCategory);
     if (w.state().previewShown) {
         v.splitWithPreview();
@@ -225,6 +215,32 @@ void ReorderMode::leave()
     }
     v.apply();
     dropPressedLook();
+}
+
+void ReorderMode::cancel()
+{
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories) {
+        closeCategoryList();
+        w.tabs().click(w.state().currentCategory);
+    }
+}
+
+void ReorderMode::hideColumn()
+{
+    w.upButton->hide();
+    w.downButton->hide();
+    w.deleteButton->hide();
+    w.leaveButton->hide();
+}
+
+void ReorderMode::closeCategoryList()
+{
+    if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
+        w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
+    w.categoryOrderList->hide();
 }
 
 void ReorderMode::dropPressedLook()

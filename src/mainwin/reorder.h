@@ -12,10 +12,14 @@ class ReorderMode
 public:
     explicit ReorderMode(MainWindow &window);
 
-    // Whether the category reorder list is shown.
-    bool categoryMode() const;
-    // Whether the snippet reorder mode is on (buttons shown, no categoryOrderList).
-    bool snippetMode() const;
+    // What the column of buttons works on, if anything.
+    enum class Mode {
+        Off,        // no reorder mode: the normal window
+        Snippets,   // the item list's snippets
+        Categories, // the categories, in categoryOrderList
+    };
+    // The mode the window is in.
+    Mode mode() const { return m_mode; }
 
     // Enters the category reorder mode.
     void enterCategoryMode();
@@ -29,6 +33,10 @@ public:
     void deleteSelected();
     // "→": leaves the mode.
     void leave();
+    // Ends a mode without laying the list out again (the window is laid out
+    // anew): hides the column and, in the category mode, the category list,
+    // and shows the category selected there.
+    void cancel();
     // Click handler of categoryOrderList: makes the selected category current.
     void onCategoryRowSelected();
     // Places the four buttons in their column and sizes categoryOrderList.
@@ -39,8 +47,12 @@ private:
     void moveCategory(int from, int to, int newRow);
     void moveSnippet(int a, int b, int insertAt, int removeAt, int select);
     void dropPressedLook();
+    void hideColumn();
+    // Hides the category list; the category selected there becomes current.
+    void closeCategoryList();
 
     MainWindow &w;
+    Mode m_mode = Mode::Off;
 };
 
 } // namespace mainwin

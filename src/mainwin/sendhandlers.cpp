@@ -6,6 +6,7 @@
 #include "layout.h"
 #include "mainwindow.h"
 #include "picturebox.h"
+#include "reorder.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
 #include "snippets.h"
@@ -117,8 +118,8 @@ bool SendHandlers::listEvent(QEvent *event)
         }
         return false;
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton && w.upButton->isHidden() && w.itemList->currentItem() &&
-            !w.itemList->currentItem()->text().isEmpty())
+        if (mouse->button() == Qt::LeftButton && w.reorder().mode() == ReorderMode::Mode::Off &&
+            w.itemList->currentItem() && !w.itemList->currentItem()->text().isEmpty())
             paste();
         return false;
     default:

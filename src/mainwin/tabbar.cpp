@@ -5,6 +5,7 @@
 #include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
+#include "reorder.h"
 #include "settings.h"
 #include "snippets.h"
 #include "zqbutton.h"
@@ -168,16 +169,16 @@ void TabBar::click(int i)
 {
     if (i == 0)
         return;
-    const bool reorder = !w.upButton->isHidden();
-    const bool categoryReorder = !w.categoryOrderList->isHidden();
-    if (reorder && !categoryReorder)
+    const ReorderMode::Mode mode = w.reorder().mode();
+    if (mode == ReorderMode::Mode::Snippets)
         return;
     w.state().currentCategory = i;
     markSelected(i);
-    if (categoryReorder && i - 1 < w.categoryOrderList->count())
-        w.categoryOrderList->setCurrentRow(i - 1);
-    if (categoryReorder || reorder)
+    if (mode == ReorderMode::Mode::Categories) {
+        if (i - 1 < w.categoryOrderList->count())
+            w.categoryOrderList->setCurrentRow(i - 1);
         return;
+    }
     w.setWindowTitle(QStringLiteral("Velmora"));
     w.itemList->clear();
     w.items().setPreviewText(QString());
