@@ -27,7 +27,8 @@ void startUp(benchmark::State &state)
         mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        if (window.itemList->count() != g_library.categorySizes.value(0)) {
+        const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+        if (list->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
         }
@@ -44,10 +45,11 @@ void switchTab(benchmark::State &state)
     window.load();
     QCoreApplication::processEvents();
     const int big = g_library.bigCategory, other = big == 1 ? 2 : 1;
+    const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         window.tabs().click(big);
         QCoreApplication::processEvents();
-        if (window.itemList->count() != g_library.bigCategorySize || window.itemList->currentRow() != 0) {
+        if (list->count() != g_library.bigCategorySize || list->currentRow() != 0) {
             state.SkipWithError("big category not listed");
             break;
         }

@@ -6,10 +6,10 @@
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
 #include "fakedialoghost.h"
 #include "formfixture.h"
 #include "itemview.h"
+#include "pendingcommands.h"
 #include "picturebox.h"
 #include "reorder.h"
 #include "safetextedit.h"
@@ -30,8 +30,7 @@
 
 using mainwin::MainWindow;
 
-using formtest::captions;
-using formtest::entries;
+using namespace formtest;
 
 namespace {
 
@@ -64,18 +63,8 @@ QString settingsFor(const QStringList &names)
 QList<QRect> tabGeometry(MainWindow &w)
 {
     QList<QRect> out;
-    for (int n = 0; n < w.categoryTabs->count(); ++n)
-        out << w.categoryTabs->at(n)->geometry();
-    return out;
-}
-
-// Tabs with the selected look.
-QList<int> selectedTabs(MainWindow &w)
-{
-    QList<int> out;
-    for (int n = 1; n < w.categoryTabs->count(); ++n)
-        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
-            out << n;
+    for (int n = 0; n <= w.tabs().categoryTabCount(); ++n)
+        out << tab(w, n)->geometry();
     return out;
 }
 
@@ -152,13 +141,13 @@ public:
     void setSteps(const QStringList &steps) { m_steps = steps; }
 
     // Right-clicks category tab n: it becomes current and names the menu's tab.
-    void rightClickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::RightButton); }
+    void rightClickTab(int n) { QTest::mouseClick(tab(w, n), Qt::RightButton); }
     // Left-clicks category tab n: shows its snippets.
-    void clickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::LeftButton); }
+    void clickTab(int n) { QTest::mouseClick(tab(w, n), Qt::LeftButton); }
 
     QByteArray kj() const { return testutil::readBytes(f.path(QStringLiteral("kj.ini"))); }
     QByteArray set() const { return testutil::readBytes(f.path(QStringLiteral("set.ini"))); }
-    dialogs::PendingCommands &pending() { return w.pendingCommands(); }
+    mainwin::PendingCommands &pending() { return w.pendingCommands(); }
 
     FormFixture f;
     MainWindow &w;
@@ -246,7 +235,7 @@ void TestEditing::addCategory()
     QFETCH(QStringList, expectedCaptions);
     Session s(kj, set);
     const QByteArray kjBefore = s.kj();
-    const QStringList listBefore = entries(s.w.itemList);
+    const QStringList listBefore = entries(itemList(s.w));
 
     s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
@@ -257,11 +246,11 @@ void TestEditing::addCategory()
     QCOMPARE(QFile::exists(s.f.path(QStringLiteral("kj.ini"))), !kj.isNull());
     QCOMPARE(s.w.state().categoryCount, expectedCaptions.size());
     QCOMPARE(captions(s.w), expectedCaptions);
-    QVERIFY(!s.w.categoryTabs->at(expectedCaptions.size())->isHidden());
+    QVERIFY(!tab(s.w, expectedCaptions.size())->isHidden());
     // Category 1 stays current and selected; a new later tab looks normal.
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
-    QCOMPARE(entries(s.w.itemList), listBefore);
+    QCOMPARE(entries(itemList(s.w)), listBefore);
     QVERIFY(s.w.pending().Timer0Tag.isEmpty());
     QVERIFY(s.w.pending().Text1Tag.isEmpty());
     QVERIFY(s.w.pending().List1Tag.isEmpty());
@@ -274,8 +263,8 @@ void TestEditing::renameRightClickedCategory()
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"退货地址\"\r\n2=\"换货[fh]请备注\"\r\n");
     Session s(kj, set);
     s.rightClickTab(3);
-    s.w.itemList->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.itemList);
+    itemList(s.w)->setCurrentRow(1);
+    const QStringList listBefore = entries(itemList(s.w));
     const QString previewBefore = s.w.items().previewText();
     QCOMPARE(previewBefore, QStringLiteral("换货\r\n请备注"));
 
@@ -293,7 +282,7 @@ void TestEditing::renameRightClickedCategory()
     });
     s.w.commands().choose(kRenameCategory);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    QCOMPARE(s.w.categoryTabs->at(0)->tag(), QStringLiteral("3"));
+    QCOMPARE(s.w.pending().helpTabTag, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
     APPLY(s.pending().categoryCommandTimer);
@@ -306,8 +295,8 @@ void TestEditing::renameRightClickedCategory()
     QCOMPARE(s.w.tabs().tabWidth(3), s.w.tabs().measure(QStringLiteral("退换货处理")));
     QCOMPARE(s.w.state().currentCategory, 3);
     QCOMPARE(selectedTabs(s.w), QList<int>{3});
-    QCOMPARE(entries(s.w.itemList), listBefore);
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), listBefore);
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
     compareWithRestart(s);
 }
@@ -408,8 +397,8 @@ void TestEditing::addSnippet()
 
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), expectedEntries);
-    QCOMPARE(s.w.itemList->currentRow(), expectedEntries.size() - 1);
+    QCOMPARE(entries(itemList(s.w)), expectedEntries);
+    QCOMPARE(itemList(s.w)->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
     QVERIFY(s.w.pending().Timer1Tag.isEmpty());
@@ -450,7 +439,7 @@ void TestEditing::editSnippet()
     const QString set = settingsFor({QStringLiteral("常用")});
     const QString before = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\""), after = QStringLiteral("\"\r\n3=\"丙\"\r\n");
     Session s(before + value + after, set);
-    s.w.itemList->setCurrentRow(1);
+    itemList(s.w)->setCurrentRow(1);
 
     s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
@@ -458,8 +447,8 @@ void TestEditing::editSnippet()
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QVERIFY(s.w.pending().Timer1Tag.isEmpty());
 }
@@ -519,7 +508,7 @@ void TestEditing::deleteSnippet()
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
     const QString other = QStringLiteral("[2]\r\n1=\"好的\"\r\n2=\"稍等\"\r\n");
     Session s(QStringLiteral("[1]\r\n") + section + other, set);
-    s.w.itemList->setCurrentRow(selected);
+    itemList(s.w)->setCurrentRow(selected);
 
     s.choose(kDeleteSnippet, {QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
@@ -528,8 +517,8 @@ void TestEditing::deleteSnippet()
 
     COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n") + expectedSection + other));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), expectedEntries);
-    QCOMPARE(s.w.itemList->currentRow(), expectedRow);
+    QCOMPARE(entries(itemList(s.w)), expectedEntries);
+    QCOMPARE(itemList(s.w)->currentRow(), expectedRow);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
 }
 
@@ -625,12 +614,12 @@ void TestEditing::deleteCategory()
     QCOMPARE(s.w.state().currentCategory, expectedCurrent);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     if (expectedCaptions.isEmpty()) {
-        QCOMPARE(s.w.itemList->count(), 0);
-        QVERIFY(s.w.previewPictureBox->image().isNull());
+        QCOMPARE(itemList(s.w)->count(), 0);
+        QVERIFY(previewPicture(s.w)->image().isNull());
     } else {
         QCOMPARE(selectedTabs(s.w), QList<int>{expectedCurrent});
-        QCOMPARE(s.w.itemList->currentRow(), 0);
-        QCOMPARE(s.w.itemList->item(0)->text(), expectedPreview);
+        QCOMPARE(itemList(s.w)->currentRow(), 0);
+        QCOMPARE(itemList(s.w)->item(0)->text(), expectedPreview);
     }
     compareWithRestart(s);
 }
@@ -662,18 +651,18 @@ void TestEditing::deleteCategoryInReorderList()
     Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
     s.choose(kCategoryReorder, {});
     QCOMPARE(s.w.reorder().mode(), mainwin::ReorderMode::Mode::Categories);
-    s.w.categoryOrderList->setCurrentRow(row);
+    categoryOrderList(s.w)->setCurrentRow(row);
 
     // The reorder column's delete button asks first.
     s.setSteps({QStringLiteral("ok")});
-    QTest::mouseClick(s.w.deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(s.w), Qt::LeftButton);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
     QVERIFY(!s.pending().snippetDeletionTimer->isActive());
     APPLY(s.pending().categoryDeletionTimer);
 
     QCOMPARE(captions(s.w), expectedList);
-    QCOMPARE(entries(s.w.categoryOrderList), expectedList);
-    QCOMPARE(s.w.categoryOrderList->currentRow(), expectedRow);
+    QCOMPARE(entries(categoryOrderList(s.w)), expectedList);
+    QCOMPARE(categoryOrderList(s.w)->currentRow(), expectedRow);
     if (expectedRow >= 0) {
         // The selected entry's category is current and its tab selected.
         QCOMPARE(s.w.state().currentCategory, expectedRow + 1);
@@ -717,8 +706,8 @@ void TestEditing::cancelOrBlankChangesNothing()
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"马上[fh]发货\"\r\n");
     Session s(kj, set);
     s.rightClickTab(2);
-    s.w.itemList->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.itemList);
+    itemList(s.w)->setCurrentRow(1);
+    const QStringList listBefore = entries(itemList(s.w));
     const QList<QRect> tabsBefore = tabGeometry(s.w);
     const QString previewBefore = s.w.items().previewText();
 
@@ -733,8 +722,8 @@ void TestEditing::cancelOrBlankChangesNothing()
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")}));
     QCOMPARE(tabGeometry(s.w), tabsBefore);
     QCOMPARE(selectedTabs(s.w), QList<int>{2});
-    QCOMPARE(entries(s.w.itemList), listBefore);
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), listBefore);
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
 }
 
@@ -795,10 +784,10 @@ void TestEditing::commandsAfterOutsideEdits()
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), expectedSet);
     QTRY_COMPARE(captions(s.w), expectedCaptions);
-    QTRY_COMPARE(entries(s.w.itemList), expectedEntries);
+    QTRY_COMPARE(entries(itemList(s.w)), expectedEntries);
     if (!expectedEntries.isEmpty()) {
         // What the selected entry previews is what the file holds for it.
-        const int row = s.w.itemList->currentRow();
+        const int row = itemList(s.w)->currentRow();
         QVERIFY(row >= 0);
         QCOMPARE(s.w.items().previewText(), expectedEntries[row]);
     }

@@ -4,11 +4,11 @@
 #include "commandmenu.h"
 #include "commands.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
 #include "filesizelimit.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
+#include "pendingcommands.h"
 #include "picturebox.h"
 #include "profilefile.h"
 #include "sendhandlers.h"
@@ -29,8 +29,7 @@
 #include <QTimer>
 
 using namespace mainwin;
-using formtest::captions;
-using formtest::entries;
+using namespace formtest;
 using testutil::readBytes;
 
 namespace {
@@ -75,21 +74,11 @@ QByteArray gbk(const QString &text)
     return store::encodeGbk(text);
 }
 
-// Numbers of the category tabs that have the selected look.
-QList<int> selectedTabs(MainWindow &w)
-{
-    QList<int> out;
-    for (int n = 1; n < w.categoryTabs->count(); ++n)
-        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
-            out << n;
-    return out;
-}
-
 // Whether all four reorder buttons are hidden.
 bool modeButtonsHidden(MainWindow &w)
 {
-    return w.upButton->isHidden() && w.downButton->isHidden() && w.deleteButton->isHidden() &&
-           w.leaveButton->isHidden();
+    return upButton(w)->isHidden() && downButton(w)->isHidden() && deleteButton(w)->isHidden() &&
+           leaveButton(w)->isHidden();
 }
 
 // What the dialogs shown through the window's runner said.
@@ -195,17 +184,17 @@ void TestReorder::enteringCategoryModeListsNames()
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
     w->commands().choose(8);
-    QVERIFY(!w->categoryOrderList->isHidden());
-    QVERIFY(!w->upButton->isHidden() && !w->leaveButton->isHidden());
-    QCOMPARE(entries(w->categoryOrderList), kNames);
-    QCOMPARE(w->categoryOrderList->currentRow(), 1);
+    QVERIFY(!categoryOrderList(*w)->isHidden());
+    QVERIFY(!upButton(*w)->isHidden() && !leaveButton(*w)->isHidden());
+    QCOMPARE(entries(categoryOrderList(*w)), kNames);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), 1);
     QCOMPARE(w->state().currentCategory, 2);
     QCOMPARE(selectedTabs(*w), QList<int>{2});
     // Laid exactly over the item list, with the preview out of the way.
-    QCOMPARE(w->categoryOrderList->geometry().topLeft(), w->itemList->geometry().topLeft());
-    QCOMPARE(w->categoryOrderList->width(), w->itemList->width());
-    QVERIFY(w->previewEdit->isHidden());
-    QVERIFY(w->previewPictureBox->isHidden());
+    QCOMPARE(categoryOrderList(*w)->geometry().topLeft(), itemList(*w)->geometry().topLeft());
+    QCOMPARE(categoryOrderList(*w)->width(), itemList(*w)->width());
+    QVERIFY(previewEdit(*w)->isHidden());
+    QVERIFY(previewPicture(*w)->isHidden());
 }
 
 void TestReorder::categoryMove_data()
@@ -238,25 +227,25 @@ void TestReorder::categoryMove()
     QFETCH(QStringList, shown);
     QVERIFY(open(settings(kNames, 5)));
     w->commands().choose(8);
-    w->categoryOrderList->setCurrentRow(from);
-    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+    categoryOrderList(*w)->setCurrentRow(from);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
 
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers)));
     COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, 5)));
     QCOMPARE(captions(*w), names);
     // The moved category stays selected, current under its new number.
-    QCOMPARE(entries(w->categoryOrderList), names);
-    QCOMPARE(w->categoryOrderList->currentRow(), to);
+    QCOMPARE(entries(categoryOrderList(*w)), names);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), to);
     QCOMPARE(w->state().currentCategory, to + 1);
     QCOMPARE(selectedTabs(*w), QList<int>{to + 1});
-    QVERIFY(!w->categoryOrderList->isHidden());
-    QVERIFY(!w->upButton->isHidden());
+    QVERIFY(!categoryOrderList(*w)->isHidden());
+    QVERIFY(!upButton(*w)->isHidden());
     // Leaving shows the moved category with its own snippets.
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
     QCOMPARE(w->state().currentCategory, to + 1);
-    QCOMPARE(w->itemList->count(), shown.size());
+    QCOMPARE(itemList(*w)->count(), shown.size());
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY2(w->itemList->item(i)->text().startsWith(shown[i]), qPrintable(w->itemList->item(i)->text()));
+        QVERIFY2(itemList(*w)->item(i)->text().startsWith(shown[i]), qPrintable(itemList(*w)->item(i)->text()));
 }
 
 void TestReorder::movesAtTheEndsChangeNothing_data()
@@ -277,11 +266,11 @@ void TestReorder::movesAtTheEndsChangeNothing()
     QFETCH(int, row);
     QVERIFY(open(settings(kNames, 5)));
     w->commands().choose(categories ? 8 : 14);
-    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
+    QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
     list->setCurrentRow(row);
     const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
     const QStringList before = entries(list);
-    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
     COMPARE_BYTES(readBytes(kjPath()), kj);
     COMPARE_BYTES(readBytes(setPath()), set);
     QCOMPARE(entries(list), before);
@@ -315,12 +304,12 @@ void TestReorder::menuMovesCategory()
     const int other = item == 3 ? tab - 1 : tab + 1;
     const int a = qMin(tab, other), b = a + 1;
     const int leftOfA = w->tabs().tabLeft(a);
-    QTest::mouseClick(w->categoryTabs->at(tab), Qt::RightButton);
+    QTest::mouseClick(formtest::tab(*w, tab), Qt::RightButton);
     QCOMPARE(w->state().menuTab, tab);
     QCOMPARE(w->state().currentCategory, tab);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
-    const QStringList listed = entries(w->itemList);
+    QVERIFY(!menuItem(*w, item)->isHidden());
+    const QStringList listed = entries(itemList(*w));
 
     w->commands().choose(item);
     COMPARE_BYTES(readBytes(kjPath()), after);
@@ -336,7 +325,7 @@ void TestReorder::menuMovesCategory()
     QCOMPARE(w->tabs().tabLeft(a), leftOfA);
     QCOMPARE(w->tabs().tabLeft(b), leftOfA + w->tabs().tabWidth(a) + 5);
     // The list keeps the same snippets, which now belong to the new number.
-    QCOMPARE(entries(w->itemList), listed);
+    QCOMPARE(entries(itemList(*w)), listed);
     QVERIFY(!w->menu().isOpen());
 }
 
@@ -369,28 +358,28 @@ void TestReorder::snippetMove()
     const QByteArray set = readBytes(setPath());
     if (inMode) {
         w->commands().choose(14);
-        QVERIFY(!w->upButton->isHidden());
-        QVERIFY(w->categoryOrderList->isHidden());
+        QVERIFY(!upButton(*w)->isHidden());
+        QVERIFY(categoryOrderList(*w)->isHidden());
         // Selecting an entry in the mode leaves the preview as it was.
         const QString shown = w->items().previewText();
-        w->itemList->setCurrentRow(from);
+        itemList(*w)->setCurrentRow(from);
         QCOMPARE(w->items().previewText(), shown);
-        QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
-        QVERIFY(!w->upButton->isHidden());
+        QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
+        QVERIFY(!upButton(*w)->isHidden());
     } else {
-        w->itemList->setCurrentRow(from);
+        itemList(*w)->setCurrentRow(from);
         w->commands().choose(up ? 9 : 10);
-        QVERIFY(w->upButton->isHidden());
+        QVERIFY(upButton(*w)->isHidden());
     }
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
     COMPARE_BYTES(readBytes(setPath()), set);
     QStringList listed;
     for (const QString &value : first)
         listed << QString(value).replace(QStringLiteral("[fh]"), QStringLiteral(" "));
-    QCOMPARE(entries(w->itemList), listed);
-    QCOMPARE(w->itemList->currentRow(), to);
+    QCOMPARE(entries(itemList(*w)), listed);
+    QCOMPARE(itemList(*w)->currentRow(), to);
     QCOMPARE(w->items().previewText(), preview);
-    QCOMPARE(w->previewEdit->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(previewEdit(*w)->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestReorder::leavingCategoryMode_data()
@@ -405,26 +394,26 @@ void TestReorder::leavingCategoryMode()
     QFETCH(bool, preview);
     QVERIFY(open(settings(kNames, 5, preview)));
     w->commands().choose(8);
-    w->categoryOrderList->setCurrentRow(3);
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
+    categoryOrderList(*w)->setCurrentRow(3);
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
 
-    QVERIFY(w->categoryOrderList->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QVERIFY(modeButtonsHidden(*w));
     QCOMPARE(w->state().currentCategory, 4);
     QCOMPARE(selectedTabs(*w), QList<int>{4});
-    QCOMPARE(w->itemList->count(), 2);
-    QCOMPARE(w->itemList->item(1)->text(), QStringLiteral("物流二"));
-    QCOMPARE(w->itemList->currentRow(), 0);
+    QCOMPARE(itemList(*w)->count(), 2);
+    QCOMPARE(itemList(*w)->item(1)->text(), QStringLiteral("物流二"));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     QCOMPARE(w->items().previewText(), QStringLiteral("`图`：%1/pic.png").arg(f->dir.path()));
-    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
+    QCOMPARE(w->items().listArea().width, w->clientWidth() - 50);
     // Its first snippet is a picture: the picture preview, not the text box.
-    QCOMPARE(w->previewPictureBox->isHidden(), !preview);
-    QVERIFY(w->previewEdit->isHidden());
+    QCOMPARE(previewPicture(*w)->isHidden(), !preview);
+    QVERIFY(previewEdit(*w)->isHidden());
     if (preview) {
-        QCOMPARE(w->previewPictureBox->image().size(), QSize(40, 30));
-        QCOMPARE(w->items().previewRect.top, w->items().listRect.top + w->items().listRect.height);
+        QCOMPARE(previewPicture(*w)->image().size(), QSize(40, 30));
+        QCOMPARE(w->items().previewArea().top, w->items().listArea().top + w->items().listArea().height);
     } else {
-        QCOMPARE(w->items().listRect.height, w->clientHeight() - w->items().listRect.top);
+        QCOMPARE(w->items().listArea().height, w->clientHeight() - w->items().listArea().top);
     }
 }
 
@@ -443,20 +432,20 @@ void TestReorder::wayOutOfEachMode()
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
     w->commands().choose(item);
-    QVERIFY(!w->upButton->isHidden());
-    w->itemList->setCurrentRow(1);
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
+    QVERIFY(!upButton(*w)->isHidden());
+    itemList(*w)->setCurrentRow(1);
+    QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
+    QVERIFY(!menuItem(*w, item)->isHidden());
     w->commands().choose(item);
 
     QVERIFY(modeButtonsHidden(*w));
-    QVERIFY(w->categoryOrderList->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QCOMPARE(w->state().currentCategory, 2);
-    QCOMPARE(entries(w->itemList), (QStringList{"发货一", "发货二"}));
-    QCOMPARE(w->itemList->currentRow(), 0);
-    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
-    QVERIFY(!w->previewEdit->isHidden());
+    QCOMPARE(entries(itemList(*w)), (QStringList{"发货一", "发货二"}));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
+    QCOMPARE(w->items().listArea().width, w->clientWidth() - 50);
+    QVERIFY(!previewEdit(*w)->isHidden());
     QVERIFY(!w->menu().isOpen());
 }
 
@@ -496,9 +485,9 @@ void TestReorder::deleteInModes()
     QFETCH(int, rowAfter);
     QVERIFY(open(settings(kNames, 5)));
     w->commands().choose(categories ? 8 : 14);
-    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
+    QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
     list->setCurrentRow(row);
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
     QCOMPARE(log.text, caption);
@@ -515,8 +504,8 @@ void TestReorder::deleteInModes()
     QCOMPARE(entries(list), listed);
     QCOMPARE(list->currentRow(), rowAfter);
     // The mode stays on.
-    QVERIFY(!w->upButton->isHidden());
-    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
+    QVERIFY(!upButton(*w)->isHidden());
+    QCOMPARE(categoryOrderList(*w)->isHidden(), !categories);
     if (categories) {
         QCOMPARE(captions(*w), listed);
         QCOMPARE(w->state().currentCategory, rowAfter + 1);
@@ -528,26 +517,26 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
 {
     QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
     w->commands().choose(8);
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
     w->pendingCommands().deleteSelectedCategory();
     QVERIFY(readBytes(kjPath()).trimmed().isEmpty());
     COMPARE_BYTES(readBytes(setPath()), gbk(settings({"常用"}, 0)));
-    QCOMPARE(w->categoryOrderList->count(), 0);
-    QVERIFY(!w->categoryOrderList->isHidden());
+    QCOMPARE(categoryOrderList(*w)->count(), 0);
+    QVERIFY(!categoryOrderList(*w)->isHidden());
 
     // With the list empty, "删除" asks nothing.
     const QByteArray set = readBytes(setPath());
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
     QVERIFY(!w->pendingCommands().categoryDeletionTimer->isActive());
     COMPARE_BYTES(readBytes(setPath()), set);
 
     // Leaving keeps category 1 as the current number, with nothing to list.
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
-    QVERIFY(w->categoryOrderList->isHidden());
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QCOMPARE(w->state().currentCategory, 1);
-    QCOMPARE(w->itemList->count(), 0);
+    QCOMPARE(itemList(*w)->count(), 0);
 }
 
 void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing_data()
@@ -573,18 +562,18 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
     QVERIFY(QFile::remove(kjPath()));
     QVERIFY(QDir().mkpath(kjPath()));
     if (command == QLatin1String("left") || command == QLatin1String("right")) {
-        QTest::mouseClick(w->categoryTabs->at(at), Qt::RightButton);
+        QTest::mouseClick(tab(*w, at), Qt::RightButton);
         w->commands().choose(command == QLatin1String("left") ? 3 : 4);
     } else {
         w->commands().choose(8);
-        w->categoryOrderList->setCurrentRow(at);
-        QPushButton *button = command == QLatin1String("up")     ? w->upButton
-                              : command == QLatin1String("down") ? w->downButton
-                                                                 : w->deleteButton;
+        categoryOrderList(*w)->setCurrentRow(at);
+        QPushButton *button = command == QLatin1String("up")     ? upButton(*w)
+                              : command == QLatin1String("down") ? downButton(*w)
+                                                                 : deleteButton(*w);
         QTest::mouseClick(button, Qt::LeftButton);
         if (command == QLatin1String("delete"))
             w->pendingCommands().deleteSelectedCategory();
-        QCOMPARE(entries(w->categoryOrderList), kNames);
+        QCOMPARE(entries(categoryOrderList(*w)), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
     COMPARE_BYTES(readBytes(setPath()), set);
@@ -615,19 +604,18 @@ void TestReorder::previewToggle()
     w->commands().choose(2);
 
     QCOMPARE(w->state().previewShown, expected);
-    QCOMPARE(w->previewEdit->isHidden(), !expected || categories);
-    QVERIFY(w->previewPictureBox->isHidden());
-    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
+    QCOMPARE(previewEdit(*w)->isHidden(), !expected || categories);
+    QVERIFY(previewPicture(*w)->isHidden());
+    QCOMPARE(categoryOrderList(*w)->isHidden(), !categories);
     const ItemView &v = w->items();
     if (!categories && expected)
-        QCOMPARE(v.previewRect.top, v.listRect.top + v.listRect.height);
+        QCOMPARE(v.previewArea().top, v.listArea().top + v.listArea().height);
     if (!categories && !expected)
-        QCOMPARE(v.listRect.height, w->clientHeight() - v.listRect.top);
+        QCOMPARE(v.listArea().height, w->clientHeight() - v.listArea().top);
     COMPARE_BYTES(readBytes(setPath()), set); // saved only on close
     // The check mark follows at the next opening.
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
-    QCOMPARE(w->menu().menuItems->at(2)->caption(),
-             expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+    QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
+    QCOMPARE(menuItem(*w, 2)->caption(), expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 void TestReorder::addCategoryAtLimit_data()
@@ -674,19 +662,19 @@ void TestReorder::resizeEndsMode()
     QVERIFY(open(settings(kNames, 5, true)));
     w->commands().choose(categories ? 8 : 14);
     if (categories)
-        w->categoryOrderList->setCurrentRow(3);
+        categoryOrderList(*w)->setCurrentRow(3);
     w->setOuterSize(w->outerWidth() + 600, w->outerHeight() + 600);
     QTRY_VERIFY(modeButtonsHidden(*w));
 
-    QVERIFY(w->categoryOrderList->isHidden());
-    QCOMPARE(w->items().listRect.width, listWidths(w->clientWidth()).listWidth);
+    QVERIFY(categoryOrderList(*w)->isHidden());
+    QCOMPARE(w->items().listArea().width, listWidths(w->clientWidth()).listWidth);
     QCOMPARE(w->state().currentCategory, categories ? 4 : 1);
     QCOMPARE(selectedTabs(*w), QList<int>{categories ? 4 : 1});
-    QCOMPARE(w->itemList->count(), categories ? 2 : 3);
-    QCOMPARE(w->itemList->currentRow(), 0);
+    QCOMPARE(itemList(*w)->count(), categories ? 2 : 3);
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     // The preview comes back: category 4 starts with a picture.
-    QCOMPARE(w->previewPictureBox->isHidden(), !categories);
-    QCOMPARE(w->previewEdit->isHidden(), categories);
+    QCOMPARE(previewPicture(*w)->isHidden(), !categories);
+    QCOMPARE(previewEdit(*w)->isHidden(), categories);
 }
 
 void TestReorder::failedSnippetMoveShowsTheFile_data()
@@ -710,31 +698,31 @@ void TestReorder::failedSnippetMoveShowsTheFile()
     QVERIFY(open(settings(kNames, 5, true), kj));
     if (inMode)
         w->commands().choose(14);
-    w->itemList->setCurrentRow(from);
+    itemList(*w)->setCurrentRow(from);
     {
         const FileSizeLimit limit(4096);
         if (inMode)
-            QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+            QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
         else
             w->commands().choose(up ? 9 : 10);
     }
     COMPARE_BYTES(readBytes(kjPath()), kj);
-    QVERIFY(!w->writeErrorBar->isHidden());
-    QVERIFY(w->writeErrorBar->text().startsWith(QStringLiteral("保存失败")));
+    QVERIFY(!statusLine(*w)->isHidden());
+    QVERIFY(statusLine(*w)->text().startsWith(QStringLiteral("保存失败")));
 
     // The list, the selected entry, the preview and what a click copies are
     // what the file holds.
-    QTRY_COMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
+    QTRY_COMPARE(entries(itemList(*w)), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
     if (inMode)
         w->commands().choose(14); // leave the mode: the preview follows the selection again
-    const int row = w->itemList->currentRow();
+    const int row = itemList(*w)->currentRow();
     QVERIFY(row >= 0);
     const QString stored = store::toMemoryForm(kFirst[row]);
     QTRY_COMPARE(w->items().previewText(), stored);
     QGuiApplication::clipboard()->clear();
     w->sending().copyPreview();
     QCOMPARE(QGuiApplication::clipboard()->text(), stored);
-    QVERIFY(!w->writeErrorBar->isHidden());
+    QVERIFY(!statusLine(*w)->isHidden());
 }
 
 QTEST_MAIN(TestReorder)

@@ -5,27 +5,14 @@
 #include "dialogs/form16.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
-#include "dialogs/pendingcommands.h"
-#include "dialogs/picturepicker.h"
 #include "itemview.h"
-#include "layout.h"
 #include "mainwindow.h"
-#include "picturebox.h"
-#include "profile.h"
 #include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace mainwin {
 
@@ -36,7 +23,7 @@ QString categoryLimitMessage()
 
 MenuCommands::MenuCommands(MainWindow &window) : w(window)
 {
-    QObject::connect(w.menu().menuItems, &ZqButtonGroup::clicked, &w, [this](int i) { choose(i); });
+    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](int i) { choose(i); });
 }
 
 void MenuCommands::choose(int i)
@@ -124,20 +111,7 @@ bool MenuCommands::run(int i)
 
 void MenuCommands::togglePreview()
 {
-    MainWindowState &state = w.state();
-    ItemView &v = w.items();
-    state.previewShown = !state.previewShown;
-    if (!state.previewShown) {
-        v.listRect.height = w.clientHeight() - v.listRect.top;
-    } else {
-        v.splitWithPreview();
-        v.previewRect.width = v.listRect.width;
-    }
-    v.pictureRect = v.previewRect;
-    const bool picture = store::isPictureSnippet(v.previewText());
-    w.previewPictureBox->setVisible(state.previewShown && picture);
-    w.previewEdit->setVisible(state.previewShown && !picture);
-    v.apply();
+    w.items().setPreviewShown(!w.state().previewShown);
 }
 
 void MenuCommands::moveCategory(int d)
@@ -158,9 +132,9 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
-        w.categoryTabs->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+        w.tabs().setSelectedLook(current + d, true);
     if (current >= 1 && current <= state.categoryCount)
-        w.categoryTabs->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+        w.tabs().setSelectedLook(current, false);
     state.currentCategory = current + d;
 }
 
@@ -174,7 +148,6 @@ void MenuCommands::addCategory()
 void MenuCommands::editCategory(const QString &verb)
 {
     const QString tab = QString::number(w.state().menuTab);
-    w.categoryTabs->at(0)->setTag(tab);
     w.pending().helpTabTag = tab;
     w.pending().Timer0Tag = verb;
     dialogs::Form3 dialog(w);

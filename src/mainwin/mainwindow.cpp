@@ -3,7 +3,6 @@
 #include "commandmenu.h"
 #include "commands.h"
 #include "datadir.h"
-#include "dialogs/pendingcommands.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/rundialog.h"
 #include "disksync.h"
@@ -11,40 +10,23 @@
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
-#include "listbox.h"
-#include "picturebox.h"
-#include "profile.h"
+#include "pendingcommands.h"
 #include "reorder.h"
 #include "sendhandlers.h"
 #include "settings.h"
+#include "statusline.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFrame>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 
 namespace mainwin {
 namespace {
-
-QPushButton *reorderButton(QWidget *parent, const QString &caption, const QColor &colour)
-{
-    auto *button = new QPushButton(caption, parent);
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }").arg(colour.name()));
-    button->hide();
-    return button;
-}
 
 QRect primaryScreenGeometry()
 {
@@ -67,13 +49,18 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
 {
     setWindowTitle(QStringLiteral("Velmora"));
-    createControls();
+    setFont(chineseFont(9));
+    // The window is never activated, and Qt shows tool tips only in the
+    // active window unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    // The parts create their widgets in stacking order, bottom first.
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
+    m_reorder = std::make_unique<ReorderMode>(*this);
+    m_status = std::make_unique<StatusLine>(*this);
     m_menu = std::make_unique<CommandMenu>(*this);
     m_send = new SendHandlers(*this);
-    m_pending = new dialogs::PendingCommands(*this);
-    m_reorder = std::make_unique<ReorderMode>(*this);
+    m_pending = new PendingCommands(*this);
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_disk = std::make_unique<DiskSync>(*this);
@@ -82,9 +69,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
     m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
     connect(m_watch, &DataFileWatcher::changed, this, &MainWindow::scheduleReload);
-    connect(categoryTabs, &ZqButtonGroup::mouseUp, this,
-            [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
-    store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
+    store::setWriteObserver([this](const store::WriteStatus &status) { m_status->noteWrite(status); });
 }
 
 MainWindow::~MainWindow()
@@ -93,8 +78,8 @@ MainWindow::~MainWindow()
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
     // commands' timers. The child widgets are destroyed after this body and
-    // after the members below (tabs, item view, reorder mode), so signals
-    // they raise while going must reach nothing.
+    // after the parts below (tabs, item view, reorder mode), so signals they
+    // raise while going must reach nothing.
     delete m_watch;
     m_watch = nullptr;
     delete m_send;
@@ -103,71 +88,6 @@ MainWindow::~MainWindow()
     m_pending = nullptr;
     for (QObject *child : findChildren<QObject *>())
         child->blockSignals(true);
-}
-
-void MainWindow::createControls()
-{
-    const QFont listFont = chineseFont(12);
-    setFont(chineseFont(9));
-    // The window is never activated, and Qt shows tool tips only in the
-    // active window unless told otherwise.
-    setAttribute(Qt::WA_AlwaysShowToolTips);
-
-    categoryTabs = new ZqButtonGroup(this);
-    auto *help = new ZqButton(this);
-    help->setCaption(QStringLiteral("帮助"));
-    help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
-    categoryTabs->add(help, 0);
-
-    captionMeter = new QLabel(this);
-    captionMeter->hide();
-
-    itemList = new QListWidget(this);
-    itemList->setFont(listFont);
-    itemList->setFocusPolicy(Qt::NoFocus);
-    itemList->setSelectionMode(QAbstractItemView::SingleSelection);
-    itemList->setUniformItemSizes(true); // every entry is one line high
-
-    previewEdit = new QPlainTextEdit(this);
-    previewEdit->setFont(listFont);
-    previewEdit->setReadOnly(true);
-    previewEdit->setFocusPolicy(Qt::NoFocus);
-    previewEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-
-    previewPictureBox = new PictureBox(this);
-    previewPictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
-
-    pictureNotice = new QFrame(this);
-    pictureNotice->setFrameShape(QFrame::NoFrame);
-    pictureNotice->resize(toPixels(ItemView::kNoticeWidth), toPixels(ItemView::kNoticeHeight));
-    pictureNoticeText = new QLabel(QStringLiteral("此图片的文件已丢失!"), pictureNotice);
-    pictureNoticeText->setFont(listFont);
-    pictureNoticeText->setAutoFillBackground(true);
-    pictureNoticeText->setStyleSheet(QStringLiteral("background-color: white;"));
-    pictureNoticeText->move(toPixels(90), toPixels(90));
-    pictureNoticeText->adjustSize();
-    pictureNotice->hide();
-
-    categoryOrderList = new QListWidget(this);
-    categoryOrderList->setFont(listFont);
-    categoryOrderList->setUniformItemSizes(true);
-    categoryOrderList->setFocusPolicy(Qt::NoFocus);
-    categoryOrderList->hide();
-
-    const QColor green(192, 255, 192), red(255, 192, 192);
-    upButton = reorderButton(this, QStringLiteral("向上"), green);
-    downButton = reorderButton(this, QStringLiteral("向下"), green);
-    deleteButton = reorderButton(this, QStringLiteral("删除"), red);
-    leaveButton = reorderButton(this, QStringLiteral("→"), green);
-
-    writeErrorBar = new QLabel(this);
-    writeErrorBar->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
-    writeErrorBar->setWordWrap(false);
-    writeErrorBar->setFixedHeight(20);
-    writeErrorBar->hide();
-
-    connect(itemList, &QListWidget::currentRowChanged, this, [this] { m_items->onItemSelected(); });
-    connect(categoryTabs, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
 }
 
 QString MainWindow::kjPath() const
@@ -274,9 +194,8 @@ void MainWindow::load()
     m_platform.window->makeTopmostNoActivate(this);
     show();
 
-    setHorizontalExtent(itemList, 4000);
-    SetListItemHeight(itemList, roundEven(itemList->font().pointSizeF() + 8));
-    SetListItemHeight(categoryOrderList, roundEven(categoryOrderList->font().pointSizeF() + 8));
+    m_items->setUpList();
+    m_reorder->setUpList();
     updateStatusLine();
 }
 
@@ -362,25 +281,6 @@ void MainWindow::hideMenu()
         m_menu->hide();
 }
 
-void MainWindow::onTabMouseUp(int index, int button)
-{
-    ZqButton *tab = categoryTabs->at(index);
-    if (index >= 1) {
-        if (m_reorder->mode() == ReorderMode::Mode::Categories)
-            return;
-        if (button == 2) {
-            m_state.menuTab = index;
-            m_tabs->click(index);
-            m_menu->openFromTab(index);
-        }
-    } else {
-        m_menu->openFromHelpTab();
-    }
-    // Drops the button's pressed and hover look.
-    tab->setEnabled(false);
-    tab->setEnabled(true);
-}
-
 int MainWindow::runDialog(QDialog &dialog)
 {
     hideMenu();
@@ -417,16 +317,12 @@ void MainWindow::setPreviewText(const QString &text)
 
 QImage MainWindow::previewPicture() const
 {
-    return previewPictureBox->image();
+    return m_items->previewImage();
 }
 
 QStringList MainWindow::categoryNames() const
 {
-    QStringList names;
-    for (int n = 1; n <= m_state.categoryCount; ++n)
-        if (!categoryTabs->at(n)->isHidden())
-            names << m_tabs->caption(n);
-    return names;
+    return m_tabs->shownCaptions();
 }
 
 void MainWindow::enableTimer(dialogs::PendingTimer timer)
@@ -436,50 +332,12 @@ void MainWindow::enableTimer(dialogs::PendingTimer timer)
 
 void MainWindow::showNotice(const QString &text)
 {
-    writeErrorBar->setText(text);
-    writeErrorBar->setToolTip(text);
-    writeErrorBar->show();
-    writeErrorBar->raise();
-    m_items->apply();
-}
-
-void MainWindow::showWriteStatus(const store::WriteStatus &status)
-{
-    if (status.ok) {
-        if (!m_writeFailure && writeErrorBar->isHidden())
-            return;
-        m_writeFailure.reset();
-    } else {
-        m_writeFailure = status;
-        // The command that wrote may have shown its change already; the
-        // window goes back to what the files hold once it is done.
-        scheduleReload();
-    }
-    updateStatusLine();
+    m_status->showNotice(text);
 }
 
 void MainWindow::updateStatusLine()
 {
-    QString text, tip;
-    if (m_writeFailure) {
-        text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
-        tip = text + QLatin1Char('\n') + m_writeFailure->path;
-    } else {
-        text = m_disk->problems().join(QStringLiteral("；"));
-        tip = text;
-    }
-    if (text.isEmpty()) {
-        if (writeErrorBar->isHidden())
-            return;
-        writeErrorBar->hide();
-    } else {
-        writeErrorBar->setText(text);
-        // The line is cut at the list's width: the tool tip has all of it.
-        writeErrorBar->setToolTip(tip);
-        writeErrorBar->show();
-        writeErrorBar->raise();
-    }
-    m_items->apply();
+    m_status->update();
 }
 
 void MainWindow::scheduleReload()

@@ -1,24 +1,21 @@
-#include "dialogs/pendingcommands.h"
+#include "pendingcommands.h"
 
 #include "categorychanges.h"
 #include "disksync.h"
 #include "itemview.h"
 #include "mainwindow.h"
-#include "picturebox.h"
 #include "profile.h"
 #include "reorder.h"
 #include "settings.h"
 #include "snippets.h"
 #include "tabbar.h"
 
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QTimer>
 
-using mainwin::MainWindow;
+namespace mainwin {
 
-namespace dialogs {
+using dialogs::PendingTimer;
+
 namespace {
 
 QTimer *oneShot(QObject *parent, int ms)
@@ -45,17 +42,6 @@ private:
     bool &m_flag;
     bool m_entered;
 };
-
-// Removes entry `row` of a list and leaves no entry current, without
-// raising the list's Click handler. Removing the current entry would make a
-// neighbour current (and raise Click) while the entry is still listed, and
-// the selection made afterwards would then change nothing.
-void removeEntryQuietly(QListWidget *list, int row)
-{
-    const QSignalBlocker blocker(list);
-    delete list->takeItem(row);
-    list->setCurrentRow(-1);
-}
 
 } // namespace
 
@@ -105,7 +91,7 @@ void PendingCommands::applyCategoryCommand()
     }
     const QString verb = handover.Timer0Tag, name = handover.Text1Tag;
     const int k = handover.List1Tag.trimmed().toInt();
-    mainwin::MainWindowState &state = w.state();
+    MainWindowState &state = w.state();
     if (verb == QLatin1String("edit")) {
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
@@ -157,9 +143,9 @@ void PendingCommands::applySnippetCommand()
         w.disk().syncList(written ? m - 1 : -1);
         w.disk().syncPreview();
     } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
-        const int i = w.itemList->currentRow();
+        const int i = w.items().currentRow();
         if (i >= 0) {
-            w.itemList->item(i)->setText(entry);
+            w.items().setEntryText(i, entry);
             WriteINI(category, QString::number(i + 1), stored, w.kjPath());
         }
     }
@@ -175,8 +161,9 @@ void PendingCommands::deleteSelectedSnippet()
         snippetDeletionTimer->start();
         return;
     }
-    const int i = w.itemList->currentRow();
-    if (w.itemList->count() == 0 || i < 0)
+    ItemView &items = w.items();
+    const int i = items.currentRow();
+    if (items.entryCount() == 0 || i < 0)
         return;
     const int k = w.state().currentCategory;
     const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
@@ -192,12 +179,7 @@ void PendingCommands::deleteSelectedSnippet()
     }
     entries.append({QString::number(j - 1), QString()});
     WriteINIEntries(QString::number(k), entries, w.kjPath());
-    const int p = i - 1;
-    removeEntryQuietly(w.itemList, i);
-    if (p > 0 && p <= w.itemList->count())
-        w.itemList->setCurrentRow(p);
-    else if (w.itemList->count() > 0)
-        w.itemList->setCurrentRow(0);
+    items.removeEntry(i);
 }
 
 void PendingCommands::deleteSelectedCategory()
@@ -208,14 +190,14 @@ void PendingCommands::deleteSelectedCategory()
         categoryDeletionTimer->start();
         return;
     }
-    const int selected = w.categoryOrderList->currentRow();
+    const int selected = w.reorder().selectedCategoryRow();
     if (selected >= 0 && selected + 1 <= w.state().categoryCount)
         deleteCategory(w, selected + 1);
 }
 
 void deleteCategory(MainWindow &w, int n)
 {
-    mainwin::MainWindowState &state = w.state();
+    MainWindowState &state = w.state();
     const int count = state.categoryCount;
     // Names and count in set.ini, section n and the later sections in
     // kj.ini: both files or neither, from the count and the names the file
@@ -231,28 +213,20 @@ void deleteCategory(MainWindow &w, int n)
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
 
-    const bool categoryMode = w.reorder().mode() == mainwin::ReorderMode::Mode::Categories;
-    if (categoryMode) {
-        const int selected = w.categoryOrderList->currentRow(), p = selected - 1;
-        removeEntryQuietly(w.categoryOrderList, selected);
-        if (p > 0 && p <= w.categoryOrderList->count())
-            w.categoryOrderList->setCurrentRow(p);
-        else if (w.categoryOrderList->count() > 0)
-            w.categoryOrderList->setCurrentRow(0);
-    }
+    const bool categoryMode = w.reorder().mode() == ReorderMode::Mode::Categories;
+    if (categoryMode)
+        w.reorder().removeSelectedCategoryRow();
     w.tabs().layoutTabs();
-    if (categoryMode && w.categoryOrderList->count() > 0)
-        w.tabs().markSelected(w.categoryOrderList->currentRow() + 1);
+    if (categoryMode && w.reorder().selectedCategoryRow() >= 0)
+        w.tabs().markSelected(w.reorder().selectedCategoryRow() + 1);
     if (state.currentCategory > state.categoryCount && state.categoryCount >= 1)
         --state.currentCategory;
     if (state.categoryCount >= 1) {
         w.tabs().click(state.currentCategory);
     } else {
-        w.itemList->clear();
-        w.items().setPreviewText(QString());
-        w.previewPictureBox->setImage(QImage());
+        w.items().showNoCategory();
     }
     w.reorder().layoutColumn();
 }
 
-} // namespace dialogs
+} // namespace mainwin
