@@ -1,6 +1,7 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
+#include "commandmenu.h"
 #include "gbk.h"
 #include "mainwindow.h"
 #include "picturebox.h"
@@ -112,10 +113,10 @@ inline ZqButton *tab(const mainwin::MainWindow &w, int n)
 {
     return widget<ZqButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
 }
-// Command menu item i.
-inline ZqButton *menuItem(const mainwin::MainWindow &w, int i)
+// Command menu item `item`.
+inline ZqButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
 {
-    return widget<ZqButton>(w, QStringLiteral("menuItem%1").arg(i));
+    return widget<ZqButton>(w, mainwin::menuItemObjectName(item));
 }
 
 // The texts of a list's entries.

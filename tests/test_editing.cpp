@@ -29,21 +29,11 @@
 #include <functional>
 
 using mainwin::MainWindow;
+using mainwin::MenuItem;
 
 using namespace formtest;
 
 namespace {
-
-// Command menu items used here.
-enum MenuItem {
-    kAddCategory = 5,
-    kRenameCategory = 6,
-    kDeleteCategory = 7,
-    kCategoryReorder = 8,
-    kAddSnippet = 11,
-    kEditSnippet = 12,
-    kDeleteSnippet = 13,
-};
 
 QByteArray gbk(const QString &text)
 {
@@ -132,7 +122,7 @@ public:
     }
 
     // Chooses menu item `item` and works the dialog it opens with `steps`.
-    void choose(int item, const QStringList &steps)
+    void choose(MenuItem item, const QStringList &steps)
     {
         m_steps = steps;
         w.commands().choose(item);
@@ -237,7 +227,7 @@ void TestEditing::addCategory()
     const QByteArray kjBefore = s.kj();
     const QStringList listBefore = entries(itemList(s.w));
 
-    s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
+    s.choose(MenuItem::AddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     APPLY(s.pending().categoryCommandTimer);
 
@@ -280,7 +270,7 @@ void TestEditing::renameRightClickedCategory()
         work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
-    s.w.commands().choose(kRenameCategory);
+    s.w.commands().choose(MenuItem::RenameCategory);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     QCOMPARE(s.w.pending().helpTabTag, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
@@ -317,14 +307,14 @@ void TestEditing::preselectionAfterDeletion()
     // The right-clicked tab 3 is preselected for the deletion...
     s.rightClickTab(3);
     steps = {QStringLiteral("ok")};
-    s.w.commands().choose(kDeleteCategory);
+    s.w.commands().choose(MenuItem::DeleteCategory);
     QCOMPARE(preselected, 2);
     APPLY(s.pending().categoryCommandTimer);
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
     // ...and, as it names no entry any more, the first entry is next.
     QCOMPARE(s.w.state().menuTab, 3);
     steps = {QStringLiteral("cancel")};
-    s.w.commands().choose(kRenameCategory);
+    s.w.commands().choose(MenuItem::RenameCategory);
     QCOMPARE(preselected, 0);
 }
 
@@ -391,7 +381,7 @@ void TestEditing::addSnippet()
     Session s(kj, set);
     s.clickTab(tab);
 
-    s.choose(kAddSnippet, steps + QStringList{QStringLiteral("ok")});
+    s.choose(MenuItem::AddSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
     APPLY(s.pending().snippetCommandTimer);
 
@@ -441,7 +431,7 @@ void TestEditing::editSnippet()
     Session s(before + value + after, set);
     itemList(s.w)->setCurrentRow(1);
 
-    s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
+    s.choose(MenuItem::EditSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
     APPLY(s.pending().snippetCommandTimer);
 
@@ -510,7 +500,7 @@ void TestEditing::deleteSnippet()
     Session s(QStringLiteral("[1]\r\n") + section + other, set);
     itemList(s.w)->setCurrentRow(selected);
 
-    s.choose(kDeleteSnippet, {QStringLiteral("ok")});
+    s.choose(MenuItem::DeleteSnippet, {QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
     QVERIFY(!s.pending().categoryDeletionTimer->isActive());
     APPLY(s.pending().snippetDeletionTimer);
@@ -603,7 +593,7 @@ void TestEditing::deleteCategory()
     s.clickTab(current);
 
     // Opened from the Help tab, the user picks the category in the dialog.
-    s.choose(kDeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
+    s.choose(MenuItem::DeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     APPLY(s.pending().categoryCommandTimer);
 
@@ -649,7 +639,7 @@ void TestEditing::deleteCategoryInReorderList()
         QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}.mid(0,
                                                                                                                 count);
     Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
-    s.choose(kCategoryReorder, {});
+    s.choose(MenuItem::ReorderCategories, {});
     QCOMPARE(s.w.reorder().mode(), mainwin::ReorderMode::Mode::Categories);
     categoryOrderList(s.w)->setCurrentRow(row);
 
@@ -672,34 +662,36 @@ void TestEditing::deleteCategoryInReorderList()
 
 void TestEditing::cancelOrBlankChangesNothing_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("dialog");
 
     const QString editor = QStringLiteral("Form2"), category = QStringLiteral("Form3"),
                   confirm = QStringLiteral("Form4");
-    QTest::newRow("new snippet, cancel") << int(kAddSnippet) << QStringList{"type:新内容", "cancel"} << editor;
-    QTest::newRow("new snippet, close box") << int(kAddSnippet) << QStringList{"type:新内容", "close"} << editor;
-    QTest::newRow("new snippet, empty") << int(kAddSnippet) << QStringList{"ok"} << editor;
-    QTest::newRow("new picture, none chosen") << int(kAddSnippet) << QStringList{"picture", "file:", "ok"} << editor;
-    QTest::newRow("edit snippet, cancel") << int(kEditSnippet) << QStringList{"type:改", "cancel"} << editor;
+    QTest::newRow("new snippet, cancel") << MenuItem::AddSnippet << QStringList{"type:新内容", "cancel"} << editor;
+    QTest::newRow("new snippet, close box") << MenuItem::AddSnippet << QStringList{"type:新内容", "close"} << editor;
+    QTest::newRow("new snippet, empty") << MenuItem::AddSnippet << QStringList{"ok"} << editor;
+    QTest::newRow("new picture, none chosen")
+        << MenuItem::AddSnippet << QStringList{"picture", "file:", "ok"} << editor;
+    QTest::newRow("edit snippet, cancel") << MenuItem::EditSnippet << QStringList{"type:改", "cancel"} << editor;
     QTest::newRow("edit snippet, picture mode without picture")
-        << int(kEditSnippet) << QStringList{"picture", "ok"} << editor;
-    QTest::newRow("new category, cancel") << int(kAddCategory) << QStringList{"type:新分类", "cancel"} << category;
-    QTest::newRow("new category, close box") << int(kAddCategory) << QStringList{"type:新分类", "close"} << category;
-    QTest::newRow("new category, blank name") << int(kAddCategory) << QStringList{"type:   ", "ok"} << category;
-    QTest::newRow("new category, empty name") << int(kAddCategory) << QStringList{"ok"} << category;
-    QTest::newRow("rename, cancel") << int(kRenameCategory) << QStringList{"type:新名", "cancel"} << category;
-    QTest::newRow("rename, blank name") << int(kRenameCategory) << QStringList{"type:  ", "ok"} << category;
-    QTest::newRow("delete category, cancel") << int(kDeleteCategory) << QStringList{"cancel"} << category;
-    QTest::newRow("delete category, close box") << int(kDeleteCategory) << QStringList{"close"} << category;
-    QTest::newRow("delete snippet, cancel") << int(kDeleteSnippet) << QStringList{"cancel"} << confirm;
-    QTest::newRow("delete snippet, close box") << int(kDeleteSnippet) << QStringList{"close"} << confirm;
+        << MenuItem::EditSnippet << QStringList{"picture", "ok"} << editor;
+    QTest::newRow("new category, cancel") << MenuItem::AddCategory << QStringList{"type:新分类", "cancel"} << category;
+    QTest::newRow("new category, close box")
+        << MenuItem::AddCategory << QStringList{"type:新分类", "close"} << category;
+    QTest::newRow("new category, blank name") << MenuItem::AddCategory << QStringList{"type:   ", "ok"} << category;
+    QTest::newRow("new category, empty name") << MenuItem::AddCategory << QStringList{"ok"} << category;
+    QTest::newRow("rename, cancel") << MenuItem::RenameCategory << QStringList{"type:新名", "cancel"} << category;
+    QTest::newRow("rename, blank name") << MenuItem::RenameCategory << QStringList{"type:  ", "ok"} << category;
+    QTest::newRow("delete category, cancel") << MenuItem::DeleteCategory << QStringList{"cancel"} << category;
+    QTest::newRow("delete category, close box") << MenuItem::DeleteCategory << QStringList{"close"} << category;
+    QTest::newRow("delete snippet, cancel") << MenuItem::DeleteSnippet << QStringList{"cancel"} << confirm;
+    QTest::newRow("delete snippet, close box") << MenuItem::DeleteSnippet << QStringList{"close"} << confirm;
 }
 
 void TestEditing::cancelOrBlankChangesNothing()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, dialog);
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
@@ -729,7 +721,7 @@ void TestEditing::cancelOrBlankChangesNothing()
 
 void TestEditing::commandsAfterOutsideEdits_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("outsideKj"); // what another program wrote; null: left alone
     QTest::addColumn<QString>("outsideSet");
@@ -742,7 +734,7 @@ void TestEditing::commandsAfterOutsideEdits_data()
     // program then changes a file before the command runs.
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
     QTest::newRow("snippet after an outside snippet")
-        << int(kAddSnippet) << QStringList{QStringLiteral("type:新的"), QStringLiteral("ok")}
+        << MenuItem::AddSnippet << QStringList{QStringLiteral("type:新的"), QStringLiteral("ok")}
         << QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n") << QString()
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n3=\"新的\"\r\n")) << gbk(set)
         << QStringList{QStringLiteral("常用"), QStringLiteral("发货")}
@@ -750,12 +742,12 @@ void TestEditing::commandsAfterOutsideEdits_data()
     const QStringList four = {QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"),
                               QStringLiteral("售后")};
     QTest::newRow("category after an outside category")
-        << int(kAddCategory) << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
+        << MenuItem::AddCategory << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类")})
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n")) << gbk(settingsFor(four)) << four
         << QStringList{QStringLiteral("甲")};
     QTest::newRow("category deleted after an outside rename")
-        << int(kDeleteCategory) << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
+        << MenuItem::DeleteCategory << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("改名")}) << QByteArray()
         << gbk(QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"改名\"\r\nh2=\"改名\"\r\n"))
         << QStringList{QStringLiteral("改名")} << QStringList{};
@@ -763,7 +755,7 @@ void TestEditing::commandsAfterOutsideEdits_data()
 
 void TestEditing::commandsAfterOutsideEdits()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, outsideKj);
     QFETCH(QString, outsideSet);

@@ -272,15 +272,15 @@ void TestMainWindow::tabClickInReorderModes()
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     // Snippet reorder mode: nothing changes.
-    f.form->commands().choose(14);
+    f.form->commands().choose(MenuItem::ReorderSnippets);
     QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Snippets);
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 1);
     QCOMPARE(itemList(*f.form)->count(), 6);
-    f.form->commands().choose(14); // its way out
+    f.form->commands().choose(MenuItem::ReorderSnippets); // its way out
     QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
     // Category reorder mode: only the selection moves.
-    f.form->commands().choose(8);
+    f.form->commands().choose(MenuItem::ReorderCategories);
     QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Categories);
     f.form->tabs().click(3);
     QCOMPARE(f.form->state().currentCategory, 3);

@@ -183,7 +183,7 @@ void TestReorder::enteringCategoryModeListsNames()
 {
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
-    w->commands().choose(8);
+    w->commands().choose(MenuItem::ReorderCategories);
     QVERIFY(!categoryOrderList(*w)->isHidden());
     QVERIFY(!upButton(*w)->isHidden() && !leaveButton(*w)->isHidden());
     QCOMPARE(entries(categoryOrderList(*w)), kNames);
@@ -226,7 +226,7 @@ void TestReorder::categoryMove()
     QFETCH(QStringList, names);
     QFETCH(QStringList, shown);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(8);
+    w->commands().choose(MenuItem::ReorderCategories);
     categoryOrderList(*w)->setCurrentRow(from);
     QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
 
@@ -265,7 +265,7 @@ void TestReorder::movesAtTheEndsChangeNothing()
     QFETCH(bool, up);
     QFETCH(int, row);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(categories ? 8 : 14);
+    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
     QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
     list->setCurrentRow(row);
     const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
@@ -280,28 +280,29 @@ void TestReorder::movesAtTheEndsChangeNothing()
 
 void TestReorder::menuMovesCategory_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("current");
     const QByteArray plain("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n[2]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
     const QByteArray moved("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n[3]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
-    QTest::newRow("left from tab 3") << 3 << 3 << plain << moved << 2;
-    QTest::newRow("right from tab 2") << 4 << 2 << plain << moved << 3;
-    QTest::newRow("header with blanks kept") << 3 << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
-                                             << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
+    QTest::newRow("left from tab 3") << MenuItem::MoveCategoryLeft << 3 << plain << moved << 2;
+    QTest::newRow("right from tab 2") << MenuItem::MoveCategoryRight << 2 << plain << moved << 3;
+    QTest::newRow("header with blanks kept")
+        << MenuItem::MoveCategoryLeft << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
+        << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
 }
 
 void TestReorder::menuMovesCategory()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(int, tab);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(int, current);
     QVERIFY(open(settings(kNames, 5), before));
-    const int other = item == 3 ? tab - 1 : tab + 1;
+    const int other = item == MenuItem::MoveCategoryLeft ? tab - 1 : tab + 1;
     const int a = qMin(tab, other), b = a + 1;
     const int leftOfA = w->tabs().tabLeft(a);
     QTest::mouseClick(formtest::tab(*w, tab), Qt::RightButton);
@@ -357,7 +358,7 @@ void TestReorder::snippetMove()
     QVERIFY(open(settings(kNames, 5, true)));
     const QByteArray set = readBytes(setPath());
     if (inMode) {
-        w->commands().choose(14);
+        w->commands().choose(MenuItem::ReorderSnippets);
         QVERIFY(!upButton(*w)->isHidden());
         QVERIFY(categoryOrderList(*w)->isHidden());
         // Selecting an entry in the mode leaves the preview as it was.
@@ -368,7 +369,7 @@ void TestReorder::snippetMove()
         QVERIFY(!upButton(*w)->isHidden());
     } else {
         itemList(*w)->setCurrentRow(from);
-        w->commands().choose(up ? 9 : 10);
+        w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
         QVERIFY(upButton(*w)->isHidden());
     }
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
@@ -393,7 +394,7 @@ void TestReorder::leavingCategoryMode()
 {
     QFETCH(bool, preview);
     QVERIFY(open(settings(kNames, 5, preview)));
-    w->commands().choose(8);
+    w->commands().choose(MenuItem::ReorderCategories);
     categoryOrderList(*w)->setCurrentRow(3);
     QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
 
@@ -419,16 +420,16 @@ void TestReorder::leavingCategoryMode()
 
 void TestReorder::wayOutOfEachMode_data()
 {
-    QTest::addColumn<int>("item");
-    QTest::newRow("categories") << 8;
-    QTest::newRow("snippets") << 14;
+    QTest::addColumn<MenuItem>("item");
+    QTest::newRow("categories") << MenuItem::ReorderCategories;
+    QTest::newRow("snippets") << MenuItem::ReorderSnippets;
 }
 
 void TestReorder::wayOutOfEachMode()
 {
     // While a mode is on, the Help tab's menu offers the item that entered it
     // as the way out, and choosing it leaves the mode as "→" does.
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
     w->commands().choose(item);
@@ -484,7 +485,7 @@ void TestReorder::deleteInModes()
     QFETCH(QStringList, listed);
     QFETCH(int, rowAfter);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(categories ? 8 : 14);
+    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
     QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
     list->setCurrentRow(row);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
@@ -516,7 +517,7 @@ void TestReorder::deleteInModes()
 void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
 {
     QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
-    w->commands().choose(8);
+    w->commands().choose(MenuItem::ReorderCategories);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
     w->pendingCommands().deleteSelectedCategory();
@@ -563,9 +564,10 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
     QVERIFY(QDir().mkpath(kjPath()));
     if (command == QLatin1String("left") || command == QLatin1String("right")) {
         QTest::mouseClick(tab(*w, at), Qt::RightButton);
-        w->commands().choose(command == QLatin1String("left") ? 3 : 4);
+        w->commands().choose(command == QLatin1String("left") ? MenuItem::MoveCategoryLeft
+                                                              : MenuItem::MoveCategoryRight);
     } else {
-        w->commands().choose(8);
+        w->commands().choose(MenuItem::ReorderCategories);
         categoryOrderList(*w)->setCurrentRow(at);
         QPushButton *button = command == QLatin1String("up")     ? upButton(*w)
                               : command == QLatin1String("down") ? downButton(*w)
@@ -600,8 +602,8 @@ void TestReorder::previewToggle()
     QVERIFY(open(settings(kNames, 5, shown)));
     const QByteArray set = readBytes(setPath());
     if (categories)
-        w->commands().choose(8);
-    w->commands().choose(2);
+        w->commands().choose(MenuItem::ReorderCategories);
+    w->commands().choose(MenuItem::TogglePreview);
 
     QCOMPARE(w->state().previewShown, expected);
     QCOMPARE(previewEdit(*w)->isHidden(), !expected || categories);
@@ -615,7 +617,8 @@ void TestReorder::previewToggle()
     COMPARE_BYTES(readBytes(setPath()), set); // saved only on close
     // The check mark follows at the next opening.
     QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
-    QCOMPARE(menuItem(*w, 2)->caption(), expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+    QCOMPARE(menuItem(*w, MenuItem::TogglePreview)->caption(),
+             expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 void TestReorder::addCategoryAtLimit_data()
@@ -635,7 +638,7 @@ void TestReorder::addCategoryAtLimit()
         names << QStringLiteral("分类%1").arg(i);
     QVERIFY(open(settings(names, count)));
     const QByteArray set = readBytes(setPath());
-    w->commands().choose(5);
+    w->commands().choose(MenuItem::AddCategory);
 
     QCOMPARE(log.kinds, QStringList{dialog});
     if (count == 255) {
@@ -660,7 +663,7 @@ void TestReorder::resizeEndsMode()
 {
     QFETCH(bool, categories);
     QVERIFY(open(settings(kNames, 5, true)));
-    w->commands().choose(categories ? 8 : 14);
+    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
     if (categories)
         categoryOrderList(*w)->setCurrentRow(3);
     w->setOuterSize(w->outerWidth() + 600, w->outerHeight() + 600);
@@ -697,14 +700,14 @@ void TestReorder::failedSnippetMoveShowsTheFile()
         gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
     QVERIFY(open(settings(kNames, 5, true), kj));
     if (inMode)
-        w->commands().choose(14);
+        w->commands().choose(MenuItem::ReorderSnippets);
     itemList(*w)->setCurrentRow(from);
     {
         const FileSizeLimit limit(4096);
         if (inMode)
             QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
         else
-            w->commands().choose(up ? 9 : 10);
+            w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
     }
     COMPARE_BYTES(readBytes(kjPath()), kj);
     QVERIFY(!statusLine(*w)->isHidden());
@@ -714,7 +717,7 @@ void TestReorder::failedSnippetMoveShowsTheFile()
     // what the file holds.
     QTRY_COMPARE(entries(itemList(*w)), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
     if (inMode)
-        w->commands().choose(14); // leave the mode: the preview follows the selection again
+        w->commands().choose(MenuItem::ReorderSnippets); // leave the mode: the preview follows the selection again
     const int row = itemList(*w)->currentRow();
     QVERIFY(row >= 0);
     const QString stored = store::toMemoryForm(kFirst[row]);

@@ -182,7 +182,7 @@ void TestSending::doubleClickPastesOnce()
 
 void TestSending::nothingPastedInReorderModeOrFromEmptyList()
 {
-    w->commands().choose(14); // the snippet reorder mode
+    w->commands().choose(MenuItem::ReorderSnippets); // the snippet reorder mode
     QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
     const QString preview = w->items().previewText();
     QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 1));
@@ -192,7 +192,7 @@ void TestSending::nothingPastedInReorderModeOrFromEmptyList()
     // Selecting no longer previews, but the release still copies the preview.
     QCOMPARE(w->items().previewText(), preview);
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
-    w->commands().choose(14); // out of it
+    w->commands().choose(MenuItem::ReorderSnippets); // out of it
 
     w->tabs().click(3); // a category without snippets
     QCOMPARE(itemList(*w)->count(), 0);
@@ -213,9 +213,9 @@ void TestSending::rightClickSelectsEntryThenOpensMenu()
     QTest::mouseRelease(itemList(*w)->viewport(), Qt::RightButton, {}, at);
     QVERIFY(w->menu().isOpen());
     // The item-list opening: "上移↑" and "下移↓" for the second of four.
-    QVERIFY(!menuItem(*w, 9)->isHidden());
-    QVERIFY(!menuItem(*w, 10)->isHidden());
-    QVERIFY(menuItem(*w, 0)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::MoveSnippetUp)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::MoveSnippetDown)->isHidden());
+    QVERIFY(menuItem(*w, MenuItem::About)->isHidden());
     // A left release on the list closes it.
     QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!w->menu().isOpen());
@@ -254,8 +254,8 @@ void TestSending::menuOpeningsAndClosings()
     // A left click on the Help tab opens the general menu and keeps the list.
     QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!menuItem(*w, 0)->isHidden());
-    QCOMPARE(menuItem(*w, 2)->caption(), QStringLiteral("√显示预览框"));
+    QVERIFY(!menuItem(*w, MenuItem::About)->isHidden());
+    QCOMPARE(menuItem(*w, MenuItem::TogglePreview)->caption(), QStringLiteral("√显示预览框"));
     QCOMPARE(itemList(*w)->count(), 4);
     QCOMPARE(w->state().menuTab, 3);
     // A left release on the background closes it; a right one opens it there.
@@ -264,7 +264,7 @@ void TestSending::menuOpeningsAndClosings()
     QVERIFY(!w->menu().isOpen());
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10));
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!menuItem(*w, 5)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::AddCategory)->isHidden());
     // Resizing closes it.
     w->setOuterSize(w->outerWidth() + 150, w->outerHeight());
     QVERIFY(!w->menu().isOpen());
@@ -314,7 +314,7 @@ void TestSending::sendsTheSelectedPicture()
     if (history == PreviewHistory::ChangedHidden) {
         QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 2));
         QCOMPARE(previewPicture(*w)->image().size(), QSize(1, 1));
-        w->commands().choose(2); // "显示预览框": off
+        w->commands().choose(MenuItem::TogglePreview); // "显示预览框": off
         QVERIFY(!w->state().previewShown);
         QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 3));
     }

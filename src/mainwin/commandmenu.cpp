@@ -16,6 +16,7 @@
 namespace mainwin {
 namespace {
 
+// The items' captions, by number.
 const char *const kCaptions[kMenuItems] = {
     "关于",     "使用说明",     "显示预览框",   "左移 ←",       "右移 →",
     "新增分类", "修改分类",     "删除分类",     "调整分类顺序", "上移↑",
@@ -37,6 +38,11 @@ QPixmap barPicture()
 }
 
 } // namespace
+
+QString menuItemObjectName(MenuItem item)
+{
+    return QStringLiteral("menuItem") + QLatin1String(menuItemName(item));
+}
 
 MenuPanel::MenuPanel(QWidget *parent) : QWidget(parent)
 {
@@ -67,7 +73,7 @@ void MenuPanel::mousePressEvent(QMouseEvent *event)
 CommandMenu::CommandMenu(MainWindow &window) : w(window)
 {
     createWidgets();
-    connect(m_items, &ZqButtonGroup::clicked, this, &CommandMenu::chosen);
+    connect(m_items, &ZqButtonGroup::clicked, this, [this](int i) { emit chosen(menuItemAt(i)); });
 }
 
 void CommandMenu::createWidgets()
@@ -79,7 +85,7 @@ void CommandMenu::createWidgets()
     const QFont font = chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
         auto *item = new ZqButton(m_panel);
-        item->setObjectName(QStringLiteral("menuItem%1").arg(i));
+        item->setObjectName(menuItemObjectName(menuItemAt(i)));
         item->setFont(font);
         item->setCaption(QString::fromUtf8(kCaptions[i]));
         item->setGeometry(toPixels(85), 0, toPixels(1320), toPixels(kMenuItemHeight));
@@ -179,7 +185,8 @@ void CommandMenu::layOut()
     m_height = layout.height;
     m_panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
     m_panel->raise();
-    m_items->at(2)->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+    m_items->at(menuItemIndex(MenuItem::TogglePreview))
+        ->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 } // namespace mainwin

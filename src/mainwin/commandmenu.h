@@ -17,6 +17,10 @@ namespace mainwin {
 
 class MainWindow;
 
+// The object name of a command item: "menuItem" and the item's name
+// ("menuItemAddCategory").
+QString menuItemObjectName(MenuItem item);
+
 // The panel itself: draws its raised frame.
 class MenuPanel : public QWidget
 {
@@ -52,7 +56,7 @@ public:
 
 signals:
     // Command item `item` was clicked.
-    void chosen(int item);
+    void chosen(mainwin::MenuItem item);
 
 private:
     void createWidgets();
@@ -63,7 +67,7 @@ private:
 
     MainWindow &w;
     MenuPanel *m_panel = nullptr;
-    ZqButtonGroup *m_items = nullptr;         // the command items, 0 to 14
+    ZqButtonGroup *m_items = nullptr;         // the command items, by number
     std::array<QLabel *, kMenuBars> m_bars{}; // the separator bars, 0 to 3
     int m_left = 0;
     int m_top = 0;

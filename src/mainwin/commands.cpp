@@ -23,90 +23,89 @@ QString categoryLimitMessage()
 
 MenuCommands::MenuCommands(MainWindow &window) : w(window)
 {
-    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](int i) { choose(i); });
+    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](MenuItem item) { choose(item); });
 }
 
-void MenuCommands::choose(int i)
+void MenuCommands::choose(MenuItem item)
 {
     w.hideMenu();
-    if (run(i)) {
+    if (run(item)) {
         w.hideMenu();
         w.items().hidePictureNotice();
     }
 }
 
-bool MenuCommands::run(int i)
+bool MenuCommands::run(MenuItem item)
 {
     ReorderMode &reorder = w.reorder();
-    switch (i) {
-    case 0: {
+    switch (item) {
+    case MenuItem::About: {
         dialogs::Form16 about(w);
         w.runDialog(about);
         return true;
     }
-    case 1: {
+    case MenuItem::UserGuide: {
         const QString help = helpFilePath();
         if (!help.isEmpty())
             w.platform().shell->openDocument(help);
         return true;
     }
-    case 2:
+    case MenuItem::TogglePreview:
         if (reorder.mode() == ReorderMode::Mode::Categories)
             return false;
         togglePreview();
         return true;
-    case 3:
+    case MenuItem::MoveCategoryLeft:
         moveCategory(-1);
         return true;
-    case 4:
+    case MenuItem::MoveCategoryRight:
         moveCategory(+1);
         return true;
-    case 5:
+    case MenuItem::AddCategory:
         if (w.state().categoryCount >= w.state().categoryLimit) {
             w.showMessage(categoryLimitMessage());
             return false;
         }
         addCategory();
         return true;
-    case 6:
+    case MenuItem::RenameCategory:
         editCategory(QStringLiteral("edit"));
         return true;
-    case 7:
+    case MenuItem::DeleteCategory:
         editCategory(QStringLiteral("del"));
         return true;
-    case 8:
+    case MenuItem::ReorderCategories:
         if (reorder.mode() == ReorderMode::Mode::Categories) {
             reorder.leave();
             return false;
         }
         reorder.enterCategoryMode();
         return true;
-    case 9:
+    case MenuItem::MoveSnippetUp:
         reorder.moveUp();
         return true;
-    case 10:
+    case MenuItem::MoveSnippetDown:
         reorder.moveDown();
         return true;
-    case 11:
+    case MenuItem::AddSnippet:
         editSnippet(QStringLiteral("add"));
         return true;
-    case 12:
+    case MenuItem::EditSnippet:
         editSnippet(QStringLiteral("edit"));
         return true;
-    case 13:
+    case MenuItem::DeleteSnippet:
         reorder.deleteSelected();
         return true;
-    case 14:
+    case MenuItem::ReorderSnippets:
         // The menu offers this item during the snippet reorder mode as the
-        // mode's way out, as it offers item 8 during the category mode.
+        // mode's way out, as it offers "调整分类顺序" during the category mode.
         if (reorder.mode() == ReorderMode::Mode::Snippets)
             reorder.leave();
         else
             reorder.enterSnippetMode();
         return true;
-    default:
-        return true;
     }
+    return true;
 }
 
 void MenuCommands::togglePreview()

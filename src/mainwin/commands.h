@@ -2,6 +2,8 @@
 // items does.
 #pragma once
 
+#include "menulogic.h"
+
 #include <QString>
 
 namespace mainwin {
@@ -13,15 +15,15 @@ class MenuCommands
 public:
     explicit MenuCommands(MainWindow &window);
 
-    // Click handler of command item i: runs its command.
-    void choose(int i);
+    // Click handler of command item `item`: runs its command.
+    void choose(MenuItem item);
 
     // Where the user guide help.rtf is: beside the data files, beside the
     // program, or where it is installed; empty when none is found.
     QString helpFilePath() const;
 
 private:
-    bool run(int i); // returns false for the exits that keep the panel as is
+    bool run(MenuItem item); // returns false for the exits that keep the panel as is
     void togglePreview();
     void moveCategory(int d);
     void addCategory();

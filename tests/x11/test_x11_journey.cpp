@@ -28,6 +28,7 @@
 #include <QTest>
 
 using mainwin::MainWindow;
+using mainwin::MenuItem;
 using namespace formtest;
 
 namespace {
@@ -101,8 +102,8 @@ void TestX11Journey::firstSession()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->moveTo(9000, 600);
 
-    auto chooseItem = [w](int i) { return [w, i] { return Journey::clickAt(centre(menuItem(*w, i))); }; };
-    auto menuShows = [w](int i) { return [w, i] { return w->menu().isOpen() && !menuItem(*w, i)->isHidden(); }; };
+    auto chooseItem = [w](MenuItem i) { return [w, i] { return Journey::clickAt(centre(menuItem(*w, i))); }; };
+    auto menuShows = [w](MenuItem i) { return [w, i] { return w->menu().isOpen() && !menuItem(*w, i)->isHidden(); }; };
     auto always = [] { return true; };
     auto tabOf = [w](int n) { return tab(*w, n); };
 
@@ -111,7 +112,7 @@ void TestX11Journey::firstSession()
     const QStringList names = {QStringLiteral("常用语"), QStringLiteral("退换货")};
     for (int n = 0; n < 2; ++n) {
         j.add("open the menu", always, [tabOf] { return Journey::clickAt(centre(tabOf(0))); });
-        j.add("choose 新增分类", menuShows(5), chooseItem(5));
+        j.add("choose 新增分类", menuShows(MenuItem::AddCategory), chooseItem(MenuItem::AddCategory));
         j.addChecked(
             "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
             [name = names[n]] { return retype(name); },
@@ -130,7 +131,7 @@ void TestX11Journey::firstSession()
     j.add(
         "right-click the list", [w] { return w->state().currentCategory == 1; },
         [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 60)), 3); });
-    j.add("choose 新增发送内容", menuShows(11), chooseItem(11));
+    j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
     j.addChecked(
         "type two lines", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
         [] {
@@ -153,7 +154,7 @@ void TestX11Journey::firstSession()
     // A picture, chosen in the file dialog.
     j.add("right-click the list", always,
           [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 80)), 3); });
-    j.add("choose 新增发送内容", menuShows(11), chooseItem(11));
+    j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
     j.add("picture mode", dialogReady<dialogs::Form2>(nullptr),
           [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Option2)); });
     j.add(
@@ -179,7 +180,7 @@ void TestX11Journey::firstSession()
         "picture added", [w] { return itemList(*w)->count() == 2 && !modal<QDialog>(); }, nullptr);
     // Rename category 2 and move it left.
     j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
-    j.add("choose 修改分类", menuShows(6), chooseItem(6));
+    j.add("choose 修改分类", menuShows(MenuItem::RenameCategory), chooseItem(MenuItem::RenameCategory));
     j.addChecked(
         "type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
         [] { return retype(QStringLiteral("售后")); },
@@ -190,7 +191,7 @@ void TestX11Journey::firstSession()
     j.add(
         "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
     j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
-    j.add("choose 左移 ←", menuShows(3), chooseItem(3));
+    j.add("choose 左移 ←", menuShows(MenuItem::MoveCategoryLeft), chooseItem(MenuItem::MoveCategoryLeft));
     j.add(
         "moved", [w] { return w->tabs().caption(1) == QStringLiteral("售后"); }, nullptr);
     // Reorder the snippets of 常用语 (now category 2) and delete the picture.
@@ -198,11 +199,11 @@ void TestX11Journey::firstSession()
     j.add(
         "right-click the picture", [w] { return w->state().currentCategory == 2 && itemList(*w)->count() == 2; },
         [w] { return Journey::clickAt(entryAt(itemList(*w), 1), 3); });
-    j.add("choose 上移↑", menuShows(9), chooseItem(9));
+    j.add("choose 上移↑", menuShows(MenuItem::MoveSnippetUp), chooseItem(MenuItem::MoveSnippetUp));
     j.add(
         "picture first", [w] { return itemList(*w)->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
     j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(itemList(*w), 0), 3); });
-    j.add("choose 删除发送内容", menuShows(13), chooseItem(13));
+    j.add("choose 删除发送内容", menuShows(MenuItem::DeleteSnippet), chooseItem(MenuItem::DeleteSnippet));
     j.addChecked(
         "confirm", dialogReady<dialogs::Form4>(nullptr),
         [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); },

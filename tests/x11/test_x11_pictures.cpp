@@ -123,7 +123,7 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 
 void TestX11Pictures::toolTipShowsOverPicturePreview()
 {
-    f->form->commands().choose(2); // "显示预览框": on
+    f->form->commands().choose(MenuItem::TogglePreview); // "显示预览框": on
     QVERIFY(f->form->state().previewShown);
     QTRY_VERIFY(previewPicture(*f->form)->isVisible());
     const QPoint over = previewPicture(*f->form)->mapToGlobal(previewPicture(*f->form)->rect().center());
