@@ -241,9 +241,9 @@ void TestEditing::addCategory()
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
     QCOMPARE(entries(itemList(s.w)), listBefore);
-    QVERIFY(s.w.pending().Timer0Tag.isEmpty());
-    QVERIFY(s.w.pending().Text1Tag.isEmpty());
-    QVERIFY(s.w.pending().List1Tag.isEmpty());
+    QVERIFY(s.w.pending().categoryCommand.isEmpty());
+    QVERIFY(s.w.pending().categoryName.isEmpty());
+    QVERIFY(s.w.pending().categoryNumber.isEmpty());
     compareWithRestart(s);
 }
 
@@ -272,7 +272,7 @@ void TestEditing::renameRightClickedCategory()
     });
     s.w.commands().choose(MenuItem::RenameCategory);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    QCOMPARE(s.w.pending().helpTabTag, QStringLiteral("3"));
+    QCOMPARE(s.w.pending().preselectedCategory, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
     APPLY(s.pending().categoryCommandTimer);
@@ -391,7 +391,7 @@ void TestEditing::addSnippet()
     QCOMPARE(itemList(s.w)->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
-    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+    QVERIFY(s.w.pending().snippetCommand.isEmpty());
 }
 
 void TestEditing::editSnippet_data()
@@ -440,7 +440,7 @@ void TestEditing::editSnippet()
     QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
     QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
-    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+    QVERIFY(s.w.pending().snippetCommand.isEmpty());
 }
 
 void TestEditing::deleteSnippet_data()

@@ -645,7 +645,7 @@ void TestReorder::addCategoryAtLimit()
         QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
         QCOMPARE(log.title, QStringLiteral("Velmora"));
         QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(w->pending().Timer0Tag, QString());
+        QCOMPARE(w->pending().categoryCommand, QString());
     }
     QVERIFY(!w->pendingCommands().categoryCommandTimer->isActive());
     QCOMPARE(w->state().categoryCount, count);

@@ -139,7 +139,7 @@ void MenuCommands::moveCategory(int d)
 
 void MenuCommands::addCategory()
 {
-    w.pending().Timer0Tag = QStringLiteral("add");
+    w.pending().categoryCommand = QStringLiteral("add");
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
@@ -147,15 +147,15 @@ void MenuCommands::addCategory()
 void MenuCommands::editCategory(const QString &verb)
 {
     const QString tab = QString::number(w.state().menuTab);
-    w.pending().helpTabTag = tab;
-    w.pending().Timer0Tag = verb;
+    w.pending().preselectedCategory = tab;
+    w.pending().categoryCommand = verb;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
 void MenuCommands::editSnippet(const QString &verb)
 {
-    w.pending().Timer1Tag = verb;
+    w.pending().snippetCommand = verb;
     dialogs::Form2 dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }

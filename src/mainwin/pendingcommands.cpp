@@ -60,16 +60,16 @@ PendingCommands::PendingCommands(MainWindow &window) : QObject(&window), w(windo
 void PendingCommands::enable(PendingTimer timer)
 {
     switch (timer) {
-    case PendingTimer::Timer0:
+    case PendingTimer::CategoryCommand:
         categoryCommandTimer->start();
         break;
-    case PendingTimer::Timer1:
+    case PendingTimer::SnippetCommand:
         snippetCommandTimer->start();
         break;
-    case PendingTimer::Timer6:
+    case PendingTimer::SnippetDeletion:
         snippetDeletionTimer->start();
         break;
-    case PendingTimer::Timer7:
+    case PendingTimer::CategoryDeletion:
         categoryDeletionTimer->start();
         break;
     }
@@ -89,8 +89,8 @@ void PendingCommands::applyCategoryCommand()
         categoryCommandTimer->start(); // try again once the running command is done
         return;
     }
-    const QString verb = handover.Timer0Tag, name = handover.Text1Tag;
-    const int k = handover.List1Tag.trimmed().toInt();
+    const QString verb = handover.categoryCommand, name = handover.categoryName;
+    const int k = handover.categoryNumber.trimmed().toInt();
     MainWindowState &state = w.state();
     if (verb == QLatin1String("edit")) {
         if (k >= 1 && k <= state.categoryCount) {
@@ -117,9 +117,9 @@ void PendingCommands::applyCategoryCommand()
             w.tabs().click(state.currentCategory);
         }
     }
-    handover.Text1Tag.clear();
-    handover.List1Tag.clear();
-    handover.Timer0Tag.clear();
+    handover.categoryName.clear();
+    handover.categoryNumber.clear();
+    handover.categoryCommand.clear();
 }
 
 void PendingCommands::applySnippetCommand()
@@ -130,7 +130,7 @@ void PendingCommands::applySnippetCommand()
         snippetCommandTimer->start();
         return;
     }
-    const QString verb = handover.Timer1Tag;
+    const QString verb = handover.snippetCommand;
     const QString content = w.items().previewText();
     const QString category = QString::number(w.state().currentCategory);
     const QString entry = store::listDisplayString(content);
@@ -150,7 +150,7 @@ void PendingCommands::applySnippetCommand()
         }
     }
     w.items().showPreview();
-    handover.Timer1Tag.clear();
+    handover.snippetCommand.clear();
 }
 
 void PendingCommands::deleteSelectedSnippet()
