@@ -241,7 +241,7 @@ void TestEditing::addCategory()
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
     QCOMPARE(entries(itemList(s.w)), listBefore);
-    QVERIFY(s.w.pending().categoryCommand.isEmpty());
+    QCOMPARE(s.w.pending().categoryCommand, dialogs::CategoryCommand::None);
     QVERIFY(s.w.pending().categoryName.isEmpty());
     QVERIFY(s.w.pending().categoryNumber.isEmpty());
     compareWithRestart(s);
@@ -391,7 +391,7 @@ void TestEditing::addSnippet()
     QCOMPARE(itemList(s.w)->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
-    QVERIFY(s.w.pending().snippetCommand.isEmpty());
+    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::editSnippet_data()
@@ -440,7 +440,7 @@ void TestEditing::editSnippet()
     QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
     QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
-    QVERIFY(s.w.pending().snippetCommand.isEmpty());
+    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::deleteSnippet_data()

@@ -535,7 +535,7 @@ void TestMainWindow::unreadableFileIsSaidAndKept()
 
     // A snippet added, then the window closed: nothing is written over the
     // file that could not be read, and the line stays.
-    w.pending().snippetCommand = QStringLiteral("add");
+    w.pending().snippetCommand = dialogs::SnippetCommand::Add;
     w.setPreviewText(QStringLiteral("新的"));
     w.pendingCommands().applySnippetCommand();
     w.close();

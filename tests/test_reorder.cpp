@@ -83,10 +83,10 @@ bool modeButtonsHidden(MainWindow &w)
 
 // What the dialogs shown through the window's runner said.
 struct DialogLog {
-    QStringList kinds; // class names, in order of opening
-    QString text;      // Form4's Label1 or the message box's text
-    QString tag;       // Form4's Label1 tag
-    QString title;     // the message box's caption
+    QStringList kinds;                 // class names, in order of opening
+    QString text;                      // Form4's Label1 or the message box's text
+    dialogs::DeleteTarget target = {}; // what Form4 deletes
+    QString title;                     // the message box's caption
     QList<QMessageBox::StandardButton> buttons;
 };
 
@@ -166,7 +166,7 @@ int TestReorder::answer(QDialog &dialog)
     log.kinds << QString::fromLatin1(dialog.metaObject()->className());
     if (auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog)) {
         log.text = confirm->Label1->text();
-        log.tag = confirm->label1Tag();
+        log.target = confirm->target();
         confirm->show();
         QTest::mouseClick(confirm->zqButtons_H1, Qt::LeftButton);
     } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
@@ -455,21 +455,22 @@ void TestReorder::deleteInModes_data()
     QTest::addColumn<bool>("categories");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("tag");
+    QTest::addColumn<dialogs::DeleteTarget>("target");
     QTest::addColumn<QStringList>("headers");
     QTest::addColumn<QStringList>("first");
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<int>("count");
     QTest::addColumn<QStringList>("listed");
     QTest::addColumn<int>("rowAfter");
-    QTest::newRow("snippet") << false << 1 << QStringLiteral("点“确定”将删除快捷发送内容") << "1" << kHeaders
+    QTest::newRow("snippet") << false << 1 << QStringLiteral("点“确定”将删除快捷发送内容")
+                             << dialogs::DeleteTarget::SelectedSnippet << kHeaders
                              << QStringList{"亲，在的", "好的", ""} << kNames << 5 << QStringList{"亲，在的", "好的"}
                              << 0;
     // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
     const QStringList left = {"常用", "发货", "物流", "投诉"};
-    QTest::newRow("category") << true << 2 << QStringLiteral("点“确定”将删除选中的分类及下属的发送信息") << "2"
-                              << QStringList{"1", "", "2", "3"} << kFirst << (left + QStringList{"投诉"}) << 4 << left
-                              << 1;
+    QTest::newRow("category") << true << 2 << QStringLiteral("点“确定”将删除选中的分类及下属的发送信息")
+                              << dialogs::DeleteTarget::SelectedCategory << QStringList{"1", "", "2", "3"} << kFirst
+                              << (left + QStringList{"投诉"}) << 4 << left << 1;
 }
 
 void TestReorder::deleteInModes()
@@ -477,7 +478,7 @@ void TestReorder::deleteInModes()
     QFETCH(bool, categories);
     QFETCH(int, row);
     QFETCH(QString, caption);
-    QFETCH(QString, tag);
+    QFETCH(dialogs::DeleteTarget, target);
     QFETCH(QStringList, headers);
     QFETCH(QStringList, first);
     QFETCH(QStringList, names);
@@ -492,7 +493,7 @@ void TestReorder::deleteInModes()
 
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
     QCOMPARE(log.text, caption);
-    QCOMPARE(log.tag, tag);
+    QCOMPARE(log.target, target);
     QTimer *timer = categories ? w->pendingCommands().categoryDeletionTimer : w->pendingCommands().snippetDeletionTimer;
     QVERIFY(timer->isActive());
     if (categories)
@@ -645,7 +646,7 @@ void TestReorder::addCategoryAtLimit()
         QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
         QCOMPARE(log.title, QStringLiteral("Velmora"));
         QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(w->pending().categoryCommand, QString());
+        QCOMPARE(w->pending().categoryCommand, dialogs::CategoryCommand::None);
     }
     QVERIFY(!w->pendingCommands().categoryCommandTimer->isActive());
     QCOMPARE(w->state().categoryCount, count);

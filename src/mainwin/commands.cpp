@@ -16,6 +16,9 @@
 
 namespace mainwin {
 
+using dialogs::CategoryCommand;
+using dialogs::SnippetCommand;
+
 QString categoryLimitMessage()
 {
     return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
@@ -69,10 +72,10 @@ bool MenuCommands::run(MenuItem item)
         addCategory();
         return true;
     case MenuItem::RenameCategory:
-        editCategory(QStringLiteral("edit"));
+        editCategory(CategoryCommand::Rename);
         return true;
     case MenuItem::DeleteCategory:
-        editCategory(QStringLiteral("del"));
+        editCategory(CategoryCommand::Delete);
         return true;
     case MenuItem::ReorderCategories:
         if (reorder.mode() == ReorderMode::Mode::Categories) {
@@ -88,10 +91,10 @@ bool MenuCommands::run(MenuItem item)
         reorder.moveDown();
         return true;
     case MenuItem::AddSnippet:
-        editSnippet(QStringLiteral("add"));
+        editSnippet(SnippetCommand::Add);
         return true;
     case MenuItem::EditSnippet:
-        editSnippet(QStringLiteral("edit"));
+        editSnippet(SnippetCommand::Edit);
         return true;
     case MenuItem::DeleteSnippet:
         reorder.deleteSelected();
@@ -139,23 +142,22 @@ void MenuCommands::moveCategory(int d)
 
 void MenuCommands::addCategory()
 {
-    w.pending().categoryCommand = QStringLiteral("add");
+    w.pending().categoryCommand = CategoryCommand::Add;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editCategory(const QString &verb)
+void MenuCommands::editCategory(CategoryCommand command)
 {
-    const QString tab = QString::number(w.state().menuTab);
-    w.pending().preselectedCategory = tab;
-    w.pending().categoryCommand = verb;
+    w.pending().preselectedCategory = QString::number(w.state().menuTab);
+    w.pending().categoryCommand = command;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editSnippet(const QString &verb)
+void MenuCommands::editSnippet(SnippetCommand command)
 {
-    w.pending().snippetCommand = verb;
+    w.pending().snippetCommand = command;
     dialogs::Form2 dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }

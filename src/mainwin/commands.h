@@ -2,6 +2,7 @@
 // items does.
 #pragma once
 
+#include "dialogs/dialoghost.h"
 #include "menulogic.h"
 
 #include <QString>
@@ -27,8 +28,11 @@ private:
     void togglePreview();
     void moveCategory(int d);
     void addCategory();
-    void editCategory(const QString &verb);
-    void editSnippet(const QString &verb);
+    // Opens the category dialog for renaming or deleting (the right-clicked
+    // tab preselected).
+    void editCategory(dialogs::CategoryCommand command);
+    // Opens the item editor for a new snippet or the selected one.
+    void editSnippet(dialogs::SnippetCommand command);
 
     MainWindow &w;
 };

@@ -14,7 +14,9 @@
 
 namespace mainwin {
 
+using dialogs::CategoryCommand;
 using dialogs::PendingTimer;
+using dialogs::SnippetCommand;
 
 namespace {
 
@@ -89,19 +91,22 @@ void PendingCommands::applyCategoryCommand()
         categoryCommandTimer->start(); // try again once the running command is done
         return;
     }
-    const QString verb = handover.categoryCommand, name = handover.categoryName;
+    const QString name = handover.categoryName;
     const int k = handover.categoryNumber.trimmed().toInt();
     MainWindowState &state = w.state();
-    if (verb == QLatin1String("edit")) {
+    switch (handover.categoryCommand) {
+    case CategoryCommand::Rename:
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
             WriteINI(store::kSettingsSection, QStringLiteral("h%1").arg(k), name, w.setPath());
             w.tabs().layoutTabs();
         }
-    } else if (verb == QLatin1String("del")) {
+        break;
+    case CategoryCommand::Delete:
         if (k >= 1 && k <= state.categoryCount)
             deleteCategory(w, k);
-    } else if (verb == QLatin1String("add")) {
+        break;
+    case CategoryCommand::Add: {
         // The new number follows the count in the file, which another
         // program may have changed since the tabs were made.
         const int stored = store::readCategoryCountChecked(w.setPath()).count;
@@ -116,10 +121,14 @@ void PendingCommands::applyCategoryCommand()
                 w.tabs().markSelected(1);
             w.tabs().click(state.currentCategory);
         }
+        break;
+    }
+    case CategoryCommand::None:
+        break;
     }
     handover.categoryName.clear();
     handover.categoryNumber.clear();
-    handover.categoryCommand.clear();
+    handover.categoryCommand = CategoryCommand::None;
 }
 
 void PendingCommands::applySnippetCommand()
@@ -130,19 +139,19 @@ void PendingCommands::applySnippetCommand()
         snippetCommandTimer->start();
         return;
     }
-    const QString verb = handover.snippetCommand;
+    const SnippetCommand command = handover.snippetCommand;
     const QString content = w.items().previewText();
     const QString category = QString::number(w.state().currentCategory);
     const QString entry = store::listDisplayString(content);
     const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
-    if (!content.isEmpty() && verb == QLatin1String("add")) {
+    if (!content.isEmpty() && command == SnippetCommand::Add) {
         // The next key after the category's snippets in the file, which
         // another program may have added to since the list was filled.
         const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
         const bool written = WriteINI(category, QString::number(m), stored, w.kjPath()) == QLatin1String("1");
         w.disk().syncList(written ? m - 1 : -1);
         w.disk().syncPreview();
-    } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
+    } else if (!content.isEmpty() && command == SnippetCommand::Edit) {
         const int i = w.items().currentRow();
         if (i >= 0) {
             w.items().setEntryText(i, entry);
@@ -150,7 +159,7 @@ void PendingCommands::applySnippetCommand()
         }
     }
     w.items().showPreview();
-    handover.snippetCommand.clear();
+    handover.snippetCommand = SnippetCommand::None;
 }
 
 void PendingCommands::deleteSelectedSnippet()

@@ -21,9 +21,9 @@ public:
 
     // The slots that carry the pending command.
     dialogs::PendingSlots handover;
-    // Category commands "add", "edit", "del" (66 ms).
+    // Applies the category command: add, rename, delete (66 ms).
     QTimer *categoryCommandTimer = nullptr;
-    // Snippet commands "add", "edit" (11 ms).
+    // Applies the snippet command: add, edit (11 ms).
     QTimer *snippetCommandTimer = nullptr;
     // Deletes the selected snippet (111 ms).
     QTimer *snippetDeletionTimer = nullptr;

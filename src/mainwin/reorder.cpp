@@ -261,9 +261,9 @@ void ReorderMode::deleteSelected()
     }
     dialogs::Form4 confirm(w);
     if (categories)
-        confirm.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+        confirm.setLabel1(dialogs::deleteCategoryCaption(), dialogs::DeleteTarget::SelectedCategory);
     else
-        confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        confirm.setLabel1(dialogs::deleteSnippetCaption(), dialogs::DeleteTarget::SelectedSnippet);
     w.runDialog(confirm);
     dropPressedLook();
 }
