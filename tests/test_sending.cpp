@@ -223,17 +223,32 @@ void TestSending::rightClickSelectsEntryThenOpensMenu()
 
 void TestSending::dragOnListMovesWindow()
 {
+    // A move with the left button down over `widget`, `by` pixels from `at`.
+    const auto moveOver = [](QWidget *widget, const QPoint &at, const QPoint &by) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + by), widget->mapToGlobal(QPointF(at + by)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    };
     w->moveTo(1500, 1500);
     const QPoint before = w->frameGeometry().topLeft();
+    QWidget *list = itemList(*w)->viewport();
     const QPoint at = entryPoint(itemList(*w), 0);
-    QTest::mousePress(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)),
-                     itemList(*w)->viewport()->mapToGlobal(QPointF(at + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(itemList(*w)->viewport(), &move);
+    QTest::mousePress(list, Qt::LeftButton, {}, at);
+    moveOver(list, at, QPoint(30, 20));
     QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(30, 20));
-    QTest::mouseRelease(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
-    QVERIFY(!w->state().dragging);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    // Released: a move no longer drags.
+    moveOver(list, at, QPoint(60, 40));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(30, 20));
+
+    // The window's background drags it the same way.
+    const QPoint background(w->width() - 3, w->height() - 3);
+    QTest::mousePress(w, Qt::LeftButton, {}, background);
+    moveOver(w, background, QPoint(-10, 15));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(20, 35));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, background);
+    moveOver(w, background, QPoint(-40, 40));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(20, 35));
 }
 
 void TestSending::menuOpeningsAndClosings()

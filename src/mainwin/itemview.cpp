@@ -82,8 +82,7 @@ QString ItemView::entryFullText(int row) const
     const QListWidgetItem *item = m_list->item(row);
     if (!item)
         return QString();
-    const QString content = store::toMemoryForm(
-        ReadINI(QString::number(w.state().currentCategory), QString::number(row + 1), QString(), w.kjPath()));
+    const QString content = storedSnippet(w.state().currentCategory, row);
     if (store::isPictureSnippet(content) || store::listDisplayString(content) != item->text())
         return item->text();
     return content;
@@ -209,10 +208,14 @@ void ItemView::onItemSelected()
 {
     if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
-    const QString value = ReadINI(QString::number(w.state().currentCategory), QString::number(m_list->currentRow() + 1),
-                                  QString(), w.kjPath());
-    setPreviewText(store::toMemoryForm(value));
+    setPreviewText(storedSnippet(w.state().currentCategory, m_list->currentRow()));
     showPreview();
+}
+
+QString ItemView::storedSnippet(int category, int row) const
+{
+    return store::toMemoryForm(
+        store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }
 
 void ItemView::showPicture(bool show)

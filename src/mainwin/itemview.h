@@ -59,6 +59,9 @@ public:
     // The picture the picture box shows (null when none).
     QImage previewImage() const;
 
+    // The snippet of row `row` of category `category` as kj.ini holds it
+    // now, in memory form ("" when there is none).
+    QString storedSnippet(int category, int row) const;
     // Fills the list with the items of a category; returns how many.
     int fillList(int category);
     // Empties the list (the preview follows, as for any new selection).

@@ -16,6 +16,7 @@
 #include "settings.h"
 #include "statusline.h"
 #include "tabbar.h"
+#include "windowdrag.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,7 +49,7 @@ constexpr int kReloadRetryMs = 100;
 MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWidget *parent)
     : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
 {
-    setWindowTitle(QStringLiteral("Velmora"));
+    setWindowTitle(kWindowTitle);
     setFont(chineseFont(9));
     // The window is never activated, and Qt shows tool tips only in the
     // active window unless told otherwise.
@@ -64,6 +65,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_disk = std::make_unique<DiskSync>(*this);
+    m_drag = std::make_unique<WindowDrag>(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
@@ -180,10 +182,10 @@ void MainWindow::load()
     const QStringList names = store::readCategoryNames(setPath(), m_state.categoryCount);
     for (const QString &name : names)
         m_tabs->addTab(name);
-    m_tabs->fillWindow();
+    const store::WindowSettings settings = store::readWindowSettings(setPath());
+    m_tabs->fillWindow(settings.showPreview);
 
     // The stored size and place, fitted to the screen.
-    const store::WindowSettings settings = store::readWindowSettings(setPath());
     const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
                                         screenHeight(), availableArea());
     setOuterSize(place.width, place.height);
@@ -250,24 +252,18 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    m_state.dragging = true;
-    m_state.dragX = pointToTwips(event->position().x());
-    m_state.dragY = pointToTwips(event->position().y());
+    m_drag->begin(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
     event->accept();
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    if (!m_state.dragging)
-        return;
-    const int x = pointToTwips(event->position().x());
-    const int y = pointToTwips(event->position().y());
-    moveTo(leftTwips() - m_state.dragX + x, topTwips() - m_state.dragY + y);
+    m_drag->follow(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
-    m_state.dragging = false;
+    m_drag->end();
     if (event->button() == Qt::RightButton)
         m_menu->openFromBackground(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
     else if (event->button() == Qt::LeftButton)
@@ -296,7 +292,7 @@ void MainWindow::setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker
 
 void MainWindow::showMessage(const QString &text)
 {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velmora"), text, QMessageBox::Ok, this);
+    QMessageBox box(QMessageBox::NoIcon, kWindowTitle, text, QMessageBox::Ok, this);
     runDialog(box);
 }
 

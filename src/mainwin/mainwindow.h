@@ -36,6 +36,10 @@ class DiskSync;
 class DataFileWatcher;
 class PendingCommands;
 class StatusLine;
+class WindowDrag;
+
+// The window's title, and the caption of its message box.
+inline const QString kWindowTitle = QStringLiteral("Velmora");
 
 // State shared by the parts of the main window.
 struct MainWindowState {
@@ -44,9 +48,6 @@ struct MainWindowState {
     int currentCategory = 1;   // category whose items the item list shows
     int menuTab = 0;           // category whose tab was last right-clicked
     bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
-    bool dragging = false;     // a drag of the window is under way
-    int dragX = 0;             // mouse x in twips when the drag began
-    int dragY = 0;             // mouse y in twips when the drag began
 };
 
 class MainWindow : public QWidget, public dialogs::DialogHost
@@ -91,6 +92,7 @@ public:
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
+    WindowDrag &drag() { return *m_drag; }
     PendingCommands &pendingCommands() { return *m_pending; }
 
     // Shows a dialog modally (through the runner tests may install).
@@ -161,6 +163,7 @@ private:
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
+    std::unique_ptr<WindowDrag> m_drag;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
 };

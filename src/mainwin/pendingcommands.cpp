@@ -28,11 +28,19 @@ QTimer *oneShot(QObject *parent, int ms)
     return timer;
 }
 
-// Guards a command against being applied while another one runs.
+// Runs a command once its timer has fired, never while another one is
+// being applied: then the timer starts again to try once that one is done.
 class RunGuard
 {
 public:
-    explicit RunGuard(bool &flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    RunGuard(bool &flag, QTimer *timer) : m_flag(flag), m_entered(!flag)
+    {
+        timer->stop();
+        if (m_entered)
+            m_flag = true;
+        else
+            timer->start();
+    }
     ~RunGuard()
     {
         if (m_entered)
@@ -85,12 +93,9 @@ bool PendingCommands::busy() const
 
 void PendingCommands::applyCategoryCommand()
 {
-    categoryCommandTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        categoryCommandTimer->start(); // try again once the running command is done
+    RunGuard guard(m_running, categoryCommandTimer);
+    if (!guard.entered())
         return;
-    }
     const QString name = handover.categoryName;
     const int k = handover.categoryNumber.trimmed().toInt();
     MainWindowState &state = w.state();
@@ -98,7 +103,7 @@ void PendingCommands::applyCategoryCommand()
     case CategoryCommand::Rename:
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
-            WriteINI(store::kSettingsSection, QStringLiteral("h%1").arg(k), name, w.setPath());
+            store::writeValue(w.setPath(), store::kSettingsSection, store::categoryNameKey(k), name);
             w.tabs().layoutTabs();
         }
         break;
@@ -113,9 +118,8 @@ void PendingCommands::applyCategoryCommand()
         if (stored < state.categoryLimit) {
             const int n = stored + 1;
             // The name before the count, in one write.
-            WriteINIEntries(store::kSettingsSection,
-                            {{QStringLiteral("h%1").arg(n), name}, {QStringLiteral("sun"), QString::number(n)}},
-                            w.setPath());
+            store::writeValues(w.setPath(), store::kSettingsSection,
+                               {{store::categoryNameKey(n), name}, {store::kCategoryCountKey, QString::number(n)}});
             w.disk().syncTabs(); // the tabs as the file has them now
             if (n == 1)
                 w.tabs().markSelected(1);
@@ -133,12 +137,9 @@ void PendingCommands::applyCategoryCommand()
 
 void PendingCommands::applySnippetCommand()
 {
-    snippetCommandTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        snippetCommandTimer->start();
+    RunGuard guard(m_running, snippetCommandTimer);
+    if (!guard.entered())
         return;
-    }
     const SnippetCommand command = handover.snippetCommand;
     const QString content = w.items().previewText();
     const QString category = QString::number(w.state().currentCategory);
@@ -148,14 +149,14 @@ void PendingCommands::applySnippetCommand()
         // The next key after the category's snippets in the file, which
         // another program may have added to since the list was filled.
         const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
-        const bool written = WriteINI(category, QString::number(m), stored, w.kjPath()) == QLatin1String("1");
+        const bool written = store::writeValue(w.kjPath(), category, QString::number(m), stored);
         w.disk().syncList(written ? m - 1 : -1);
         w.disk().syncPreview();
     } else if (!content.isEmpty() && command == SnippetCommand::Edit) {
         const int i = w.items().currentRow();
         if (i >= 0) {
             w.items().setEntryText(i, entry);
-            WriteINI(category, QString::number(i + 1), stored, w.kjPath());
+            store::writeValue(w.kjPath(), category, QString::number(i + 1), stored);
         }
     }
     w.items().showPreview();
@@ -164,12 +165,9 @@ void PendingCommands::applySnippetCommand()
 
 void PendingCommands::deleteSelectedSnippet()
 {
-    snippetDeletionTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        snippetDeletionTimer->start();
+    RunGuard guard(m_running, snippetDeletionTimer);
+    if (!guard.entered())
         return;
-    }
     ItemView &items = w.items();
     const int i = items.currentRow();
     if (items.entryCount() == 0 || i < 0)
@@ -178,7 +176,7 @@ void PendingCommands::deleteSelectedSnippet()
     const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
     // Later snippets move down one key, whole, in one write; an absent key
     // (not a stored "没有数据") ends the shift.
-    QList<QPair<QString, QString>> entries;
+    QList<store::KeyValue> entries;
     int j = i + 2;
     for (const std::optional<QString> &v : store::readItemRange(w.kjPath(), k, j, n - 1)) {
         if (!v)
@@ -187,18 +185,15 @@ void PendingCommands::deleteSelectedSnippet()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    WriteINIEntries(QString::number(k), entries, w.kjPath());
+    store::writeValues(w.kjPath(), QString::number(k), entries);
     items.removeEntry(i);
 }
 
 void PendingCommands::deleteSelectedCategory()
 {
-    categoryDeletionTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        categoryDeletionTimer->start();
+    RunGuard guard(m_running, categoryDeletionTimer);
+    if (!guard.entered())
         return;
-    }
     const int selected = w.reorder().selectedCategoryRow();
     if (selected >= 0 && selected + 1 <= w.state().categoryCount)
         deleteCategory(w, selected + 1);

@@ -126,13 +126,19 @@ void ReorderMode::hideColumn()
         button->hide();
 }
 
-void ReorderMode::enterCategoryMode()
+void ReorderMode::begin(Mode mode)
 {
-    m_mode = Mode::Categories;
+    m_mode = mode;
     ItemView &v = w.items();
     const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);
     v.makeRoomForReorder(col.listWidth);
     showColumn(col);
+}
+
+void ReorderMode::enterCategoryMode()
+{
+    begin(Mode::Categories);
+    ItemView &v = w.items();
     m_list->blockSignals(true);
     m_list->clear();
     for (int n = 1; n <= w.state().categoryCount; ++n)
@@ -149,11 +155,8 @@ void ReorderMode::enterCategoryMode()
 
 void ReorderMode::enterSnippetMode()
 {
-    m_mode = Mode::Snippets;
+    begin(Mode::Snippets);
     ItemView &v = w.items();
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);
-    v.makeRoomForReorder(col.listWidth);
-    showColumn(col);
     v.extendListToFoot();
     v.apply();
 }
@@ -219,7 +222,7 @@ void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int sele
     const QString valueA = a < b ? *values[0] : *values[1];
     const QString valueB = a < b ? *values[1] : *values[0];
     w.items().setPreviewText(store::toMemoryForm(valueA));
-    WriteINIEntries(QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}}, w.kjPath());
+    store::writeValues(w.kjPath(), QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}});
     w.items().moveCurrentEntry(insertAt, removeAt, select);
 }
 

@@ -78,6 +78,8 @@ protected:
 
 private:
     void createWidgets();
+    // Enters `mode`: the list and the preview narrowed, the column shown.
+    void begin(Mode mode);
     // Click handler of the category order list: makes the selected category
     // current.
     void onCategoryRowSelected();

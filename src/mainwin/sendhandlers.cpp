@@ -9,6 +9,7 @@
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
 #include "snippets.h"
+#include "windowdrag.h"
 
 #include <QMouseEvent>
 
@@ -70,7 +71,6 @@ bool SendHandlers::listEvent(QEvent *event)
         return false;
     const QPointF inList = w.items().listPoint(mouse->position().toPoint());
     const int x = pointToTwips(inList.x()), y = pointToTwips(inList.y());
-    MainWindowState &state = w.state();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::RightButton) {
@@ -78,22 +78,15 @@ bool SendHandlers::listEvent(QEvent *event)
             // the entry there (previewing it), copy it, end the drag.
             w.items().selectRowAt(mouse->position().toPoint());
             copyPreview();
-            state.dragging = false;
+            w.drag().end();
             w.menu().hide();
             return true;
         }
-        if (mouse->button() == Qt::LeftButton) {
-            state.dragging = true;
-            state.dragX = x;
-            state.dragY = y;
-        }
+        if (mouse->button() == Qt::LeftButton)
+            w.drag().begin(x, y);
         return false;
     case QEvent::MouseMove:
-        if (mouse->buttons() == Qt::LeftButton && state.dragging) {
-            w.moveTo(w.leftTwips() - state.dragX + x, w.topTwips() - state.dragY + y);
-            return true;
-        }
-        return false;
+        return mouse->buttons() == Qt::LeftButton && w.drag().follow(x, y);
     case QEvent::MouseButtonRelease:
         copyPreview();
         if (mouse->button() == Qt::RightButton) {
@@ -101,7 +94,7 @@ bool SendHandlers::listEvent(QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton) {
-            state.dragging = false;
+            w.drag().end();
             w.menu().hide();
         }
         return false;

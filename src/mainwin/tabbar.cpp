@@ -166,27 +166,25 @@ void TabBar::showCutCaptionsAsToolTips()
     }
 }
 
-void TabBar::fillWindow()
+void TabBar::fillWindow(bool previewShown)
 {
     layoutTabs();
     ItemView &items = w.items();
     items.clearList();
-    const bool shown = ReadINI(store::kSettingsSection, QStringLiteral("showTxt"), QStringLiteral("0"), w.setPath()) ==
-                       QLatin1String("True");
-    w.state().previewShown = shown;
-    if (!shown)
+    w.state().previewShown = previewShown;
+    if (!previewShown)
         items.hidePreview();
     // The menu's "显示预览框" item takes its check mark from this flag.
     if (w.state().categoryCount == 0) {
         items.setPreviewText(QString());
-        w.setWindowTitle(QStringLiteral("Velmora"));
+        w.setWindowTitle(kWindowTitle);
         items.showPreview();
         return;
     }
     items.fillList(1);
-    w.setWindowTitle(QStringLiteral("Velmora"));
+    w.setWindowTitle(kWindowTitle);
     markSelected(1);
-    items.setPreviewText(store::toMemoryForm(ReadINI(QStringLiteral("1"), QStringLiteral("1"), QString(), w.kjPath())));
+    items.setPreviewText(items.storedSnippet(1, 0));
     items.showPreview();
 }
 
@@ -203,7 +201,7 @@ void TabBar::click(int i)
         w.reorder().selectCategoryRow(i - 1);
         return;
     }
-    w.setWindowTitle(QStringLiteral("Velmora"));
+    w.setWindowTitle(kWindowTitle);
     ItemView &items = w.items();
     items.clearList();
     items.setPreviewText(QString());

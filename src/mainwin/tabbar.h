@@ -44,8 +44,9 @@ public:
     // twips.
     int measure(const QString &caption) const;
 
-    // Fills the window at start: layout, preview setting, category 1.
-    void fillWindow();
+    // Fills the window at start: layout, the preview as the settings say,
+    // category 1.
+    void fillWindow(bool previewShown);
     // Lays out the tabs and splits the room under them.
     void layoutTabs();
     // Click handler of tab i: shows category i (does nothing for the Help tab).
