@@ -19,6 +19,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class FormFixture
 {
@@ -117,6 +118,24 @@ inline ZqButton *tab(const mainwin::MainWindow &w, int n)
 inline ZqButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
 {
     return widget<ZqButton>(w, mainwin::menuItemObjectName(item));
+}
+
+// The bytes of a data file holding `text`.
+inline QByteArray gbk(const QString &text)
+{
+    return store::encodeGbk(text);
+}
+
+// set.ini with the category count `count`, the names h1, h2, ... and, when
+// given, the preview setting showTxt.
+inline QString settingsText(const QStringList &names, int count, std::optional<bool> preview = std::nullopt)
+{
+    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(count);
+    for (int i = 0; i < names.size(); ++i)
+        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
+    if (preview)
+        text += QStringLiteral("showTxt=\"%1\"\r\n").arg(*preview ? QStringLiteral("True") : QStringLiteral("False"));
+    return text;
 }
 
 // The texts of a list's entries.

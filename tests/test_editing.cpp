@@ -35,18 +35,16 @@ using namespace formtest;
 
 namespace {
 
-QByteArray gbk(const QString &text)
-{
-    return store::encodeGbk(text);
-}
-
 // set.ini holding `names` as categories 1, 2, ..., the count first.
 QString settingsFor(const QStringList &names)
 {
-    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(names.size());
-    for (int i = 0; i < names.size(); ++i)
-        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
-    return text;
+    return settingsText(names, names.size());
+}
+
+// What work() says of a step that does not fit the dialog.
+QString misfit(const QString &step, const QDialog &dialog)
+{
+    return QStringLiteral("step \"%1\" does not fit dialog %2").arg(step, dialog.objectName());
 }
 
 // Place and size of every tab, the Help tab first.
@@ -62,8 +60,10 @@ QList<QRect> tabGeometry(MainWindow &w)
 // "type:T" types T into the name or text box, "entry:N" picks entry N of the
 // category list, "picture" and "text" click the option buttons,
 // "file:P" clicks the picture box and answers the chooser with P,
-// "ok", "cancel" and "close" press OK, Cancel or the close box.
-void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
+// "ok", "cancel" and "close" press OK, Cancel or the close box. Returns what
+// went wrong: a step that does not fit the dialog ends the work and is
+// named; "" when every step was done.
+QString work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
 {
     auto *editor = qobject_cast<dialogs::Form2 *>(&dialog);
     auto *category = qobject_cast<dialogs::Form3 *>(&dialog);
@@ -89,14 +89,16 @@ void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
                               : category ? static_cast<QWidget *>(ok ? category->Command1 : category->Command2)
                               : confirm  ? static_cast<QWidget *>(ok ? confirm->zqButtons_H1 : confirm->zqButtons_H2)
                                          : nullptr;
-            if (button)
-                QTest::mouseClick(button, Qt::LeftButton);
+            if (!button)
+                return misfit(step, dialog);
+            QTest::mouseClick(button, Qt::LeftButton);
         } else if (step == QLatin1String("close")) {
             dialog.close();
         } else {
-            qWarning("step %s does not fit dialog %s", qPrintable(step), qPrintable(dialog.objectName()));
+            return misfit(step, dialog);
         }
     }
+    return QString();
 }
 
 // A main window on a library made for the test. Its dialogs open for real
@@ -113,7 +115,9 @@ public:
             opened << dialog.objectName();
             // The dialogs set themselves up when they are shown.
             dialog.show();
-            work(dialog, *picker, m_steps);
+            const QString wrong = work(dialog, *picker, m_steps);
+            if (!wrong.isEmpty())
+                m_misfits << wrong;
             if (dialog.isVisible()) // a step list that leaves it open
                 dialog.reject();
             return dialog.result();
@@ -121,12 +125,16 @@ public:
         w.load();
     }
 
-    // Chooses menu item `item` and works the dialog it opens with `steps`.
+    // Chooses menu item `item` and works the dialog it opens with `steps`;
+    // fails the test when a step does not fit that dialog.
     void choose(MenuItem item, const QStringList &steps)
     {
         m_steps = steps;
         w.commands().choose(item);
+        QVERIFY2(m_misfits.isEmpty(), qPrintable(m_misfits.join(QLatin1Char('\n'))));
     }
+    // The steps that did not fit their dialogs, so far.
+    QStringList misfits() const { return m_misfits; }
     // The steps for the next dialog opened some other way.
     void setSteps(const QStringList &steps) { m_steps = steps; }
 
@@ -146,6 +154,7 @@ public:
 
 private:
     QStringList m_steps;
+    QStringList m_misfits;
 };
 
 // The tab bar equals the one of a window started on the files as they are now.
@@ -260,6 +269,7 @@ void TestEditing::renameRightClickedCategory()
 
     int preselected = -1;
     QString nameBox = QStringLiteral("unset");
+    QString wrong;
     s.w.setDialogRunner([&](QDialog &dialog) {
         s.opened << dialog.objectName();
         dialog.show();
@@ -267,10 +277,11 @@ void TestEditing::renameRightClickedCategory()
             preselected = d->Combo1->currentIndex();
             nameBox = d->Text1->text();
         }
-        work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
+        wrong = work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
     s.w.commands().choose(MenuItem::RenameCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     QCOMPARE(s.w.pending().preselectedCategory, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
@@ -297,17 +308,19 @@ void TestEditing::preselectionAfterDeletion()
     Session s(QString(), set);
     int preselected = -1;
     QStringList steps;
+    QString wrong;
     s.w.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
         if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog))
             preselected = d->Combo1->currentIndex();
-        work(dialog, *s.picker, steps);
+        wrong = work(dialog, *s.picker, steps);
         return dialog.result();
     });
     // The right-clicked tab 3 is preselected for the deletion...
     s.rightClickTab(3);
     steps = {QStringLiteral("ok")};
     s.w.commands().choose(MenuItem::DeleteCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(preselected, 2);
     APPLY(s.pending().categoryCommandTimer);
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
@@ -315,6 +328,7 @@ void TestEditing::preselectionAfterDeletion()
     QCOMPARE(s.w.state().menuTab, 3);
     steps = {QStringLiteral("cancel")};
     s.w.commands().choose(MenuItem::RenameCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(preselected, 0);
 }
 
@@ -646,6 +660,7 @@ void TestEditing::deleteCategoryInReorderList()
     // The reorder column's delete button asks first.
     s.setSteps({QStringLiteral("ok")});
     QTest::mouseClick(deleteButton(s.w), Qt::LeftButton);
+    QVERIFY2(s.misfits().isEmpty(), qPrintable(s.misfits().join(QLatin1Char('\n'))));
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
     QVERIFY(!s.pending().snippetDeletionTimer->isActive());
     APPLY(s.pending().categoryDeletionTimer);

@@ -11,6 +11,7 @@
 #include "pendingcommands.h"
 #include "picturebox.h"
 #include "profilefile.h"
+#include "reorder.h"
 #include "sendhandlers.h"
 #include "snippets.h"
 #include "tabbar.h"
@@ -44,10 +45,7 @@ const QStringList kHeaders = {"1", "3", "2", "4"};
 // set.ini with the count, names h1.. and the preview flag.
 QString settings(const QStringList &names, int count, bool preview = false)
 {
-    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(count);
-    for (int i = 0; i < names.size(); ++i)
-        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
-    return text + QStringLiteral("showTxt=\"%1\"\r\n").arg(preview ? QStringLiteral("True") : QStringLiteral("False"));
+    return settingsText(names, count, preview);
 }
 
 // kj.ini: four sections in a fixed file order; headers names them (an empty
@@ -68,12 +66,6 @@ QString library(const QString &dir, const QStringList &headers = kHeaders, const
     return text;
 }
 
-// The bytes of a data file holding text.
-QByteArray gbk(const QString &text)
-{
-    return store::encodeGbk(text);
-}
-
 // Whether all four reorder buttons are hidden.
 bool modeButtonsHidden(MainWindow &w)
 {
@@ -90,6 +82,17 @@ struct DialogLog {
     QList<QMessageBox::StandardButton> buttons;
 };
 
+// The rows of a snippet move: the button or item, the entry moved, where it
+// ends, category 1's stored values after it and the preview.
+void snippetMoveColumns()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("preview");
+}
+
 } // namespace
 
 class TestReorder : public QObject
@@ -104,14 +107,16 @@ private slots:
     void movesAtTheEndsChangeNothing();
     void menuMovesCategory_data();
     void menuMovesCategory();
-    void snippetMove_data();
-    void snippetMove();
+    void snippetMoveFromMenu_data();
+    void snippetMoveFromMenu();
+    void snippetMoveInMode_data();
+    void snippetMoveInMode();
     void leavingCategoryMode_data();
     void leavingCategoryMode();
     void wayOutOfEachMode_data();
     void wayOutOfEachMode();
-    void deleteInModes_data();
-    void deleteInModes();
+    void deleteSnippetInMode();
+    void deleteCategoryInMode();
     void deletingEveryCategoryThenDeleteOpensNothing();
     void categoryChangeWithUnwritableLibraryChangesNothing_data();
     void categoryChangeWithUnwritableLibraryChangesNothing();
@@ -129,6 +134,9 @@ private:
     // picture pic.png; dialogs are answered by answer().
     bool open(const QString &set, const QByteArray &kj = QByteArray());
     int answer(QDialog &dialog);
+    // Both files, the list, the selection and the preview after a snippet
+    // move of the current table row (columns "to", "first", "preview").
+    void checkSnippetMoved(const QByteArray &set);
     QString kjPath() const { return f->path(QStringLiteral("kj.ini")); }
     QString setPath() const { return f->path(QStringLiteral("set.ini")); }
 
@@ -330,48 +338,64 @@ void TestReorder::menuMovesCategory()
     QVERIFY(!w->menu().isOpen());
 }
 
-void TestReorder::snippetMove_data()
+void TestReorder::snippetMoveFromMenu_data()
 {
-    QTest::addColumn<bool>("inMode");
-    QTest::addColumn<bool>("up");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QStringList>("first");
-    QTest::addColumn<QString>("preview");
+    snippetMoveColumns();
     const QStringList top = {"第一行[fh]第二行", "亲，在的", "好的"};
-    const QStringList bottom = {"亲，在的", "好的", "第一行[fh]第二行"};
-    const QString twoLines = QStringLiteral("第一行\r\n第二行");
-    QTest::newRow("menu up") << false << true << 1 << 0 << top << twoLines;
-    QTest::newRow("menu down") << false << false << 0 << 1 << top << QStringLiteral("亲，在的");
-    QTest::newRow("mode up") << true << true << 1 << 0 << top << twoLines;
-    QTest::newRow("mode down") << true << false << 1 << 2 << bottom << twoLines;
+    // clang-format off
+    QTest::newRow("up") << true << 1 << 0 << top << QStringLiteral("第一行\r\n第二行");
+    QTest::newRow("down") << false << 0 << 1 << top << QStringLiteral("亲，在的");
+    // clang-format on
 }
 
-void TestReorder::snippetMove()
+void TestReorder::snippetMoveFromMenu()
 {
-    QFETCH(bool, inMode);
     QFETCH(bool, up);
     QFETCH(int, from);
+    QVERIFY(open(settings(kNames, 5, true)));
+    const QByteArray set = readBytes(setPath());
+    itemList(*w)->setCurrentRow(from);
+    w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Off);
+    QVERIFY(upButton(*w)->isHidden());
+    checkSnippetMoved(set);
+}
+
+void TestReorder::snippetMoveInMode_data()
+{
+    snippetMoveColumns();
+    const QString twoLines = QStringLiteral("第一行\r\n第二行");
+    // clang-format off
+    QTest::newRow("up") << true << 1 << 0 << QStringList{"第一行[fh]第二行", "亲，在的", "好的"} << twoLines;
+    QTest::newRow("down") << false << 1 << 2 << QStringList{"亲，在的", "好的", "第一行[fh]第二行"} << twoLines;
+    // clang-format on
+}
+
+void TestReorder::snippetMoveInMode()
+{
+    QFETCH(bool, up);
+    QFETCH(int, from);
+    QVERIFY(open(settings(kNames, 5, true)));
+    const QByteArray set = readBytes(setPath());
+    w->commands().choose(MenuItem::ReorderSnippets);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
+    QVERIFY(!upButton(*w)->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
+    // Selecting an entry in the mode leaves the preview as it was.
+    const QString shown = w->items().previewText();
+    itemList(*w)->setCurrentRow(from);
+    QCOMPARE(w->items().previewText(), shown);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
+    QVERIFY(!upButton(*w)->isHidden());
+    checkSnippetMoved(set);
+}
+
+void TestReorder::checkSnippetMoved(const QByteArray &set)
+{
     QFETCH(int, to);
     QFETCH(QStringList, first);
     QFETCH(QString, preview);
-    QVERIFY(open(settings(kNames, 5, true)));
-    const QByteArray set = readBytes(setPath());
-    if (inMode) {
-        w->commands().choose(MenuItem::ReorderSnippets);
-        QVERIFY(!upButton(*w)->isHidden());
-        QVERIFY(categoryOrderList(*w)->isHidden());
-        // Selecting an entry in the mode leaves the preview as it was.
-        const QString shown = w->items().previewText();
-        itemList(*w)->setCurrentRow(from);
-        QCOMPARE(w->items().previewText(), shown);
-        QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
-        QVERIFY(!upButton(*w)->isHidden());
-    } else {
-        itemList(*w)->setCurrentRow(from);
-        w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
-        QVERIFY(upButton(*w)->isHidden());
-    }
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
     COMPARE_BYTES(readBytes(setPath()), set);
     QStringList listed;
@@ -450,69 +474,56 @@ void TestReorder::wayOutOfEachMode()
     QVERIFY(!w->menu().isOpen());
 }
 
-void TestReorder::deleteInModes_data()
+void TestReorder::deleteSnippetInMode()
 {
-    QTest::addColumn<bool>("categories");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<dialogs::DeleteTarget>("target");
-    QTest::addColumn<QStringList>("headers");
-    QTest::addColumn<QStringList>("first");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<int>("rowAfter");
-    QTest::newRow("snippet") << false << 1 << QStringLiteral("点“确定”将删除快捷发送内容")
-                             << dialogs::DeleteTarget::SelectedSnippet << kHeaders
-                             << QStringList{"亲，在的", "好的", ""} << kNames << 5 << QStringList{"亲，在的", "好的"}
-                             << 0;
-    // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
-    const QStringList left = {"常用", "发货", "物流", "投诉"};
-    QTest::newRow("category") << true << 2 << QStringLiteral("点“确定”将删除选中的分类及下属的发送信息")
-                              << dialogs::DeleteTarget::SelectedCategory << QStringList{"1", "", "2", "3"} << kFirst
-                              << (left + QStringList{"投诉"}) << 4 << left << 1;
-}
-
-void TestReorder::deleteInModes()
-{
-    QFETCH(bool, categories);
-    QFETCH(int, row);
-    QFETCH(QString, caption);
-    QFETCH(dialogs::DeleteTarget, target);
-    QFETCH(QStringList, headers);
-    QFETCH(QStringList, first);
-    QFETCH(QStringList, names);
-    QFETCH(int, count);
-    QFETCH(QStringList, listed);
-    QFETCH(int, rowAfter);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
-    QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
-    list->setCurrentRow(row);
+    w->commands().choose(MenuItem::ReorderSnippets);
+    itemList(*w)->setCurrentRow(1);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
-    QCOMPARE(log.text, caption);
-    QCOMPARE(log.target, target);
-    QTimer *timer = categories ? w->pendingCommands().categoryDeletionTimer : w->pendingCommands().snippetDeletionTimer;
-    QVERIFY(timer->isActive());
-    if (categories)
-        w->pendingCommands().deleteSelectedCategory();
-    else
-        w->pendingCommands().deleteSelectedSnippet();
+    QCOMPARE(log.text, QStringLiteral("点“确定”将删除快捷发送内容"));
+    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedSnippet);
+    QVERIFY(w->pendingCommands().snippetDeletionTimer->isActive());
+    w->pendingCommands().deleteSelectedSnippet();
 
-    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers, first)));
-    COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, count)));
-    QCOMPARE(entries(list), listed);
-    QCOMPARE(list->currentRow(), rowAfter);
+    // The later snippet moves up a key; the last key is left empty.
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, {"亲，在的", "好的", ""})));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(kNames, 5)));
+    QCOMPARE(entries(itemList(*w)), (QStringList{"亲，在的", "好的"}));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     // The mode stays on.
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
     QVERIFY(!upButton(*w)->isHidden());
-    QCOMPARE(categoryOrderList(*w)->isHidden(), !categories);
-    if (categories) {
-        QCOMPARE(captions(*w), listed);
-        QCOMPARE(w->state().currentCategory, rowAfter + 1);
-        QCOMPARE(selectedTabs(*w), QList<int>{rowAfter + 1});
-    }
+    QVERIFY(categoryOrderList(*w)->isHidden());
+}
+
+void TestReorder::deleteCategoryInMode()
+{
+    QVERIFY(open(settings(kNames, 5)));
+    w->commands().choose(MenuItem::ReorderCategories);
+    categoryOrderList(*w)->setCurrentRow(2);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
+
+    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.text, QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedCategory);
+    QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
+    w->pendingCommands().deleteSelectedCategory();
+
+    // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
+    const QStringList left = {"常用", "发货", "物流", "投诉"};
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), {"1", "", "2", "3"})));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(left + QStringList{"投诉"}, 4)));
+    QCOMPARE(entries(categoryOrderList(*w)), left);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), 1);
+    QCOMPARE(captions(*w), left);
+    QCOMPARE(w->state().currentCategory, 2);
+    QCOMPARE(selectedTabs(*w), QList<int>{2});
+    // The mode stays on.
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Categories);
+    QVERIFY(!upButton(*w)->isHidden());
+    QVERIFY(!categoryOrderList(*w)->isHidden());
 }
 
 void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()

@@ -102,8 +102,14 @@ private slots:
     void menuOpeningsAndClosings();
     void sendsTheSelectedPicture_data();
     void sendsTheSelectedPicture();
+    void unreadablePictureSendsNothing_data();
+    void unreadablePictureSendsNothing();
 
 private:
+    // Starts a window on the picture library as `history` says, then
+    // double-clicks entry `row`: the paste keystroke is sent.
+    void doubleClickPictureEntry(PreviewHistory history, int row);
+
     std::unique_ptr<FormFixture> f;
     MainWindow *w = nullptr;
 };
@@ -285,39 +291,8 @@ void TestSending::menuOpeningsAndClosings()
     QVERIFY(!w->menu().isOpen());
 }
 
-void TestSending::sendsTheSelectedPicture_data()
+void TestSending::doubleClickPictureEntry(PreviewHistory history, int row)
 {
-    QTest::addColumn<PreviewHistory>("history");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("notice"); // "" when the picture is sent
-
-    const QString gone = QStringLiteral("此图片的文件已丢失!");
-    const QString words = QStringLiteral("不是图片文件");
-    const QString huge = QStringLiteral("图片太大");
-    // clang-format off
-    QTest::newRow("shown: a.jpg") << PreviewHistory::Shown << 1 << QString();
-    QTest::newRow("hidden: a.jpg") << PreviewHistory::Hidden << 1 << QString();
-    QTest::newRow("changed while hidden: a.jpg") << PreviewHistory::ChangedHidden << 1 << QString();
-    QTest::newRow("shown: missing") << PreviewHistory::Shown << 4 << gone;
-    QTest::newRow("hidden: missing") << PreviewHistory::Hidden << 4 << gone;
-    QTest::newRow("changed while hidden: missing") << PreviewHistory::ChangedHidden << 4 << gone;
-    QTest::newRow("shown: not a picture") << PreviewHistory::Shown << 5 << words;
-    QTest::newRow("hidden: not a picture") << PreviewHistory::Hidden << 5 << words;
-    QTest::newRow("changed while hidden: not a picture") << PreviewHistory::ChangedHidden << 5 << words;
-    QTest::newRow("shown: too big") << PreviewHistory::Shown << 6 << huge;
-    QTest::newRow("hidden: too big") << PreviewHistory::Hidden << 6 << huge;
-    QTest::newRow("changed while hidden: too big") << PreviewHistory::ChangedHidden << 6 << huge;
-    // clang-format on
-}
-
-void TestSending::sendsTheSelectedPicture()
-{
-    // A double-click on a picture entry leaves that entry's picture on the
-    // clipboard, whether or not the preview shows it; a file that can't be
-    // read leaves nothing, and a notice says why.
-    QFETCH(PreviewHistory, history);
-    QFETCH(int, row);
-    QFETCH(QString, notice);
     const bool startShown = history != PreviewHistory::Hidden;
     f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n") +
                                                      (startShown ? QStringLiteral("showTxt=\"True\"\r\n") : QString()));
@@ -341,29 +316,82 @@ void TestSending::sendsTheSelectedPicture()
     QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w->sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
+}
+
+void TestSending::sendsTheSelectedPicture_data()
+{
+    QTest::addColumn<PreviewHistory>("history");
+    // clang-format off
+    QTest::newRow("shown") << PreviewHistory::Shown;
+    QTest::newRow("hidden") << PreviewHistory::Hidden;
+    QTest::newRow("changed while hidden") << PreviewHistory::ChangedHidden;
+    // clang-format on
+}
+
+void TestSending::sendsTheSelectedPicture()
+{
+    // A double-click on a picture entry leaves that entry's picture (a.jpg)
+    // on the clipboard, whether or not the preview shows it.
+    QFETCH(PreviewHistory, history);
+    doubleClickPictureEntry(history, 1);
+    if (QTest::currentTestFailed())
+        return;
 
     const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(40, 30));
+    const QColor colour = copied.pixelColor(20, 15);
+    QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
+    // The item editor starts from the same picture.
     const QImage editorPicture = w->previewPicture();
-    if (notice.isEmpty()) {
-        QCOMPARE(copied.size(), QSize(40, 30));
-        const QColor colour = copied.pixelColor(20, 15);
-        QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
-        // The item editor starts from the same picture.
-        QVERIFY(!editorPicture.isNull());
-        QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
-        QVERIFY(pictureNotice(*w)->isHidden());
-    } else {
-        QVERIFY(copied.isNull());
-        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-        QVERIFY(editorPicture.isNull());
-        QVERIFY(pictureNotice(*w)->isVisible());
-        QCOMPARE(pictureNoticeText(*w)->text(), notice);
-        // Over the list while the preview is hidden, over the picture box
-        // when it is shown.
-        const QWidget *under = history == PreviewHistory::Shown ? static_cast<QWidget *>(previewPicture(*w))
-                                                                : static_cast<QWidget *>(itemList(*w));
-        QVERIFY(under->geometry().contains(pictureNotice(*w)->geometry().center()));
-    }
+    QVERIFY(!editorPicture.isNull());
+    QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
+    QVERIFY(pictureNotice(*w)->isHidden());
+    QCOMPARE(previewPicture(*w)->isVisible(), history == PreviewHistory::Shown);
+}
+
+void TestSending::unreadablePictureSendsNothing_data()
+{
+    QTest::addColumn<PreviewHistory>("history");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("notice");
+
+    const QString gone = QStringLiteral("此图片的文件已丢失!");
+    const QString words = QStringLiteral("不是图片文件");
+    const QString huge = QStringLiteral("图片太大");
+    // clang-format off
+    QTest::newRow("shown: missing") << PreviewHistory::Shown << 4 << gone;
+    QTest::newRow("hidden: missing") << PreviewHistory::Hidden << 4 << gone;
+    QTest::newRow("changed while hidden: missing") << PreviewHistory::ChangedHidden << 4 << gone;
+    QTest::newRow("shown: not a picture") << PreviewHistory::Shown << 5 << words;
+    QTest::newRow("hidden: not a picture") << PreviewHistory::Hidden << 5 << words;
+    QTest::newRow("changed while hidden: not a picture") << PreviewHistory::ChangedHidden << 5 << words;
+    QTest::newRow("shown: too big") << PreviewHistory::Shown << 6 << huge;
+    QTest::newRow("hidden: too big") << PreviewHistory::Hidden << 6 << huge;
+    QTest::newRow("changed while hidden: too big") << PreviewHistory::ChangedHidden << 6 << huge;
+    // clang-format on
+}
+
+void TestSending::unreadablePictureSendsNothing()
+{
+    // A picture entry whose file can't be read leaves nothing on the
+    // clipboard, whether or not the preview shows it, and a notice says why.
+    QFETCH(PreviewHistory, history);
+    QFETCH(int, row);
+    QFETCH(QString, notice);
+    doubleClickPictureEntry(history, row);
+    if (QTest::currentTestFailed())
+        return;
+
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    QVERIFY(w->previewPicture().isNull()); // nothing for the item editor either
+    QVERIFY(pictureNotice(*w)->isVisible());
+    QCOMPARE(pictureNoticeText(*w)->text(), notice);
+    // Over the list while the preview is hidden, over the picture box when it
+    // is shown.
+    const QWidget *under = history == PreviewHistory::Shown ? static_cast<QWidget *>(previewPicture(*w))
+                                                            : static_cast<QWidget *>(itemList(*w));
+    QVERIFY(under->geometry().contains(pictureNotice(*w)->geometry().center()));
     QCOMPARE(previewPicture(*w)->isVisible(), history == PreviewHistory::Shown);
 }
 
