@@ -130,7 +130,7 @@ void TestMainWindow::lowerCaseTrueHidesPreview()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nshowTxt=\"true\"\r\n"));
     f.form->load();
-    QVERIFY(!f.form->state().previewShown);
+    QVERIFY(!f.form->items().previewShown());
     QVERIFY(previewEdit(*f.form)->isHidden());
     QCOMPARE(f.form->items().listArea().height, f.form->clientHeight() - f.form->items().listArea().top);
 }

@@ -617,7 +617,7 @@ void TestReorder::previewToggle()
         w->commands().choose(MenuItem::ReorderCategories);
     w->commands().choose(MenuItem::TogglePreview);
 
-    QCOMPARE(w->state().previewShown, expected);
+    QCOMPARE(w->items().previewShown(), expected);
     QCOMPARE(previewEdit(*w)->isHidden(), !expected || categories);
     QVERIFY(previewPicture(*w)->isHidden());
     QCOMPARE(categoryOrderList(*w)->isHidden(), !categories);

@@ -305,10 +305,10 @@ void TestSending::doubleClickPictureEntry(PreviewHistory history, int row)
         QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 2));
         QCOMPARE(previewPicture(*w)->image().size(), QSize(1, 1));
         w->commands().choose(MenuItem::TogglePreview); // "显示预览框": off
-        QVERIFY(!w->state().previewShown);
+        QVERIFY(!w->items().previewShown());
         QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 3));
     }
-    QCOMPARE(w->state().previewShown, history == PreviewHistory::Shown);
+    QCOMPARE(w->items().previewShown(), history == PreviewHistory::Shown);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
     const QPoint at = entryPoint(itemList(*w), row);

@@ -186,7 +186,7 @@ void CommandMenu::layOut()
     m_panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
     m_panel->raise();
     m_items->at(menuItemIndex(MenuItem::TogglePreview))
-        ->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+        ->setCaption(w.items().previewShown() ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 } // namespace mainwin

@@ -113,7 +113,7 @@ bool MenuCommands::run(MenuItem item)
 
 void MenuCommands::togglePreview()
 {
-    w.items().setPreviewShown(!w.state().previewShown);
+    w.items().setPreviewShown(!w.items().previewShown());
 }
 
 void MenuCommands::moveCategory(int d)

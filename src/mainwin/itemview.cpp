@@ -235,7 +235,7 @@ void ItemView::showPictureProblem(send::PictureStatus status, const QString &pat
     m_pictureBox->setImage(QImage());
     m_noticeText->setText(send::pictureProblemText(status));
     m_noticeText->adjustSize();
-    if (w.state().previewShown) {
+    if (m_previewShown) {
         m_noticeArea.top = (m_pictureArea.height - kNoticeHeight) / 2 + m_pictureArea.top;
         m_noticeArea.left = (m_previewArea.width - kNoticeWidth) / 2;
     } else {
@@ -253,7 +253,7 @@ void ItemView::showPictureProblem(send::PictureStatus status, const QString &pat
 
 QSize ItemView::previewBox() const
 {
-    if (!w.state().previewShown)
+    if (!m_previewShown)
         return QSize();
     return QSize(toPixels(m_pictureArea.width), toPixels(m_pictureArea.height)) * m_pictureBox->devicePixelRatioF();
 }
@@ -298,7 +298,7 @@ void ItemView::showPreview()
         m_previewEdit->hide();
         return;
     }
-    if (!w.state().previewShown) {
+    if (!m_previewShown) {
         // Nothing is shown, but a picture snippet's picture is still read:
         // sending and the item editor take it from here, and a file that
         // can't be read gets its notice now.
@@ -323,7 +323,7 @@ void ItemView::showPreview()
 void ItemView::splitHeights()
 {
     SplitInput in;
-    in.previewShown = w.state().previewShown;
+    in.previewShown = m_previewShown;
     in.outerHeight = w.outerHeight();
     in.clientHeight = w.clientHeight();
     in.screenHeight = w.screenHeight();
@@ -361,9 +361,16 @@ void ItemView::layoutListAndPreview()
     showPreview();
 }
 
+void ItemView::startWithPreview(bool shown)
+{
+    m_previewShown = shown;
+    if (!shown)
+        hidePreview();
+}
+
 void ItemView::setPreviewShown(bool shown)
 {
-    w.state().previewShown = shown;
+    m_previewShown = shown;
     splitHeights();
     if (shown)
         m_previewArea.width = m_listArea.width;
@@ -395,7 +402,7 @@ void ItemView::extendListToFoot()
 void ItemView::restoreAfterReorder()
 {
     splitHeights();
-    if (w.state().previewShown) {
+    if (m_previewShown) {
         m_previewArea.width = listWidths(w.clientWidth()).listWidth;
         m_pictureArea.width = m_previewArea.width;
         showPicture(store::isPictureSnippet(m_previewText));

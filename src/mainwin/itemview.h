@@ -112,7 +112,11 @@ public:
     // The list starts at `top` under the tabs; the room below is shared
     // between the list and the preview.
     void setListTop(int top);
-    // Shows or hides the preview area under the list.
+    // Whether the preview area under the list is shown; mirrors `showTxt`.
+    bool previewShown() const { return m_previewShown; }
+    // At start, before the first layout: the preview as the settings say.
+    void startWithPreview(bool shown);
+    // Shows or hides the preview area under the list, laying it out.
     void setPreviewShown(bool shown);
     // Hides both preview boxes.
     void hidePreview();
@@ -183,6 +187,7 @@ private:
     TwipsArea m_pictureArea{720, 7020, 1800, 1500};
     TwipsArea m_noticeArea{0, 0, kNoticeWidth, kNoticeHeight};
     QString m_previewText;
+    bool m_previewShown = false;
     bool m_noticeShown = false;
     SnippetPicture m_picture; // the preview text's picture, read once per file version
     std::unique_ptr<EntryToolTips> m_entryTips;

@@ -246,7 +246,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     const QRect frame = normal || !m_normalFrame ? frameGeometry() : *m_normalFrame;
     store::writeWindowSettings(setPath(), toTwips(frame.width()), toTwips(frame.height()), toTwips(frame.x()),
-                               toTwips(frame.y()), m_state.previewShown);
+                               toTwips(frame.y()), m_items->previewShown());
     event->accept();
 }
 

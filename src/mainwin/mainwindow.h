@@ -43,11 +43,10 @@ inline const QString kWindowTitle = QStringLiteral("Velmora");
 
 // State shared by the parts of the main window.
 struct MainWindowState {
-    int categoryCount = 0;     // tabs 1 to categoryCount; mirrors `sun`
-    int categoryLimit = 255;   // highest allowed category count
-    int currentCategory = 1;   // category whose items the item list shows
-    int menuTab = 0;           // category whose tab was last right-clicked
-    bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
+    int categoryCount = 0;   // tabs 1 to categoryCount; mirrors `sun`
+    int categoryLimit = 255; // highest allowed category count
+    int currentCategory = 1; // category whose items the item list shows
+    int menuTab = 0;         // category whose tab was last right-clicked
 };
 
 class MainWindow : public QWidget, public dialogs::DialogHost

@@ -171,9 +171,7 @@ void TabBar::fillWindow(bool previewShown)
     layoutTabs();
     ItemView &items = w.items();
     items.clearList();
-    w.state().previewShown = previewShown;
-    if (!previewShown)
-        items.hidePreview();
+    items.startWithPreview(previewShown);
     // The menu's "显示预览框" item takes its check mark from this flag.
     if (w.state().categoryCount == 0) {
         items.setPreviewText(QString());

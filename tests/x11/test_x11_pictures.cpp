@@ -96,7 +96,7 @@ void TestX11Pictures::initTestCase()
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QVERIFY(!f->form->state().previewShown);
+    QVERIFY(!f->form->items().previewShown());
     QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
 }
 
@@ -124,7 +124,7 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 void TestX11Pictures::toolTipShowsOverPicturePreview()
 {
     f->form->commands().choose(MenuItem::TogglePreview); // "显示预览框": on
-    QVERIFY(f->form->state().previewShown);
+    QVERIFY(f->form->items().previewShown());
     QTRY_VERIFY(previewPicture(*f->form)->isVisible());
     const QPoint over = previewPicture(*f->form)->mapToGlobal(previewPicture(*f->form)->rect().center());
     // Two small moves: Qt wakes tool tips on pointer motion inside a widget.
