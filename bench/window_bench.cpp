@@ -1,8 +1,8 @@
 // Timings of the main window on a large library (offscreen, null platform):
 // start-up until category 1 is listed, and a tab click until a category of
 // 5,000 snippets is listed and its first snippet previewed.
-#include "form1.h"
 #include "librarygen.h"
+#include "mainwindow.h"
 #include "platform/platform.h"
 #include "tabbar.h"
 
@@ -24,10 +24,11 @@ void startUp(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
     for (auto _ : state) {
-        mainwin::Form1 window(g_dataDir, platform);
+        mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        if (window.List1->count() != g_library.categorySizes.value(0)) {
+        const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+        if (list->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
         }
@@ -40,14 +41,15 @@ void startUp(benchmark::State &state)
 void switchTab(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
     const int big = g_library.bigCategory, other = big == 1 ? 2 : 1;
+    const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         window.tabs().click(big);
         QCoreApplication::processEvents();
-        if (window.List1->count() != g_library.bigCategorySize || window.List1->currentRow() != 0) {
+        if (list->count() != g_library.bigCategorySize || list->currentRow() != 0) {
             state.SkipWithError("big category not listed");
             break;
         }

@@ -17,22 +17,42 @@ class ShellOpener;
 
 namespace dialogs {
 
-// The slots of a pending edit command, named after the main window's
-// controls that carry them.
+// The category command the category dialog is opened for.
+enum class CategoryCommand {
+    None,
+    Add,    // a new category, named as typed
+    Rename, // the chosen category gets the name typed
+    Delete, // the chosen category goes, with its snippets
+};
+
+// The snippet command the item editor is opened for.
+enum class SnippetCommand {
+    None,
+    Add,  // a new snippet after the current category's last one
+    Edit, // the selected snippet replaced
+};
+
+// What the delete confirmation deletes.
+enum class DeleteTarget {
+    SelectedSnippet,  // the item list's selected snippet
+    SelectedCategory, // the category selected in the category order list
+};
+
+// The slots of a pending edit command.
 struct PendingSlots {
-    QString Timer0Tag;  // category verb: "add", "edit" or "del"
-    QString Text1Tag;   // category name as typed
-    QString List1Tag;   // category number as decimal text
-    QString Timer1Tag;  // snippet verb: "add" or "edit"
-    QString helpTabTag; // category to preselect in the category dialog
+    CategoryCommand categoryCommand = CategoryCommand::None;
+    QString categoryName;   // category name as typed
+    QString categoryNumber; // category number as decimal text
+    SnippetCommand snippetCommand = SnippetCommand::None;
+    QString preselectedCategory; // category to preselect in the category dialog
 };
 
 // The one-shot timers that apply pending edit commands.
 enum class PendingTimer {
-    Timer0, // category add, rename, delete
-    Timer1, // snippet add, edit
-    Timer6, // delete the selected snippet
-    Timer7, // delete the category selected in the reorder list
+    CategoryCommand,  // category add, rename, delete
+    SnippetCommand,   // snippet add, edit
+    SnippetDeletion,  // delete the selected snippet
+    CategoryDeletion, // delete the category selected in the reorder list
 };
 
 class DialogHost

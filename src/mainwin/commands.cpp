@@ -5,144 +5,120 @@
 #include "dialogs/form16.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
-#include "dialogs/pendingcommands.h"
-#include "dialogs/picturepicker.h"
-#include "form1.h"
 #include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "profile.h"
+#include "mainwindow.h"
 #include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace mainwin {
+
+using dialogs::CategoryCommand;
+using dialogs::SnippetCommand;
 
 QString categoryLimitMessage()
 {
     return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
 }
 
-MenuCommands::MenuCommands(Form1 &window) : w(window)
+MenuCommands::MenuCommands(MainWindow &window) : w(window)
 {
-    QObject::connect(w.menu().zqButtons_H2, &ZqButtonGroup::clicked, &w, [this](int i) { zqButtons_H2_Click(i); });
+    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](MenuItem item) { choose(item); });
 }
 
-void MenuCommands::zqButtons_H2_Click(int i)
+void MenuCommands::choose(MenuItem item)
 {
     w.hideMenu();
-    if (run(i)) {
+    if (run(item)) {
         w.hideMenu();
-        w.items().hideMissingNotice();
+        w.items().hidePictureNotice();
     }
 }
 
-bool MenuCommands::run(int i)
+bool MenuCommands::run(MenuItem item)
 {
     ReorderMode &reorder = w.reorder();
-    switch (i) {
-    case 0: {
+    switch (item) {
+    case MenuItem::About: {
         dialogs::Form16 about(w);
         w.runDialog(about);
         return true;
     }
-    case 1: {
+    case MenuItem::UserGuide: {
         const QString help = helpFilePath();
         if (!help.isEmpty())
             w.platform().shell->openDocument(help);
         return true;
     }
-    case 2:
-        if (reorder.categoryMode())
+    case MenuItem::TogglePreview:
+        if (reorder.mode() == ReorderMode::Mode::Categories)
             return false;
         togglePreview();
         return true;
-    case 3:
+    case MenuItem::MoveCategoryLeft:
         moveCategory(-1);
         return true;
-    case 4:
+    case MenuItem::MoveCategoryRight:
         moveCategory(+1);
         return true;
-    case 5:
+    case MenuItem::AddCategory:
         if (w.state().categoryCount >= w.state().categoryLimit) {
             w.showMessage(categoryLimitMessage());
             return false;
         }
         addCategory();
         return true;
-    case 6:
-        editCategory(QStringLiteral("edit"));
+    case MenuItem::RenameCategory:
+        editCategory(CategoryCommand::Rename);
         return true;
-    case 7:
-        editCategory(QStringLiteral("del"));
+    case MenuItem::DeleteCategory:
+        editCategory(CategoryCommand::Delete);
         return true;
-    case 8:
-        if (reorder.categoryMode()) {
-            reorder.Command4_Click();
+    case MenuItem::ReorderCategories:
+        if (reorder.mode() == ReorderMode::Mode::Categories) {
+            reorder.leave();
             return false;
         }
         reorder.enterCategoryMode();
         return true;
-    case 9:
-        reorder.Command1_Click();
+    case MenuItem::MoveSnippetUp:
+        reorder.moveUp();
         return true;
-    case 10:
-        reorder.Command2_Click();
+    case MenuItem::MoveSnippetDown:
+        reorder.moveDown();
         return true;
-    case 11:
-        editSnippet(QStringLiteral("add"));
+    case MenuItem::AddSnippet:
+        editSnippet(SnippetCommand::Add);
         return true;
-    case 12:
-        editSnippet(QStringLiteral("edit"));
+    case MenuItem::EditSnippet:
+        editSnippet(SnippetCommand::Edit);
         return true;
-    case 13:
-        reorder.Command3_Click();
+    case MenuItem::DeleteSnippet:
+        reorder.deleteSelected();
         return true;
-    case 14:
+    case MenuItem::ReorderSnippets:
         // The menu offers this item during the snippet reorder mode as the
-        // mode's way out, as it offers item 8 during the category mode.
-        if (reorder.snippetMode())
-            reorder.Command4_Click();
+        // mode's way out, as it offers "调整分类顺序" during the category mode.
+        if (reorder.mode() == ReorderMode::Mode::Snippets)
+            reorder.leave();
         else
             reorder.enterSnippetMode();
         return true;
-    default:
-        return true;
     }
+    return true;
 }
 
 void MenuCommands::togglePreview()
 {
-    Form1State &state = w.state();
-    ItemView &v = w.items();
-    state.previewShown = !state.previewShown;
-    if (!state.previewShown) {
-        v.list1.height = w.clientHeight() - v.list1.top;
-    } else {
-        v.splitWithPreview();
-        v.text1.width = v.list1.width;
-    }
-    v.image2 = v.text1;
-    const bool picture = store::isPictureSnippet(v.previewText());
-    w.Image2->setVisible(state.previewShown && picture);
-    w.Text1->setVisible(state.previewShown && !picture);
-    v.apply();
+    w.items().setPreviewShown(!w.items().previewShown());
 }
 
 void MenuCommands::moveCategory(int d)
 {
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     const int k = state.menuTab, j = k + d;
     if (k < 1 || k > state.categoryCount || j < 1 || j > state.categoryCount)
         return;
@@ -158,32 +134,30 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
-        w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+        w.tabs().setSelectedLook(current + d, true);
     if (current >= 1 && current <= state.categoryCount)
-        w.zqButtons_H1->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+        w.tabs().setSelectedLook(current, false);
     state.currentCategory = current + d;
 }
 
 void MenuCommands::addCategory()
 {
-    w.pending().Timer0Tag = QStringLiteral("add");
+    w.pending().categoryCommand = CategoryCommand::Add;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editCategory(const QString &verb)
+void MenuCommands::editCategory(CategoryCommand command)
 {
-    const QString tab = QString::number(w.state().menuTab);
-    w.zqButtons_H1->at(0)->setTag(tab);
-    w.pending().helpTabTag = tab;
-    w.pending().Timer0Tag = verb;
+    w.pending().preselectedCategory = QString::number(w.state().menuTab);
+    w.pending().categoryCommand = command;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editSnippet(const QString &verb)
+void MenuCommands::editSnippet(SnippetCommand command)
 {
-    w.pending().Timer1Tag = verb;
+    w.pending().snippetCommand = command;
     dialogs::Form2 dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }

@@ -1,7 +1,7 @@
 #include "disksync.h"
 
-#include "form1.h"
 #include "itemview.h"
+#include "mainwindow.h"
 #include "profilefile.h"
 #include "reorder.h"
 #include "settings.h"
@@ -9,24 +9,10 @@
 #include "tabbar.h"
 
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
 
 namespace mainwin {
-namespace {
 
-QStringList listEntries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-} // namespace
-
-DiskSync::DiskSync(Form1 &window) : w(window) {}
+DiskSync::DiskSync(MainWindow &window) : w(window) {}
 
 void DiskSync::reload()
 {
@@ -40,7 +26,7 @@ bool DiskSync::syncTabs()
 {
     const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
     const QStringList names = store::readCategoryNames(w.setPath(), count.count);
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     QStringList shown;
     for (int n = 1; n <= state.categoryCount; ++n)
         shown << w.tabs().caption(n);
@@ -61,14 +47,10 @@ bool DiskSync::syncTabs()
     }
     if (state.currentCategory > state.categoryCount)
         state.currentCategory = qMax(1, state.categoryCount);
-    w.tabs().cp2();
+    w.tabs().layoutTabs();
     w.tabs().markSelected(state.currentCategory);
-    if (w.reorder().categoryMode()) {
-        const QSignalBlocker blocker(w.List2);
-        w.List2->clear();
-        w.List2->addItems(names);
-        w.List2->setCurrentRow(state.categoryCount > 0 ? state.currentCategory - 1 : -1);
-    }
+    if (w.reorder().mode() == ReorderMode::Mode::Categories)
+        w.reorder().showCategoryNames(names, state.categoryCount > 0 ? state.currentCategory - 1 : -1);
     return true;
 }
 
@@ -81,15 +63,16 @@ void DiskSync::syncList(int selectRow)
     QStringList entries;
     for (const QString &item : items)
         entries << store::listDisplayString(item);
-    const int oldRow = w.List1->currentRow();
-    if (entries == listEntries(w.List1) && (selectRow < 0 || selectRow == oldRow))
+    ItemView &view = w.items();
+    const int oldRow = view.currentRow();
+    if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow))
         return;
 
     int row = selectRow;
     if (row < 0 && oldRow >= 0) {
         // The entry shown in the preview, wherever it is now; else the same
         // row, or the last one.
-        const QString shown = w.items().previewText();
+        const QString shown = view.previewText();
         for (int i = 0; i < items.size() && row < 0; ++i)
             if (store::toMemoryForm(items[i]) == shown)
                 row = i;
@@ -100,19 +83,14 @@ void DiskSync::syncList(int selectRow)
         row = 0;
     if (row >= items.size())
         row = int(items.size()) - 1;
-    const QSignalBlocker blocker(w.List1);
-    if (entries != listEntries(w.List1)) {
-        w.List1->clear();
-        w.List1->addItems(entries);
-    }
-    w.List1->setCurrentRow(row);
+    view.setEntriesQuietly(entries, row);
 }
 
 void DiskSync::syncPreview()
 {
-    if (!w.Command1->isHidden())
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
-    const int row = w.List1->currentRow();
+    const int row = w.items().currentRow();
     QString value;
     if (row >= 0) {
         const QStringList items = store::readCategoryItems(w.kjPath(), w.state().currentCategory);
@@ -122,7 +100,7 @@ void DiskSync::syncPreview()
     if (value == w.items().previewText())
         return;
     w.items().setPreviewText(value);
-    w.items().showtu();
+    w.items().showPreview();
 }
 
 QStringList DiskSync::problems() const

@@ -2,46 +2,87 @@
 
 #include "datadir.h"
 #include "entrytooltips.h"
-#include "send/pictureloader.h"
-
-#include "form1.h"
-#include "layout.h"
+#include "fonts.h"
+#include "listbox.h"
+#include "mainwindow.h"
 #include "picturebox.h"
+#include "placement.h"
 #include "profile.h"
+#include "reorder.h"
+#include "send/pictureloader.h"
 #include "snippets.h"
+#include "statusline.h"
 #include "tabbar.h"
 
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QSignalBlocker>
 
 namespace mainwin {
-namespace {
 
-void place(QWidget *widget, const TwipsRect &r, int topOffsetPx = 0)
+ItemView::ItemView(MainWindow &window) : w(window)
 {
-    widget->setGeometry(toPixels(r.left), toPixels(r.top) + topOffsetPx, qMax(0, toPixels(r.width)),
-                        qMax(0, toPixels(r.height) - topOffsetPx));
-}
-
-} // namespace
-
-ItemView::ItemView(Form1 &window)
-    : w(window), m_entryTips(std::make_unique<EntryToolTips>(w.List1, [this](int row) { return entryFullText(row); }))
-{
+    createWidgets();
+    m_entryTips = std::make_unique<EntryToolTips>(m_list, [this](int row) { return entryFullText(row); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { onItemSelected(); });
+    connect(m_pictureBox, &PictureBox::pressed, this, &ItemView::picturePressed);
+    connect(m_pictureBox, &PictureBox::released, this, &ItemView::pictureReleased);
+    connect(m_pictureBox, &PictureBox::doubleClicked, this, &ItemView::pictureDoubleClicked);
 }
 
 ItemView::~ItemView() = default;
 
+void ItemView::createWidgets()
+{
+    const QFont listFont = chineseFont(12);
+
+    m_list = new QListWidget(&w);
+    m_list->setObjectName(QStringLiteral("itemList"));
+    m_list->setFont(listFont);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true); // every entry is one line high
+
+    m_previewEdit = new QPlainTextEdit(&w);
+    m_previewEdit->setObjectName(QStringLiteral("previewEdit"));
+    m_previewEdit->setFont(listFont);
+    m_previewEdit->setReadOnly(true);
+    m_previewEdit->setFocusPolicy(Qt::NoFocus);
+    m_previewEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_pictureBox = new PictureBox(&w);
+    m_pictureBox->setObjectName(QStringLiteral("previewPicture"));
+    m_pictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+
+    m_notice = new QFrame(&w);
+    m_notice->setObjectName(QStringLiteral("pictureNotice"));
+    m_notice->setFrameShape(QFrame::NoFrame);
+    m_notice->resize(toPixels(kNoticeWidth), toPixels(kNoticeHeight));
+    m_noticeText = new QLabel(QStringLiteral("此图片的文件已丢失!"), m_notice);
+    m_noticeText->setObjectName(QStringLiteral("pictureNoticeText"));
+    m_noticeText->setFont(listFont);
+    m_noticeText->setAutoFillBackground(true);
+    m_noticeText->setStyleSheet(QStringLiteral("background-color: white;"));
+    m_noticeText->move(toPixels(90), toPixels(90));
+    m_noticeText->adjustSize();
+    m_notice->hide();
+}
+
+void ItemView::setUpList()
+{
+    setHorizontalExtent(m_list, 4000);
+    SetListItemHeight(m_list, roundEven(m_list->font().pointSizeF() + 8));
+}
+
 QString ItemView::entryFullText(int row) const
 {
-    const QListWidgetItem *item = w.List1->item(row);
+    const QListWidgetItem *item = m_list->item(row);
     if (!item)
         return QString();
-    const QString content = store::toMemoryForm(
-        ReadINI(QString::number(w.state().currentCategory), QString::number(row + 1), QString(), w.kjPath()));
+    const QString content = storedSnippet(w.state().currentCategory, row);
     if (store::isPictureSnippet(content) || store::listDisplayString(content) != item->text())
         return item->text();
     return content;
@@ -49,14 +90,13 @@ QString ItemView::entryFullText(int row) const
 
 void ItemView::apply()
 {
-    const int barPx = w.writeErrorBar->isHidden() ? 0 : w.writeErrorBar->height();
-    place(w.List1, list1, barPx);
-    place(w.List2, list2, barPx);
-    place(w.Text1, text1);
-    place(w.Image2, image2);
-    place(w.Frame1, frame1);
-    if (barPx)
-        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), qMax(0, toPixels(list1.width)), barPx);
+    const int barPx = w.statusLine().shownHeight();
+    placeInTwips(m_list, m_listArea, barPx);
+    w.reorder().placeList();
+    placeInTwips(m_previewEdit, m_previewArea);
+    placeInTwips(m_pictureBox, m_pictureArea);
+    placeInTwips(m_notice, m_noticeArea);
+    w.statusLine().placeOver(m_listArea);
 }
 
 void ItemView::setPreviewText(const QString &text)
@@ -64,7 +104,12 @@ void ItemView::setPreviewText(const QString &text)
     m_previewText = text;
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    w.Text1->setPlainText(shown);
+    m_previewEdit->setPlainText(shown);
+}
+
+QImage ItemView::previewImage() const
+{
+    return m_pictureBox->image();
 }
 
 int ItemView::fillList(int category)
@@ -74,54 +119,143 @@ int ItemView::fillList(int category)
     entries.reserve(items.size());
     for (const QString &item : items)
         entries.append(store::listDisplayString(item));
-    w.List1->addItems(entries);
-    if (w.List1->count() > 0)
-        w.List1->setCurrentRow(0);
-    return w.List1->count();
+    m_list->addItems(entries);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    return m_list->count();
 }
 
-void ItemView::List1_Click()
+void ItemView::clearList()
 {
-    if (!w.Command1->isHidden())
+    m_list->clear();
+}
+
+void ItemView::showNoCategory()
+{
+    m_list->clear();
+    setPreviewText(QString());
+    m_pictureBox->setImage(QImage());
+}
+
+QStringList ItemView::entries() const
+{
+    return listEntries(m_list);
+}
+
+int ItemView::entryCount() const
+{
+    return m_list->count();
+}
+
+int ItemView::currentRow() const
+{
+    return m_list->currentRow();
+}
+
+QString ItemView::currentEntryText() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item ? item->text() : QString();
+}
+
+void ItemView::selectRow(int row)
+{
+    m_list->setCurrentRow(row);
+}
+
+void ItemView::selectRowAt(const QPoint &viewportPos)
+{
+    const QModelIndex index = m_list->indexAt(viewportPos);
+    if (!index.isValid())
         return;
-    const QString value = ReadINI(QString::number(w.state().currentCategory),
-                                  QString::number(w.List1->currentRow() + 1), QString(), w.kjPath());
-    setPreviewText(store::toMemoryForm(value));
-    showtu();
+    if (index.row() == m_list->currentRow())
+        onItemSelected();
+    else
+        m_list->setCurrentRow(index.row());
+}
+
+QPoint ItemView::listPoint(const QPoint &viewportPos) const
+{
+    return m_list->viewport()->mapTo(m_list, viewportPos);
+}
+
+void ItemView::setEntriesQuietly(const QStringList &entries, int row)
+{
+    const QSignalBlocker blocker(m_list);
+    if (entries != listEntries(m_list)) {
+        m_list->clear();
+        m_list->addItems(entries);
+    }
+    m_list->setCurrentRow(row);
+}
+
+void ItemView::setEntryText(int row, const QString &text)
+{
+    m_list->item(row)->setText(text);
+}
+
+void ItemView::moveCurrentEntry(int insertAt, int removeAt, int selectRow)
+{
+    moveCurrentRow(m_list, insertAt, removeAt, selectRow);
+}
+
+void ItemView::removeEntry(int row)
+{
+    removeRowSelectingPrevious(m_list, row);
+}
+
+void ItemView::onItemSelected()
+{
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
+        return;
+    setPreviewText(storedSnippet(w.state().currentCategory, m_list->currentRow()));
+    showPreview();
+}
+
+QString ItemView::storedSnippet(int category, int row) const
+{
+    return store::toMemoryForm(
+        store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }
 
 void ItemView::showPicture(bool show)
 {
-    w.Image2->setVisible(show);
-    w.Text1->setVisible(!show);
+    m_pictureBox->setVisible(show);
+    m_previewEdit->setVisible(!show);
+}
+
+void ItemView::hidePreview()
+{
+    m_previewEdit->hide();
+    m_pictureBox->hide();
 }
 
 void ItemView::showPictureProblem(send::PictureStatus status, const QString &path)
 {
-    w.Image2->setImage(QImage());
-    w.Label1->setText(send::pictureProblemText(status));
-    w.Label1->adjustSize();
-    if (w.state().previewShown) {
-        frame1.top = (image2.height - kFrame1Height) / 2 + image2.top;
-        frame1.left = (text1.width - kFrame1Width) / 2;
+    m_pictureBox->setImage(QImage());
+    m_noticeText->setText(send::pictureProblemText(status));
+    m_noticeText->adjustSize();
+    if (m_previewShown) {
+        m_noticeArea.top = (m_pictureArea.height - kNoticeHeight) / 2 + m_pictureArea.top;
+        m_noticeArea.left = (m_previewArea.width - kNoticeWidth) / 2;
     } else {
         // No preview box: the notice sits at the foot of the list.
-        frame1.top = list1.top + list1.height - kFrame1Height - kHiddenNoticeMargin;
-        frame1.left = (list1.width - kFrame1Width) / 2;
+        m_noticeArea.top = m_listArea.top + m_listArea.height - kNoticeHeight - kHiddenNoticeMargin;
+        m_noticeArea.left = (m_listArea.width - kNoticeWidth) / 2;
     }
-    place(w.Frame1, frame1);
-    w.Frame1->show();
-    w.Frame1->raise();
+    placeInTwips(m_notice, m_noticeArea);
+    m_notice->show();
+    m_notice->raise();
     m_noticeShown = true;
-    w.Label1->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path : path);
-    w.Image2->setTag(QString());
+    m_noticeText->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path : path);
+    m_pictureBox->setTag(QString());
 }
 
 QSize ItemView::previewBox() const
 {
-    if (!w.state().previewShown)
+    if (!m_previewShown)
         return QSize();
-    return QSize(toPixels(image2.width), toPixels(image2.height)) * w.Image2->devicePixelRatioF();
+    return QSize(toPixels(m_pictureArea.width), toPixels(m_pictureArea.height)) * m_pictureBox->devicePixelRatioF();
 }
 
 void ItemView::loadPicture()
@@ -133,10 +267,10 @@ void ItemView::loadPicture()
         showPictureProblem(picture.status, path);
         return;
     }
-    hideMissingNotice();
-    if (w.Image2->image().cacheKey() != picture.image.cacheKey())
-        w.Image2->setImage(picture.image);
-    w.Image2->setTag(file);
+    hidePictureNotice();
+    if (m_pictureBox->image().cacheKey() != picture.image.cacheKey())
+        m_pictureBox->setImage(picture.image);
+    m_pictureBox->setTag(file);
 }
 
 QImage ItemView::pictureForSending()
@@ -152,14 +286,19 @@ QImage ItemView::pictureForSending()
     return picture.image;
 }
 
-void ItemView::showtu()
+QString ItemView::pictureFile() const
 {
-    if (!w.List2->isHidden()) {
-        w.Image2->hide();
-        w.Text1->hide();
+    return m_pictureBox->tag();
+}
+
+void ItemView::showPreview()
+{
+    if (w.reorder().mode() == ReorderMode::Mode::Categories) {
+        m_pictureBox->hide();
+        m_previewEdit->hide();
         return;
     }
-    if (!w.state().previewShown) {
+    if (!m_previewShown) {
         // Nothing is shown, but a picture snippet's picture is still read:
         // sending and the item editor take it from here, and a file that
         // can't be read gets its notice now.
@@ -167,13 +306,13 @@ void ItemView::showtu()
             loadPicture();
         } else {
             m_picture.dropFull();
-            hideMissingNotice();
+            hidePictureNotice();
         }
         return;
     }
     if (!store::isPictureSnippet(m_previewText)) {
         m_picture.dropFull();
-        hideMissingNotice();
+        hidePictureNotice();
         showPicture(false);
         return;
     }
@@ -181,58 +320,122 @@ void ItemView::showtu()
     showPicture(true);
 }
 
-void ItemView::splitWithPreview()
+void ItemView::splitHeights()
 {
     SplitInput in;
-    in.previewShown = true;
+    in.previewShown = m_previewShown;
     in.outerHeight = w.outerHeight();
     in.clientHeight = w.clientHeight();
     in.screenHeight = w.screenHeight();
     in.helpTop = w.tabs().tabTop(0);
-    in.listTop = list1.top;
+    in.listTop = m_listArea.top;
     const ListSplit split = splitListAndPreview(in);
-    list1.height = split.listHeight;
-    text1.height = split.textHeight;
-    text1.top = split.textTop;
+    m_listArea.height = split.listHeight;
+    if (in.previewShown) {
+        m_previewArea.height = split.textHeight;
+        m_previewArea.top = split.textTop;
+        m_pictureArea.top = m_previewArea.top;
+        m_pictureArea.height = m_previewArea.height;
+    }
 }
 
-void ItemView::buju3()
+void ItemView::setListTop(int top)
+{
+    m_listArea.top = top;
+    splitHeights();
+    apply();
+}
+
+void ItemView::layoutListAndPreview()
 {
     const int width = listWidths(w.clientWidth()).listWidth;
-    list1.width = width;
-    text1.width = width;
-    image2.width = width;
-    if (w.state().previewShown) {
-        splitWithPreview();
-    } else {
-        list1.height = w.clientHeight() - list1.top;
-    }
-    list2.left = list1.left;
-    text1.left = list1.left;
-    w.Command1->hide();
-    w.Command2->hide();
-    w.Command3->hide();
-    w.Command4->hide();
-    if (!w.List2->isHidden()) {
-        if (w.List2->count() > 0 && w.List2->currentRow() >= 0)
-            w.state().currentCategory = w.List2->currentRow() + 1;
-        w.List2->hide();
-        w.tabs().click(w.state().currentCategory);
-    }
-    image2 = text1;
+    m_listArea.width = width;
+    m_previewArea.width = width;
+    m_pictureArea.width = width;
+    splitHeights();
+    w.reorder().setListLeft(m_listArea.left);
+    m_previewArea.left = m_listArea.left;
+    w.reorder().cancel();
+    m_pictureArea = m_previewArea;
     apply();
-    showtu();
+    showPreview();
 }
 
-void ItemView::hideMissingNotice()
+void ItemView::startWithPreview(bool shown)
 {
-    w.Frame1->hide();
+    m_previewShown = shown;
+    if (!shown)
+        hidePreview();
+}
+
+void ItemView::setPreviewShown(bool shown)
+{
+    m_previewShown = shown;
+    splitHeights();
+    if (shown)
+        m_previewArea.width = m_listArea.width;
+    m_pictureArea = m_previewArea;
+    const bool picture = store::isPictureSnippet(m_previewText);
+    m_pictureBox->setVisible(shown && picture);
+    m_previewEdit->setVisible(shown && !picture);
+    apply();
+}
+
+void ItemView::makeRoomForReorder(int width)
+{
+    m_listArea.width = width;
+    m_previewArea.width = width;
+    m_pictureArea.width = width;
+    hidePreview();
+}
+
+void ItemView::setListWidth(int width)
+{
+    m_listArea.width = width;
+}
+
+void ItemView::extendListToFoot()
+{
+    m_listArea.height = w.clientHeight() - m_listArea.top;
+}
+
+void ItemView::restoreAfterReorder()
+{
+    splitHeights();
+    if (m_previewShown) {
+        m_previewArea.width = listWidths(w.clientWidth()).listWidth;
+        m_pictureArea.width = m_previewArea.width;
+        showPicture(store::isPictureSnippet(m_previewText));
+    } else {
+        hidePreview();
+    }
+    apply();
+}
+
+void ItemView::hidePictureNotice()
+{
+    m_notice->hide();
     m_noticeShown = false;
 }
 
-void ItemView::Text1_Click()
+void ItemView::onPreviewClicked()
 {
     w.hideMenu();
+}
+
+ItemView::Area ItemView::areaOf(const QObject *watched) const
+{
+    if (watched == m_list->viewport())
+        return Area::List;
+    if (watched == m_previewEdit->viewport())
+        return Area::Preview;
+    return Area::Other;
+}
+
+void ItemView::watchMouse(QObject *filter)
+{
+    m_list->viewport()->installEventFilter(filter);
+    m_previewEdit->viewport()->installEventFilter(filter);
 }
 
 } // namespace mainwin

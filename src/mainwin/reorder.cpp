@@ -1,111 +1,197 @@
 #include "reorder.h"
 
 #include "categorychanges.h"
+#include "commandmenu.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
-#include "dialogs/rundialog.h"
-#include "form1.h"
+#include "fonts.h"
 #include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
+#include "listbox.h"
+#include "mainwindow.h"
+#include "placement.h"
 #include "profile.h"
-#include "settings.h"
 #include "snippets.h"
+#include "statusline.h"
 #include "tabbar.h"
 
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace mainwin {
+namespace {
 
-ReorderMode::ReorderMode(Form1 &window) : w(window)
+// The buttons' size in twips, as they are shown.
+constexpr int kButtonWidth = 675;
+constexpr int kButtonHeights[4] = {765, 735, 765, 765};
+
+QPushButton *reorderButton(QWidget *parent, const QString &name, const QString &caption, const QColor &colour)
 {
-    QObject::connect(w.Command1, &QPushButton::clicked, &w, [this] { Command1_Click(); });
-    QObject::connect(w.Command2, &QPushButton::clicked, &w, [this] { Command2_Click(); });
-    QObject::connect(w.Command3, &QPushButton::clicked, &w, [this] { Command3_Click(); });
-    QObject::connect(w.Command4, &QPushButton::clicked, &w, [this] { Command4_Click(); });
-    QObject::connect(w.List2, &QListWidget::currentRowChanged, &w, [this] { List2_Click(); });
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }").arg(colour.name()));
+    button->hide();
+    return button;
 }
 
-bool ReorderMode::categoryMode() const
+} // namespace
+
+ReorderMode::ReorderMode(MainWindow &window) : w(window)
 {
-    return !w.List2->isHidden();
+    createWidgets();
+    connect(m_buttons[0], &QPushButton::clicked, this, [this] { moveUp(); });
+    connect(m_buttons[1], &QPushButton::clicked, this, [this] { moveDown(); });
+    connect(m_buttons[2], &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(m_buttons[3], &QPushButton::clicked, this, [this] { leave(); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { onCategoryRowSelected(); });
+    // A left click on the list closes the command menu, as one on the item
+    // list does.
+    m_list->viewport()->installEventFilter(this);
 }
 
-bool ReorderMode::snippetMode() const
+void ReorderMode::createWidgets()
 {
-    return !w.Command1->isHidden() && w.List2->isHidden();
+    m_list = new QListWidget(&w);
+    m_list->setObjectName(QStringLiteral("categoryOrderList"));
+    m_list->setFont(chineseFont(12));
+    m_list->setUniformItemSizes(true);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->hide();
+
+    const QColor green(192, 255, 192), red(255, 192, 192);
+    m_buttons = {
+        reorderButton(&w, QStringLiteral("upButton"), QStringLiteral("向上"), green),
+        reorderButton(&w, QStringLiteral("downButton"), QStringLiteral("向下"), green),
+        reorderButton(&w, QStringLiteral("deleteButton"), QStringLiteral("删除"), red),
+        reorderButton(&w, QStringLiteral("leaveButton"), QStringLiteral("→"), green),
+    };
+}
+
+bool ReorderMode::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        w.menu().hide();
+    return false;
+}
+
+void ReorderMode::setUpList()
+{
+    SetListItemHeight(m_list, roundEven(m_list->font().pointSizeF() + 8));
+}
+
+void ReorderMode::setListLeft(int left)
+{
+    m_listArea.left = left;
+}
+
+void ReorderMode::setListTop(int top)
+{
+    m_listArea.top = top;
+}
+
+void ReorderMode::placeList()
+{
+    placeInTwips(m_list, m_listArea, w.statusLine().shownHeight());
 }
 
 void ReorderMode::layoutColumn()
 {
-    ItemView &v = w.items();
-    const int heights[4] = {toTwips(w.Command1->height()), toTwips(w.Command2->height()), toTwips(w.Command3->height()),
-                            toTwips(w.Command4->height())};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.list1.left, v.list1.top, heights);
-    QPushButton *buttons[4] = {w.Command1, w.Command2, w.Command3, w.Command4};
+    const TwipsArea &list = w.items().listArea();
+    int heights[4];
     for (int i = 0; i < 4; ++i)
-        buttons[i]->move(buttons[i]->x(), toPixels(col.tops[i]));
-    v.list2.height = w.clientHeight() - v.list2.top;
-    v.apply();
+        heights[i] = toTwips(m_buttons[i]->height());
+    const ReorderColumn col = reorderColumn(w.clientWidth(), list.left, list.top, heights);
+    for (int i = 0; i < 4; ++i)
+        m_buttons[i]->move(m_buttons[i]->x(), toPixels(col.tops[i]));
+    m_listArea.height = w.clientHeight() - m_listArea.top;
+    w.items().apply();
 }
 
-void ReorderMode::showColumn()
+void ReorderMode::showColumn(const ReorderColumn &column)
 {
-    ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
-    const int heights[4] = {765, 735, 765, 765};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.list1.left, v.list1.top, heights);
-    QPushButton *buttons[4] = {w.Command1, w.Command2, w.Command3, w.Command4};
     for (int i = 0; i < 4; ++i) {
-        buttons[i]->setGeometry(toPixels(col.left), toPixels(col.tops[i]), toPixels(675), toPixels(heights[i]));
-        buttons[i]->show();
-        buttons[i]->raise();
+        m_buttons[i]->setGeometry(toPixels(column.left), toPixels(column.tops[i]), toPixels(kButtonWidth),
+                                  toPixels(kButtonHeights[i]));
+        m_buttons[i]->show();
+        m_buttons[i]->raise();
     }
+}
+
+void ReorderMode::hideColumn()
+{
+    for (QPushButton *button : m_buttons)
+        button->hide();
+}
+
+void ReorderMode::begin(Mode mode)
+{
+    m_mode = mode;
+    ItemView &v = w.items();
+    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);
+    v.makeRoomForReorder(col.listWidth);
+    showColumn(col);
 }
 
 void ReorderMode::enterCategoryMode()
 {
+    begin(Mode::Categories);
     ItemView &v = w.items();
-    showColumn();
-    w.List2->blockSignals(true);
-    w.List2->clear();
+    m_list->blockSignals(true);
+    m_list->clear();
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        w.List2->addItem(w.tabs().caption(n));
-    w.List2->blockSignals(false);
-    v.text1.width = w.clientWidth() - 1000;
-    v.image2.width = v.text1.width;
-    w.Text1->hide();
-    w.Image2->hide();
-    v.list2 = {v.list1.left, v.list1.top, v.list1.width, w.clientHeight() - v.list1.top};
-    w.List2->show();
-    w.List2->raise();
+        m_list->addItem(w.tabs().caption(n));
+    m_list->blockSignals(false);
+    const TwipsArea &list = v.listArea();
+    m_listArea = {list.left, list.top, list.width, w.clientHeight() - list.top};
+    m_list->show();
+    m_list->raise();
     v.apply();
-    if (w.List2->count() > 0)
-        w.List2->setCurrentRow(w.state().currentCategory - 1);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(w.state().currentCategory - 1);
 }
 
 void ReorderMode::enterSnippetMode()
 {
+    begin(Mode::Snippets);
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
-    v.text1.width = w.clientWidth() - 1000;
-    v.image2.width = v.text1.width;
-    w.Text1->hide();
-    w.Image2->hide();
-    showColumn();
-    v.list1.height = w.clientHeight() - v.list1.top;
+    v.extendListToFoot();
     v.apply();
 }
 
-void ReorderMode::List2_Click()
+void ReorderMode::onCategoryRowSelected()
 {
-    const int row = w.List2->currentRow();
-    if (w.List2->count() == 0 || row < 0)
+    const int row = m_list->currentRow();
+    if (m_list->count() == 0 || row < 0)
         return;
     w.tabs().markSelected(row + 1);
     w.state().currentCategory = row + 1;
+}
+
+int ReorderMode::selectedCategoryRow() const
+{
+    return m_list->currentRow();
+}
+
+void ReorderMode::selectCategoryRow(int row)
+{
+    if (row < m_list->count())
+        m_list->setCurrentRow(row);
+}
+
+void ReorderMode::showCategoryNames(const QStringList &names, int row)
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    m_list->addItems(names);
+    m_list->setCurrentRow(row);
+}
+
+void ReorderMode::removeSelectedCategoryRow()
+{
+    removeRowSelectingPrevious(m_list, m_list->currentRow());
 }
 
 void ReorderMode::moveCategory(int from, int to, int newRow)
@@ -117,17 +203,12 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
     w.tabs().setCaption(to, a);
-    const int selected = w.List2->currentRow();
-    const QString text = w.List2->item(selected)->text();
-    w.List2->blockSignals(true);
-    w.List2->insertItem(newRow < selected ? newRow : newRow + 1, text);
-    delete w.List2->takeItem(newRow < selected ? selected + 1 : selected);
-    w.List2->setCurrentRow(-1);
-    w.List2->blockSignals(false);
-    w.List2->setCurrentRow(newRow);
-    w.tabs().cp2();
-    if (w.List2->count() > 0)
-        w.tabs().markSelected(w.List2->currentRow() + 1);
+    const int selected = m_list->currentRow();
+    moveCurrentRow(m_list, newRow < selected ? newRow : newRow + 1, newRow < selected ? selected + 1 : selected,
+                   newRow);
+    w.tabs().layoutTabs();
+    if (m_list->count() > 0)
+        w.tabs().markSelected(m_list->currentRow() + 1);
 }
 
 void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int select)
@@ -141,97 +222,92 @@ void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int sele
     const QString valueA = a < b ? *values[0] : *values[1];
     const QString valueB = a < b ? *values[1] : *values[0];
     w.items().setPreviewText(store::toMemoryForm(valueA));
-    WriteINIEntries(QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}}, w.kjPath());
-    const QString text = w.List1->currentItem()->text();
-    w.List1->blockSignals(true);
-    w.List1->insertItem(insertAt, text);
-    delete w.List1->takeItem(removeAt);
-    w.List1->setCurrentRow(-1);
-    w.List1->blockSignals(false);
-    w.List1->setCurrentRow(select);
+    store::writeValues(w.kjPath(), QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}});
+    w.items().moveCurrentEntry(insertAt, removeAt, select);
 }
 
-void ReorderMode::Command1_Click()
+void ReorderMode::moveUp()
 {
-    if (categoryMode()) {
-        const int a = w.List2->currentRow();
-        if (a < 0)
-            return;
-        if (a > 0)
+    const int a = m_mode == Mode::Categories ? m_list->currentRow() : w.items().currentRow();
+    if (a < 0)
+        return;
+    if (a > 0) {
+        if (m_mode == Mode::Categories)
             moveCategory(a + 1, a, a - 1);
-    } else {
-        const int a = w.List1->currentRow();
-        if (a < 0)
-            return;
-        if (a > 0)
+        else
             moveSnippet(a + 1, a, a - 1, a + 1, a - 1);
     }
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command2_Click()
+void ReorderMode::moveDown()
 {
-    QListWidget *list = categoryMode() ? w.List2 : w.List1;
-    const int a = list->currentRow(), b = a + 1, d = a + 2;
-    if (a >= 0 && b < list->count()) {
-        if (categoryMode())
+    const bool categories = m_mode == Mode::Categories;
+    const int a = categories ? m_list->currentRow() : w.items().currentRow();
+    const int count = categories ? m_list->count() : w.items().entryCount();
+    const int b = a + 1, d = a + 2;
+    if (a >= 0 && b < count) {
+        if (categories)
             moveCategory(b, d, b);
         else
             moveSnippet(b, d, d, a, b);
     }
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command3_Click()
+void ReorderMode::deleteSelected()
 {
-    if (categoryMode() && w.List2->count() == 0) {
-        killFocus();
+    const bool categories = m_mode == Mode::Categories;
+    if (categories && m_list->count() == 0) {
+        dropPressedLook();
         return;
     }
     dialogs::Form4 confirm(w);
-    if (categoryMode())
-        confirm.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+    if (categories)
+        confirm.setLabel1(dialogs::deleteCategoryCaption(), dialogs::DeleteTarget::SelectedCategory);
     else
-        confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        confirm.setLabel1(dialogs::deleteSnippetCaption(), dialogs::DeleteTarget::SelectedSnippet);
     w.runDialog(confirm);
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command4_Click()
+void ReorderMode::leave()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 50;
-    w.Command1->hide();
-    w.Command2->hide();
-    w.Command3->hide();
-    w.Command4->hide();
-    if (categoryMode()) {
-        if (w.List2->count() > 0 && w.List2->currentRow() >= 0)
-            w.state().currentCategory = w.List2->currentRow() + 1;
-        w.List2->hide();
-    }
+    v.setListWidth(listWidths(w.clientWidth()).listWidth);
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories)
+        closeCategoryList();
     w.tabs().click(w.state().currentCategory);
-    if (w.state().previewShown) {
-        v.splitWithPreview();
-        v.text1.width = w.clientWidth() - 50;
-        v.image2.width = v.text1.width;
-        const bool picture = store::isPictureSnippet(v.previewText());
-        w.Image2->setVisible(picture);
-        w.Text1->setVisible(!picture);
-    } else {
-        v.list1.height = w.clientHeight() - v.list1.top;
-        w.Text1->hide();
-        w.Image2->hide();
-    }
-    v.apply();
-    killFocus();
+    v.restoreAfterReorder();
+    dropPressedLook();
 }
 
-void ReorderMode::killFocus()
+void ReorderMode::cancel()
+{
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories) {
+        closeCategoryList();
+        w.tabs().click(w.state().currentCategory);
+    }
+}
+
+void ReorderMode::closeCategoryList()
+{
+    if (m_list->count() > 0 && m_list->currentRow() >= 0)
+        w.state().currentCategory = m_list->currentRow() + 1;
+    m_list->hide();
+}
+
+void ReorderMode::dropPressedLook()
 {
     // The buttons never take the focus; drop any pressed look.
-    for (QPushButton *b : {w.Command1, w.Command2, w.Command3, w.Command4})
-        b->setDown(false);
+    for (QPushButton *button : m_buttons)
+        button->setDown(false);
 }
 
 } // namespace mainwin

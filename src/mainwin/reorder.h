@@ -1,46 +1,101 @@
 // The reorder modes: a column of four buttons right of the list moves the
 // selected snippet or category up or down, deletes it, or leaves the mode.
-// In the category form the reorder list `List2` lies over the item list.
+// In the category mode the category order list lies over the item list.
+// Owns the mode, the category order list and the four buttons.
 #pragma once
+
+#include "layout.h"
+
+#include <QObject>
+#include <QStringList>
+
+#include <array>
+
+class QListWidget;
+class QPushButton;
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
-class ReorderMode
+class ReorderMode : public QObject
 {
+    Q_OBJECT
 public:
-    explicit ReorderMode(Form1 &window);
+    explicit ReorderMode(MainWindow &window);
 
-    // Whether the category reorder list is shown.
-    bool categoryMode() const;
-    // Whether the snippet reorder mode is on (buttons shown, no List2).
-    bool snippetMode() const;
+    // What the column of buttons works on, if anything.
+    enum class Mode {
+        Off,        // no reorder mode: the normal window
+        Snippets,   // the item list's snippets
+        Categories, // the categories, in the category order list
+    };
+    Q_ENUM(Mode)
+    // The mode the window is in.
+    Mode mode() const { return m_mode; }
 
     // Enters the category reorder mode.
     void enterCategoryMode();
     // Enters the snippet reorder mode.
     void enterSnippetMode();
     // "向上": moves the selected entry one place up.
-    void Command1_Click();
+    void moveUp();
     // "向下": moves the selected entry one place down.
-    void Command2_Click();
+    void moveDown();
     // "删除": asks, then deletes the selected entry.
-    void Command3_Click();
+    void deleteSelected();
     // "→": leaves the mode.
-    void Command4_Click();
-    // Click handler of List2: makes the selected category current.
-    void List2_Click();
-    // Places the four buttons in their column and sizes List2.
+    void leave();
+    // Ends a mode without laying the list out again (the window is laid out
+    // anew): hides the column and, in the category mode, the category list,
+    // and shows the category selected there.
+    void cancel();
+
+    // Entry height of the category order list, set once at start.
+    void setUpList();
+    // The category order list starts where the item list does.
+    void setListLeft(int left);
+    void setListTop(int top);
+    // Moves the category order list to its place (under the status line).
+    void placeList();
+    // Places the four buttons in their column and sizes the category list.
     void layoutColumn();
 
+    // The row selected in the category order list, -1 for none.
+    int selectedCategoryRow() const;
+    // Selects `row` of the category order list, when there is one; its
+    // category becomes current.
+    void selectCategoryRow(int row);
+    // Lists `names` in the category order list and selects `row`, without
+    // making anything current.
+    void showCategoryNames(const QStringList &names, int row);
+    // Removes the selected category's row; the row before it, else the
+    // first, becomes selected.
+    void removeSelectedCategoryRow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void showColumn();
+    void createWidgets();
+    // Enters `mode`: the list and the preview narrowed, the column shown.
+    void begin(Mode mode);
+    // Click handler of the category order list: makes the selected category
+    // current.
+    void onCategoryRowSelected();
+    void showColumn(const ReorderColumn &column);
+    void hideColumn();
+    // Hides the category list; the category selected there becomes current.
+    void closeCategoryList();
     void moveCategory(int from, int to, int newRow);
     void moveSnippet(int a, int b, int insertAt, int removeAt, int select);
-    void killFocus();
+    void dropPressedLook();
 
-    Form1 &w;
+    MainWindow &w;
+    Mode m_mode = Mode::Off;
+    QListWidget *m_list = nullptr;
+    std::array<QPushButton *, 4> m_buttons{}; // up, down, delete, leave
+    TwipsArea m_listArea{90, 990, 3525, 3660};
 };
 
 } // namespace mainwin

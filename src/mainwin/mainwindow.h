@@ -1,7 +1,9 @@
 // The main window: always on top, never activated, with the category tabs,
-// the item list and the preview. Its concerns live in their own classes:
-// TabBar (tabs and their layout), ItemView (list, preview and their layout);
-// Form1 holds the controls, the shared state and the window's own events.
+// the item list and the preview. Its concerns live in their own parts, each
+// owning its widgets: TabBar (the tabs), ItemView (list, preview and the
+// picture notice), ReorderMode (the category list and the button column),
+// CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
+// the parts, the shared state and the window's own events.
 #pragma once
 
 #include "dialogs/dialoghost.h"
@@ -15,18 +17,10 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QFrame;
-class QListWidget;
-class QPlainTextEdit;
 class QDialog;
-class QPushButton;
 class QTimer;
-class PictureBox;
-class ZqButtonGroup;
 
 namespace dialogs {
-class PendingCommands;
 class PicturePicker;
 } // namespace dialogs
 
@@ -40,27 +34,29 @@ class CommandMenu;
 class SendHandlers;
 class DiskSync;
 class DataFileWatcher;
+class PendingCommands;
+class StatusLine;
+class WindowDrag;
+
+// The window's title, and the caption of its message box.
+inline const QString kWindowTitle = QStringLiteral("Velmora");
 
 // State shared by the parts of the main window.
-struct Form1State {
-    int categoryCount = 0;     // tabs 1 to categoryCount; mirrors `sun`
-    int categoryLimit = 255;   // highest allowed category count
-    int currentCategory = 1;   // category whose items List1 shows
-    int menuTab = 0;           // category whose tab was last right-clicked
-    bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
-    bool dragging = false;     // a drag of the window is under way
-    int dragX = 0;             // mouse x in twips when the drag began
-    int dragY = 0;             // mouse y in twips when the drag began
+struct MainWindowState {
+    int categoryCount = 0;   // tabs 1 to categoryCount; mirrors `sun`
+    int categoryLimit = 255; // highest allowed category count
+    int currentCategory = 1; // category whose items the item list shows
+    int menuTab = 0;         // category whose tab was last right-clicked
 };
 
-class Form1 : public QWidget, public dialogs::DialogHost
+class MainWindow : public QWidget, public dialogs::DialogHost
 {
     Q_OBJECT
 public:
     // A main window on the library in dataDir; the platform makes it
     // topmost and non-activating.
-    Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent = nullptr);
-    ~Form1() override;
+    MainWindow(const QString &dataDir, platform::Platform &platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Runs the start-up sequence and shows the window.
     void load();
@@ -94,7 +90,9 @@ public:
     ReorderMode &reorder() { return *m_reorder; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
-    dialogs::PendingCommands &pendingCommands() { return *m_pending; }
+    StatusLine &statusLine() { return *m_status; }
+    WindowDrag &drag() { return *m_drag; }
+    PendingCommands &pendingCommands() { return *m_pending; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog);
@@ -117,39 +115,13 @@ public:
     QWidget *ownerWindow() override { return this; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
-    Form1State &state() { return m_state; }
+    MainWindowState &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
-
-    // Category tabs; member 0 is the Help tab "帮助".
-    ZqButtonGroup *zqButtons_H1 = nullptr;
-    // Hidden label that measures tab captions.
-    QLabel *Label1a = nullptr;
-    // The items of the current category.
-    QListWidget *List1 = nullptr;
-    // Preview of the selected text; also holds the selected snippet.
-    QPlainTextEdit *Text1 = nullptr;
-    // Preview of the selected picture.
-    PictureBox *Image2 = nullptr;
-    // Missing-picture notice, holding Label1.
-    QFrame *Frame1 = nullptr;
-    // Text of the missing-picture notice.
-    QLabel *Label1 = nullptr;
-    // The category reorder list.
-    QListWidget *List2 = nullptr;
-    // Reorder buttons: up, down, delete, leave.
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
-    // Red line above the list that tells of a failed write.
-    QLabel *writeErrorBar = nullptr;
 
     // Hides the command menu panel.
     void hideMenu();
     // Shows a message in the window without taking the focus.
     void showNotice(const QString &text);
-    // Mouse-up handler of the category tabs (button 1 left, 2 right).
-    void zqButtons_H1_MouseUp(int index, int button);
 
     // Brings the window to the front without taking the focus (a second
     // start on the same data folder asks for it).
@@ -169,30 +141,30 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void createControls();
-    void showWriteStatus(const store::WriteStatus &status);
     void applyPendingOuterSize();
     void noteNormalGeometry();
     void reloadWhenIdle();
 
     QString m_dataDir;
     platform::Platform &m_platform;
-    Form1State m_state;
+    MainWindowState m_state;
+    // The parts that own widgets, in the order their widgets stack.
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
+    std::unique_ptr<ReorderMode> m_reorder;
+    std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;
-    std::unique_ptr<ReorderMode> m_reorder;
     std::unique_ptr<MenuCommands> m_commands;
-    dialogs::PendingCommands *m_pending = nullptr;
+    PendingCommands *m_pending = nullptr;
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
+    std::unique_ptr<WindowDrag> m_drag;
     DataFileWatcher *m_watch = nullptr;
-    QTimer *m_reload = nullptr;                       // runs a scheduled reload
-    std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
+    QTimer *m_reload = nullptr; // runs a scheduled reload
 };
 
 } // namespace mainwin

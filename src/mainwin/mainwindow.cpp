@@ -1,0 +1,365 @@
+#include "mainwindow.h"
+
+#include "commandmenu.h"
+#include "commands.h"
+#include "datadir.h"
+#include "dialogs/picturepicker.h"
+#include "dialogs/rundialog.h"
+#include "disksync.h"
+#include "filewatch.h"
+#include "fonts.h"
+#include "itemview.h"
+#include "layout.h"
+#include "pendingcommands.h"
+#include "reorder.h"
+#include "sendhandlers.h"
+#include "settings.h"
+#include "statusline.h"
+#include "tabbar.h"
+#include "windowdrag.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+namespace mainwin {
+namespace {
+
+QRect primaryScreenGeometry()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect(0, 0, 1024, 768);
+}
+
+QRect primaryScreenAvailable()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+// How often a reload that waits for a command or a dialog looks again.
+constexpr int kReloadRetryMs = 100;
+
+} // namespace
+
+MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWidget *parent)
+    : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
+{
+    setWindowTitle(kWindowTitle);
+    setFont(chineseFont(9));
+    // The window is never activated, and Qt shows tool tips only in the
+    // active window unless told otherwise.
+    setAttribute(Qt::WA_AlwaysShowToolTips);
+    // The parts create their widgets in stacking order, bottom first.
+    m_tabs = std::make_unique<TabBar>(*this);
+    m_items = std::make_unique<ItemView>(*this);
+    m_reorder = std::make_unique<ReorderMode>(*this);
+    m_status = std::make_unique<StatusLine>(*this);
+    m_menu = std::make_unique<CommandMenu>(*this);
+    m_send = new SendHandlers(*this);
+    m_pending = new PendingCommands(*this);
+    m_commands = std::make_unique<MenuCommands>(*this);
+    m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
+    m_disk = std::make_unique<DiskSync>(*this);
+    m_drag = std::make_unique<WindowDrag>(*this);
+    m_reload = new QTimer(this);
+    m_reload->setSingleShot(true);
+    connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
+    m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
+    connect(m_watch, &DataFileWatcher::changed, this, &MainWindow::scheduleReload);
+    store::setWriteObserver([this](const store::WriteStatus &status) { m_status->noteWrite(status); });
+}
+
+MainWindow::~MainWindow()
+{
+    store::setWriteObserver({});
+    // The helpers that watch the controls go before the controls do: the
+    // event filters on the list and preview viewports, and the pending
+    // commands' timers. The child widgets are destroyed after this body and
+    // after the parts below (tabs, item view, reorder mode), so signals they
+    // raise while going must reach nothing.
+    delete m_watch;
+    m_watch = nullptr;
+    delete m_send;
+    m_send = nullptr;
+    delete m_pending;
+    m_pending = nullptr;
+    for (QObject *child : findChildren<QObject *>())
+        child->blockSignals(true);
+}
+
+QString MainWindow::kjPath() const
+{
+    return store::libraryPath(m_dataDir);
+}
+
+QString MainWindow::setPath() const
+{
+    return store::settingsPath(m_dataDir);
+}
+
+int MainWindow::outerWidth() const
+{
+    return toTwips(frameGeometry().width());
+}
+
+int MainWindow::outerHeight() const
+{
+    return toTwips(frameGeometry().height());
+}
+
+int MainWindow::clientWidth() const
+{
+    return toTwips(width());
+}
+
+int MainWindow::clientHeight() const
+{
+    return toTwips(height());
+}
+
+int MainWindow::leftTwips() const
+{
+    return toTwips(frameGeometry().x());
+}
+
+int MainWindow::topTwips() const
+{
+    return toTwips(frameGeometry().y());
+}
+
+int MainWindow::screenWidth() const
+{
+    return toTwips(primaryScreenGeometry().width());
+}
+
+int MainWindow::screenHeight() const
+{
+    return toTwips(primaryScreenGeometry().height());
+}
+
+TwipsArea MainWindow::availableArea() const
+{
+    const QRect r = primaryScreenAvailable();
+    return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
+}
+
+void MainWindow::setOuterSize(int width, int height)
+{
+    resize(QSize(toPixels(width), toPixels(height)) - (frameGeometry().size() - size()));
+}
+
+void MainWindow::applyPendingOuterSize()
+{
+    // The window manager frames the window only after it is shown; the
+    // stored outer size is applied again once the frame is known.
+    if (!m_pendingOuter)
+        return;
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == QSize(0, 0))
+        return;
+    const QSize outer = *m_pendingOuter;
+    m_pendingOuter.reset();
+    resize(outer - frame);
+}
+
+void MainWindow::moveTo(int left, int top)
+{
+    move(toPixels(left), toPixels(top));
+}
+
+void MainWindow::load()
+{
+    // The start-up sequence, in order.
+    m_state.categoryLimit = store::kCategoryLimit;
+    m_state.currentCategory = 1;
+    // A `sun` that is no count shows the categories whose names are there.
+    m_state.categoryCount = store::readCategoryCountChecked(setPath()).count;
+    const QStringList names = store::readCategoryNames(setPath(), m_state.categoryCount);
+    for (const QString &name : names)
+        m_tabs->addTab(name);
+    const store::WindowSettings settings = store::readWindowSettings(setPath());
+    m_tabs->fillWindow(settings.showPreview);
+
+    // The stored size and place, fitted to the screen.
+    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
+                                        screenHeight(), availableArea());
+    setOuterSize(place.width, place.height);
+    m_pendingOuter = QSize(toPixels(place.width), toPixels(place.height));
+    QTimer::singleShot(2000, this, [this] { m_pendingOuter.reset(); });
+    moveTo(place.left, place.top);
+
+    m_platform.window->makeTopmostNoActivate(this);
+    show();
+
+    m_items->setUpList();
+    m_reorder->setUpList();
+    updateStatusLine();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    applyPendingOuterSize();
+    hideMenu();
+    if (isMinimized())
+        return;
+    m_tabs->layoutTabs();
+    m_items->layoutListAndPreview();
+    if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // The smallest size, in the normal state only, but never beyond the
+    // screen. Resizing raises this handler again, which lays the window out
+    // for the corrected size.
+    const TwipsArea room = availableArea();
+    const int width = qMax(outerWidth(), qMin(kMinWindowWidth, room.width));
+    const int height = qMax(outerHeight(), qMin(kMinWindowHeight, room.height));
+    if (width != outerWidth() || height != outerHeight()) {
+        setOuterSize(width, height);
+        if (m_pendingOuter)
+            m_pendingOuter = QSize(toPixels(width), toPixels(height));
+    }
+    noteNormalGeometry();
+}
+
+void MainWindow::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    applyPendingOuterSize();
+    noteNormalGeometry();
+}
+
+void MainWindow::noteNormalGeometry()
+{
+    if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+        m_normalFrame = frameGeometry();
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // A window closed maximised or minimised keeps the place and size it
+    // has in the normal state.
+    const bool normal = !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    const QRect frame = normal || !m_normalFrame ? frameGeometry() : *m_normalFrame;
+    store::writeWindowSettings(setPath(), toTwips(frame.width()), toTwips(frame.height()), toTwips(frame.x()),
+                               toTwips(frame.y()), m_items->previewShown());
+    event->accept();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    m_drag->begin(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
+    event->accept();
+}
+
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag->follow(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
+}
+
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag->end();
+    if (event->button() == Qt::RightButton)
+        m_menu->openFromBackground(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
+    else if (event->button() == Qt::LeftButton)
+        hideMenu();
+    event->accept();
+}
+
+void MainWindow::hideMenu()
+{
+    if (m_menu)
+        m_menu->hide();
+}
+
+int MainWindow::runDialog(QDialog &dialog)
+{
+    hideMenu();
+    if (m_dialogRunner)
+        return m_dialogRunner(dialog);
+    return dialogs::runDialog(dialog, *this);
+}
+
+void MainWindow::setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker)
+{
+    m_picker = std::move(picker);
+}
+
+void MainWindow::showMessage(const QString &text)
+{
+    QMessageBox box(QMessageBox::NoIcon, kWindowTitle, text, QMessageBox::Ok, this);
+    runDialog(box);
+}
+
+dialogs::PendingSlots &MainWindow::pending()
+{
+    return m_pending->handover;
+}
+
+QString MainWindow::previewText() const
+{
+    return m_items->previewText();
+}
+
+void MainWindow::setPreviewText(const QString &text)
+{
+    m_items->setPreviewText(text);
+}
+
+QImage MainWindow::previewPicture() const
+{
+    return m_items->previewImage();
+}
+
+QStringList MainWindow::categoryNames() const
+{
+    return m_tabs->shownCaptions();
+}
+
+void MainWindow::enableTimer(dialogs::PendingTimer timer)
+{
+    m_pending->enable(timer);
+}
+
+void MainWindow::showNotice(const QString &text)
+{
+    m_status->showNotice(text);
+}
+
+void MainWindow::updateStatusLine()
+{
+    m_status->update();
+}
+
+void MainWindow::scheduleReload()
+{
+    if (!m_reload->isActive())
+        m_reload->start(0);
+}
+
+void MainWindow::reloadWhenIdle()
+{
+    // A pending command carries its payload in the preview and the list's
+    // selection, and a dialog may be about to hand one over: the reload
+    // waits for them.
+    if (m_pending->busy() || QApplication::activeModalWidget()) {
+        m_reload->start(kReloadRetryMs);
+        return;
+    }
+    m_disk->reload();
+}
+
+void MainWindow::bringForward()
+{
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+}
+
+} // namespace mainwin

@@ -1,0 +1,236 @@
+#include "pendingcommands.h"
+
+#include "categorychanges.h"
+#include "disksync.h"
+#include "itemview.h"
+#include "mainwindow.h"
+#include "profile.h"
+#include "reorder.h"
+#include "settings.h"
+#include "snippets.h"
+#include "tabbar.h"
+
+#include <QTimer>
+
+namespace mainwin {
+
+using dialogs::CategoryCommand;
+using dialogs::PendingTimer;
+using dialogs::SnippetCommand;
+
+namespace {
+
+QTimer *oneShot(QObject *parent, int ms)
+{
+    auto *timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setInterval(ms);
+    return timer;
+}
+
+// Runs a command once its timer has fired, never while another one is
+// being applied: then the timer starts again to try once that one is done.
+class RunGuard
+{
+public:
+    RunGuard(bool &flag, QTimer *timer) : m_flag(flag), m_entered(!flag)
+    {
+        timer->stop();
+        if (m_entered)
+            m_flag = true;
+        else
+            timer->start();
+    }
+    ~RunGuard()
+    {
+        if (m_entered)
+            m_flag = false;
+    }
+    bool entered() const { return m_entered; }
+
+private:
+    bool &m_flag;
+    bool m_entered;
+};
+
+} // namespace
+
+PendingCommands::PendingCommands(MainWindow &window) : QObject(&window), w(window)
+{
+    categoryCommandTimer = oneShot(this, 66);
+    snippetCommandTimer = oneShot(this, 11);
+    snippetDeletionTimer = oneShot(this, 111);
+    categoryDeletionTimer = oneShot(this, 111);
+    connect(categoryCommandTimer, &QTimer::timeout, this, &PendingCommands::applyCategoryCommand);
+    connect(snippetCommandTimer, &QTimer::timeout, this, &PendingCommands::applySnippetCommand);
+    connect(snippetDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedSnippet);
+    connect(categoryDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedCategory);
+}
+
+void PendingCommands::enable(PendingTimer timer)
+{
+    switch (timer) {
+    case PendingTimer::CategoryCommand:
+        categoryCommandTimer->start();
+        break;
+    case PendingTimer::SnippetCommand:
+        snippetCommandTimer->start();
+        break;
+    case PendingTimer::SnippetDeletion:
+        snippetDeletionTimer->start();
+        break;
+    case PendingTimer::CategoryDeletion:
+        categoryDeletionTimer->start();
+        break;
+    }
+}
+
+bool PendingCommands::busy() const
+{
+    return m_running || categoryCommandTimer->isActive() || snippetCommandTimer->isActive() ||
+           snippetDeletionTimer->isActive() || categoryDeletionTimer->isActive();
+}
+
+void PendingCommands::applyCategoryCommand()
+{
+    RunGuard guard(m_running, categoryCommandTimer);
+    if (!guard.entered())
+        return;
+    const QString name = handover.categoryName;
+    const int k = handover.categoryNumber.trimmed().toInt();
+    MainWindowState &state = w.state();
+    switch (handover.categoryCommand) {
+    case CategoryCommand::Rename:
+        if (k >= 1 && k <= state.categoryCount) {
+            w.tabs().setCaption(k, name);
+            store::writeValue(w.setPath(), store::kSettingsSection, store::categoryNameKey(k), name);
+            w.tabs().layoutTabs();
+        }
+        break;
+    case CategoryCommand::Delete:
+        if (k >= 1 && k <= state.categoryCount)
+            deleteCategory(w, k);
+        break;
+    case CategoryCommand::Add: {
+        // The new number follows the count in the file, which another
+        // program may have changed since the tabs were made.
+        const int stored = store::readCategoryCountChecked(w.setPath()).count;
+        if (stored < state.categoryLimit) {
+            const int n = stored + 1;
+            // The name before the count, in one write.
+            store::writeValues(w.setPath(), store::kSettingsSection,
+                               {{store::categoryNameKey(n), name}, {store::kCategoryCountKey, QString::number(n)}});
+            w.disk().syncTabs(); // the tabs as the file has them now
+            if (n == 1)
+                w.tabs().markSelected(1);
+            w.tabs().click(state.currentCategory);
+        }
+        break;
+    }
+    case CategoryCommand::None:
+        break;
+    }
+    handover.categoryName.clear();
+    handover.categoryNumber.clear();
+    handover.categoryCommand = CategoryCommand::None;
+}
+
+void PendingCommands::applySnippetCommand()
+{
+    RunGuard guard(m_running, snippetCommandTimer);
+    if (!guard.entered())
+        return;
+    const SnippetCommand command = handover.snippetCommand;
+    const QString content = w.items().previewText();
+    const QString category = QString::number(w.state().currentCategory);
+    const QString entry = store::listDisplayString(content);
+    const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
+    if (!content.isEmpty() && command == SnippetCommand::Add) {
+        // The next key after the category's snippets in the file, which
+        // another program may have added to since the list was filled.
+        const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
+        const bool written = store::writeValue(w.kjPath(), category, QString::number(m), stored);
+        w.disk().syncList(written ? m - 1 : -1);
+        w.disk().syncPreview();
+    } else if (!content.isEmpty() && command == SnippetCommand::Edit) {
+        const int i = w.items().currentRow();
+        if (i >= 0) {
+            w.items().setEntryText(i, entry);
+            store::writeValue(w.kjPath(), category, QString::number(i + 1), stored);
+        }
+    }
+    w.items().showPreview();
+    handover.snippetCommand = SnippetCommand::None;
+}
+
+void PendingCommands::deleteSelectedSnippet()
+{
+    RunGuard guard(m_running, snippetDeletionTimer);
+    if (!guard.entered())
+        return;
+    ItemView &items = w.items();
+    const int i = items.currentRow();
+    if (items.entryCount() == 0 || i < 0)
+        return;
+    const int k = w.state().currentCategory;
+    const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
+    // Later snippets move down one key, whole, in one write; an absent key
+    // (not a stored "没有数据") ends the shift.
+    QList<store::KeyValue> entries;
+    int j = i + 2;
+    for (const std::optional<QString> &v : store::readItemRange(w.kjPath(), k, j, n - 1)) {
+        if (!v)
+            break;
+        entries.append({QString::number(j - 1), *v});
+        ++j;
+    }
+    entries.append({QString::number(j - 1), QString()});
+    store::writeValues(w.kjPath(), QString::number(k), entries);
+    items.removeEntry(i);
+}
+
+void PendingCommands::deleteSelectedCategory()
+{
+    RunGuard guard(m_running, categoryDeletionTimer);
+    if (!guard.entered())
+        return;
+    const int selected = w.reorder().selectedCategoryRow();
+    if (selected >= 0 && selected + 1 <= w.state().categoryCount)
+        deleteCategory(w, selected + 1);
+}
+
+void deleteCategory(MainWindow &w, int n)
+{
+    MainWindowState &state = w.state();
+    const int count = state.categoryCount;
+    // Names and count in set.ini, section n and the later sections in
+    // kj.ini: both files or neither, from the count and the names the file
+    // holds now (another program may have changed them since the tabs were
+    // made). After a failed write nothing changes here; the window then
+    // reloads what is on disk.
+    const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
+    if (n > storedCount || !store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount))
+        return;
+    // Captions move down one place.
+    for (int i = n; i <= count - 1; ++i)
+        w.tabs().setCaption(i, w.tabs().caption(i + 1));
+    w.tabs().removeLastTab();
+    state.categoryCount = count - 1;
+
+    const bool categoryMode = w.reorder().mode() == ReorderMode::Mode::Categories;
+    if (categoryMode)
+        w.reorder().removeSelectedCategoryRow();
+    w.tabs().layoutTabs();
+    if (categoryMode && w.reorder().selectedCategoryRow() >= 0)
+        w.tabs().markSelected(w.reorder().selectedCategoryRow() + 1);
+    if (state.currentCategory > state.categoryCount && state.categoryCount >= 1)
+        --state.currentCategory;
+    if (state.categoryCount >= 1) {
+        w.tabs().click(state.currentCategory);
+    } else {
+        w.items().showNoCategory();
+    }
+    w.reorder().layoutColumn();
+}
+
+} // namespace mainwin
