@@ -4,6 +4,7 @@
 // tool tip shows over the picture preview while the chat keeps the focus.
 #include "../formfixture.h"
 #include "commands.h"
+#include "itemview.h"
 #include "picturebox.h"
 #include "sendhandlers.h"
 #include "xdriver.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 #include <QToolTip>
 
+using mainwin::MenuItem;
 using namespace formtest;
 
 namespace {
