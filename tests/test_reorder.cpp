@@ -586,8 +586,12 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
         QCOMPARE(entries(w->List2), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
+    // The backup that comes first can't read kj.ini, so nothing is written.
     COMPARE_BYTES(readBytes(setPath()), set);
-    QVERIFY(!store::lastWriteStatus().ok);
+    QVERIFY(!w->writeErrorBar->isHidden());
+    QVERIFY2(w->writeErrorBar->text().contains(QStringLiteral("备份失败")) &&
+                 w->writeErrorBar->text().contains(kjPath()),
+             qPrintable(w->writeErrorBar->text()));
     QVERIFY(QFileInfo(kjPath()).isDir());
     QCOMPARE(captions(*w), kNames);
 }

@@ -10,6 +10,7 @@
 #include "settings.h"
 #include "snippets.h"
 #include "tabbar.h"
+#include "undoline.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -190,7 +191,9 @@ void PendingCommands::Timer6_Timer()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    WriteINIEntries(QString::number(k), entries, w.kjPath());
+    if (!w.undoLine->prepare(mainwin::undoNameOfSnippet(w.List1->item(i)->text())))
+        return;
+    w.undoLine->deletionDone(WriteINIEntries(QString::number(k), entries, w.kjPath()));
     const int p = i - 1;
     removeEntryQuietly(w.List1, i);
     if (p > 0 && p <= w.List1->count())
@@ -222,7 +225,11 @@ void delfl(Form1 &w, int n)
     // made). After a failed write nothing changes here; the window then
     // reloads what is on disk.
     const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
-    if (n > storedCount || !store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount))
+    if (n > storedCount || !w.undoLine->prepare(w.tabs().caption(n)))
+        return;
+    const bool deleted = store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount);
+    w.undoLine->deletionDone(deleted);
+    if (!deleted)
         return;
     // Captions move down one place.
     for (int i = n; i <= count - 1; ++i)

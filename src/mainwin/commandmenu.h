@@ -1,4 +1,4 @@
-// The command menu: a panel inside the main window with up to fifteen
+// The command menu: a panel inside the main window with up to eighteen
 // command items in five groups separated by bars. Each opening lays it out
 // anew with the items that the situation allows.
 #pragma once
@@ -35,7 +35,7 @@ public:
 
     // The panel, `Picture1`.
     MenuPanel *Picture1 = nullptr;
-    // The command items, `zqButtons_H2(0)` to `(14)`.
+    // The command items, `zqButtons_H2(0)` to `(17)`.
     ZqButtonGroup *zqButtons_H2 = nullptr;
     // The separator bars, `Image1(0)` to `(3)`.
     std::array<QLabel *, kMenuBars> Image1{};

@@ -10,6 +10,8 @@
 #include "form1.h"
 #include "itemview.h"
 #include "layout.h"
+#include "librarybackups.h"
+#include "librarycommands.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "reorder.h"
@@ -117,6 +119,15 @@ bool MenuCommands::run(int i)
         else
             reorder.enterSnippetMode();
         return true;
+    case kRestoreItem:
+        w.libraryCommands().restoreBackup();
+        return true;
+    case kExportItem:
+        w.libraryCommands().exportLibrary();
+        return true;
+    case kImportItem:
+        w.libraryCommands().importLibrary();
+        return true;
     default:
         return true;
     }
@@ -149,7 +160,7 @@ void MenuCommands::moveCategory(int d)
     const int a = qMin(k, j), b = a + 1;
     // Names and sections change in both files or in neither; after a failed
     // write the tabs stay as they are.
-    if (!store::exchangeCategories(w.setPath(), w.kjPath(), k, j))
+    if (!w.backups().beforeRewrite() || !store::exchangeCategories(w.setPath(), w.kjPath(), k, j))
         return;
     const QString captionK = w.tabs().caption(k), captionJ = w.tabs().caption(j);
     w.tabs().setCaption(k, captionJ);

@@ -11,6 +11,8 @@
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
+#include "librarybackups.h"
+#include "librarycommands.h"
 #include "listbox.h"
 #include "picturebox.h"
 #include "profile.h"
@@ -18,6 +20,7 @@
 #include "sendhandlers.h"
 #include "settings.h"
 #include "tabbar.h"
+#include "undoline.h"
 #include "zqbutton.h"
 
 #include <QApplication>
@@ -67,6 +70,7 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
 {
     setWindowTitle(QStringLiteral("Velmora"));
+    m_backups = new LibraryBackups(m_dataDir, this);
     createControls();
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
@@ -77,6 +81,7 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_disk = std::make_unique<DiskSync>(*this);
+    m_library = std::make_unique<LibraryCommands>(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &Form1::reloadWhenIdle);
@@ -85,11 +90,17 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
             [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
+    connect(m_backups, &LibraryBackups::failureChanged, this, &Form1::updateStatusLine);
+    connect(undoLine, &UndoLine::shownChanged, this, [this] { m_items->apply(); });
+    connect(undoLine, &UndoLine::restored, this, [this] { m_disk->reload(); });
+    // The day's first write of the library is preceded by a backup.
+    store::setBeforeWriteHook([this](const QString &path) { m_backups->beforeWrite(path); });
 }
 
 Form1::~Form1()
 {
     store::setWriteObserver({});
+    store::setBeforeWriteHook({});
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
     // commands' timers. The child widgets are destroyed after this body and
@@ -165,6 +176,8 @@ void Form1::createControls()
     writeErrorBar->setWordWrap(false);
     writeErrorBar->setFixedHeight(20);
     writeErrorBar->hide();
+
+    undoLine = new UndoLine(*m_backups, this);
 
     connect(List1, &QListWidget::currentRowChanged, this, [this] { m_items->List1_Click(); });
     connect(zqButtons_H1, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
@@ -445,6 +458,7 @@ void Form1::showNotice(const QString &text)
 
 void Form1::showWriteStatus(const store::WriteStatus &status)
 {
+    undoLine->noteWrite(status);
     if (status.ok) {
         if (!m_writeFailure && writeErrorBar->isHidden())
             return;
@@ -461,9 +475,17 @@ void Form1::showWriteStatus(const store::WriteStatus &status)
 void Form1::updateStatusLine()
 {
     QString text, tip;
+    const QString backupFailure = m_backups->failure();
     if (m_writeFailure) {
         text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
         tip = text + QLatin1Char('\n') + m_writeFailure->path;
+        if (!backupFailure.isEmpty()) {
+            text += QStringLiteral("；") + backupFailure;
+            tip += QLatin1Char('\n') + backupFailure;
+        }
+    } else if (!backupFailure.isEmpty()) {
+        text = backupFailure;
+        tip = text;
     } else {
         text = m_disk->problems().join(QStringLiteral("；"));
         tip = text;

@@ -40,6 +40,9 @@ class CommandMenu;
 class SendHandlers;
 class DiskSync;
 class DataFileWatcher;
+class LibraryBackups;
+class UndoLine;
+class LibraryCommands;
 
 // State shared by the parts of the main window.
 struct Form1State {
@@ -94,6 +97,8 @@ public:
     ReorderMode &reorder() { return *m_reorder; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
+    LibraryBackups &backups() { return *m_backups; }
+    LibraryCommands &libraryCommands() { return *m_library; }
     dialogs::PendingCommands &pendingCommands() { return *m_pending; }
 
     // Shows a dialog modally (through the runner tests may install).
@@ -141,8 +146,10 @@ public:
     QPushButton *Command2 = nullptr;
     QPushButton *Command3 = nullptr;
     QPushButton *Command4 = nullptr;
-    // Red line above the list that tells of a failed write.
+    // Red line above the list that tells of a failed write or backup.
     QLabel *writeErrorBar = nullptr;
+    // The offer to undo the last deletion, under the red line.
+    UndoLine *undoLine = nullptr;
 
     // Hides the command menu panel.
     void hideMenu();
@@ -156,8 +163,8 @@ public:
     void bringForward();
     // Shows what the files hold once no command or dialog is under way.
     void scheduleReload();
-    // Shows the red line for the latest failed write, else for what is wrong
-    // with the data files, else hides it.
+    // Shows the red line for the latest failed write and the latest failed
+    // backup, else for what is wrong with the data files, else hides it.
     void updateStatusLine();
 
 protected:
@@ -190,6 +197,8 @@ private:
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
+    LibraryBackups *m_backups = nullptr; // backups before writes and commands
+    std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr;                       // runs a scheduled reload
     std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed

@@ -10,6 +10,7 @@
 #include "profile.h"
 #include "snippets.h"
 #include "tabbar.h"
+#include "undoline.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -49,14 +50,20 @@ QString ItemView::entryFullText(int row) const
 
 void ItemView::apply()
 {
+    // The red line, then the undo offer, stack at the list's top and move
+    // the lists down while they are shown.
     const int barPx = w.writeErrorBar->isHidden() ? 0 : w.writeErrorBar->height();
-    place(w.List1, list1, barPx);
-    place(w.List2, list2, barPx);
+    const int undoPx = w.undoLine->isHidden() ? 0 : w.undoLine->height();
+    place(w.List1, list1, barPx + undoPx);
+    place(w.List2, list2, barPx + undoPx);
     place(w.Text1, text1);
     place(w.Image2, image2);
     place(w.Frame1, frame1);
+    const int lineWidth = qMax(0, toPixels(list1.width));
     if (barPx)
-        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), qMax(0, toPixels(list1.width)), barPx);
+        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), lineWidth, barPx);
+    if (undoPx)
+        w.undoLine->setGeometry(toPixels(list1.left), toPixels(list1.top) + barPx, lineWidth, undoPx);
 }
 
 void ItemView::setPreviewText(const QString &text)

@@ -1,14 +1,25 @@
 #include "menulogic.h"
 
+#include <QtGlobal>
+
 namespace mainwin {
 
 const std::array<MenuMember, kMenuMembers> &menuOrder()
 {
+    // One group a line, each followed by its bar.
+    // clang-format off
     static const std::array<MenuMember, kMenuMembers> order = {{
-        {false, 0}, {false, 1},  {false, 2},  {true, 0},   {false, 3},  {false, 4}, {true, 1},
-        {false, 5}, {false, 6},  {false, 7},  {false, 8},  {true, 2},   {false, 9}, {false, 10},
-        {true, 3},  {false, 11}, {false, 12}, {false, 13}, {false, 14},
+        {false, 0}, {false, 1}, {false, 2}, {false, kRestoreItem}, {false, kExportItem}, {false, kImportItem},
+        {true, 0},
+        {false, 3}, {false, 4},
+        {true, 1},
+        {false, 5}, {false, 6}, {false, 7}, {false, 8},
+        {true, 2},
+        {false, 9}, {false, 10},
+        {true, 3},
+        {false, 11}, {false, 12}, {false, 13}, {false, 14},
     }};
+    // clang-format on
     return order;
 }
 
@@ -58,6 +69,7 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         break;
     case MenuContext::HelpTab:
         it[0] = it[1] = it[2] = true;
+        it[kRestoreItem] = it[kExportItem] = it[kImportItem] = true;
         bar[0] = true;
         it[5] = !R;
         it[6] = it[7] = c >= 1 && !R;
@@ -74,9 +86,9 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         it[5] = false;
     // While a reorder mode is on, the mode's own buttons are the only way to
     // change categories or snippets; what stays is the way out (item 8 in the
-    // category mode) and the general items.
+    // category mode) and the general items 0 to 2.
     if (R || s.snippetReorder) {
-        for (int i = 3; i <= 14; ++i)
+        for (int i = 3; i < kMenuItems; ++i)
             if (i != 8 && !(i == 14 && s.snippetReorder))
                 it[i] = false;
         if (!R)
@@ -118,7 +130,7 @@ MenuLayout layoutMenu(const std::array<bool, kMenuMembers> &visibleInOrder, int 
     layout.height = y + 60;
     layout.top = placedTop;
     if (placedTop + layout.height > listTop + listHeight)
-        layout.top = listTop + listHeight - layout.height - 50;
+        layout.top = qMax(0, listTop + listHeight - layout.height - 50);
     return layout;
 }
 

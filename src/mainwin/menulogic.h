@@ -16,8 +16,13 @@ enum class MenuContext {
     HelpTab,     // any click on the Help tab
 };
 
+// The items that look after the library as a whole, in the Help tab's
+// first group: restore a backup, export, import.
+constexpr int kRestoreItem = 15;
+constexpr int kExportItem = 16;
+constexpr int kImportItem = 17;
 // Number of command items and of separator bars.
-constexpr int kMenuItems = 15;
+constexpr int kMenuItems = 18;
 constexpr int kMenuBars = 4;
 // Members of the menu order: items and bars in display order.
 constexpr int kMenuMembers = kMenuItems + kMenuBars;
@@ -29,10 +34,10 @@ constexpr int kMenuBarHeight = 45;
 // One member of the menu order: a command item or a bar.
 struct MenuMember {
     bool isBar = false;
-    int index = 0; // item 0..14 or bar 0..3
+    int index = 0; // item 0..17 or bar 0..3
 };
-// The menu order: items 0-2, bar 0, items 3-4, bar 1, items 5-8, bar 2,
-// items 9-10, bar 3, items 11-14.
+// The menu order: items 0-2 and 15-17, bar 0, items 3-4, bar 1, items 5-8,
+// bar 2, items 9-10, bar 3, items 11-14.
 const std::array<MenuMember, kMenuMembers> &menuOrder();
 
 // What decides which items an opening shows.
@@ -67,7 +72,8 @@ MenuVisibility menuVisibility(const MenuSituation &s);
 Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor);
 
 // The panel after `cdcd`: tops of the visible members, its height, and its
-// top moved up when it would reach below the item list.
+// top moved up when it would reach below the item list, but not above the
+// window's top.
 struct MenuLayout {
     std::array<int, kMenuMembers> tops{}; // in menu order; -1 for hidden
     int height = 0;

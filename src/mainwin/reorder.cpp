@@ -7,6 +7,7 @@
 #include "form1.h"
 #include "itemview.h"
 #include "layout.h"
+#include "librarybackups.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "settings.h"
@@ -112,7 +113,7 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
 {
     // Tabs `from` and `to` exchange captions, names and sections; names and
     // sections in both files or in neither.
-    if (!store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
+    if (!w.backups().beforeRewrite() || !store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
         return;
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
