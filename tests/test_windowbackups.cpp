@@ -435,9 +435,11 @@ void TestWindowBackups::undoRefusedAfterOutsideChange()
 void TestWindowBackups::offerEnds_data()
 {
     QTest::addColumn<QString>("ending");
+    // clang-format off
     QTest::newRow("after ten seconds") << "timer";
     QTest::newRow("a write of the window") << "write";
     QTest::newRow("a new deletion") << "deletion";
+    // clang-format on
 }
 
 void TestWindowBackups::offerEnds()
@@ -481,9 +483,11 @@ void TestWindowBackups::restoreThroughMenu_data()
     QTest::addColumn<int>("listRow");
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("restored");
+    // clang-format off
     QTest::newRow("the older backup") << 1 << int(QMessageBox::Ok) << true;
     QTest::newRow("cancelled at the question") << 1 << int(QMessageBox::Cancel) << false;
     QTest::newRow("cancelled in the list") << -1 << int(QMessageBox::Ok) << false;
+    // clang-format on
 }
 
 void TestWindowBackups::restoreThroughMenu()
@@ -549,8 +553,10 @@ void TestWindowBackups::restoreWithoutBackups()
 void TestWindowBackups::exportThenImport_data()
 {
     QTest::addColumn<QString>("name");
+    // clang-format off
     QTest::newRow("CSV") << "replies.csv";
     QTest::newRow("JSON") << "replies.json";
+    // clang-format on
 }
 
 void TestWindowBackups::exportThenImport()
@@ -592,8 +598,10 @@ void TestWindowBackups::exportThenImport()
 void TestWindowBackups::importPreviewListsBadRows_data()
 {
     QTest::addColumn<bool>("accepted");
+    // clang-format off
     QTest::newRow("imported") << true;
     QTest::newRow("cancelled") << false;
+    // clang-format on
 }
 
 void TestWindowBackups::importPreviewListsBadRows()
