@@ -92,6 +92,13 @@ FilePair filesIn(const QString &dir)
     return {readBytes(store::libraryPath(dir)), readBytes(store::settingsPath(dir))};
 }
 
+// Where the window's layout puts a list, in pixels, with nothing above it.
+QRect placeOf(Form1 &w, const QListWidget *list)
+{
+    const TwipsRect &r = list == w.List1 ? w.items().list1 : w.items().list2;
+    return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
+}
+
 } // namespace
 
 class TestWindowBackups : public QObject
@@ -364,7 +371,7 @@ void TestWindowBackups::undoRestoresFilesAndView_data()
     QTest::newRow("category from the dialog")    << "category dialog" << "已删除「发货」";
     QTest::newRow("category in the reorder list") << "category list"  << "已删除「发货」";
     QTest::newRow("snippet")                      << "snippet"        << "已删除「第一行 第二行」";
-    QTest::newRow("long snippet, shortened")      << "long snippet"   << "已删除「这是一条很长很长的回复，用来看看…」";
+    QTest::newRow("long snippet, shortened")      << "long snippet"   << "已删除「这是一条很长很长的回…」";
     // clang-format on
 }
 
@@ -375,7 +382,6 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
     const QStringList listed = entries(w->List1);
-    const int listTop = w->List1->y();
     runDeletion(command);
     QVERIFY(filesIn(f->dir.path()).library != before.library);
 
@@ -389,9 +395,14 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QCOMPARE(w->undoLine->button->focusPolicy(), Qt::NoFocus);
     QVERIFY(w->undoLine->expiry->isActive());
     QCOMPARE(w->undoLine->expiry->interval(), 10000);
-    QVERIFY(w->undoLine->geometry().top() >= toPixels(w->items().list1.top));
+    // Over the foot of the list; the list itself does not move.
     QListWidget *list = w->List2->isHidden() ? w->List1 : w->List2;
-    QCOMPARE(list->y(), w->undoLine->geometry().bottom() + 1);
+    const QRect shown = list->viewport()->rect().translated(list->viewport()->mapTo(w, QPoint(0, 0)));
+    QVERIFY(w->undoLine->isVisible());
+    QCOMPARE(w->undoLine->geometry().bottom(), shown.bottom());
+    QCOMPARE(w->undoLine->geometry().left(), shown.left());
+    QCOMPARE(w->undoLine->width(), shown.width());
+    QCOMPARE(list->geometry(), placeOf(*w, list));
 
     QTest::mouseClick(w->undoLine->button, Qt::LeftButton);
     const FilePair restored = filesIn(f->dir.path());
@@ -404,7 +415,7 @@ void TestWindowBackups::undoRestoresFilesAndView()
         QCOMPARE(entries(w->List2), kNames);
     QVERIFY(w->undoLine->isHidden());
     QVERIFY(!w->undoLine->offered());
-    QCOMPARE(w->List1->y(), listTop);
+    QCOMPARE(list->geometry(), placeOf(*w, list));
     // The backup made before the deletion stays.
     QCOMPARE(backups().size(), 1);
 }

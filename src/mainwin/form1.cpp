@@ -91,7 +91,7 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
             [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
     connect(m_backups, &LibraryBackups::failureChanged, this, &Form1::updateStatusLine);
-    connect(undoLine, &UndoLine::shownChanged, this, [this] { m_items->apply(); });
+    connect(undoLine, &UndoLine::shownChanged, this, [this] { m_items->placeUndoLine(); });
     connect(undoLine, &UndoLine::restored, this, [this] { m_disk->reload(); });
     // The day's first write of the library is preceded by a backup.
     store::setBeforeWriteHook([this](const QString &path) { m_backups->beforeWrite(path); });

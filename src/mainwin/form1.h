@@ -148,7 +148,7 @@ public:
     QPushButton *Command4 = nullptr;
     // Red line above the list that tells of a failed write or backup.
     QLabel *writeErrorBar = nullptr;
-    // The offer to undo the last deletion, under the red line.
+    // The offer to undo the last deletion, over the foot of the list.
     UndoLine *undoLine = nullptr;
 
     // Hides the command menu panel.

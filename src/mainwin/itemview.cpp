@@ -50,20 +50,29 @@ QString ItemView::entryFullText(int row) const
 
 void ItemView::apply()
 {
-    // The red line, then the undo offer, stack at the list's top and move
-    // the lists down while they are shown.
     const int barPx = w.writeErrorBar->isHidden() ? 0 : w.writeErrorBar->height();
-    const int undoPx = w.undoLine->isHidden() ? 0 : w.undoLine->height();
-    place(w.List1, list1, barPx + undoPx);
-    place(w.List2, list2, barPx + undoPx);
+    place(w.List1, list1, barPx);
+    place(w.List2, list2, barPx);
     place(w.Text1, text1);
     place(w.Image2, image2);
     place(w.Frame1, frame1);
-    const int lineWidth = qMax(0, toPixels(list1.width));
     if (barPx)
-        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), lineWidth, barPx);
-    if (undoPx)
-        w.undoLine->setGeometry(toPixels(list1.left), toPixels(list1.top) + barPx, lineWidth, undoPx);
+        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), qMax(0, toPixels(list1.width)), barPx);
+    placeUndoLine();
+}
+
+void ItemView::placeUndoLine()
+{
+    // Over the foot of the list that is shown, inside its frame and left of
+    // its scroll bar. Nothing moves when the line comes or goes, so a click
+    // aimed at an entry lands on that entry.
+    if (w.undoLine->isHidden())
+        return;
+    const QListWidget *list = w.List2->isHidden() ? w.List1 : w.List2;
+    const QRect area(list->mapTo(&w, list->viewport()->geometry().topLeft()), list->viewport()->size());
+    const int height = qMin(w.undoLine->height(), area.height());
+    w.undoLine->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    w.undoLine->raise();
 }
 
 void ItemView::setPreviewText(const QString &text)

@@ -43,6 +43,8 @@ public:
 
     // Moves the widgets to the geometry above.
     void apply();
+    // Lays the undo line, while it is shown, over the foot of the list.
+    void placeUndoLine();
 
     // The selected snippet in memory form (line breaks as CR LF).
     QString previewText() const { return m_previewText; }

@@ -1,5 +1,5 @@
-// The offer to undo the last deletion: one line above the item list,
-// "已删除「…」 撤销", shown for ten seconds after a snippet or a category was
+// The offer to undo the last deletion: one line over the foot of the item
+// list, "已删除「…」 撤销", shown for ten seconds after a snippet or a category was
 // deleted. Clicking "撤销" puts back exactly the files from before the
 // deletion, unless they changed since; then it says so and keeps the backup.
 // A new deletion replaces the offer; a write made by this window ends it.
@@ -21,7 +21,7 @@ class LibraryBackups;
 // How long the offer, or what became of it, stays on the line.
 constexpr int kUndoOfferMs = 10000;
 // Characters of a snippet's list text that name it on the line.
-constexpr int kUndoNameLength = 16;
+constexpr int kUndoNameLength = 10;
 
 // A deleted snippet's name for the line: its list text, shortened.
 QString undoNameOfSnippet(const QString &listText);
@@ -55,7 +55,7 @@ public:
 signals:
     // The files hold again what they held before the deletion.
     void restored();
-    // The line was shown or hidden (the list moves to make room for it).
+    // The line was shown or hidden (the window places it).
     void shownChanged();
 
 private:
