@@ -5,9 +5,9 @@
 // PNG encoding that a program asking the clipboard for image/png causes).
 // Each selection alternates between two such files, so none is served from
 // what the previous one read.
-#include "form1.h"
 #include "gbk.h"
 #include "itemview.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "platform/platform.h"
 #include "send/pictureloader.h"
@@ -109,15 +109,16 @@ void fullDecodePlusPng(benchmark::State &state)
 void selectUntilPreviewShown(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;
-        window.List1->setCurrentRow(row);
-        window.Image2->repaint();
-        if (window.Image2->tag() != g_photos[row] || window.Image2->image().size() != g_previewBox) {
+        window.itemList->setCurrentRow(row);
+        window.previewPictureBox->repaint();
+        if (window.previewPictureBox->tag() != g_photos[row] ||
+            window.previewPictureBox->image().size() != g_previewBox) {
             state.SkipWithError("preview not shown");
             break;
         }
@@ -129,13 +130,13 @@ void selectUntilPreviewShown(benchmark::State &state)
 void selectUntilClipboardHolds(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;
-        window.List1->setCurrentRow(row);
+        window.itemList->setCurrentRow(row);
         window.sending().copyPreview();
         const QImage held = QGuiApplication::clipboard()->image();
         if (held.size() != QSize(kWidth, kHeight) || pngOf(held).isEmpty()) {
@@ -161,10 +162,10 @@ int main(int argc, char **argv)
     }
     {
         platform::Platform platform = platform::createPlatform();
-        mainwin::Form1 window(g_dataDir, platform);
+        mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        g_previewBox = window.Image2->size() * window.Image2->devicePixelRatioF();
+        g_previewBox = window.previewPictureBox->size() * window.previewPictureBox->devicePixelRatioF();
     }
     std::printf("two %d x %d JPEGs of %lld and %lld bytes; preview box %d x %d\n", kWidth, kHeight,
                 static_cast<long long>(QFile(g_photos[0]).size()), static_cast<long long>(QFile(g_photos[1]).size()),

@@ -6,9 +6,9 @@
 #include "backupfolder.h"
 #include "commands.h"
 #include "dialogs/pendingcommands.h"
-#include "form1.h"
 #include "librarybackups.h"
 #include "librarygen.h"
+#include "mainwindow.h"
 #include "platform/platform.h"
 #include "tabbar.h"
 #include "undoline.h"
@@ -31,10 +31,10 @@ void startUp(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
     for (auto _ : state) {
-        mainwin::Form1 window(g_dataDir, platform);
+        mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        if (window.List1->count() != g_library.categorySizes.value(0)) {
+        if (window.itemList->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
         }
@@ -47,14 +47,14 @@ void startUp(benchmark::State &state)
 void switchTab(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
     const int big = g_library.bigCategory, other = big == 1 ? 2 : 1;
     for (auto _ : state) {
         window.tabs().click(big);
         QCoreApplication::processEvents();
-        if (window.List1->count() != g_library.bigCategorySize || window.List1->currentRow() != 0) {
+        if (window.itemList->count() != g_library.bigCategorySize || window.itemList->currentRow() != 0) {
             state.SkipWithError("big category not listed");
             break;
         }
@@ -70,7 +70,7 @@ void switchTab(benchmark::State &state)
 void backupBeforeRewrite(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     for (auto _ : state) {
         if (!window.backups().beforeRewrite()) {
@@ -86,13 +86,13 @@ void backupBeforeRewrite(benchmark::State &state)
 void categoryMoveWithBackup(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     const QString first = window.tabs().caption(1);
     bool right = true;
     for (auto _ : state) {
         window.state().menuTab = right ? 1 : 2;
-        window.commands().zqButtons_H2_Click(right ? 4 : 3);
+        window.commands().choose(right ? 4 : 3);
         if (window.tabs().caption(right ? 2 : 1) != first) {
             state.SkipWithError("category not moved");
             break;
@@ -107,14 +107,14 @@ void categoryMoveWithBackup(benchmark::State &state)
 void snippetDeletion(benchmark::State &state, bool timeUndo)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(g_dataDir, platform);
+    mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     window.tabs().click(g_library.bigCategory);
     for (auto _ : state) {
         if (timeUndo)
             state.PauseTiming();
-        window.List1->setCurrentRow(0);
-        window.pendingCommands().Timer6_Timer();
+        window.itemList->setCurrentRow(0);
+        window.pendingCommands().deleteSelectedSnippet();
         if (!window.undoLine->offered()) {
             state.SkipWithError("deletion not offered for undo");
             break;
@@ -125,7 +125,7 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
             state.PauseTiming();
         window.undoLine->undo();
         QCoreApplication::processEvents();
-        if (window.List1->count() != g_library.bigCategorySize) {
+        if (window.itemList->count() != g_library.bigCategorySize) {
             state.SkipWithError("deletion not undone");
             break;
         }

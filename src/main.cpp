@@ -3,7 +3,7 @@
 #include "app/libraryexchange.h"
 #include "app/singleinstance.h"
 #include "datadir.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "platform/displaycheck.h"
 #include "platform/platform.h"
 
@@ -122,8 +122,8 @@ int main(int argc, char *argv[])
     }
 
     platform::Platform platform = platform::createPlatform();
-    mainwin::Form1 window(dataDir, platform);
-    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &mainwin::Form1::bringForward);
+    mainwin::MainWindow window(dataDir, platform);
+    QObject::connect(&instance, &SingleInstance::activationRequested, &window, &mainwin::MainWindow::bringForward);
     window.load();
     return app.exec();
 }

@@ -1,8 +1,8 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
-#include "form1.h"
 #include "gbk.h"
+#include "mainwindow.h"
 #include "platform/platform.h"
 #include "tabbar.h"
 #include "zqbutton.h"
@@ -26,7 +26,7 @@ public:
         if (!set.isNull())
             write(QStringLiteral("set.ini"), set);
         platform = platform::createPlatform();
-        form = std::make_unique<mainwin::Form1>(dir.path(), platform);
+        form = std::make_unique<mainwin::MainWindow>(dir.path(), platform);
     }
 
     // Writes a data file in GBK.
@@ -42,7 +42,7 @@ public:
 
     QTemporaryDir dir;
     platform::Platform platform;
-    std::unique_ptr<mainwin::Form1> form;
+    std::unique_ptr<mainwin::MainWindow> form;
 };
 
 namespace formtest {
@@ -57,10 +57,10 @@ inline QStringList entries(const QListWidget *list)
 }
 
 // The captions of all category tabs there are, in tab order.
-inline QStringList captions(mainwin::Form1 &w)
+inline QStringList captions(mainwin::MainWindow &w)
 {
     QStringList out;
-    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
+    for (int n = 1; n < w.categoryTabs->count(); ++n)
         out << w.tabs().caption(n);
     return out;
 }

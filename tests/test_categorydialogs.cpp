@@ -75,8 +75,8 @@ void TestCategoryDialogs::cleanup()
 
 Form3 &TestCategoryDialogs::openForm3(const QString &verb, const QString &helpTab)
 {
-    m_host->pendingSlots.Timer0Tag = verb;
-    m_host->pendingSlots.helpTabTag = helpTab;
+    m_host->pendingSlots.categoryCommand = verb;
+    m_host->pendingSlots.preselectedCategory = helpTab;
     auto *dialog = new Form3(*m_host);
     m_dialog = dialog;
     dialog->show();
@@ -208,8 +208,8 @@ void TestCategoryDialogs::okHandsOver()
     QFETCH(int, number);
     QFETCH(QString, name);
 
-    m_host->pendingSlots.List1Tag = QStringLiteral("before");
-    m_host->pendingSlots.Text1Tag = QStringLiteral("before");
+    m_host->pendingSlots.categoryNumber = QStringLiteral("before");
+    m_host->pendingSlots.categoryName = QStringLiteral("before");
     Form3 &d = openForm3(verb, QString::number(helpTab));
     if (choose >= 0)
         d.Combo1->setCurrentIndex(choose);
@@ -221,14 +221,14 @@ void TestCategoryDialogs::okHandsOver()
     const dialogs::PendingSlots &slots_ = m_host->pendingSlots;
     if (number == 0) {
         QVERIFY(m_host->timers.isEmpty());
-        QCOMPARE(slots_.List1Tag, QStringLiteral("before"));
-        QCOMPARE(slots_.Text1Tag, QStringLiteral("before"));
+        QCOMPARE(slots_.categoryNumber, QStringLiteral("before"));
+        QCOMPARE(slots_.categoryName, QStringLiteral("before"));
     } else {
-        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::Timer0});
-        QCOMPARE(slots_.List1Tag, QString::number(number));
-        QCOMPARE(slots_.Text1Tag, name);
+        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::CategoryCommand});
+        QCOMPARE(slots_.categoryNumber, QString::number(number));
+        QCOMPARE(slots_.categoryName, name);
     }
-    QCOMPARE(slots_.Timer0Tag, verb);
+    QCOMPARE(slots_.categoryCommand, verb);
 }
 
 void TestCategoryDialogs::cancelChangesNothing_data()
@@ -254,9 +254,9 @@ void TestCategoryDialogs::cancelChangesNothing()
         QTest::mouseClick(d.Command2, Qt::LeftButton);
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(m_host->timers.isEmpty());
-    QVERIFY(m_host->pendingSlots.List1Tag.isEmpty());
-    QVERIFY(m_host->pendingSlots.Text1Tag.isEmpty());
-    QCOMPARE(m_host->pendingSlots.Timer0Tag, verb);
+    QVERIFY(m_host->pendingSlots.categoryNumber.isEmpty());
+    QVERIFY(m_host->pendingSlots.categoryName.isEmpty());
+    QCOMPARE(m_host->pendingSlots.categoryCommand, verb);
 }
 
 void TestCategoryDialogs::confirmationTexts()
@@ -282,9 +282,9 @@ void TestCategoryDialogs::confirmationStartsTimer_data()
     QTest::addColumn<QString>("tag");
     QTest::addColumn<int>("timer");
 
-    QTest::newRow("snippet") << "1" << int(PendingTimer::Timer6);
-    QTest::newRow("category") << "2" << int(PendingTimer::Timer7);
-    QTest::newRow("any other tag") << "" << int(PendingTimer::Timer7);
+    QTest::newRow("snippet") << "1" << int(PendingTimer::SnippetDeletion);
+    QTest::newRow("category") << "2" << int(PendingTimer::CategoryDeletion);
+    QTest::newRow("any other tag") << "" << int(PendingTimer::CategoryDeletion);
 }
 
 void TestCategoryDialogs::confirmationStartsTimer()

@@ -28,7 +28,7 @@
 
 #include <functional>
 
-using mainwin::Form1;
+using mainwin::MainWindow;
 
 using formtest::captions;
 using formtest::entries;
@@ -61,20 +61,20 @@ QString settingsFor(const QStringList &names)
 }
 
 // Place and size of every tab, the Help tab first.
-QList<QRect> tabGeometry(Form1 &w)
+QList<QRect> tabGeometry(MainWindow &w)
 {
     QList<QRect> out;
-    for (int n = 0; n < w.zqButtons_H1->count(); ++n)
-        out << w.zqButtons_H1->at(n)->geometry();
+    for (int n = 0; n < w.categoryTabs->count(); ++n)
+        out << w.categoryTabs->at(n)->geometry();
     return out;
 }
 
 // Tabs with the selected look.
-QList<int> selectedTabs(Form1 &w)
+QList<int> selectedTabs(MainWindow &w)
 {
     QList<int> out;
-    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
-        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+    for (int n = 1; n < w.categoryTabs->count(); ++n)
+        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
             out << n;
     return out;
 }
@@ -146,22 +146,22 @@ public:
     void choose(int item, const QStringList &steps)
     {
         m_steps = steps;
-        w.commands().zqButtons_H2_Click(item);
+        w.commands().choose(item);
     }
     // The steps for the next dialog opened some other way.
     void setSteps(const QStringList &steps) { m_steps = steps; }
 
     // Right-clicks category tab n: it becomes current and names the menu's tab.
-    void rightClickTab(int n) { QTest::mouseClick(w.zqButtons_H1->at(n), Qt::RightButton); }
+    void rightClickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::RightButton); }
     // Left-clicks category tab n: shows its snippets.
-    void clickTab(int n) { QTest::mouseClick(w.zqButtons_H1->at(n), Qt::LeftButton); }
+    void clickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::LeftButton); }
 
     QByteArray kj() const { return testutil::readBytes(f.path(QStringLiteral("kj.ini"))); }
     QByteArray set() const { return testutil::readBytes(f.path(QStringLiteral("set.ini"))); }
     dialogs::PendingCommands &pending() { return w.pendingCommands(); }
 
     FormFixture f;
-    Form1 &w;
+    MainWindow &w;
     FakePicturePicker *picker = nullptr;
     QStringList opened; // object names of the dialogs shown, oldest first
 
@@ -172,7 +172,7 @@ private:
 // The tab bar equals the one of a window started on the files as they are now.
 void compareWithRestart(Session &s)
 {
-    Form1 fresh(s.f.dir.path(), s.f.platform);
+    MainWindow fresh(s.f.dir.path(), s.f.platform);
     fresh.load();
     QCOMPARE(captions(s.w), captions(fresh));
     QCOMPARE(tabGeometry(s.w), tabGeometry(fresh));
@@ -246,25 +246,25 @@ void TestEditing::addCategory()
     QFETCH(QStringList, expectedCaptions);
     Session s(kj, set);
     const QByteArray kjBefore = s.kj();
-    const QStringList listBefore = entries(s.w.List1);
+    const QStringList listBefore = entries(s.w.itemList);
 
     s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    APPLY(s.pending().Timer0);
+    APPLY(s.pending().categoryCommandTimer);
 
     COMPARE_BYTES(s.set(), expectedSet);
     COMPARE_BYTES(s.kj(), kjBefore);
     QCOMPARE(QFile::exists(s.f.path(QStringLiteral("kj.ini"))), !kj.isNull());
     QCOMPARE(s.w.state().categoryCount, expectedCaptions.size());
     QCOMPARE(captions(s.w), expectedCaptions);
-    QVERIFY(!s.w.zqButtons_H1->at(expectedCaptions.size())->isHidden());
+    QVERIFY(!s.w.categoryTabs->at(expectedCaptions.size())->isHidden());
     // Category 1 stays current and selected; a new later tab looks normal.
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
-    QCOMPARE(entries(s.w.List1), listBefore);
-    QVERIFY(s.w.pending().Timer0Tag.isEmpty());
-    QVERIFY(s.w.pending().Text1Tag.isEmpty());
-    QVERIFY(s.w.pending().List1Tag.isEmpty());
+    QCOMPARE(entries(s.w.itemList), listBefore);
+    QVERIFY(s.w.pending().categoryCommand.isEmpty());
+    QVERIFY(s.w.pending().categoryName.isEmpty());
+    QVERIFY(s.w.pending().categoryNumber.isEmpty());
     compareWithRestart(s);
 }
 
@@ -274,8 +274,8 @@ void TestEditing::renameRightClickedCategory()
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"退货地址\"\r\n2=\"换货[fh]请备注\"\r\n");
     Session s(kj, set);
     s.rightClickTab(3);
-    s.w.List1->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.List1);
+    s.w.itemList->setCurrentRow(1);
+    const QStringList listBefore = entries(s.w.itemList);
     const QString previewBefore = s.w.items().previewText();
     QCOMPARE(previewBefore, QStringLiteral("换货\r\n请备注"));
 
@@ -291,12 +291,12 @@ void TestEditing::renameRightClickedCategory()
         work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
-    s.w.commands().zqButtons_H2_Click(kRenameCategory);
+    s.w.commands().choose(kRenameCategory);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    QCOMPARE(s.w.zqButtons_H1->at(0)->tag(), QStringLiteral("3"));
+    QCOMPARE(s.w.categoryTabs->at(0)->tag(), QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
-    APPLY(s.pending().Timer0);
+    APPLY(s.pending().categoryCommandTimer);
 
     COMPARE_BYTES(s.set(),
                   gbk(QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"退换货处理\"\r\n")));
@@ -306,8 +306,8 @@ void TestEditing::renameRightClickedCategory()
     QCOMPARE(s.w.tabs().tabWidth(3), s.w.tabs().measure(QStringLiteral("退换货处理")));
     QCOMPARE(s.w.state().currentCategory, 3);
     QCOMPARE(selectedTabs(s.w), QList<int>{3});
-    QCOMPARE(entries(s.w.List1), listBefore);
-    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(entries(s.w.itemList), listBefore);
+    QCOMPARE(s.w.itemList->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
     compareWithRestart(s);
 }
@@ -328,14 +328,14 @@ void TestEditing::preselectionAfterDeletion()
     // The right-clicked tab 3 is preselected for the deletion...
     s.rightClickTab(3);
     steps = {QStringLiteral("ok")};
-    s.w.commands().zqButtons_H2_Click(kDeleteCategory);
+    s.w.commands().choose(kDeleteCategory);
     QCOMPARE(preselected, 2);
-    APPLY(s.pending().Timer0);
+    APPLY(s.pending().categoryCommandTimer);
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
     // ...and, as it names no entry any more, the first entry is next.
     QCOMPARE(s.w.state().menuTab, 3);
     steps = {QStringLiteral("cancel")};
-    s.w.commands().zqButtons_H2_Click(kRenameCategory);
+    s.w.commands().choose(kRenameCategory);
     QCOMPARE(preselected, 0);
 }
 
@@ -404,15 +404,15 @@ void TestEditing::addSnippet()
 
     s.choose(kAddSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
-    APPLY(s.pending().Timer1);
+    APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.List1), expectedEntries);
-    QCOMPARE(s.w.List1->currentRow(), expectedEntries.size() - 1);
+    QCOMPARE(entries(s.w.itemList), expectedEntries);
+    QCOMPARE(s.w.itemList->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
-    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+    QVERIFY(s.w.pending().snippetCommand.isEmpty());
 }
 
 void TestEditing::editSnippet_data()
@@ -450,18 +450,18 @@ void TestEditing::editSnippet()
     const QString set = settingsFor({QStringLiteral("常用")});
     const QString before = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\""), after = QStringLiteral("\"\r\n3=\"丙\"\r\n");
     Session s(before + value + after, set);
-    s.w.List1->setCurrentRow(1);
+    s.w.itemList->setCurrentRow(1);
 
     s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
-    APPLY(s.pending().Timer1);
+    APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.List1), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
-    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(entries(s.w.itemList), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
+    QCOMPARE(s.w.itemList->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
-    QVERIFY(s.w.pending().Timer1Tag.isEmpty());
+    QVERIFY(s.w.pending().snippetCommand.isEmpty());
 }
 
 void TestEditing::deleteSnippet_data()
@@ -519,17 +519,17 @@ void TestEditing::deleteSnippet()
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
     const QString other = QStringLiteral("[2]\r\n1=\"好的\"\r\n2=\"稍等\"\r\n");
     Session s(QStringLiteral("[1]\r\n") + section + other, set);
-    s.w.List1->setCurrentRow(selected);
+    s.w.itemList->setCurrentRow(selected);
 
     s.choose(kDeleteSnippet, {QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
-    QVERIFY(!s.pending().Timer7->isActive());
-    APPLY(s.pending().Timer6);
+    QVERIFY(!s.pending().categoryDeletionTimer->isActive());
+    APPLY(s.pending().snippetDeletionTimer);
 
     COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n") + expectedSection + other));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.List1), expectedEntries);
-    QCOMPARE(s.w.List1->currentRow(), expectedRow);
+    QCOMPARE(entries(s.w.itemList), expectedEntries);
+    QCOMPARE(s.w.itemList->currentRow(), expectedRow);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
 }
 
@@ -616,7 +616,7 @@ void TestEditing::deleteCategory()
     // Opened from the Help tab, the user picks the category in the dialog.
     s.choose(kDeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    APPLY(s.pending().Timer0);
+    APPLY(s.pending().categoryCommandTimer);
 
     COMPARE_BYTES(s.set(), expectedSet);
     COMPARE_BYTES(s.kj(), expectedKj);
@@ -625,12 +625,12 @@ void TestEditing::deleteCategory()
     QCOMPARE(s.w.state().currentCategory, expectedCurrent);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     if (expectedCaptions.isEmpty()) {
-        QCOMPARE(s.w.List1->count(), 0);
-        QVERIFY(s.w.Image2->image().isNull());
+        QCOMPARE(s.w.itemList->count(), 0);
+        QVERIFY(s.w.previewPictureBox->image().isNull());
     } else {
         QCOMPARE(selectedTabs(s.w), QList<int>{expectedCurrent});
-        QCOMPARE(s.w.List1->currentRow(), 0);
-        QCOMPARE(s.w.List1->item(0)->text(), expectedPreview);
+        QCOMPARE(s.w.itemList->currentRow(), 0);
+        QCOMPARE(s.w.itemList->item(0)->text(), expectedPreview);
     }
     compareWithRestart(s);
 }
@@ -662,18 +662,18 @@ void TestEditing::deleteCategoryInReorderList()
     Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
     s.choose(kCategoryReorder, {});
     QVERIFY(s.w.reorder().categoryMode());
-    s.w.List2->setCurrentRow(row);
+    s.w.categoryOrderList->setCurrentRow(row);
 
     // The reorder column's delete button asks first.
     s.setSteps({QStringLiteral("ok")});
-    QTest::mouseClick(s.w.Command3, Qt::LeftButton);
+    QTest::mouseClick(s.w.deleteButton, Qt::LeftButton);
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
-    QVERIFY(!s.pending().Timer6->isActive());
-    APPLY(s.pending().Timer7);
+    QVERIFY(!s.pending().snippetDeletionTimer->isActive());
+    APPLY(s.pending().categoryDeletionTimer);
 
     QCOMPARE(captions(s.w), expectedList);
-    QCOMPARE(entries(s.w.List2), expectedList);
-    QCOMPARE(s.w.List2->currentRow(), expectedRow);
+    QCOMPARE(entries(s.w.categoryOrderList), expectedList);
+    QCOMPARE(s.w.categoryOrderList->currentRow(), expectedRow);
     if (expectedRow >= 0) {
         // The selected entry's category is current and its tab selected.
         QCOMPARE(s.w.state().currentCategory, expectedRow + 1);
@@ -717,14 +717,15 @@ void TestEditing::cancelOrBlankChangesNothing()
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"马上[fh]发货\"\r\n");
     Session s(kj, set);
     s.rightClickTab(2);
-    s.w.List1->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.List1);
+    s.w.itemList->setCurrentRow(1);
+    const QStringList listBefore = entries(s.w.itemList);
     const QList<QRect> tabsBefore = tabGeometry(s.w);
     const QString previewBefore = s.w.items().previewText();
 
     s.choose(item, steps);
     QCOMPARE(s.opened, QStringList{dialog});
-    for (QTimer *timer : {s.pending().Timer0, s.pending().Timer1, s.pending().Timer6, s.pending().Timer7})
+    for (QTimer *timer : {s.pending().categoryCommandTimer, s.pending().snippetCommandTimer,
+                          s.pending().snippetDeletionTimer, s.pending().categoryDeletionTimer})
         QVERIFY(!timer->isActive());
 
     COMPARE_BYTES(s.set(), gbk(set));
@@ -732,8 +733,8 @@ void TestEditing::cancelOrBlankChangesNothing()
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")}));
     QCOMPARE(tabGeometry(s.w), tabsBefore);
     QCOMPARE(selectedTabs(s.w), QList<int>{2});
-    QCOMPARE(entries(s.w.List1), listBefore);
-    QCOMPARE(s.w.List1->currentRow(), 1);
+    QCOMPARE(entries(s.w.itemList), listBefore);
+    QCOMPARE(s.w.itemList->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
 }
 
@@ -794,10 +795,10 @@ void TestEditing::commandsAfterOutsideEdits()
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), expectedSet);
     QTRY_COMPARE(captions(s.w), expectedCaptions);
-    QTRY_COMPARE(entries(s.w.List1), expectedEntries);
+    QTRY_COMPARE(entries(s.w.itemList), expectedEntries);
     if (!expectedEntries.isEmpty()) {
         // What the selected entry previews is what the file holds for it.
-        const int row = s.w.List1->currentRow();
+        const int row = s.w.itemList->currentRow();
         QVERIFY(row >= 0);
         QCOMPARE(s.w.items().previewText(), expectedEntries[row]);
     }

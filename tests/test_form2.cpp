@@ -115,7 +115,7 @@ void TestForm2::cleanup()
 
 Form2 &TestForm2::open(const QString &verb, const QString &preview)
 {
-    m_host->pendingSlots.Timer1Tag = verb;
+    m_host->pendingSlots.snippetCommand = verb;
     m_host->preview = preview;
     m_dialog = new Form2(*m_host, *m_picker);
     m_dialog->show();
@@ -208,7 +208,7 @@ void TestForm2::okHandsOver()
         QCOMPARE(m_host->preview, preview);
     } else {
         QCOMPARE(m_host->handedOver, QStringList{expected});
-        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::Timer1});
+        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::SnippetCommand});
     }
 }
 

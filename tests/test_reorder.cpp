@@ -76,19 +76,20 @@ QByteArray gbk(const QString &text)
 }
 
 // Numbers of the category tabs that have the selected look.
-QList<int> selectedTabs(Form1 &w)
+QList<int> selectedTabs(MainWindow &w)
 {
     QList<int> out;
-    for (int n = 1; n < w.zqButtons_H1->count(); ++n)
-        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+    for (int n = 1; n < w.categoryTabs->count(); ++n)
+        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
             out << n;
     return out;
 }
 
 // Whether all four reorder buttons are hidden.
-bool modeButtonsHidden(Form1 &w)
+bool modeButtonsHidden(MainWindow &w)
 {
-    return w.Command1->isHidden() && w.Command2->isHidden() && w.Command3->isHidden() && w.Command4->isHidden();
+    return w.upButton->isHidden() && w.downButton->isHidden() && w.deleteButton->isHidden() &&
+           w.leaveButton->isHidden();
 }
 
 // What the dialogs shown through the window's runner said.
@@ -143,7 +144,7 @@ private:
     QString setPath() const { return f->path(QStringLiteral("set.ini")); }
 
     std::unique_ptr<FormFixture> f;
-    Form1 *w = nullptr;
+    MainWindow *w = nullptr;
     DialogLog log;
 };
 
@@ -193,18 +194,18 @@ void TestReorder::enteringCategoryModeListsNames()
 {
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
-    w->commands().zqButtons_H2_Click(8);
-    QVERIFY(!w->List2->isHidden());
-    QVERIFY(!w->Command1->isHidden() && !w->Command4->isHidden());
-    QCOMPARE(entries(w->List2), kNames);
-    QCOMPARE(w->List2->currentRow(), 1);
+    w->commands().choose(8);
+    QVERIFY(!w->categoryOrderList->isHidden());
+    QVERIFY(!w->upButton->isHidden() && !w->leaveButton->isHidden());
+    QCOMPARE(entries(w->categoryOrderList), kNames);
+    QCOMPARE(w->categoryOrderList->currentRow(), 1);
     QCOMPARE(w->state().currentCategory, 2);
     QCOMPARE(selectedTabs(*w), QList<int>{2});
     // Laid exactly over the item list, with the preview out of the way.
-    QCOMPARE(w->List2->geometry().topLeft(), w->List1->geometry().topLeft());
-    QCOMPARE(w->List2->width(), w->List1->width());
-    QVERIFY(w->Text1->isHidden());
-    QVERIFY(w->Image2->isHidden());
+    QCOMPARE(w->categoryOrderList->geometry().topLeft(), w->itemList->geometry().topLeft());
+    QCOMPARE(w->categoryOrderList->width(), w->itemList->width());
+    QVERIFY(w->previewEdit->isHidden());
+    QVERIFY(w->previewPictureBox->isHidden());
 }
 
 void TestReorder::categoryMove_data()
@@ -236,26 +237,26 @@ void TestReorder::categoryMove()
     QFETCH(QStringList, names);
     QFETCH(QStringList, shown);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().zqButtons_H2_Click(8);
-    w->List2->setCurrentRow(from);
-    QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+    w->commands().choose(8);
+    w->categoryOrderList->setCurrentRow(from);
+    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
 
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers)));
     COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, 5)));
     QCOMPARE(captions(*w), names);
     // The moved category stays selected, current under its new number.
-    QCOMPARE(entries(w->List2), names);
-    QCOMPARE(w->List2->currentRow(), to);
+    QCOMPARE(entries(w->categoryOrderList), names);
+    QCOMPARE(w->categoryOrderList->currentRow(), to);
     QCOMPARE(w->state().currentCategory, to + 1);
     QCOMPARE(selectedTabs(*w), QList<int>{to + 1});
-    QVERIFY(!w->List2->isHidden());
-    QVERIFY(!w->Command1->isHidden());
+    QVERIFY(!w->categoryOrderList->isHidden());
+    QVERIFY(!w->upButton->isHidden());
     // Leaving shows the moved category with its own snippets.
-    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
     QCOMPARE(w->state().currentCategory, to + 1);
-    QCOMPARE(w->List1->count(), shown.size());
+    QCOMPARE(w->itemList->count(), shown.size());
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY2(w->List1->item(i)->text().startsWith(shown[i]), qPrintable(w->List1->item(i)->text()));
+        QVERIFY2(w->itemList->item(i)->text().startsWith(shown[i]), qPrintable(w->itemList->item(i)->text()));
 }
 
 void TestReorder::movesAtTheEndsChangeNothing_data()
@@ -275,12 +276,12 @@ void TestReorder::movesAtTheEndsChangeNothing()
     QFETCH(bool, up);
     QFETCH(int, row);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
-    QListWidget *list = categories ? w->List2 : w->List1;
+    w->commands().choose(categories ? 8 : 14);
+    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
     list->setCurrentRow(row);
     const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
     const QStringList before = entries(list);
-    QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
     COMPARE_BYTES(readBytes(kjPath()), kj);
     COMPARE_BYTES(readBytes(setPath()), set);
     QCOMPARE(entries(list), before);
@@ -314,14 +315,14 @@ void TestReorder::menuMovesCategory()
     const int other = item == 3 ? tab - 1 : tab + 1;
     const int a = qMin(tab, other), b = a + 1;
     const int leftOfA = w->tabs().tabLeft(a);
-    QTest::mouseClick(w->zqButtons_H1->at(tab), Qt::RightButton);
+    QTest::mouseClick(w->categoryTabs->at(tab), Qt::RightButton);
     QCOMPARE(w->state().menuTab, tab);
     QCOMPARE(w->state().currentCategory, tab);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().zqButtons_H2->at(item)->isHidden());
-    const QStringList listed = entries(w->List1);
+    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
+    const QStringList listed = entries(w->itemList);
 
-    w->commands().zqButtons_H2_Click(item);
+    w->commands().choose(item);
     COMPARE_BYTES(readBytes(kjPath()), after);
     QStringList names = kNames;
     names.swapItemsAt(tab - 1, other - 1);
@@ -335,7 +336,7 @@ void TestReorder::menuMovesCategory()
     QCOMPARE(w->tabs().tabLeft(a), leftOfA);
     QCOMPARE(w->tabs().tabLeft(b), leftOfA + w->tabs().tabWidth(a) + 5);
     // The list keeps the same snippets, which now belong to the new number.
-    QCOMPARE(entries(w->List1), listed);
+    QCOMPARE(entries(w->itemList), listed);
     QVERIFY(!w->menu().isOpen());
 }
 
@@ -367,29 +368,29 @@ void TestReorder::snippetMove()
     QVERIFY(open(settings(kNames, 5, true)));
     const QByteArray set = readBytes(setPath());
     if (inMode) {
-        w->commands().zqButtons_H2_Click(14);
-        QVERIFY(!w->Command1->isHidden());
-        QVERIFY(w->List2->isHidden());
+        w->commands().choose(14);
+        QVERIFY(!w->upButton->isHidden());
+        QVERIFY(w->categoryOrderList->isHidden());
         // Selecting an entry in the mode leaves the preview as it was.
         const QString shown = w->items().previewText();
-        w->List1->setCurrentRow(from);
+        w->itemList->setCurrentRow(from);
         QCOMPARE(w->items().previewText(), shown);
-        QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
-        QVERIFY(!w->Command1->isHidden());
+        QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+        QVERIFY(!w->upButton->isHidden());
     } else {
-        w->List1->setCurrentRow(from);
-        w->commands().zqButtons_H2_Click(up ? 9 : 10);
-        QVERIFY(w->Command1->isHidden());
+        w->itemList->setCurrentRow(from);
+        w->commands().choose(up ? 9 : 10);
+        QVERIFY(w->upButton->isHidden());
     }
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
     COMPARE_BYTES(readBytes(setPath()), set);
     QStringList listed;
     for (const QString &value : first)
         listed << QString(value).replace(QStringLiteral("[fh]"), QStringLiteral(" "));
-    QCOMPARE(entries(w->List1), listed);
-    QCOMPARE(w->List1->currentRow(), to);
+    QCOMPARE(entries(w->itemList), listed);
+    QCOMPARE(w->itemList->currentRow(), to);
     QCOMPARE(w->items().previewText(), preview);
-    QCOMPARE(w->Text1->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(w->previewEdit->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestReorder::leavingCategoryMode_data()
@@ -403,27 +404,27 @@ void TestReorder::leavingCategoryMode()
 {
     QFETCH(bool, preview);
     QVERIFY(open(settings(kNames, 5, preview)));
-    w->commands().zqButtons_H2_Click(8);
-    w->List2->setCurrentRow(3);
-    QTest::mouseClick(w->Command4, Qt::LeftButton);
+    w->commands().choose(8);
+    w->categoryOrderList->setCurrentRow(3);
+    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
 
-    QVERIFY(w->List2->isHidden());
+    QVERIFY(w->categoryOrderList->isHidden());
     QVERIFY(modeButtonsHidden(*w));
     QCOMPARE(w->state().currentCategory, 4);
     QCOMPARE(selectedTabs(*w), QList<int>{4});
-    QCOMPARE(w->List1->count(), 2);
-    QCOMPARE(w->List1->item(1)->text(), QStringLiteral("物流二"));
-    QCOMPARE(w->List1->currentRow(), 0);
+    QCOMPARE(w->itemList->count(), 2);
+    QCOMPARE(w->itemList->item(1)->text(), QStringLiteral("物流二"));
+    QCOMPARE(w->itemList->currentRow(), 0);
     QCOMPARE(w->items().previewText(), QStringLiteral("`图`：%1/pic.png").arg(f->dir.path()));
-    QCOMPARE(w->items().list1.width, w->clientWidth() - 50);
+    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
     // Its first snippet is a picture: the picture preview, not the text box.
-    QCOMPARE(w->Image2->isHidden(), !preview);
-    QVERIFY(w->Text1->isHidden());
+    QCOMPARE(w->previewPictureBox->isHidden(), !preview);
+    QVERIFY(w->previewEdit->isHidden());
     if (preview) {
-        QCOMPARE(w->Image2->image().size(), QSize(40, 30));
-        QCOMPARE(w->items().text1.top, w->items().list1.top + w->items().list1.height);
+        QCOMPARE(w->previewPictureBox->image().size(), QSize(40, 30));
+        QCOMPARE(w->items().previewRect.top, w->items().listRect.top + w->items().listRect.height);
     } else {
-        QCOMPARE(w->items().list1.height, w->clientHeight() - w->items().list1.top);
+        QCOMPARE(w->items().listRect.height, w->clientHeight() - w->items().listRect.top);
     }
 }
 
@@ -441,21 +442,21 @@ void TestReorder::wayOutOfEachMode()
     QFETCH(int, item);
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
-    w->commands().zqButtons_H2_Click(item);
-    QVERIFY(!w->Command1->isHidden());
-    w->List1->setCurrentRow(1);
-    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
+    w->commands().choose(item);
+    QVERIFY(!w->upButton->isHidden());
+    w->itemList->setCurrentRow(1);
+    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().zqButtons_H2->at(item)->isHidden());
-    w->commands().zqButtons_H2_Click(item);
+    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
+    w->commands().choose(item);
 
     QVERIFY(modeButtonsHidden(*w));
-    QVERIFY(w->List2->isHidden());
+    QVERIFY(w->categoryOrderList->isHidden());
     QCOMPARE(w->state().currentCategory, 2);
-    QCOMPARE(entries(w->List1), (QStringList{"发货一", "发货二"}));
-    QCOMPARE(w->List1->currentRow(), 0);
-    QCOMPARE(w->items().list1.width, w->clientWidth() - 50);
-    QVERIFY(!w->Text1->isHidden());
+    QCOMPARE(entries(w->itemList), (QStringList{"发货一", "发货二"}));
+    QCOMPARE(w->itemList->currentRow(), 0);
+    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
+    QVERIFY(!w->previewEdit->isHidden());
     QVERIFY(!w->menu().isOpen());
 }
 
@@ -494,28 +495,28 @@ void TestReorder::deleteInModes()
     QFETCH(QStringList, listed);
     QFETCH(int, rowAfter);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
-    QListWidget *list = categories ? w->List2 : w->List1;
+    w->commands().choose(categories ? 8 : 14);
+    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
     list->setCurrentRow(row);
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
     QCOMPARE(log.text, caption);
     QCOMPARE(log.tag, tag);
-    QTimer *timer = categories ? w->pendingCommands().Timer7 : w->pendingCommands().Timer6;
+    QTimer *timer = categories ? w->pendingCommands().categoryDeletionTimer : w->pendingCommands().snippetDeletionTimer;
     QVERIFY(timer->isActive());
     if (categories)
-        w->pendingCommands().Timer7_Timer();
+        w->pendingCommands().deleteSelectedCategory();
     else
-        w->pendingCommands().Timer6_Timer();
+        w->pendingCommands().deleteSelectedSnippet();
 
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers, first)));
     COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, count)));
     QCOMPARE(entries(list), listed);
     QCOMPARE(list->currentRow(), rowAfter);
     // The mode stays on.
-    QVERIFY(!w->Command1->isHidden());
-    QCOMPARE(w->List2->isHidden(), !categories);
+    QVERIFY(!w->upButton->isHidden());
+    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
     if (categories) {
         QCOMPARE(captions(*w), listed);
         QCOMPARE(w->state().currentCategory, rowAfter + 1);
@@ -526,27 +527,27 @@ void TestReorder::deleteInModes()
 void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
 {
     QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
-    w->commands().zqButtons_H2_Click(8);
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
-    QVERIFY(w->pendingCommands().Timer7->isActive());
-    w->pendingCommands().Timer7_Timer();
+    w->commands().choose(8);
+    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
+    w->pendingCommands().deleteSelectedCategory();
     QVERIFY(readBytes(kjPath()).trimmed().isEmpty());
     COMPARE_BYTES(readBytes(setPath()), gbk(settings({"常用"}, 0)));
-    QCOMPARE(w->List2->count(), 0);
-    QVERIFY(!w->List2->isHidden());
+    QCOMPARE(w->categoryOrderList->count(), 0);
+    QVERIFY(!w->categoryOrderList->isHidden());
 
     // With the list empty, "删除" asks nothing.
     const QByteArray set = readBytes(setPath());
-    QTest::mouseClick(w->Command3, Qt::LeftButton);
+    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
-    QVERIFY(!w->pendingCommands().Timer7->isActive());
+    QVERIFY(!w->pendingCommands().categoryDeletionTimer->isActive());
     COMPARE_BYTES(readBytes(setPath()), set);
 
     // Leaving keeps category 1 as the current number, with nothing to list.
-    QTest::mouseClick(w->Command4, Qt::LeftButton);
-    QVERIFY(w->List2->isHidden());
+    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
+    QVERIFY(w->categoryOrderList->isHidden());
     QCOMPARE(w->state().currentCategory, 1);
-    QCOMPARE(w->List1->count(), 0);
+    QCOMPARE(w->itemList->count(), 0);
 }
 
 void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing_data()
@@ -572,18 +573,18 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
     QVERIFY(QFile::remove(kjPath()));
     QVERIFY(QDir().mkpath(kjPath()));
     if (command == QLatin1String("left") || command == QLatin1String("right")) {
-        QTest::mouseClick(w->zqButtons_H1->at(at), Qt::RightButton);
-        w->commands().zqButtons_H2_Click(command == QLatin1String("left") ? 3 : 4);
+        QTest::mouseClick(w->categoryTabs->at(at), Qt::RightButton);
+        w->commands().choose(command == QLatin1String("left") ? 3 : 4);
     } else {
-        w->commands().zqButtons_H2_Click(8);
-        w->List2->setCurrentRow(at);
-        QPushButton *button = command == QLatin1String("up")     ? w->Command1
-                              : command == QLatin1String("down") ? w->Command2
-                                                                 : w->Command3;
+        w->commands().choose(8);
+        w->categoryOrderList->setCurrentRow(at);
+        QPushButton *button = command == QLatin1String("up")     ? w->upButton
+                              : command == QLatin1String("down") ? w->downButton
+                                                                 : w->deleteButton;
         QTest::mouseClick(button, Qt::LeftButton);
         if (command == QLatin1String("delete"))
-            w->pendingCommands().Timer7_Timer();
-        QCOMPARE(entries(w->List2), kNames);
+            w->pendingCommands().deleteSelectedCategory();
+        QCOMPARE(entries(w->categoryOrderList), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
     // The backup that comes first can't read kj.ini, so nothing is written.
@@ -614,22 +615,22 @@ void TestReorder::previewToggle()
     QVERIFY(open(settings(kNames, 5, shown)));
     const QByteArray set = readBytes(setPath());
     if (categories)
-        w->commands().zqButtons_H2_Click(8);
-    w->commands().zqButtons_H2_Click(2);
+        w->commands().choose(8);
+    w->commands().choose(2);
 
     QCOMPARE(w->state().previewShown, expected);
-    QCOMPARE(w->Text1->isHidden(), !expected || categories);
-    QVERIFY(w->Image2->isHidden());
-    QCOMPARE(w->List2->isHidden(), !categories);
+    QCOMPARE(w->previewEdit->isHidden(), !expected || categories);
+    QVERIFY(w->previewPictureBox->isHidden());
+    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
     const ItemView &v = w->items();
     if (!categories && expected)
-        QCOMPARE(v.text1.top, v.list1.top + v.list1.height);
+        QCOMPARE(v.previewRect.top, v.listRect.top + v.listRect.height);
     if (!categories && !expected)
-        QCOMPARE(v.list1.height, w->clientHeight() - v.list1.top);
+        QCOMPARE(v.listRect.height, w->clientHeight() - v.listRect.top);
     COMPARE_BYTES(readBytes(setPath()), set); // saved only on close
     // The check mark follows at the next opening.
-    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
-    QCOMPARE(w->menu().zqButtons_H2->at(2)->caption(),
+    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
+    QCOMPARE(w->menu().menuItems->at(2)->caption(),
              expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
@@ -650,16 +651,16 @@ void TestReorder::addCategoryAtLimit()
         names << QStringLiteral("分类%1").arg(i);
     QVERIFY(open(settings(names, count)));
     const QByteArray set = readBytes(setPath());
-    w->commands().zqButtons_H2_Click(5);
+    w->commands().choose(5);
 
     QCOMPARE(log.kinds, QStringList{dialog});
     if (count == 255) {
         QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
         QCOMPARE(log.title, QStringLiteral("Velmora"));
         QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(w->pending().Timer0Tag, QString());
+        QCOMPARE(w->pending().categoryCommand, QString());
     }
-    QVERIFY(!w->pendingCommands().Timer0->isActive());
+    QVERIFY(!w->pendingCommands().categoryCommandTimer->isActive());
     QCOMPARE(w->state().categoryCount, count);
     COMPARE_BYTES(readBytes(setPath()), set);
 }
@@ -675,21 +676,21 @@ void TestReorder::resizeEndsMode()
 {
     QFETCH(bool, categories);
     QVERIFY(open(settings(kNames, 5, true)));
-    w->commands().zqButtons_H2_Click(categories ? 8 : 14);
+    w->commands().choose(categories ? 8 : 14);
     if (categories)
-        w->List2->setCurrentRow(3);
+        w->categoryOrderList->setCurrentRow(3);
     w->setOuterSize(w->outerWidth() + 600, w->outerHeight() + 600);
     QTRY_VERIFY(modeButtonsHidden(*w));
 
-    QVERIFY(w->List2->isHidden());
-    QCOMPARE(w->items().list1.width, listWidths(w->clientWidth()).listWidth);
+    QVERIFY(w->categoryOrderList->isHidden());
+    QCOMPARE(w->items().listRect.width, listWidths(w->clientWidth()).listWidth);
     QCOMPARE(w->state().currentCategory, categories ? 4 : 1);
     QCOMPARE(selectedTabs(*w), QList<int>{categories ? 4 : 1});
-    QCOMPARE(w->List1->count(), categories ? 2 : 3);
-    QCOMPARE(w->List1->currentRow(), 0);
+    QCOMPARE(w->itemList->count(), categories ? 2 : 3);
+    QCOMPARE(w->itemList->currentRow(), 0);
     // The preview comes back: category 4 starts with a picture.
-    QCOMPARE(w->Image2->isHidden(), !categories);
-    QCOMPARE(w->Text1->isHidden(), categories);
+    QCOMPARE(w->previewPictureBox->isHidden(), !categories);
+    QCOMPARE(w->previewEdit->isHidden(), categories);
 }
 
 void TestReorder::failedSnippetMoveShowsTheFile_data()
@@ -712,14 +713,14 @@ void TestReorder::failedSnippetMoveShowsTheFile()
         gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
     QVERIFY(open(settings(kNames, 5, true), kj));
     if (inMode)
-        w->commands().zqButtons_H2_Click(14);
-    w->List1->setCurrentRow(from);
+        w->commands().choose(14);
+    w->itemList->setCurrentRow(from);
     {
         const FileSizeLimit limit(4096);
         if (inMode)
-            QTest::mouseClick(up ? w->Command1 : w->Command2, Qt::LeftButton);
+            QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
         else
-            w->commands().zqButtons_H2_Click(up ? 9 : 10);
+            w->commands().choose(up ? 9 : 10);
     }
     COMPARE_BYTES(readBytes(kjPath()), kj);
     QVERIFY(!w->writeErrorBar->isHidden());
@@ -727,10 +728,10 @@ void TestReorder::failedSnippetMoveShowsTheFile()
 
     // The list, the selected entry, the preview and what a click copies are
     // what the file holds.
-    QTRY_COMPARE(entries(w->List1), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
+    QTRY_COMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
     if (inMode)
-        w->commands().zqButtons_H2_Click(14); // leave the mode: the preview follows the selection again
-    const int row = w->List1->currentRow();
+        w->commands().choose(14); // leave the mode: the preview follows the selection again
+    const int row = w->itemList->currentRow();
     QVERIFY(row >= 0);
     const QString stored = store::toMemoryForm(kFirst[row]);
     QTRY_COMPARE(w->items().previewText(), stored);

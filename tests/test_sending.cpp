@@ -103,7 +103,7 @@ private slots:
 
 private:
     std::unique_ptr<FormFixture> f;
-    Form1 *w = nullptr;
+    MainWindow *w = nullptr;
 };
 
 void TestSending::init()
@@ -121,100 +121,100 @@ void TestSending::init()
 
 void TestSending::releaseOverListCopiesPreview()
 {
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 1));
-    QCOMPARE(w->List1->currentRow(), 1);
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
+    QCOMPARE(w->itemList->currentRow(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
 }
 
 void TestSending::pictureEntriesCopyThePicture()
 {
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 2));
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 2));
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(40, 30));
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     // A picture whose file is gone leaves nothing to paste.
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 3));
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 3));
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void TestSending::previewBoxesCopy()
 {
-    w->List1->setCurrentRow(1);
+    w->itemList->setCurrentRow(1);
     QGuiApplication::clipboard()->clear();
-    QTest::mousePress(w->Text1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(w->previewEdit->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
-    QTest::mouseRelease(w->Text1->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(w->previewEdit->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(f->platform.recording->openedPaths().isEmpty()); // a text opens nothing
 
-    w->List1->setCurrentRow(2);
+    w->itemList->setCurrentRow(2);
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(w->Image2, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(w->previewPictureBox, Qt::RightButton, {}, QPoint(3, 3));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     QCOMPARE(f->platform.recording->openedPaths(), QStringList{f->path("pic.png")});
 
     // With the missing-picture notice, the picture box does nothing.
-    w->List1->setCurrentRow(3);
+    w->itemList->setCurrentRow(3);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::mouseClick(w->Image2, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(w->previewPictureBox, Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void TestSending::doubleClickPastesOnce()
 {
-    const QPoint at = entryPoint(w->List1, 1);
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = entryPoint(w->itemList, 1);
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(w->sending().pasting());
     // A second double-click while the keystroke runs is ignored.
-    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w->sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
     // The full text stays on the clipboard, not the list's one-line form.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
     // The preview text box pastes too.
     f->platform.recording->clear();
-    QTest::mouseDClick(w->Text1->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(w->previewEdit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(f->platform.recording->keyEvents(), pasteKeys());
 }
 
 void TestSending::nothingPastedInReorderModeOrFromEmptyList()
 {
-    w->Command1->show();
+    w->upButton->show();
     const QString preview = w->items().previewText();
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 1));
-    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 1));
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
+    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
     QTest::qWait(300);
     QVERIFY(f->platform.recording->keyEvents().isEmpty());
     // Selecting no longer previews, but the release still copies the preview.
     QCOMPARE(w->items().previewText(), preview);
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
-    w->Command1->hide();
+    w->upButton->hide();
 
     w->tabs().click(3); // a category without snippets
-    QCOMPARE(w->List1->count(), 0);
-    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(w->itemList->count(), 0);
+    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(300);
     QVERIFY(f->platform.recording->keyEvents().isEmpty());
 }
 
 void TestSending::rightClickSelectsEntryThenOpensMenu()
 {
-    QCOMPARE(w->List1->currentRow(), 0);
-    const QPoint at = entryPoint(w->List1, 1);
-    QTest::mousePress(w->List1->viewport(), Qt::RightButton, {}, at);
-    QCOMPARE(w->List1->currentRow(), 1);
+    QCOMPARE(w->itemList->currentRow(), 0);
+    const QPoint at = entryPoint(w->itemList, 1);
+    QTest::mousePress(w->itemList->viewport(), Qt::RightButton, {}, at);
+    QCOMPARE(w->itemList->currentRow(), 1);
     QCOMPARE(w->items().previewText(), QStringLiteral("第一行\r\n第二行"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
     QVERIFY(!w->menu().isOpen());
-    QTest::mouseRelease(w->List1->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(w->itemList->viewport(), Qt::RightButton, {}, at);
     QVERIFY(w->menu().isOpen());
     // The item-list opening: "上移↑" and "下移↓" for the second of four.
-    QVERIFY(!w->menu().zqButtons_H2->at(9)->isHidden());
-    QVERIFY(!w->menu().zqButtons_H2->at(10)->isHidden());
-    QVERIFY(w->menu().zqButtons_H2->at(0)->isHidden());
+    QVERIFY(!w->menu().menuItems->at(9)->isHidden());
+    QVERIFY(!w->menu().menuItems->at(10)->isHidden());
+    QVERIFY(w->menu().menuItems->at(0)->isHidden());
     // A left release on the list closes it.
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!w->menu().isOpen());
 }
 
@@ -222,14 +222,14 @@ void TestSending::dragOnListMovesWindow()
 {
     w->moveTo(1500, 1500);
     const QPoint before = w->frameGeometry().topLeft();
-    const QPoint at = entryPoint(w->List1, 0);
-    QTest::mousePress(w->List1->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = entryPoint(w->itemList, 0);
+    QTest::mousePress(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)),
-                     w->List1->viewport()->mapToGlobal(QPointF(at + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
+                     w->itemList->viewport()->mapToGlobal(QPointF(at + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
                      Qt::NoModifier);
-    QCoreApplication::sendEvent(w->List1->viewport(), &move);
+    QCoreApplication::sendEvent(w->itemList->viewport(), &move);
     QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(30, 20));
-    QTest::mouseRelease(w->List1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!w->state().dragging);
 }
 
@@ -237,7 +237,7 @@ void TestSending::menuOpeningsAndClosings()
 {
     // Right-click on tab 3: it becomes current, its snippets are listed and
     // the menu opens under it.
-    ZqButton *tab3 = w->zqButtons_H1->at(3);
+    ZqButton *tab3 = w->categoryTabs->at(3);
     QTest::mouseClick(tab3, Qt::RightButton);
     QCOMPARE(w->state().menuTab, 3);
     QCOMPARE(w->state().currentCategory, 3);
@@ -245,15 +245,15 @@ void TestSending::menuOpeningsAndClosings()
     QCOMPARE(w->menu().left(), qMin(w->tabs().tabLeft(3), w->outerWidth() - 1650));
     QCOMPARE(w->menu().top(), w->tabs().tabTop(3) + kHelpTabHeight);
     // A click on a tab closes it (the category is loaded again).
-    QTest::mouseClick(w->zqButtons_H1->at(1), Qt::LeftButton);
+    QTest::mouseClick(w->categoryTabs->at(1), Qt::LeftButton);
     QVERIFY(!w->menu().isOpen());
-    QCOMPARE(w->List1->count(), 4);
+    QCOMPARE(w->itemList->count(), 4);
     // A left click on the Help tab opens the general menu and keeps the list.
-    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
+    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().zqButtons_H2->at(0)->isHidden());
-    QCOMPARE(w->menu().zqButtons_H2->at(2)->caption(), QStringLiteral("√显示预览框"));
-    QCOMPARE(w->List1->count(), 4);
+    QVERIFY(!w->menu().menuItems->at(0)->isHidden());
+    QCOMPARE(w->menu().menuItems->at(2)->caption(), QStringLiteral("√显示预览框"));
+    QCOMPARE(w->itemList->count(), 4);
     QCOMPARE(w->state().menuTab, 3);
     // A left release on the background closes it; a right one opens it there.
     const QPoint background(w->width() - 3, w->height() - 3);
@@ -261,7 +261,7 @@ void TestSending::menuOpeningsAndClosings()
     QVERIFY(!w->menu().isOpen());
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10));
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().zqButtons_H2->at(5)->isHidden());
+    QVERIFY(!w->menu().menuItems->at(5)->isHidden());
     // Resizing closes it.
     w->setOuterSize(w->outerWidth() + 150, w->outerHeight());
     QVERIFY(!w->menu().isOpen());
@@ -309,18 +309,18 @@ void TestSending::sendsTheSelectedPicture()
     w->load();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     if (history == PreviewHistory::ChangedHidden) {
-        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 2));
-        QCOMPARE(w->Image2->image().size(), QSize(1, 1));
-        w->commands().zqButtons_H2_Click(2); // "显示预览框": off
+        QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 2));
+        QCOMPARE(w->previewPictureBox->image().size(), QSize(1, 1));
+        w->commands().choose(2); // "显示预览框": off
         QVERIFY(!w->state().previewShown);
-        QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, entryPoint(w->List1, 3));
+        QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 3));
     }
     QCOMPARE(w->state().previewShown, history == PreviewHistory::Shown);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
 
-    const QPoint at = entryPoint(w->List1, row);
-    QTest::mouseClick(w->List1->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w->List1->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = entryPoint(w->itemList, row);
+    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w->sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
 
@@ -333,20 +333,20 @@ void TestSending::sendsTheSelectedPicture()
         // The item editor starts from the same picture.
         QVERIFY(!editorPicture.isNull());
         QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
-        QVERIFY(w->Frame1->isHidden());
+        QVERIFY(w->pictureNotice->isHidden());
     } else {
         QVERIFY(copied.isNull());
         QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
         QVERIFY(editorPicture.isNull());
-        QVERIFY(w->Frame1->isVisible());
-        QCOMPARE(w->Label1->text(), notice);
+        QVERIFY(w->pictureNotice->isVisible());
+        QCOMPARE(w->pictureNoticeText->text(), notice);
         // Over the list while the preview is hidden, over the picture box
         // when it is shown.
-        const QWidget *under =
-            history == PreviewHistory::Shown ? static_cast<QWidget *>(w->Image2) : static_cast<QWidget *>(w->List1);
-        QVERIFY(under->geometry().contains(w->Frame1->geometry().center()));
+        const QWidget *under = history == PreviewHistory::Shown ? static_cast<QWidget *>(w->previewPictureBox)
+                                                                : static_cast<QWidget *>(w->itemList);
+        QVERIFY(under->geometry().contains(w->pictureNotice->geometry().center()));
     }
-    QCOMPARE(w->Image2->isVisible(), history == PreviewHistory::Shown);
+    QCOMPARE(w->previewPictureBox->isVisible(), history == PreviewHistory::Shown);
 }
 
 QTEST_MAIN(TestSending)

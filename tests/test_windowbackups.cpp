@@ -93,9 +93,9 @@ FilePair filesIn(const QString &dir)
 }
 
 // Where the window's layout puts a list, in pixels, with nothing above it.
-QRect placeOf(Form1 &w, const QListWidget *list)
+QRect placeOf(MainWindow &w, const QListWidget *list)
 {
-    const TwipsRect &r = list == w.List1 ? w.items().list1 : w.items().list2;
+    const TwipsRect &r = list == w.itemList ? w.items().listRect : w.items().categoryOrderRect;
     return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
 }
 
@@ -137,7 +137,7 @@ private:
     QList<backup::BackupEntry> backups() const { return backup::listBackups(f->dir.path()); }
 
     std::unique_ptr<FormFixture> f;
-    Form1 *w = nullptr;
+    MainWindow *w = nullptr;
     Dialogs d;
     QDateTime m_now;
     QString m_exportPath, m_importPath;
@@ -196,19 +196,19 @@ void TestWindowBackups::runDeletion(const QString &command)
 {
     if (command == QLatin1String("category dialog")) {
         // The category dialog's OK for "删除分类" on category 2.
-        w->pending().Timer0Tag = QStringLiteral("del");
-        w->pending().List1Tag = QStringLiteral("2");
-        w->pendingCommands().Timer0_Timer();
+        w->pending().categoryCommand = QStringLiteral("del");
+        w->pending().categoryNumber = QStringLiteral("2");
+        w->pendingCommands().applyCategoryCommand();
     } else if (command == QLatin1String("category list")) {
-        w->commands().zqButtons_H2_Click(8);
-        w->List2->setCurrentRow(1);
-        w->pendingCommands().Timer7_Timer();
+        w->commands().choose(8);
+        w->categoryOrderList->setCurrentRow(1);
+        w->pendingCommands().deleteSelectedCategory();
     } else if (command == QLatin1String("snippet")) {
-        w->List1->setCurrentRow(1);
-        w->pendingCommands().Timer6_Timer();
+        w->itemList->setCurrentRow(1);
+        w->pendingCommands().deleteSelectedSnippet();
     } else if (command == QLatin1String("long snippet")) {
-        w->List1->setCurrentRow(2);
-        w->pendingCommands().Timer6_Timer();
+        w->itemList->setCurrentRow(2);
+        w->pendingCommands().deleteSelectedSnippet();
     } else {
         QFAIL(qPrintable(QStringLiteral("no deletion %1").arg(command)));
     }
@@ -216,10 +216,10 @@ void TestWindowBackups::runDeletion(const QString &command)
 
 void TestWindowBackups::chooseFromHelpMenu(int i)
 {
-    QTest::mouseClick(w->zqButtons_H1->at(0), Qt::LeftButton);
+    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().zqButtons_H2->at(i)->isHidden());
-    QTest::mouseClick(w->menu().zqButtons_H2->at(i), Qt::LeftButton);
+    QVERIFY(!w->menu().menuItems->at(i)->isHidden());
+    QTest::mouseClick(w->menu().menuItems->at(i), Qt::LeftButton);
 }
 
 void TestWindowBackups::rewritingCommandBacksUpFirst_data()
@@ -246,9 +246,9 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
     QFETCH(bool, broken);
     QVERIFY(open());
     // An earlier write today made the day's backup; the command makes its own.
-    w->pending().Timer0Tag = QStringLiteral("add");
-    w->pending().Text1Tag = QStringLiteral("新分类");
-    w->pendingCommands().Timer0_Timer();
+    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryName = QStringLiteral("新分类");
+    w->pendingCommands().applyCategoryCommand();
     QCOMPARE(backups().size(), 1);
     const QStringList names = captions(*w);
     if (broken)
@@ -256,17 +256,17 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
     const FilePair before = filesIn(f->dir.path());
 
     if (command == QLatin1String("tab menu move")) {
-        QTest::mouseClick(w->zqButtons_H1->at(2), Qt::RightButton);
+        QTest::mouseClick(w->categoryTabs->at(2), Qt::RightButton);
         QCOMPARE(w->state().currentCategory, 2);
     } else if (command == QLatin1String("list move")) {
-        w->commands().zqButtons_H2_Click(8);
-        w->List2->setCurrentRow(0);
+        w->commands().choose(8);
+        w->categoryOrderList->setCurrentRow(0);
     }
-    const QStringList listed = entries(w->List1);
+    const QStringList listed = entries(w->itemList);
     if (command == QLatin1String("tab menu move"))
-        w->commands().zqButtons_H2_Click(4);
+        w->commands().choose(4);
     else if (command == QLatin1String("list move"))
-        QTest::mouseClick(w->Command2, Qt::LeftButton);
+        QTest::mouseClick(w->downButton, Qt::LeftButton);
     else
         runDeletion(command);
 
@@ -277,10 +277,10 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
         COMPARE_BYTES(after.library, before.library);
         COMPARE_BYTES(after.settings, before.settings);
         QCOMPARE(captions(*w), names);
-        if (w->List2->isHidden())
-            QCOMPARE(entries(w->List1), listed);
+        if (w->categoryOrderList->isHidden())
+            QCOMPARE(entries(w->itemList), listed);
         else
-            QCOMPARE(entries(w->List2), names);
+            QCOMPARE(entries(w->categoryOrderList), names);
         QVERIFY(!w->writeErrorBar->isHidden());
         QVERIFY2(w->writeErrorBar->text().startsWith(QStringLiteral("备份失败")), qPrintable(w->writeErrorBar->text()));
         QVERIFY2(w->writeErrorBar->text().contains(f->path("backups")), qPrintable(w->writeErrorBar->text()));
@@ -303,9 +303,9 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     QVERIFY(open());
     const FilePair first = filesIn(f->dir.path());
     // The first write of the day: a new category.
-    w->pending().Timer0Tag = QStringLiteral("add");
-    w->pending().Text1Tag = QStringLiteral("新分类");
-    w->pendingCommands().Timer0_Timer();
+    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryName = QStringLiteral("新分类");
+    w->pendingCommands().applyCategoryCommand();
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
     QList<backup::BackupEntry> made = backups();
     QCOMPARE(made.size(), 1);
@@ -313,10 +313,10 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     COMPARE_BYTES(filesIn(made[0].path).library, first.library);
 
     // More writes that day make none.
-    w->pending().Timer0Tag = QStringLiteral("edit");
-    w->pending().Text1Tag = QStringLiteral("改名");
-    w->pending().List1Tag = QStringLiteral("4");
-    w->pendingCommands().Timer0_Timer();
+    w->pending().categoryCommand = QStringLiteral("edit");
+    w->pending().categoryName = QStringLiteral("改名");
+    w->pending().categoryNumber = QStringLiteral("4");
+    w->pendingCommands().applyCategoryCommand();
     QCOMPARE(w->tabs().caption(4), QStringLiteral("改名"));
     QCOMPARE(backups().size(), 1);
 
@@ -343,9 +343,9 @@ void TestWindowBackups::failedDailyBackupLetsWriteGoOn()
 {
     QVERIFY(open());
     writeBytes(f->path("backups"), "not a folder");
-    w->pending().Timer0Tag = QStringLiteral("add");
-    w->pending().Text1Tag = QStringLiteral("新分类");
-    w->pendingCommands().Timer0_Timer();
+    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryName = QStringLiteral("新分类");
+    w->pendingCommands().applyCategoryCommand();
     // The category is added and kept; the red line says that the backup failed.
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
     QCOMPARE(ReadINI("kj", "h4", "-", f->path("set.ini")), QStringLiteral("新分类"));
@@ -355,9 +355,9 @@ void TestWindowBackups::failedDailyBackupLetsWriteGoOn()
     // Once a backup can be made again, the next write makes it and the line goes.
     QVERIFY(QFile::remove(f->path("backups")));
     const FilePair before = filesIn(f->dir.path());
-    w->pending().Timer0Tag = QStringLiteral("add");
-    w->pending().Text1Tag = QStringLiteral("又一个");
-    w->pendingCommands().Timer0_Timer();
+    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryName = QStringLiteral("又一个");
+    w->pendingCommands().applyCategoryCommand();
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).settings, before.settings);
     QVERIFY(w->writeErrorBar->isHidden());
@@ -381,7 +381,7 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QFETCH(QString, caption);
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
-    const QStringList listed = entries(w->List1);
+    const QStringList listed = entries(w->itemList);
     runDeletion(command);
     QVERIFY(filesIn(f->dir.path()).library != before.library);
 
@@ -396,7 +396,7 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QVERIFY(w->undoLine->expiry->isActive());
     QCOMPARE(w->undoLine->expiry->interval(), 10000);
     // Over the foot of the list; the list itself does not move.
-    QListWidget *list = w->List2->isHidden() ? w->List1 : w->List2;
+    QListWidget *list = w->categoryOrderList->isHidden() ? w->itemList : w->categoryOrderList;
     const QRect shown = list->viewport()->rect().translated(list->viewport()->mapTo(w, QPoint(0, 0)));
     QVERIFY(w->undoLine->isVisible());
     QCOMPARE(w->undoLine->geometry().bottom(), shown.bottom());
@@ -409,10 +409,10 @@ void TestWindowBackups::undoRestoresFilesAndView()
     COMPARE_BYTES(restored.library, before.library);
     COMPARE_BYTES(restored.settings, before.settings);
     QCOMPARE(captions(*w), kNames);
-    if (w->List2->isHidden())
-        QCOMPARE(entries(w->List1), listed);
+    if (w->categoryOrderList->isHidden())
+        QCOMPARE(entries(w->itemList), listed);
     else
-        QCOMPARE(entries(w->List2), kNames);
+        QCOMPARE(entries(w->categoryOrderList), kNames);
     QVERIFY(w->undoLine->isHidden());
     QVERIFY(!w->undoLine->offered());
     QCOMPARE(list->geometry(), placeOf(*w, list));
@@ -465,20 +465,20 @@ void TestWindowBackups::offerEnds()
         QTRY_VERIFY(w->undoLine->isHidden());
     } else if (ending == QLatin1String("write")) {
         w->items().setPreviewText(QStringLiteral("新的回复"));
-        w->pending().Timer1Tag = QStringLiteral("add");
-        w->pendingCommands().Timer1_Timer();
-        QCOMPARE(w->List1->count(), 3);
+        w->pending().snippetCommand = QStringLiteral("add");
+        w->pendingCommands().applySnippetCommand();
+        QCOMPARE(w->itemList->count(), 3);
         QVERIFY(w->undoLine->isHidden());
     } else {
-        w->List1->setCurrentRow(0);
+        w->itemList->setCurrentRow(0);
         const FilePair between = filesIn(f->dir.path());
-        w->pendingCommands().Timer6_Timer();
+        w->pendingCommands().deleteSelectedSnippet();
         // The line names the new deletion, and undo goes back to just before it.
         QVERIFY(w->undoLine->offered());
         QCOMPARE(w->undoLine->text->text(), QStringLiteral("已删除「亲，在的」"));
         QTest::mouseClick(w->undoLine->button, Qt::LeftButton);
         COMPARE_BYTES(readBytes(f->path("kj.ini")), between.library);
-        QCOMPARE(entries(w->List1), (QStringList{"亲，在的", kLong}));
+        QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", kLong}));
         return;
     }
     QVERIFY(!w->undoLine->offered());
@@ -543,7 +543,7 @@ void TestWindowBackups::restoreThroughMenu()
     COMPARE_BYTES(after.settings, older.settings);
     // The window shows the restored library.
     QCOMPARE(captions(*w), kNames);
-    QCOMPARE(entries(w->List1), (QStringList{"亲，在的", "第一行 第二行", kLong}));
+    QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", kLong}));
     // The files as they were became a backup first.
     const QList<backup::BackupEntry> now = backups();
     QCOMPARE(now.size(), 3);
@@ -600,7 +600,7 @@ void TestWindowBackups::exportThenImport()
     for (int c = 1; c <= kNames.size(); ++c)
         QCOMPARE(store::readCategoryItems(f->path("kj.ini"), c), items[c - 1]);
     QCOMPARE(captions(*w), kNames);
-    QCOMPARE(entries(w->List1), (QStringList{"亲，在的", "第一行 第二行", kLong}));
+    QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", kLong}));
     // With a backup of the library from before.
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).library, store::encodeGbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n")));

@@ -20,19 +20,19 @@ namespace dialogs {
 // The slots of a pending edit command, named after the main window's
 // controls that carry them.
 struct PendingSlots {
-    QString Timer0Tag;  // category verb: "add", "edit" or "del"
-    QString Text1Tag;   // category name as typed
-    QString List1Tag;   // category number as decimal text
-    QString Timer1Tag;  // snippet verb: "add" or "edit"
-    QString helpTabTag; // category to preselect in the category dialog
+    QString categoryCommand;     // category verb: "add", "edit" or "del"
+    QString categoryName;        // category name as typed
+    QString categoryNumber;      // category number as decimal text
+    QString snippetCommand;      // snippet verb: "add" or "edit"
+    QString preselectedCategory; // category to preselect in the category dialog
 };
 
 // The one-shot timers that apply pending edit commands.
 enum class PendingTimer {
-    Timer0, // category add, rename, delete
-    Timer1, // snippet add, edit
-    Timer6, // delete the selected snippet
-    Timer7, // delete the category selected in the reorder list
+    CategoryCommand,  // category add, rename, delete
+    SnippetCommand,   // snippet add, edit
+    SnippetDeletion,  // delete the selected snippet
+    CategoryDeletion, // delete the category selected in the reorder list
 };
 
 class DialogHost

@@ -128,7 +128,7 @@ void Form2::createControls()
 
 void Form2::loadSnippet()
 {
-    if (m_host.pending().Timer1Tag != QLatin1String("edit"))
+    if (m_host.pending().snippetCommand != QLatin1String("edit"))
         return;
     const QString content = m_host.previewText();
     Text1->setPlainText(toEditorText(content));
@@ -201,12 +201,12 @@ void Form2::ok()
         const QString text = fromEditor(Text1);
         if (!text.isEmpty()) {
             m_host.setPreviewText(text);
-            m_host.enableTimer(PendingTimer::Timer1);
+            m_host.enableTimer(PendingTimer::SnippetCommand);
         }
     } else if (!m_picture.isEmpty()) {
         const QString content = m_picture.startsWith(kPictureStart) ? m_picture : kPictureMarker + m_picture;
         m_host.setPreviewText(content);
-        m_host.enableTimer(PendingTimer::Timer1);
+        m_host.enableTimer(PendingTimer::SnippetCommand);
     }
     accept();
 }

@@ -42,9 +42,9 @@ int tagNumber(const QString &tag)
 
 } // namespace
 
-int preselectedEntry(const QString &helpTabTag, int count)
+int preselectedEntry(const QString &preselectedCategory, int count)
 {
-    const int number = tagNumber(helpTabTag);
+    const int number = tagNumber(preselectedCategory);
     return number >= 1 && number <= count ? number - 1 : 0;
 }
 
@@ -93,19 +93,19 @@ void Form3::createControls()
 void Form3::setUpMode()
 {
     Combo1->addItems(m_host.categoryNames());
-    const QString verb = m_host.pending().Timer0Tag;
+    const QString verb = m_host.pending().categoryCommand;
     const int entries = Combo1->count();
     auto moveTextTo = [this](int top) { Text1->move(pixelRect(kTextLeft, top, 0, 0).topLeft()); };
 
     if (verb == QLatin1String("edit")) {
-        Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().helpTabTag, entries) : -1);
+        Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries) : -1);
         Label1->setText(QStringLiteral("请选择你要修改的分类项目"));
         Label2->setText(QStringLiteral("请在下面输入新的分类名称"));
         setTextColour(Label2, Qt::black);
         Text1->clear();
         moveTextTo(kLabel2Top + kLabelHeight + 20);
     } else if (verb == QLatin1String("del")) {
-        Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().helpTabTag, entries) : -1);
+        Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries) : -1);
         Label1->setText(QStringLiteral("请选择你要删除的分类项目"));
         Label2->setText(QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！"));
         setTextColour(Label2, Qt::red);
@@ -139,9 +139,9 @@ void Form3::ok()
 {
     // Blank means nothing but white space: blanks, tabs, ideographic spaces.
     if (!Text1->text().trimmed().isEmpty()) {
-        m_host.pending().List1Tag = QString::number(Combo1->currentIndex() + 1);
-        m_host.pending().Text1Tag = Text1->text();
-        m_host.enableTimer(PendingTimer::Timer0);
+        m_host.pending().categoryNumber = QString::number(Combo1->currentIndex() + 1);
+        m_host.pending().categoryName = Text1->text();
+        m_host.enableTimer(PendingTimer::CategoryCommand);
     }
     accept();
 }

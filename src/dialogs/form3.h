@@ -15,9 +15,9 @@ namespace dialogs {
 class DialogHost;
 
 // The entry of the category list to preselect for a rename or a deletion:
-// the category number in `helpTabTag` less one when it names an entry of a
+// the category number in `preselectedCategory` less one when it names an entry of a
 // list of `count`, else entry 0.
-int preselectedEntry(const QString &helpTabTag, int count);
+int preselectedEntry(const QString &preselectedCategory, int count);
 
 class Form3 : public QDialog
 {

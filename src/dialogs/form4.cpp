@@ -62,7 +62,8 @@ void Form4::setLabel1(const QString &caption, const QString &tag)
 
 void Form4::ok()
 {
-    m_host.enableTimer(m_label1Tag == QLatin1String("1") ? PendingTimer::Timer6 : PendingTimer::Timer7);
+    m_host.enableTimer(m_label1Tag == QLatin1String("1") ? PendingTimer::SnippetDeletion
+                                                         : PendingTimer::CategoryDeletion);
     accept();
 }
 

@@ -2,8 +2,8 @@
 
 #include "categorychanges.h"
 #include "disksync.h"
-#include "form1.h"
 #include "itemview.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "reorder.h"
@@ -17,7 +17,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
-using mainwin::Form1;
+using mainwin::MainWindow;
 
 namespace dialogs {
 namespace {
@@ -60,61 +60,62 @@ void removeEntryQuietly(QListWidget *list, int row)
 
 } // namespace
 
-PendingCommands::PendingCommands(Form1 &window) : QObject(&window), w(window)
+PendingCommands::PendingCommands(MainWindow &window) : QObject(&window), w(window)
 {
-    Timer0 = oneShot(this, 66);
-    Timer1 = oneShot(this, 11);
-    Timer6 = oneShot(this, 111);
-    Timer7 = oneShot(this, 111);
-    connect(Timer0, &QTimer::timeout, this, &PendingCommands::Timer0_Timer);
-    connect(Timer1, &QTimer::timeout, this, &PendingCommands::Timer1_Timer);
-    connect(Timer6, &QTimer::timeout, this, &PendingCommands::Timer6_Timer);
-    connect(Timer7, &QTimer::timeout, this, &PendingCommands::Timer7_Timer);
+    categoryCommandTimer = oneShot(this, 66);
+    snippetCommandTimer = oneShot(this, 11);
+    snippetDeletionTimer = oneShot(this, 111);
+    categoryDeletionTimer = oneShot(this, 111);
+    connect(categoryCommandTimer, &QTimer::timeout, this, &PendingCommands::applyCategoryCommand);
+    connect(snippetCommandTimer, &QTimer::timeout, this, &PendingCommands::applySnippetCommand);
+    connect(snippetDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedSnippet);
+    connect(categoryDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedCategory);
 }
 
 void PendingCommands::enable(PendingTimer timer)
 {
     switch (timer) {
-    case PendingTimer::Timer0:
-        Timer0->start();
+    case PendingTimer::CategoryCommand:
+        categoryCommandTimer->start();
         break;
-    case PendingTimer::Timer1:
-        Timer1->start();
+    case PendingTimer::SnippetCommand:
+        snippetCommandTimer->start();
         break;
-    case PendingTimer::Timer6:
-        Timer6->start();
+    case PendingTimer::SnippetDeletion:
+        snippetDeletionTimer->start();
         break;
-    case PendingTimer::Timer7:
-        Timer7->start();
+    case PendingTimer::CategoryDeletion:
+        categoryDeletionTimer->start();
         break;
     }
 }
 
 bool PendingCommands::busy() const
 {
-    return m_running || Timer0->isActive() || Timer1->isActive() || Timer6->isActive() || Timer7->isActive();
+    return m_running || categoryCommandTimer->isActive() || snippetCommandTimer->isActive() ||
+           snippetDeletionTimer->isActive() || categoryDeletionTimer->isActive();
 }
 
-void PendingCommands::Timer0_Timer()
+void PendingCommands::applyCategoryCommand()
 {
-    Timer0->stop();
+    categoryCommandTimer->stop();
     RunGuard guard(m_running);
     if (!guard.entered()) {
-        Timer0->start(); // try again once the running command is done
+        categoryCommandTimer->start(); // try again once the running command is done
         return;
     }
-    const QString verb = handover.Timer0Tag, name = handover.Text1Tag;
-    const int k = handover.List1Tag.trimmed().toInt();
-    mainwin::Form1State &state = w.state();
+    const QString verb = handover.categoryCommand, name = handover.categoryName;
+    const int k = handover.categoryNumber.trimmed().toInt();
+    mainwin::MainWindowState &state = w.state();
     if (verb == QLatin1String("edit")) {
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
             WriteINI(store::kSettingsSection, QStringLiteral("h%1").arg(k), name, w.setPath());
-            w.tabs().cp2();
+            w.tabs().layoutTabs();
         }
     } else if (verb == QLatin1String("del")) {
         if (k >= 1 && k <= state.categoryCount)
-            delfl(w, k);
+            deleteCategory(w, k);
     } else if (verb == QLatin1String("add")) {
         // The new number follows the count in the file, which another
         // program may have changed since the tabs were made.
@@ -131,20 +132,20 @@ void PendingCommands::Timer0_Timer()
             w.tabs().click(state.currentCategory);
         }
     }
-    handover.Text1Tag.clear();
-    handover.List1Tag.clear();
-    handover.Timer0Tag.clear();
+    handover.categoryName.clear();
+    handover.categoryNumber.clear();
+    handover.categoryCommand.clear();
 }
 
-void PendingCommands::Timer1_Timer()
+void PendingCommands::applySnippetCommand()
 {
-    Timer1->stop();
+    snippetCommandTimer->stop();
     RunGuard guard(m_running);
     if (!guard.entered()) {
-        Timer1->start();
+        snippetCommandTimer->start();
         return;
     }
-    const QString verb = handover.Timer1Tag;
+    const QString verb = handover.snippetCommand;
     const QString content = w.items().previewText();
     const QString category = QString::number(w.state().currentCategory);
     const QString entry = store::listDisplayString(content);
@@ -157,26 +158,26 @@ void PendingCommands::Timer1_Timer()
         w.disk().syncList(written ? m - 1 : -1);
         w.disk().syncPreview();
     } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
-        const int i = w.List1->currentRow();
+        const int i = w.itemList->currentRow();
         if (i >= 0) {
-            w.List1->item(i)->setText(entry);
+            w.itemList->item(i)->setText(entry);
             WriteINI(category, QString::number(i + 1), stored, w.kjPath());
         }
     }
-    w.items().showtu();
-    handover.Timer1Tag.clear();
+    w.items().showPreview();
+    handover.snippetCommand.clear();
 }
 
-void PendingCommands::Timer6_Timer()
+void PendingCommands::deleteSelectedSnippet()
 {
-    Timer6->stop();
+    snippetDeletionTimer->stop();
     RunGuard guard(m_running);
     if (!guard.entered()) {
-        Timer6->start();
+        snippetDeletionTimer->start();
         return;
     }
-    const int i = w.List1->currentRow();
-    if (w.List1->count() == 0 || i < 0)
+    const int i = w.itemList->currentRow();
+    if (w.itemList->count() == 0 || i < 0)
         return;
     const int k = w.state().currentCategory;
     const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
@@ -191,33 +192,33 @@ void PendingCommands::Timer6_Timer()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    if (!w.undoLine->prepare(mainwin::undoNameOfSnippet(w.List1->item(i)->text())))
+    if (!w.undoLine->prepare(mainwin::undoNameOfSnippet(w.itemList->item(i)->text())))
         return;
     w.undoLine->deletionDone(WriteINIEntries(QString::number(k), entries, w.kjPath()));
     const int p = i - 1;
-    removeEntryQuietly(w.List1, i);
-    if (p > 0 && p <= w.List1->count())
-        w.List1->setCurrentRow(p);
-    else if (w.List1->count() > 0)
-        w.List1->setCurrentRow(0);
+    removeEntryQuietly(w.itemList, i);
+    if (p > 0 && p <= w.itemList->count())
+        w.itemList->setCurrentRow(p);
+    else if (w.itemList->count() > 0)
+        w.itemList->setCurrentRow(0);
 }
 
-void PendingCommands::Timer7_Timer()
+void PendingCommands::deleteSelectedCategory()
 {
-    Timer7->stop();
+    categoryDeletionTimer->stop();
     RunGuard guard(m_running);
     if (!guard.entered()) {
-        Timer7->start();
+        categoryDeletionTimer->start();
         return;
     }
-    const int selected = w.List2->currentRow();
+    const int selected = w.categoryOrderList->currentRow();
     if (selected >= 0 && selected + 1 <= w.state().categoryCount)
-        delfl(w, selected + 1);
+        deleteCategory(w, selected + 1);
 }
 
-void delfl(Form1 &w, int n)
+void deleteCategory(MainWindow &w, int n)
 {
-    mainwin::Form1State &state = w.state();
+    mainwin::MainWindowState &state = w.state();
     const int count = state.categoryCount;
     // Names and count in set.ini, section n and the later sections in
     // kj.ini: both files or neither, from the count and the names the file
@@ -237,26 +238,26 @@ void delfl(Form1 &w, int n)
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
 
-    const bool categoryMode = !w.List2->isHidden();
+    const bool categoryMode = !w.categoryOrderList->isHidden();
     if (categoryMode) {
-        const int selected = w.List2->currentRow(), p = selected - 1;
-        removeEntryQuietly(w.List2, selected);
-        if (p > 0 && p <= w.List2->count())
-            w.List2->setCurrentRow(p);
-        else if (w.List2->count() > 0)
-            w.List2->setCurrentRow(0);
+        const int selected = w.categoryOrderList->currentRow(), p = selected - 1;
+        removeEntryQuietly(w.categoryOrderList, selected);
+        if (p > 0 && p <= w.categoryOrderList->count())
+            w.categoryOrderList->setCurrentRow(p);
+        else if (w.categoryOrderList->count() > 0)
+            w.categoryOrderList->setCurrentRow(0);
     }
-    w.tabs().cp2();
-    if (categoryMode && w.List2->count() > 0)
-        w.tabs().markSelected(w.List2->currentRow() + 1);
+    w.tabs().layoutTabs();
+    if (categoryMode && w.categoryOrderList->count() > 0)
+        w.tabs().markSelected(w.categoryOrderList->currentRow() + 1);
     if (state.currentCategory > state.categoryCount && state.categoryCount >= 1)
         --state.currentCategory;
     if (state.categoryCount >= 1) {
         w.tabs().click(state.currentCategory);
     } else {
-        w.List1->clear();
+        w.itemList->clear();
         w.items().setPreviewText(QString());
-        w.Image2->setImage(QImage());
+        w.previewPictureBox->setImage(QImage());
     }
     w.reorder().layoutColumn();
 }

@@ -10,7 +10,7 @@
 class QTimer;
 
 namespace mainwin {
-class Form1;
+class MainWindow;
 }
 
 namespace dialogs {
@@ -19,36 +19,36 @@ class PendingCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit PendingCommands(mainwin::Form1 &window);
+    explicit PendingCommands(mainwin::MainWindow &window);
 
     // The slots that carry the pending command.
     PendingSlots handover;
     // Category commands "add", "edit", "del" (66 ms).
-    QTimer *Timer0 = nullptr;
+    QTimer *categoryCommandTimer = nullptr;
     // Snippet commands "add", "edit" (11 ms).
-    QTimer *Timer1 = nullptr;
+    QTimer *snippetCommandTimer = nullptr;
     // Deletes the selected snippet (111 ms).
-    QTimer *Timer6 = nullptr;
+    QTimer *snippetDeletionTimer = nullptr;
     // Deletes the category selected in the reorder list (111 ms).
-    QTimer *Timer7 = nullptr;
+    QTimer *categoryDeletionTimer = nullptr;
 
     // Starts a timer.
     void enable(PendingTimer timer);
     // Whether a command waits for its timer or is being applied.
     bool busy() const;
     // The timers' work, also callable directly.
-    void Timer0_Timer();
-    void Timer1_Timer();
-    void Timer6_Timer();
-    void Timer7_Timer();
+    void applyCategoryCommand();
+    void applySnippetCommand();
+    void deleteSelectedSnippet();
+    void deleteSelectedCategory();
 
 private:
-    mainwin::Form1 &w;
+    mainwin::MainWindow &w;
     bool m_running = false; // a command is being applied
 };
 
 // Deletes category n with its snippets and renumbers every later category
 // in set.ini, kj.ini and the tab bar.
-void delfl(mainwin::Form1 &w, int n);
+void deleteCategory(mainwin::MainWindow &w, int n);
 
 } // namespace dialogs

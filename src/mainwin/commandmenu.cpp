@@ -1,8 +1,8 @@
 #include "commandmenu.h"
 
 #include "fonts.h"
-#include "form1.h"
 #include "itemview.h"
+#include "mainwindow.h"
 #include "tabbar.h"
 #include "zqbutton.h"
 
@@ -64,43 +64,43 @@ void MenuPanel::mousePressEvent(QMouseEvent *event)
     event->accept(); // a press on the panel is not a press on the window
 }
 
-CommandMenu::CommandMenu(Form1 &window) : w(window)
+CommandMenu::CommandMenu(MainWindow &window) : w(window)
 {
-    Picture1 = new MenuPanel(&w);
-    Picture1->hide();
-    zqButtons_H2 = new ZqButtonGroup(Picture1);
+    panel = new MenuPanel(&w);
+    panel->hide();
+    menuItems = new ZqButtonGroup(panel);
     const QFont font = chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
-        auto *item = new ZqButton(Picture1);
+        auto *item = new ZqButton(panel);
         item->setFont(font);
         item->setCaption(QString::fromUtf8(kCaptions[i]));
         item->setGeometry(toPixels(85), 0, toPixels(1320), toPixels(kMenuItemHeight));
-        zqButtons_H2->add(item, i);
+        menuItems->add(item, i);
     }
     const QPixmap bar = barPicture();
     for (int i = 0; i < kMenuBars; ++i) {
-        Image1[i] = new QLabel(Picture1);
-        Image1[i]->setPixmap(bar);
-        Image1[i]->setGeometry(toPixels(90), 0, toPixels(1350), toPixels(kMenuBarHeight));
+        bars[i] = new QLabel(panel);
+        bars[i]->setPixmap(bar);
+        bars[i]->setGeometry(toPixels(90), 0, toPixels(1350), toPixels(kMenuBarHeight));
     }
 }
 
 bool CommandMenu::isOpen() const
 {
-    return !Picture1->isHidden();
+    return !panel->isHidden();
 }
 
 void CommandMenu::hide()
 {
-    Picture1->hide();
+    panel->hide();
 }
 
 void CommandMenu::applyVisibility(const MenuVisibility &v)
 {
     for (int i = 0; i < kMenuItems; ++i)
-        zqButtons_H2->at(i)->setVisible(v.items[i]);
+        menuItems->at(i)->setVisible(v.items[i]);
     for (int i = 0; i < kMenuBars; ++i)
-        Image1[i]->setVisible(v.bars[i]);
+        bars[i]->setVisible(v.bars[i]);
 }
 
 void CommandMenu::open(MenuContext context, int x, int y, int tab)
@@ -109,12 +109,12 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     s.context = context;
     s.categoryCount = w.state().categoryCount;
     s.tab = tab;
-    s.entryCount = w.List1->count();
-    s.selected = w.List1->currentRow();
-    s.categoryReorder = !w.List2->isHidden();
-    s.snippetReorder = !w.Command1->isHidden() && w.List2->isHidden();
+    s.entryCount = w.itemList->count();
+    s.selected = w.itemList->currentRow();
+    s.categoryReorder = !w.categoryOrderList->isHidden();
+    s.snippetReorder = !w.upButton->isHidden() && w.categoryOrderList->isHidden();
     s.outerHeight = w.outerHeight();
-    s.listHeight = w.items().list1.height;
+    s.listHeight = w.items().listRect.height;
     const MenuVisibility visibility = menuVisibility(s);
     applyVisibility(visibility);
     const auto inOrder = visibility.inOrder();
@@ -124,10 +124,10 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     }
     const int anchorTab = context == MenuContext::HelpTab ? 0 : tab;
     const Point anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
-    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().list1.top, anchor);
+    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().listRect.top, anchor);
     m_left = p.left;
     m_top = p.top;
-    cdcd();
+    layOut();
 }
 
 void CommandMenu::openFromBackground(int x, int y)
@@ -150,28 +150,27 @@ void CommandMenu::openFromHelpTab()
     open(MenuContext::HelpTab, 0, 0, 0);
 }
 
-void CommandMenu::cdcd()
+void CommandMenu::layOut()
 {
-    Picture1->show();
+    panel->show();
     std::array<bool, kMenuMembers> visible{};
     for (int i = 0; i < kMenuMembers; ++i) {
         const MenuMember &m = menuOrder()[i];
-        visible[i] = m.isBar ? !Image1[m.index]->isHidden() : !zqButtons_H2->at(m.index)->isHidden();
+        visible[i] = m.isBar ? !bars[m.index]->isHidden() : !menuItems->at(m.index)->isHidden();
     }
-    const MenuLayout layout = layoutMenu(visible, m_top, w.items().list1.top, w.items().list1.height);
+    const MenuLayout layout = layoutMenu(visible, m_top, w.items().listRect.top, w.items().listRect.height);
     for (int i = 0; i < kMenuMembers; ++i) {
         if (layout.tops[i] < 0)
             continue;
         const MenuMember &m = menuOrder()[i];
-        QWidget *member = m.isBar ? static_cast<QWidget *>(Image1[m.index]) : zqButtons_H2->at(m.index);
+        QWidget *member = m.isBar ? static_cast<QWidget *>(bars[m.index]) : menuItems->at(m.index);
         member->move(member->x(), toPixels(layout.tops[i]));
     }
     m_top = layout.top;
     m_height = layout.height;
-    Picture1->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
-    Picture1->raise();
-    zqButtons_H2->at(2)->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框")
-                                                           : QStringLiteral("显示预览框"));
+    panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
+    panel->raise();
+    menuItems->at(2)->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 } // namespace mainwin

@@ -14,7 +14,7 @@ class ZqButtonGroup;
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 // The panel itself: draws its raised frame.
 class MenuPanel : public QWidget
@@ -31,14 +31,14 @@ protected:
 class CommandMenu
 {
 public:
-    explicit CommandMenu(Form1 &window);
+    explicit CommandMenu(MainWindow &window);
 
-    // The panel, `Picture1`.
-    MenuPanel *Picture1 = nullptr;
-    // The command items, `zqButtons_H2(0)` to `(17)`.
-    ZqButtonGroup *zqButtons_H2 = nullptr;
-    // The separator bars, `Image1(0)` to `(3)`.
-    std::array<QLabel *, kMenuBars> Image1{};
+    // The panel, `panel`.
+    MenuPanel *panel = nullptr;
+    // The command items, `menuItems(0)` to `(17)`.
+    ZqButtonGroup *menuItems = nullptr;
+    // The separator bars, `bars(0)` to `(3)`.
+    std::array<QLabel *, kMenuBars> bars{};
 
     // Openings: from the background or the item list at a release point
     // (client or list twips), from category tab k, from the Help tab.
@@ -47,12 +47,12 @@ public:
     void openFromTab(int k);
     void openFromHelpTab();
     // Shows and lays out the panel.
-    void cdcd();
+    void layOut();
     // Hides the panel.
     void hide();
     // Whether the panel is open.
     bool isOpen() const;
-    // Top of the panel in twips (after `cdcd`).
+    // Top of the panel in twips (after `layOut`).
     int top() const { return m_top; }
     int left() const { return m_left; }
     int height() const { return m_height; }
@@ -61,7 +61,7 @@ private:
     void open(MenuContext context, int x, int y, int tab);
     void applyVisibility(const MenuVisibility &v);
 
-    Form1 &w;
+    MainWindow &w;
     int m_left = 0;
     int m_top = 0;
     int m_height = 0;

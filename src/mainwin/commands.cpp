@@ -7,11 +7,11 @@
 #include "dialogs/form3.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/picturepicker.h"
-#include "form1.h"
 #include "itemview.h"
 #include "layout.h"
 #include "librarybackups.h"
 #include "librarycommands.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "reorder.h"
@@ -36,17 +36,17 @@ QString categoryLimitMessage()
     return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
 }
 
-MenuCommands::MenuCommands(Form1 &window) : w(window)
+MenuCommands::MenuCommands(MainWindow &window) : w(window)
 {
-    QObject::connect(w.menu().zqButtons_H2, &ZqButtonGroup::clicked, &w, [this](int i) { zqButtons_H2_Click(i); });
+    QObject::connect(w.menu().menuItems, &ZqButtonGroup::clicked, &w, [this](int i) { choose(i); });
 }
 
-void MenuCommands::zqButtons_H2_Click(int i)
+void MenuCommands::choose(int i)
 {
     w.hideMenu();
     if (run(i)) {
         w.hideMenu();
-        w.items().hideMissingNotice();
+        w.items().hidePictureNotice();
     }
 }
 
@@ -91,16 +91,16 @@ bool MenuCommands::run(int i)
         return true;
     case 8:
         if (reorder.categoryMode()) {
-            reorder.Command4_Click();
+            reorder.leave();
             return false;
         }
         reorder.enterCategoryMode();
         return true;
     case 9:
-        reorder.Command1_Click();
+        reorder.moveUp();
         return true;
     case 10:
-        reorder.Command2_Click();
+        reorder.moveDown();
         return true;
     case 11:
         editSnippet(QStringLiteral("add"));
@@ -109,13 +109,13 @@ bool MenuCommands::run(int i)
         editSnippet(QStringLiteral("edit"));
         return true;
     case 13:
-        reorder.Command3_Click();
+        reorder.deleteSelected();
         return true;
     case 14:
         // The menu offers this item during the snippet reorder mode as the
         // mode's way out, as it offers item 8 during the category mode.
         if (reorder.snippetMode())
-            reorder.Command4_Click();
+            reorder.leave();
         else
             reorder.enterSnippetMode();
         return true;
@@ -135,25 +135,25 @@ bool MenuCommands::run(int i)
 
 void MenuCommands::togglePreview()
 {
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     ItemView &v = w.items();
     state.previewShown = !state.previewShown;
     if (!state.previewShown) {
-        v.list1.height = w.clientHeight() - v.list1.top;
+        v.listRect.height = w.clientHeight() - v.listRect.top;
     } else {
         v.splitWithPreview();
-        v.text1.width = v.list1.width;
+        v.previewRect.width = v.listRect.width;
     }
-    v.image2 = v.text1;
+    v.pictureRect = v.previewRect;
     const bool picture = store::isPictureSnippet(v.previewText());
-    w.Image2->setVisible(state.previewShown && picture);
-    w.Text1->setVisible(state.previewShown && !picture);
+    w.previewPictureBox->setVisible(state.previewShown && picture);
+    w.previewEdit->setVisible(state.previewShown && !picture);
     v.apply();
 }
 
 void MenuCommands::moveCategory(int d)
 {
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     const int k = state.menuTab, j = k + d;
     if (k < 1 || k > state.categoryCount || j < 1 || j > state.categoryCount)
         return;
@@ -169,15 +169,15 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
-        w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+        w.categoryTabs->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
     if (current >= 1 && current <= state.categoryCount)
-        w.zqButtons_H1->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+        w.categoryTabs->at(current)->setButtonStyle(ZqButton::kNormalStyle);
     state.currentCategory = current + d;
 }
 
 void MenuCommands::addCategory()
 {
-    w.pending().Timer0Tag = QStringLiteral("add");
+    w.pending().categoryCommand = QStringLiteral("add");
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
@@ -185,16 +185,16 @@ void MenuCommands::addCategory()
 void MenuCommands::editCategory(const QString &verb)
 {
     const QString tab = QString::number(w.state().menuTab);
-    w.zqButtons_H1->at(0)->setTag(tab);
-    w.pending().helpTabTag = tab;
-    w.pending().Timer0Tag = verb;
+    w.categoryTabs->at(0)->setTag(tab);
+    w.pending().preselectedCategory = tab;
+    w.pending().categoryCommand = verb;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
 void MenuCommands::editSnippet(const QString &verb)
 {
-    w.pending().Timer1Tag = verb;
+    w.pending().snippetCommand = verb;
     dialogs::Form2 dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }

@@ -6,15 +6,15 @@
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 class MenuCommands
 {
 public:
-    explicit MenuCommands(Form1 &window);
+    explicit MenuCommands(MainWindow &window);
 
     // Click handler of command item i: runs its command.
-    void zqButtons_H2_Click(int i);
+    void choose(int i);
 
     // Where the user guide help.rtf is: beside the data files, beside the
     // program, or where it is installed; empty when none is found.
@@ -28,7 +28,7 @@ private:
     void editCategory(const QString &verb);
     void editSnippet(const QString &verb);
 
-    Form1 &w;
+    MainWindow &w;
 };
 
 // The message shown when the 256th category is asked for.

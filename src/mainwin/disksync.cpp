@@ -1,7 +1,7 @@
 #include "disksync.h"
 
-#include "form1.h"
 #include "itemview.h"
+#include "mainwindow.h"
 #include "profilefile.h"
 #include "reorder.h"
 #include "settings.h"
@@ -26,7 +26,7 @@ QStringList listEntries(const QListWidget *list)
 
 } // namespace
 
-DiskSync::DiskSync(Form1 &window) : w(window) {}
+DiskSync::DiskSync(MainWindow &window) : w(window) {}
 
 void DiskSync::reload()
 {
@@ -40,7 +40,7 @@ bool DiskSync::syncTabs()
 {
     const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
     const QStringList names = store::readCategoryNames(w.setPath(), count.count);
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     QStringList shown;
     for (int n = 1; n <= state.categoryCount; ++n)
         shown << w.tabs().caption(n);
@@ -61,13 +61,13 @@ bool DiskSync::syncTabs()
     }
     if (state.currentCategory > state.categoryCount)
         state.currentCategory = qMax(1, state.categoryCount);
-    w.tabs().cp2();
+    w.tabs().layoutTabs();
     w.tabs().markSelected(state.currentCategory);
     if (w.reorder().categoryMode()) {
-        const QSignalBlocker blocker(w.List2);
-        w.List2->clear();
-        w.List2->addItems(names);
-        w.List2->setCurrentRow(state.categoryCount > 0 ? state.currentCategory - 1 : -1);
+        const QSignalBlocker blocker(w.categoryOrderList);
+        w.categoryOrderList->clear();
+        w.categoryOrderList->addItems(names);
+        w.categoryOrderList->setCurrentRow(state.categoryCount > 0 ? state.currentCategory - 1 : -1);
     }
     return true;
 }
@@ -81,8 +81,8 @@ void DiskSync::syncList(int selectRow)
     QStringList entries;
     for (const QString &item : items)
         entries << store::listDisplayString(item);
-    const int oldRow = w.List1->currentRow();
-    if (entries == listEntries(w.List1) && (selectRow < 0 || selectRow == oldRow))
+    const int oldRow = w.itemList->currentRow();
+    if (entries == listEntries(w.itemList) && (selectRow < 0 || selectRow == oldRow))
         return;
 
     int row = selectRow;
@@ -100,19 +100,19 @@ void DiskSync::syncList(int selectRow)
         row = 0;
     if (row >= items.size())
         row = int(items.size()) - 1;
-    const QSignalBlocker blocker(w.List1);
-    if (entries != listEntries(w.List1)) {
-        w.List1->clear();
-        w.List1->addItems(entries);
+    const QSignalBlocker blocker(w.itemList);
+    if (entries != listEntries(w.itemList)) {
+        w.itemList->clear();
+        w.itemList->addItems(entries);
     }
-    w.List1->setCurrentRow(row);
+    w.itemList->setCurrentRow(row);
 }
 
 void DiskSync::syncPreview()
 {
-    if (!w.Command1->isHidden())
+    if (!w.upButton->isHidden())
         return;
-    const int row = w.List1->currentRow();
+    const int row = w.itemList->currentRow();
     QString value;
     if (row >= 0) {
         const QStringList items = store::readCategoryItems(w.kjPath(), w.state().currentCategory);
@@ -122,7 +122,7 @@ void DiskSync::syncPreview()
     if (value == w.items().previewText())
         return;
     w.items().setPreviewText(value);
-    w.items().showtu();
+    w.items().showPreview();
 }
 
 QStringList DiskSync::problems() const

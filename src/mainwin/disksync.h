@@ -9,12 +9,12 @@
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 class DiskSync
 {
 public:
-    explicit DiskSync(Form1 &window);
+    explicit DiskSync(MainWindow &window);
 
     // Everything: tabs, list, preview, and the problems line.
     void reload();
@@ -34,7 +34,7 @@ public:
     QStringList problems() const;
 
 private:
-    Form1 &w;
+    MainWindow &w;
 };
 
 } // namespace mainwin

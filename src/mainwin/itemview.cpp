@@ -4,8 +4,8 @@
 #include "entrytooltips.h"
 #include "send/pictureloader.h"
 
-#include "form1.h"
 #include "layout.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "snippets.h"
@@ -29,8 +29,9 @@ void place(QWidget *widget, const TwipsRect &r, int topOffsetPx = 0)
 
 } // namespace
 
-ItemView::ItemView(Form1 &window)
-    : w(window), m_entryTips(std::make_unique<EntryToolTips>(w.List1, [this](int row) { return entryFullText(row); }))
+ItemView::ItemView(MainWindow &window)
+    : w(window),
+      m_entryTips(std::make_unique<EntryToolTips>(w.itemList, [this](int row) { return entryFullText(row); }))
 {
 }
 
@@ -38,7 +39,7 @@ ItemView::~ItemView() = default;
 
 QString ItemView::entryFullText(int row) const
 {
-    const QListWidgetItem *item = w.List1->item(row);
+    const QListWidgetItem *item = w.itemList->item(row);
     if (!item)
         return QString();
     const QString content = store::toMemoryForm(
@@ -51,13 +52,14 @@ QString ItemView::entryFullText(int row) const
 void ItemView::apply()
 {
     const int barPx = w.writeErrorBar->isHidden() ? 0 : w.writeErrorBar->height();
-    place(w.List1, list1, barPx);
-    place(w.List2, list2, barPx);
-    place(w.Text1, text1);
-    place(w.Image2, image2);
-    place(w.Frame1, frame1);
+    place(w.itemList, listRect, barPx);
+    place(w.categoryOrderList, categoryOrderRect, barPx);
+    place(w.previewEdit, previewRect);
+    place(w.previewPictureBox, pictureRect);
+    place(w.pictureNotice, noticeRect);
     if (barPx)
-        w.writeErrorBar->setGeometry(toPixels(list1.left), toPixels(list1.top), qMax(0, toPixels(list1.width)), barPx);
+        w.writeErrorBar->setGeometry(toPixels(listRect.left), toPixels(listRect.top), qMax(0, toPixels(listRect.width)),
+                                     barPx);
     placeUndoLine();
 }
 
@@ -68,7 +70,7 @@ void ItemView::placeUndoLine()
     // aimed at an entry lands on that entry.
     if (w.undoLine->isHidden())
         return;
-    const QListWidget *list = w.List2->isHidden() ? w.List1 : w.List2;
+    const QListWidget *list = w.categoryOrderList->isHidden() ? w.itemList : w.categoryOrderList;
     const QRect area(list->mapTo(&w, list->viewport()->geometry().topLeft()), list->viewport()->size());
     const int height = qMin(w.undoLine->height(), area.height());
     w.undoLine->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
@@ -80,7 +82,7 @@ void ItemView::setPreviewText(const QString &text)
     m_previewText = text;
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    w.Text1->setPlainText(shown);
+    w.previewEdit->setPlainText(shown);
 }
 
 int ItemView::fillList(int category)
@@ -90,54 +92,55 @@ int ItemView::fillList(int category)
     entries.reserve(items.size());
     for (const QString &item : items)
         entries.append(store::listDisplayString(item));
-    w.List1->addItems(entries);
-    if (w.List1->count() > 0)
-        w.List1->setCurrentRow(0);
-    return w.List1->count();
+    w.itemList->addItems(entries);
+    if (w.itemList->count() > 0)
+        w.itemList->setCurrentRow(0);
+    return w.itemList->count();
 }
 
-void ItemView::List1_Click()
+void ItemView::onItemSelected()
 {
-    if (!w.Command1->isHidden())
+    if (!w.upButton->isHidden())
         return;
     const QString value = ReadINI(QString::number(w.state().currentCategory),
-                                  QString::number(w.List1->currentRow() + 1), QString(), w.kjPath());
+                                  QString::number(w.itemList->currentRow() + 1), QString(), w.kjPath());
     setPreviewText(store::toMemoryForm(value));
-    showtu();
+    showPreview();
 }
 
 void ItemView::showPicture(bool show)
 {
-    w.Image2->setVisible(show);
-    w.Text1->setVisible(!show);
+    w.previewPictureBox->setVisible(show);
+    w.previewEdit->setVisible(!show);
 }
 
 void ItemView::showPictureProblem(send::PictureStatus status, const QString &path)
 {
-    w.Image2->setImage(QImage());
-    w.Label1->setText(send::pictureProblemText(status));
-    w.Label1->adjustSize();
+    w.previewPictureBox->setImage(QImage());
+    w.pictureNoticeText->setText(send::pictureProblemText(status));
+    w.pictureNoticeText->adjustSize();
     if (w.state().previewShown) {
-        frame1.top = (image2.height - kFrame1Height) / 2 + image2.top;
-        frame1.left = (text1.width - kFrame1Width) / 2;
+        noticeRect.top = (pictureRect.height - kNoticeHeight) / 2 + pictureRect.top;
+        noticeRect.left = (previewRect.width - kNoticeWidth) / 2;
     } else {
         // No preview box: the notice sits at the foot of the list.
-        frame1.top = list1.top + list1.height - kFrame1Height - kHiddenNoticeMargin;
-        frame1.left = (list1.width - kFrame1Width) / 2;
+        noticeRect.top = listRect.top + listRect.height - kNoticeHeight - kHiddenNoticeMargin;
+        noticeRect.left = (listRect.width - kNoticeWidth) / 2;
     }
-    place(w.Frame1, frame1);
-    w.Frame1->show();
-    w.Frame1->raise();
+    place(w.pictureNotice, noticeRect);
+    w.pictureNotice->show();
+    w.pictureNotice->raise();
     m_noticeShown = true;
-    w.Label1->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path : path);
-    w.Image2->setTag(QString());
+    w.pictureNoticeText->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path
+                                                                           : path);
+    w.previewPictureBox->setTag(QString());
 }
 
 QSize ItemView::previewBox() const
 {
     if (!w.state().previewShown)
         return QSize();
-    return QSize(toPixels(image2.width), toPixels(image2.height)) * w.Image2->devicePixelRatioF();
+    return QSize(toPixels(pictureRect.width), toPixels(pictureRect.height)) * w.previewPictureBox->devicePixelRatioF();
 }
 
 void ItemView::loadPicture()
@@ -149,10 +152,10 @@ void ItemView::loadPicture()
         showPictureProblem(picture.status, path);
         return;
     }
-    hideMissingNotice();
-    if (w.Image2->image().cacheKey() != picture.image.cacheKey())
-        w.Image2->setImage(picture.image);
-    w.Image2->setTag(file);
+    hidePictureNotice();
+    if (w.previewPictureBox->image().cacheKey() != picture.image.cacheKey())
+        w.previewPictureBox->setImage(picture.image);
+    w.previewPictureBox->setTag(file);
 }
 
 QImage ItemView::pictureForSending()
@@ -168,11 +171,11 @@ QImage ItemView::pictureForSending()
     return picture.image;
 }
 
-void ItemView::showtu()
+void ItemView::showPreview()
 {
-    if (!w.List2->isHidden()) {
-        w.Image2->hide();
-        w.Text1->hide();
+    if (!w.categoryOrderList->isHidden()) {
+        w.previewPictureBox->hide();
+        w.previewEdit->hide();
         return;
     }
     if (!w.state().previewShown) {
@@ -183,13 +186,13 @@ void ItemView::showtu()
             loadPicture();
         } else {
             m_picture.dropFull();
-            hideMissingNotice();
+            hidePictureNotice();
         }
         return;
     }
     if (!store::isPictureSnippet(m_previewText)) {
         m_picture.dropFull();
-        hideMissingNotice();
+        hidePictureNotice();
         showPicture(false);
         return;
     }
@@ -205,48 +208,48 @@ void ItemView::splitWithPreview()
     in.clientHeight = w.clientHeight();
     in.screenHeight = w.screenHeight();
     in.helpTop = w.tabs().tabTop(0);
-    in.listTop = list1.top;
+    in.listTop = listRect.top;
     const ListSplit split = splitListAndPreview(in);
-    list1.height = split.listHeight;
-    text1.height = split.textHeight;
-    text1.top = split.textTop;
+    listRect.height = split.listHeight;
+    previewRect.height = split.textHeight;
+    previewRect.top = split.textTop;
 }
 
-void ItemView::buju3()
+void ItemView::layoutListAndPreview()
 {
     const int width = listWidths(w.clientWidth()).listWidth;
-    list1.width = width;
-    text1.width = width;
-    image2.width = width;
+    listRect.width = width;
+    previewRect.width = width;
+    pictureRect.width = width;
     if (w.state().previewShown) {
         splitWithPreview();
     } else {
-        list1.height = w.clientHeight() - list1.top;
+        listRect.height = w.clientHeight() - listRect.top;
     }
-    list2.left = list1.left;
-    text1.left = list1.left;
-    w.Command1->hide();
-    w.Command2->hide();
-    w.Command3->hide();
-    w.Command4->hide();
-    if (!w.List2->isHidden()) {
-        if (w.List2->count() > 0 && w.List2->currentRow() >= 0)
-            w.state().currentCategory = w.List2->currentRow() + 1;
-        w.List2->hide();
+    categoryOrderRect.left = listRect.left;
+    previewRect.left = listRect.left;
+    w.upButton->hide();
+    w.downButton->hide();
+    w.deleteButton->hide();
+    w.leaveButton->hide();
+    if (!w.categoryOrderList->isHidden()) {
+        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
+            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
+        w.categoryOrderList->hide();
         w.tabs().click(w.state().currentCategory);
     }
-    image2 = text1;
+    pictureRect = previewRect;
     apply();
-    showtu();
+    showPreview();
 }
 
-void ItemView::hideMissingNotice()
+void ItemView::hidePictureNotice()
 {
-    w.Frame1->hide();
+    w.pictureNotice->hide();
     m_noticeShown = false;
 }
 
-void ItemView::Text1_Click()
+void ItemView::onPreviewClicked()
 {
     w.hideMenu();
 }

@@ -6,9 +6,9 @@
 #include "dialogs/importpreviewdialog.h"
 #include "disksync.h"
 #include "exporter.h"
-#include "form1.h"
 #include "importplan.h"
 #include "librarybackups.h"
+#include "mainwindow.h"
 #include "platform/windowplatform.h"
 
 #include <QDateTime>
@@ -28,7 +28,7 @@ QString backupTimeText(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-LibraryCommands::LibraryCommands(Form1 &window)
+LibraryCommands::LibraryCommands(MainWindow &window)
     : w(window), m_chooser(std::make_unique<dialogs::FileDialogExchangeChooser>())
 {
 }

@@ -15,7 +15,7 @@ class ExchangeFileChooser;
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 // The question before a restore; time as the list of backups shows it.
 QString restoreQuestion(const QString &time);
@@ -25,7 +25,7 @@ QString backupTimeText(const QDateTime &time);
 class LibraryCommands
 {
 public:
-    explicit LibraryCommands(Form1 &window);
+    explicit LibraryCommands(MainWindow &window);
     ~LibraryCommands();
 
     // The file chooser of export and import (tests put in their own).
@@ -46,7 +46,7 @@ private:
     // Asks the chooser with the chat window's focus kept aside.
     QString chooseFile(bool forExport);
 
-    Form1 &w;
+    MainWindow &w;
     std::unique_ptr<dialogs::ExchangeFileChooser> m_chooser;
 };
 

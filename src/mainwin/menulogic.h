@@ -66,12 +66,12 @@ struct MenuVisibility {
 // that changes categories or snippets behind the mode's back.
 MenuVisibility menuVisibility(const MenuSituation &s);
 
-// Where an opening places the panel before `cdcd` may move it up. x and y
+// Where an opening places the panel before `layOut` may move it up. x and y
 // are the release point (client or list coordinates); anchor is the tab's
 // left and bottom for the tab contexts.
 Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor);
 
-// The panel after `cdcd`: tops of the visible members, its height, and its
+// The panel after `layOut`: tops of the visible members, its height, and its
 // top moved up when it would reach below the item list, but not above the
 // window's top.
 struct MenuLayout {

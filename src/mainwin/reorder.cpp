@@ -4,10 +4,10 @@
 #include "dialogs/form4.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/rundialog.h"
-#include "form1.h"
 #include "itemview.h"
 #include "layout.h"
 #include "librarybackups.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "settings.h"
@@ -20,45 +20,45 @@
 
 namespace mainwin {
 
-ReorderMode::ReorderMode(Form1 &window) : w(window)
+ReorderMode::ReorderMode(MainWindow &window) : w(window)
 {
-    QObject::connect(w.Command1, &QPushButton::clicked, &w, [this] { Command1_Click(); });
-    QObject::connect(w.Command2, &QPushButton::clicked, &w, [this] { Command2_Click(); });
-    QObject::connect(w.Command3, &QPushButton::clicked, &w, [this] { Command3_Click(); });
-    QObject::connect(w.Command4, &QPushButton::clicked, &w, [this] { Command4_Click(); });
-    QObject::connect(w.List2, &QListWidget::currentRowChanged, &w, [this] { List2_Click(); });
+    QObject::connect(w.upButton, &QPushButton::clicked, &w, [this] { moveUp(); });
+    QObject::connect(w.downButton, &QPushButton::clicked, &w, [this] { moveDown(); });
+    QObject::connect(w.deleteButton, &QPushButton::clicked, &w, [this] { deleteSelected(); });
+    QObject::connect(w.leaveButton, &QPushButton::clicked, &w, [this] { leave(); });
+    QObject::connect(w.categoryOrderList, &QListWidget::currentRowChanged, &w, [this] { onCategoryRowSelected(); });
 }
 
 bool ReorderMode::categoryMode() const
 {
-    return !w.List2->isHidden();
+    return !w.categoryOrderList->isHidden();
 }
 
 bool ReorderMode::snippetMode() const
 {
-    return !w.Command1->isHidden() && w.List2->isHidden();
+    return !w.upButton->isHidden() && w.categoryOrderList->isHidden();
 }
 
 void ReorderMode::layoutColumn()
 {
     ItemView &v = w.items();
-    const int heights[4] = {toTwips(w.Command1->height()), toTwips(w.Command2->height()), toTwips(w.Command3->height()),
-                            toTwips(w.Command4->height())};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.list1.left, v.list1.top, heights);
-    QPushButton *buttons[4] = {w.Command1, w.Command2, w.Command3, w.Command4};
+    const int heights[4] = {toTwips(w.upButton->height()), toTwips(w.downButton->height()),
+                            toTwips(w.deleteButton->height()), toTwips(w.leaveButton->height())};
+    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listRect.left, v.listRect.top, heights);
+    QPushButton *buttons[4] = {w.upButton, w.downButton, w.deleteButton, w.leaveButton};
     for (int i = 0; i < 4; ++i)
         buttons[i]->move(buttons[i]->x(), toPixels(col.tops[i]));
-    v.list2.height = w.clientHeight() - v.list2.top;
+    v.categoryOrderRect.height = w.clientHeight() - v.categoryOrderRect.top;
     v.apply();
 }
 
 void ReorderMode::showColumn()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
+    v.listRect.width = w.clientWidth() - 1000;
     const int heights[4] = {765, 735, 765, 765};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.list1.left, v.list1.top, heights);
-    QPushButton *buttons[4] = {w.Command1, w.Command2, w.Command3, w.Command4};
+    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listRect.left, v.listRect.top, heights);
+    QPushButton *buttons[4] = {w.upButton, w.downButton, w.deleteButton, w.leaveButton};
     for (int i = 0; i < 4; ++i) {
         buttons[i]->setGeometry(toPixels(col.left), toPixels(col.tops[i]), toPixels(675), toPixels(heights[i]));
         buttons[i]->show();
@@ -70,40 +70,40 @@ void ReorderMode::enterCategoryMode()
 {
     ItemView &v = w.items();
     showColumn();
-    w.List2->blockSignals(true);
-    w.List2->clear();
+    w.categoryOrderList->blockSignals(true);
+    w.categoryOrderList->clear();
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        w.List2->addItem(w.tabs().caption(n));
-    w.List2->blockSignals(false);
-    v.text1.width = w.clientWidth() - 1000;
-    v.image2.width = v.text1.width;
-    w.Text1->hide();
-    w.Image2->hide();
-    v.list2 = {v.list1.left, v.list1.top, v.list1.width, w.clientHeight() - v.list1.top};
-    w.List2->show();
-    w.List2->raise();
+        w.categoryOrderList->addItem(w.tabs().caption(n));
+    w.categoryOrderList->blockSignals(false);
+    v.previewRect.width = w.clientWidth() - 1000;
+    v.pictureRect.width = v.previewRect.width;
+    w.previewEdit->hide();
+    w.previewPictureBox->hide();
+    v.categoryOrderRect = {v.listRect.left, v.listRect.top, v.listRect.width, w.clientHeight() - v.listRect.top};
+    w.categoryOrderList->show();
+    w.categoryOrderList->raise();
     v.apply();
-    if (w.List2->count() > 0)
-        w.List2->setCurrentRow(w.state().currentCategory - 1);
+    if (w.categoryOrderList->count() > 0)
+        w.categoryOrderList->setCurrentRow(w.state().currentCategory - 1);
 }
 
 void ReorderMode::enterSnippetMode()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
-    v.text1.width = w.clientWidth() - 1000;
-    v.image2.width = v.text1.width;
-    w.Text1->hide();
-    w.Image2->hide();
+    v.listRect.width = w.clientWidth() - 1000;
+    v.previewRect.width = w.clientWidth() - 1000;
+    v.pictureRect.width = v.previewRect.width;
+    w.previewEdit->hide();
+    w.previewPictureBox->hide();
     showColumn();
-    v.list1.height = w.clientHeight() - v.list1.top;
+    v.listRect.height = w.clientHeight() - v.listRect.top;
     v.apply();
 }
 
-void ReorderMode::List2_Click()
+void ReorderMode::onCategoryRowSelected()
 {
-    const int row = w.List2->currentRow();
-    if (w.List2->count() == 0 || row < 0)
+    const int row = w.categoryOrderList->currentRow();
+    if (w.categoryOrderList->count() == 0 || row < 0)
         return;
     w.tabs().markSelected(row + 1);
     w.state().currentCategory = row + 1;
@@ -118,17 +118,17 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
     w.tabs().setCaption(to, a);
-    const int selected = w.List2->currentRow();
-    const QString text = w.List2->item(selected)->text();
-    w.List2->blockSignals(true);
-    w.List2->insertItem(newRow < selected ? newRow : newRow + 1, text);
-    delete w.List2->takeItem(newRow < selected ? selected + 1 : selected);
-    w.List2->setCurrentRow(-1);
-    w.List2->blockSignals(false);
-    w.List2->setCurrentRow(newRow);
-    w.tabs().cp2();
-    if (w.List2->count() > 0)
-        w.tabs().markSelected(w.List2->currentRow() + 1);
+    const int selected = w.categoryOrderList->currentRow();
+    const QString text = w.categoryOrderList->item(selected)->text();
+    w.categoryOrderList->blockSignals(true);
+    w.categoryOrderList->insertItem(newRow < selected ? newRow : newRow + 1, text);
+    delete w.categoryOrderList->takeItem(newRow < selected ? selected + 1 : selected);
+    w.categoryOrderList->setCurrentRow(-1);
+    w.categoryOrderList->blockSignals(false);
+    w.categoryOrderList->setCurrentRow(newRow);
+    w.tabs().layoutTabs();
+    if (w.categoryOrderList->count() > 0)
+        w.tabs().markSelected(w.categoryOrderList->currentRow() + 1);
 }
 
 void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int select)
@@ -143,36 +143,36 @@ void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int sele
     const QString valueB = a < b ? *values[1] : *values[0];
     w.items().setPreviewText(store::toMemoryForm(valueA));
     WriteINIEntries(QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}}, w.kjPath());
-    const QString text = w.List1->currentItem()->text();
-    w.List1->blockSignals(true);
-    w.List1->insertItem(insertAt, text);
-    delete w.List1->takeItem(removeAt);
-    w.List1->setCurrentRow(-1);
-    w.List1->blockSignals(false);
-    w.List1->setCurrentRow(select);
+    const QString text = w.itemList->currentItem()->text();
+    w.itemList->blockSignals(true);
+    w.itemList->insertItem(insertAt, text);
+    delete w.itemList->takeItem(removeAt);
+    w.itemList->setCurrentRow(-1);
+    w.itemList->blockSignals(false);
+    w.itemList->setCurrentRow(select);
 }
 
-void ReorderMode::Command1_Click()
+void ReorderMode::moveUp()
 {
     if (categoryMode()) {
-        const int a = w.List2->currentRow();
+        const int a = w.categoryOrderList->currentRow();
         if (a < 0)
             return;
         if (a > 0)
             moveCategory(a + 1, a, a - 1);
     } else {
-        const int a = w.List1->currentRow();
+        const int a = w.itemList->currentRow();
         if (a < 0)
             return;
         if (a > 0)
             moveSnippet(a + 1, a, a - 1, a + 1, a - 1);
     }
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command2_Click()
+void ReorderMode::moveDown()
 {
-    QListWidget *list = categoryMode() ? w.List2 : w.List1;
+    QListWidget *list = categoryMode() ? w.categoryOrderList : w.itemList;
     const int a = list->currentRow(), b = a + 1, d = a + 2;
     if (a >= 0 && b < list->count()) {
         if (categoryMode())
@@ -180,13 +180,13 @@ void ReorderMode::Command2_Click()
         else
             moveSnippet(b, d, d, a, b);
     }
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command3_Click()
+void ReorderMode::deleteSelected()
 {
-    if (categoryMode() && w.List2->count() == 0) {
-        killFocus();
+    if (categoryMode() && w.categoryOrderList->count() == 0) {
+        dropPressedLook();
         return;
     }
     dialogs::Form4 confirm(w);
@@ -195,43 +195,43 @@ void ReorderMode::Command3_Click()
     else
         confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
     w.runDialog(confirm);
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::Command4_Click()
+void ReorderMode::leave()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 50;
-    w.Command1->hide();
-    w.Command2->hide();
-    w.Command3->hide();
-    w.Command4->hide();
+    v.listRect.width = w.clientWidth() - 50;
+    w.upButton->hide();
+    w.downButton->hide();
+    w.deleteButton->hide();
+    w.leaveButton->hide();
     if (categoryMode()) {
-        if (w.List2->count() > 0 && w.List2->currentRow() >= 0)
-            w.state().currentCategory = w.List2->currentRow() + 1;
-        w.List2->hide();
+        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
+            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
+        w.categoryOrderList->hide();
     }
     w.tabs().click(w.state().currentCategory);
     if (w.state().previewShown) {
         v.splitWithPreview();
-        v.text1.width = w.clientWidth() - 50;
-        v.image2.width = v.text1.width;
+        v.previewRect.width = w.clientWidth() - 50;
+        v.pictureRect.width = v.previewRect.width;
         const bool picture = store::isPictureSnippet(v.previewText());
-        w.Image2->setVisible(picture);
-        w.Text1->setVisible(!picture);
+        w.previewPictureBox->setVisible(picture);
+        w.previewEdit->setVisible(!picture);
     } else {
-        v.list1.height = w.clientHeight() - v.list1.top;
-        w.Text1->hide();
-        w.Image2->hide();
+        v.listRect.height = w.clientHeight() - v.listRect.top;
+        w.previewEdit->hide();
+        w.previewPictureBox->hide();
     }
     v.apply();
-    killFocus();
+    dropPressedLook();
 }
 
-void ReorderMode::killFocus()
+void ReorderMode::dropPressedLook()
 {
     // The buttons never take the focus; drop any pressed look.
-    for (QPushButton *b : {w.Command1, w.Command2, w.Command3, w.Command4})
+    for (QPushButton *b : {w.upButton, w.downButton, w.deleteButton, w.leaveButton})
         b->setDown(false);
 }
 

@@ -2,9 +2,9 @@
 
 #include "commandmenu.h"
 #include "datadir.h"
-#include "form1.h"
 #include "itemview.h"
 #include "layout.h"
+#include "mainwindow.h"
 #include "picturebox.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
@@ -16,18 +16,18 @@
 #include <QPushButton>
 
 namespace mainwin {
-SendHandlers::SendHandlers(Form1 &window)
+SendHandlers::SendHandlers(MainWindow &window)
     : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>()),
       m_paste(std::make_unique<send::PasteSequencer>(*window.platform().keys))
 {
-    w.List1->viewport()->installEventFilter(this);
-    w.Text1->viewport()->installEventFilter(this);
-    w.List2->viewport()->installEventFilter(this);
-    w.Text1->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(w.Image2, &PictureBox::pressed, this, [this] { imagePressed(); });
-    connect(w.Image2, &PictureBox::released, this, [this](Qt::MouseButton b) { imageReleased(b); });
-    connect(w.Image2, &PictureBox::doubleClicked, this, [this] { imageDoubleClicked(); });
-    connect(m_paste.get(), &send::PasteSequencer::unavailable, &w, &Form1::showNotice);
+    w.itemList->viewport()->installEventFilter(this);
+    w.previewEdit->viewport()->installEventFilter(this);
+    w.categoryOrderList->viewport()->installEventFilter(this);
+    w.previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(w.previewPictureBox, &PictureBox::pressed, this, [this] { picturePressed(); });
+    connect(w.previewPictureBox, &PictureBox::released, this, [this](Qt::MouseButton b) { pictureReleased(b); });
+    connect(w.previewPictureBox, &PictureBox::doubleClicked, this, [this] { pictureDoubleClicked(); });
+    connect(m_paste.get(), &send::PasteSequencer::unavailable, &w, &MainWindow::showNotice);
 }
 
 SendHandlers::~SendHandlers() = default;
@@ -58,11 +58,11 @@ void SendHandlers::copyPreview()
 
 bool SendHandlers::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.List1->viewport())
+    if (watched == w.itemList->viewport())
         return listEvent(event);
-    if (watched == w.Text1->viewport())
-        return textEvent(event);
-    if (watched == w.List2->viewport() && event->type() == QEvent::MouseButtonRelease &&
+    if (watched == w.previewEdit->viewport())
+        return previewEvent(event);
+    if (watched == w.categoryOrderList->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
         w.menu().hide();
     return false;
@@ -73,20 +73,20 @@ bool SendHandlers::listEvent(QEvent *event)
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (!mouse)
         return false;
-    const QPointF inList = w.List1->viewport()->mapTo(w.List1, mouse->position().toPoint());
+    const QPointF inList = w.itemList->viewport()->mapTo(w.itemList, mouse->position().toPoint());
     const int x = pointToTwips(inList.x()), y = pointToTwips(inList.y());
-    Form1State &state = w.state();
+    MainWindowState &state = w.state();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::RightButton) {
             // What a left press and release at the pointer would do: select
             // the entry there (previewing it), copy it, end the drag.
-            const QModelIndex index = w.List1->indexAt(mouse->position().toPoint());
+            const QModelIndex index = w.itemList->indexAt(mouse->position().toPoint());
             if (index.isValid()) {
-                if (index.row() == w.List1->currentRow())
-                    w.items().List1_Click();
+                if (index.row() == w.itemList->currentRow())
+                    w.items().onItemSelected();
                 else
-                    w.List1->setCurrentRow(index.row());
+                    w.itemList->setCurrentRow(index.row());
             }
             copyPreview();
             state.dragging = false;
@@ -117,8 +117,8 @@ bool SendHandlers::listEvent(QEvent *event)
         }
         return false;
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton && w.Command1->isHidden() && w.List1->currentItem() &&
-            !w.List1->currentItem()->text().isEmpty())
+        if (mouse->button() == Qt::LeftButton && w.upButton->isHidden() && w.itemList->currentItem() &&
+            !w.itemList->currentItem()->text().isEmpty())
             paste();
         return false;
     default:
@@ -126,7 +126,7 @@ bool SendHandlers::listEvent(QEvent *event)
     }
 }
 
-bool SendHandlers::textEvent(QEvent *event)
+bool SendHandlers::previewEvent(QEvent *event)
 {
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (!mouse)
@@ -147,16 +147,16 @@ bool SendHandlers::textEvent(QEvent *event)
         if (mouse->button() == Qt::RightButton && store::isPictureSnippet(preview))
             w.platform().shell->openPicture(store::resolvePicturePath(w.dataDir(), store::picturePath(preview)));
         if (mouse->button() == Qt::LeftButton)
-            w.items().Text1_Click();
+            w.items().onPreviewClicked();
         return false;
     default:
         return false;
     }
 }
 
-void SendHandlers::imagePressed()
+void SendHandlers::picturePressed()
 {
-    if (w.items().missingNoticeShown())
+    if (w.items().pictureNoticeShown())
         return;
     const QImage image = w.items().pictureForSending();
     if (image.isNull())
@@ -165,15 +165,15 @@ void SendHandlers::imagePressed()
         m_clipboard->putImage(image);
 }
 
-void SendHandlers::imageReleased(Qt::MouseButton button)
+void SendHandlers::pictureReleased(Qt::MouseButton button)
 {
-    if (button == Qt::RightButton && !w.items().missingNoticeShown())
-        w.platform().shell->openPicture(w.Image2->tag());
+    if (button == Qt::RightButton && !w.items().pictureNoticeShown())
+        w.platform().shell->openPicture(w.previewPictureBox->tag());
 }
 
-void SendHandlers::imageDoubleClicked()
+void SendHandlers::pictureDoubleClicked()
 {
-    if (!w.items().missingNoticeShown())
+    if (!w.items().pictureNoticeShown())
         paste();
 }
 

@@ -15,13 +15,13 @@ class PasteSequencer;
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 class SendHandlers : public QObject
 {
     Q_OBJECT
 public:
-    explicit SendHandlers(Form1 &window);
+    explicit SendHandlers(MainWindow &window);
     ~SendHandlers() override;
 
     // Puts the preview on the clipboard: the picture for a picture snippet,
@@ -38,12 +38,12 @@ protected:
 
 private:
     bool listEvent(QEvent *event);
-    bool textEvent(QEvent *event);
-    void imagePressed();
-    void imageReleased(Qt::MouseButton button);
-    void imageDoubleClicked();
+    bool previewEvent(QEvent *event);
+    void picturePressed();
+    void pictureReleased(Qt::MouseButton button);
+    void pictureDoubleClicked();
 
-    Form1 &w;
+    MainWindow &w;
     std::unique_ptr<send::ClipboardWriter> m_clipboard;
     std::unique_ptr<send::PasteSequencer> m_paste;
 };

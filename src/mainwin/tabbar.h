@@ -10,12 +10,12 @@ class ZqButton;
 
 namespace mainwin {
 
-class Form1;
+class MainWindow;
 
 class TabBar
 {
 public:
-    explicit TabBar(Form1 &window);
+    explicit TabBar(MainWindow &window);
 
     // Adds a category tab at the end of the bar (hidden until laid out).
     ZqButton *addTab(const QString &caption);
@@ -32,13 +32,13 @@ public:
     int tabTop(int n) const;
     // Moves tab n to a new left edge in twips, leaving the others.
     void setTabLeft(int n, int left);
-    // A tab's width for a caption: its width in Label1a plus 160 twips.
+    // A tab's width for a caption: its width in captionMeter plus 160 twips.
     int measure(const QString &caption) const;
 
     // Fills the window at start: layout, preview setting, category 1.
-    void loadcd();
+    void fillWindow();
     // Lays out the tabs and splits the room under them.
-    void cp2();
+    void layoutTabs();
     // Click handler of tab i: shows category i (does nothing for the Help tab).
     void click(int i);
     // Gives tab `selected` the selected look and the other tabs the normal look.
@@ -49,7 +49,7 @@ private:
     // the caption as tool tip; the others none.
     void showCutCaptionsAsToolTips();
 
-    Form1 &w;
+    MainWindow &w;
     std::vector<int> m_widths; // twips, index 0 is the Help tab
     std::vector<int> m_lefts;  // twips
     std::vector<int> m_tops;   // twips

@@ -37,7 +37,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
     QTest::qWait(300);
     QCOMPARE(xdriver::activeWindow(), targetId);
 
-    QListWidget *list = f.form->List1;
+    QListWidget *list = f.form->itemList;
     const QRect rect = list->visualItemRect(list->item(1));
     const QPoint entry = list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y()));
     xdriver::click(entry);
@@ -51,7 +51,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
         QFile file(typed);
         return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
     }());
-    QVERIFY(f.form->List1->currentRow() == 1);
+    QVERIFY(f.form->itemList->currentRow() == 1);
 
     // Velmora stays above the target, also after the target is raised.
     xdriver::xdo({QStringLiteral("windowraise"), QString::number(targetId)});

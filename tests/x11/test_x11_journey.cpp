@@ -27,7 +27,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-using mainwin::Form1;
+using mainwin::MainWindow;
 
 namespace {
 
@@ -95,17 +95,17 @@ void TestX11Journey::firstSession()
     QTRY_COMPARE(xdriver::activeWindow(), targetId);
 
     auto f = std::make_unique<FormFixture>(QString(), QString());
-    Form1 *w = f->form.get();
+    MainWindow *w = f->form.get();
     w->load();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->moveTo(9000, 600);
 
-    auto menuItem = [w](int i) { return [w, i] { return Journey::clickAt(centre(w->menu().zqButtons_H2->at(i))); }; };
+    auto menuItem = [w](int i) { return [w, i] { return Journey::clickAt(centre(w->menu().menuItems->at(i))); }; };
     auto menuShows = [w](int i) {
-        return [w, i] { return w->menu().isOpen() && !w->menu().zqButtons_H2->at(i)->isHidden(); };
+        return [w, i] { return w->menu().isOpen() && !w->menu().menuItems->at(i)->isHidden(); };
     };
     auto always = [] { return true; };
-    auto tab = [w](int n) { return w->zqButtons_H1->at(n); };
+    auto tab = [w](int n) { return w->categoryTabs->at(n); };
 
     Journey j;
     // Two categories, from the Help tab's menu.
@@ -130,7 +130,7 @@ void TestX11Journey::firstSession()
     j.add("back to category 1", always, [tab] { return Journey::clickAt(centre(tab(1))); });
     j.add(
         "right-click the list", [w] { return w->state().currentCategory == 1; },
-        [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 60)), 3); });
+        [w] { return Journey::clickAt(w->itemList->mapToGlobal(QPoint(30, 60)), 3); });
     j.add("choose 新增发送内容", menuShows(11), menuItem(11));
     j.addChecked(
         "type two lines", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
@@ -148,11 +148,12 @@ void TestX11Journey::firstSession()
         "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
         [] { return !modal<dialogs::Form2>(); });
     j.add(
-        "text added", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
+        "text added", [w] { return w->itemList->count() == 1 && !modal<QDialog>(); }, nullptr);
     j.add(
         "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     // A picture, chosen in the file dialog.
-    j.add("right-click the list", always, [w] { return Journey::clickAt(w->List1->mapToGlobal(QPoint(30, 80)), 3); });
+    j.add("right-click the list", always,
+          [w] { return Journey::clickAt(w->itemList->mapToGlobal(QPoint(30, 80)), 3); });
     j.add("choose 新增发送内容", menuShows(11), menuItem(11));
     j.add("picture mode", dialogReady<dialogs::Form2>(nullptr),
           [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Option2)); });
@@ -176,7 +177,7 @@ void TestX11Journey::firstSession()
         [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
         [] { return !modal<dialogs::Form2>(); });
     j.add(
-        "picture added", [w] { return w->List1->count() == 2 && !modal<QDialog>(); }, nullptr);
+        "picture added", [w] { return w->itemList->count() == 2 && !modal<QDialog>(); }, nullptr);
     // Rename category 2 and move it left.
     j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
     j.add("choose 修改分类", menuShows(6), menuItem(6));
@@ -196,26 +197,26 @@ void TestX11Journey::firstSession()
     // Reorder the snippets of 常用语 (now category 2) and delete the picture.
     j.add("show category 2", always, [tab] { return Journey::clickAt(centre(tab(2))); });
     j.add(
-        "right-click the picture", [w] { return w->state().currentCategory == 2 && w->List1->count() == 2; },
-        [w] { return Journey::clickAt(entryAt(w->List1, 1), 3); });
+        "right-click the picture", [w] { return w->state().currentCategory == 2 && w->itemList->count() == 2; },
+        [w] { return Journey::clickAt(entryAt(w->itemList, 1), 3); });
     j.add("choose 上移↑", menuShows(9), menuItem(9));
     j.add(
-        "picture first", [w] { return w->List1->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
-    j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(w->List1, 0), 3); });
+        "picture first", [w] { return w->itemList->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
+    j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(w->itemList, 0), 3); });
     j.add("choose 删除发送内容", menuShows(13), menuItem(13));
     j.addChecked(
         "confirm", dialogReady<dialogs::Form4>(nullptr),
         [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); },
         [] { return !modal<dialogs::Form4>(); });
     j.add(
-        "deleted", [w] { return w->List1->count() == 1 && !modal<QDialog>(); }, nullptr);
+        "deleted", [w] { return w->itemList->count() == 1 && !modal<QDialog>(); }, nullptr);
     // Paste the text into the chat window.
     j.add("give the chat window the focus", always, [targetId] {
         return QStringList{QStringLiteral("windowactivate"), QString::number(targetId)};
     });
     j.add(
         "double-click the text", [targetId] { return xdriver::activeWindow() == targetId; },
-        [w] { return Journey::clickAt(entryAt(w->List1, 0), 1, 2); });
+        [w] { return Journey::clickAt(entryAt(w->itemList, 0), 1, 2); });
     j.add(
         "pasted", [typed] { return fileText(typed).contains(QStringLiteral("欢迎光临 ok")); }, nullptr);
     // Close Velmora with its close box.
@@ -244,15 +245,15 @@ void TestX11Journey::firstSession()
     COMPARE_BYTES(testutil::readBytes(f->path("set.ini")), set);
 
     // A new start shows the same library.
-    mainwin::Form1 again(f->dir.path(), f->platform);
+    mainwin::MainWindow again(f->dir.path(), f->platform);
     again.load();
     QCOMPARE(again.state().categoryCount, 2);
     QCOMPARE(again.tabs().caption(1), QStringLiteral("售后"));
     QCOMPARE(again.tabs().caption(2), QStringLiteral("常用语"));
-    QCOMPARE(again.List1->count(), 0);
+    QCOMPARE(again.itemList->count(), 0);
     again.tabs().click(2);
-    QCOMPARE(again.List1->count(), 1);
-    QCOMPARE(again.List1->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
+    QCOMPARE(again.itemList->count(), 1);
+    QCOMPARE(again.itemList->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());
 
     target.kill();

@@ -109,8 +109,8 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 {
     // The first picture, then the second: each time the one double-clicked.
     for (const auto &[row, picture] : {std::pair{1, &m_first}, std::pair{2, &m_second}}) {
-        xdriver::click(entryOnScreen(f->form->List1, row), 1, 2);
-        QTRY_COMPARE(f->form->List1->currentRow(), row);
+        xdriver::click(entryOnScreen(f->form->itemList, row), 1, 2);
+        QTRY_COMPARE(f->form->itemList->currentRow(), row);
         QTRY_VERIFY(!f->form->sending().pasting());
         const QImage pasted = clipboardPng().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(pasted.size(), picture->size());
@@ -121,10 +121,10 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 
 void TestX11Pictures::toolTipShowsOverPicturePreview()
 {
-    f->form->commands().zqButtons_H2_Click(2); // "显示预览框": on
+    f->form->commands().choose(2); // "显示预览框": on
     QVERIFY(f->form->state().previewShown);
-    QTRY_VERIFY(f->form->Image2->isVisible());
-    const QPoint over = f->form->Image2->mapToGlobal(f->form->Image2->rect().center());
+    QTRY_VERIFY(f->form->previewPictureBox->isVisible());
+    const QPoint over = f->form->previewPictureBox->mapToGlobal(f->form->previewPictureBox->rect().center());
     // Two small moves: Qt wakes tool tips on pointer motion inside a widget.
     for (const QPoint &step : {over - QPoint(4, 0), over})
         xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(step.x()),

@@ -19,7 +19,7 @@
 #include <QTest>
 #include <QTimer>
 
-using mainwin::Form1;
+using mainwin::MainWindow;
 
 namespace {
 
@@ -57,7 +57,7 @@ void TestX11Undo::undoKeepsChatFocus()
         QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"售后\"\r\n"));
     const QByteArray kj = testutil::readBytes(f.path("kj.ini"));
     const QByteArray set = testutil::readBytes(f.path("set.ini"));
-    Form1 *w = f.form.get();
+    MainWindow *w = f.form.get();
     w->load();
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->moveTo(9000, 600);
@@ -67,17 +67,17 @@ void TestX11Undo::undoKeepsChatFocus()
 
     auto always = [] { return true; };
     Journey j;
-    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(w->zqButtons_H1->at(2)), 3); });
+    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(w->categoryTabs->at(2)), 3); });
     j.add(
-        "choose 删除分类", [w] { return w->menu().isOpen() && !w->menu().zqButtons_H2->at(7)->isHidden(); },
-        [w] { return Journey::clickAt(centre(w->menu().zqButtons_H2->at(7))); });
+        "choose 删除分类", [w] { return w->menu().isOpen() && !w->menu().menuItems->at(7)->isHidden(); },
+        [w] { return Journey::clickAt(centre(w->menu().menuItems->at(7))); });
     j.addChecked(
         "OK in the category dialog",
         [] {
             auto *d = modal<dialogs::Form3>();
             return d && d->isVisible() && QApplication::activeWindow() == d && d->Combo1->currentIndex() == 1;
         },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
+        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->upButton)); },
         [] { return !modal<dialogs::Form3>(); });
     j.add(
         "deleted, undo offered",

@@ -55,7 +55,7 @@ QString showToolTip(QWidget *widget, const QPoint &pos)
 
 } // namespace
 
-class TestForm1 : public QObject
+class TestMainWindow : public QObject
 {
     Q_OBJECT
 private slots:
@@ -89,52 +89,52 @@ private slots:
     void badCategoryCountShowsNamedCategories();
 };
 
-void TestForm1::firstStartWithoutSettings()
+void TestMainWindow::firstStartWithoutSettings()
 {
     FormFixture f{QString(), QString()};
     f.form->load();
-    Form1 &w = *f.form;
+    MainWindow &w = *f.form;
     // Whole pixels: 4000 twips are 266.7 pixels, shown as 267.
     QCOMPARE(w.outerWidth(), toTwips(toPixels(4000)));
     QCOMPARE(w.outerHeight(), toTwips(toPixels(8000)));
     QVERIFY(qAbs(w.leftTwips() - (w.screenWidth() - 4000) / 2) <= kTwipsPerPixel);
     QVERIFY(qAbs(w.topTwips() - (w.screenHeight() - 8000) / 2) <= kTwipsPerPixel);
-    QCOMPARE(w.zqButtons_H1->count(), 1);
-    QCOMPARE(w.zqButtons_H1->at(0)->caption(), QStringLiteral("帮助"));
+    QCOMPARE(w.categoryTabs->count(), 1);
+    QCOMPARE(w.categoryTabs->at(0)->caption(), QStringLiteral("帮助"));
     QCOMPARE(w.tabs().tabLeft(0), 0);
-    QCOMPARE(w.items().list1.top, 350);
-    QCOMPARE(w.List1->count(), 0);
-    QVERIFY(w.Text1->isHidden());
-    QVERIFY(w.Image2->isHidden());
+    QCOMPARE(w.items().listRect.top, 350);
+    QCOMPARE(w.itemList->count(), 0);
+    QVERIFY(w.previewEdit->isHidden());
+    QVERIFY(w.previewPictureBox->isHidden());
     QCOMPARE(w.windowTitle(), QStringLiteral("Velmora"));
     QVERIFY(!QFile::exists(f.path("set.ini"))); // nothing written before close
 }
 
-void TestForm1::missingNameGivesTabZero()
+void TestMainWindow::missingNameGivesTabZero()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"客服\"\r\n"));
     f.form->load();
-    QCOMPARE(f.form->zqButtons_H1->count(), 3);
+    QCOMPARE(f.form->categoryTabs->count(), 3);
     QCOMPARE(f.form->tabs().caption(1), QStringLiteral("客服"));
     QCOMPARE(f.form->tabs().caption(2), QStringLiteral("0"));
-    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kSelectedStyle);
-    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(f.form->categoryTabs->at(1)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(f.form->categoryTabs->at(2)->buttonStyle(), ZqButton::kNormalStyle);
     // Tab width rule: the caption's width plus 160 twips.
     QCOMPARE(f.form->tabs().tabWidth(1), f.form->tabs().measure(QStringLiteral("客服")));
     QVERIFY(f.form->tabs().tabWidth(1) > 160);
     QCOMPARE(f.form->tabs().tabLeft(2), f.form->tabs().tabWidth(1) + 5);
 }
 
-void TestForm1::lowerCaseTrueHidesPreview()
+void TestMainWindow::lowerCaseTrueHidesPreview()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nshowTxt=\"true\"\r\n"));
     f.form->load();
     QVERIFY(!f.form->state().previewShown);
-    QVERIFY(f.form->Text1->isHidden());
-    QCOMPARE(f.form->items().list1.height, f.form->clientHeight() - f.form->items().list1.top);
+    QVERIFY(f.form->previewEdit->isHidden());
+    QCOMPARE(f.form->items().listRect.height, f.form->clientHeight() - f.form->items().listRect.top);
 }
 
-void TestForm1::storedPlace_data()
+void TestMainWindow::storedPlace_data()
 {
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("top");
@@ -150,7 +150,7 @@ void TestForm1::storedPlace_data()
                                   << "" << true << true;
 }
 
-void TestForm1::storedPlace()
+void TestMainWindow::storedPlace()
 {
     QFETCH(QString, left);
     QFETCH(QString, top);
@@ -164,7 +164,7 @@ void TestForm1::storedPlace()
     QVERIFY2(qAbs(f.form->topTwips() - y) <= kTwipsPerPixel, qPrintable(QString::number(f.form->topTwips())));
 }
 
-void TestForm1::narrowStoredWidthIsWidened()
+void TestMainWindow::narrowStoredWidthIsWidened()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nwidth=\"2000\"\r\nheight=\"3000\"\r\n"));
     f.form->load();
@@ -172,33 +172,33 @@ void TestForm1::narrowStoredWidthIsWidened()
     QCOMPARE(f.form->outerHeight(), 6000);
 }
 
-void TestForm1::listsCategoryOne()
+void TestMainWindow::listsCategoryOne()
 {
     QTemporaryDir pics;
     FormFixture f(library(QStringLiteral("D:\\pics")), kSettings);
     f.form->load();
-    QCOMPARE(entries(f.form->List1),
+    QCOMPARE(entries(f.form->itemList),
              (QStringList{QStringLiteral("亲，在的"), QStringLiteral("第一行 第二行"),
                           QStringLiteral("{图}:pic.png {地址}：D:\\pics/pic.png"),
                           QStringLiteral("{图}:gone.png {地址}：D:\\pics/gone.png"), QString(200, QChar(0x597D)),
                           QString(200, QChar(0x597D)) + QStringLiteral("……")}));
-    QCOMPARE(f.form->List1->currentRow(), 0);
+    QCOMPARE(f.form->itemList->currentRow(), 0);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("亲，在的"));
     QCOMPARE(f.form->state().currentCategory, 1);
 }
 
-void TestForm1::textPreviewHasRealLineBreaks()
+void TestMainWindow::textPreviewHasRealLineBreaks()
 {
     FormFixture f(library(QStringLiteral("/nowhere")), kSettings);
     f.form->load();
-    f.form->List1->setCurrentRow(1);
+    f.form->itemList->setCurrentRow(1);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("第一行\r\n第二行"));
-    QCOMPARE(f.form->Text1->document()->blockCount(), 2);
-    QVERIFY(!f.form->Text1->isHidden());
-    QVERIFY(f.form->Image2->isHidden());
+    QCOMPARE(f.form->previewEdit->document()->blockCount(), 2);
+    QVERIFY(!f.form->previewEdit->isHidden());
+    QVERIFY(f.form->previewPictureBox->isHidden());
 }
 
-void TestForm1::picturePreview()
+void TestMainWindow::picturePreview()
 {
     FormFixture f(QString(), kSettings);
     f.write(QStringLiteral("kj.ini"), library(f.dir.path()));
@@ -206,17 +206,17 @@ void TestForm1::picturePreview()
     image.fill(Qt::red);
     QVERIFY(image.save(f.path("pic.png")));
     f.form->load();
-    f.form->List1->setCurrentRow(2);
-    QVERIFY(!f.form->Image2->isHidden());
-    QVERIFY(f.form->Text1->isHidden());
-    QVERIFY(f.form->Frame1->isHidden());
-    QCOMPARE(f.form->Image2->tag(), f.path("pic.png"));
-    QCOMPARE(f.form->Image2->image().size(), QSize(40, 30));
+    f.form->itemList->setCurrentRow(2);
+    QVERIFY(!f.form->previewPictureBox->isHidden());
+    QVERIFY(f.form->previewEdit->isHidden());
+    QVERIFY(f.form->pictureNotice->isHidden());
+    QCOMPARE(f.form->previewPictureBox->tag(), f.path("pic.png"));
+    QCOMPARE(f.form->previewPictureBox->image().size(), QSize(40, 30));
     // The picture box has exactly the preview text box's rectangle.
-    QCOMPARE(f.form->Image2->geometry(), f.form->Text1->geometry());
+    QCOMPARE(f.form->previewPictureBox->geometry(), f.form->previewEdit->geometry());
 }
 
-void TestForm1::missingPictureShowsNotice()
+void TestMainWindow::missingPictureShowsNotice()
 {
     FormFixture f(QString(), kSettings);
     f.write(QStringLiteral("kj.ini"), library(f.dir.path()));
@@ -227,84 +227,85 @@ void TestForm1::missingPictureShowsNotice()
     bad.close();
     f.form->load();
     for (int row : {3, 2}) {
-        f.form->List1->setCurrentRow(row);
+        f.form->itemList->setCurrentRow(row);
         const bool gone = row == 3;
         const QString path = f.path(gone ? "gone.png" : "pic.png");
-        QVERIFY(!f.form->Frame1->isHidden());
-        QVERIFY(!f.form->Image2->isHidden());
-        QVERIFY(f.form->Image2->image().isNull());
-        QCOMPARE(f.form->Image2->tag(), QString());
-        QCOMPARE(f.form->Label1->toolTip(), gone ? QStringLiteral("丢失图片原地址:") + path : path);
-        QCOMPARE(f.form->Label1->text(), gone ? QStringLiteral("此图片的文件已丢失!") : QStringLiteral("不是图片文件"));
+        QVERIFY(!f.form->pictureNotice->isHidden());
+        QVERIFY(!f.form->previewPictureBox->isHidden());
+        QVERIFY(f.form->previewPictureBox->image().isNull());
+        QCOMPARE(f.form->previewPictureBox->tag(), QString());
+        QCOMPARE(f.form->pictureNoticeText->toolTip(), gone ? QStringLiteral("丢失图片原地址:") + path : path);
+        QCOMPARE(f.form->pictureNoticeText->text(),
+                 gone ? QStringLiteral("此图片的文件已丢失!") : QStringLiteral("不是图片文件"));
         const ItemView &v = f.form->items();
-        QCOMPARE(v.frame1.top, (v.image2.height - ItemView::kFrame1Height) / 2 + v.image2.top);
-        QCOMPARE(v.frame1.left, (v.text1.width - ItemView::kFrame1Width) / 2);
+        QCOMPARE(v.noticeRect.top, (v.pictureRect.height - ItemView::kNoticeHeight) / 2 + v.pictureRect.top);
+        QCOMPARE(v.noticeRect.left, (v.previewRect.width - ItemView::kNoticeWidth) / 2);
     }
     // Back to a text: the notice goes.
-    f.form->List1->setCurrentRow(0);
-    QVERIFY(f.form->Frame1->isHidden());
-    QVERIFY(!f.form->Text1->isHidden());
+    f.form->itemList->setCurrentRow(0);
+    QVERIFY(f.form->pictureNotice->isHidden());
+    QVERIFY(!f.form->previewEdit->isHidden());
 }
 
-void TestForm1::tabClickShowsItsCategory()
+void TestMainWindow::tabClickShowsItsCategory()
 {
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 2);
-    QCOMPARE(entries(f.form->List1), QStringList{QStringLiteral("好的，马上发货")});
+    QCOMPARE(entries(f.form->itemList), QStringList{QStringLiteral("好的，马上发货")});
     QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
-    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kNormalStyle);
-    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(f.form->categoryTabs->at(1)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(f.form->categoryTabs->at(2)->buttonStyle(), ZqButton::kSelectedStyle);
     // A category without a section: an empty list and preview.
     f.form->tabs().click(3);
-    QCOMPARE(f.form->List1->count(), 0);
+    QCOMPARE(f.form->itemList->count(), 0);
     QCOMPARE(f.form->items().previewText(), QString());
     // The Help tab's click does nothing.
     f.form->tabs().click(0);
     QCOMPARE(f.form->state().currentCategory, 3);
 }
 
-void TestForm1::tabClickInReorderModes()
+void TestMainWindow::tabClickInReorderModes()
 {
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     // Snippet reorder mode: nothing changes.
-    f.form->Command1->show();
+    f.form->upButton->show();
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 1);
-    QCOMPARE(f.form->List1->count(), 6);
+    QCOMPARE(f.form->itemList->count(), 6);
     // Category reorder mode: only the selection moves.
-    f.form->List2->addItems({"a", "b", "c"});
-    f.form->List2->show();
+    f.form->categoryOrderList->addItems({"a", "b", "c"});
+    f.form->categoryOrderList->show();
     f.form->tabs().click(3);
     QCOMPARE(f.form->state().currentCategory, 3);
-    QCOMPARE(f.form->List2->currentRow(), 2);
-    QCOMPARE(f.form->List1->count(), 6);
-    // A resize ends the mode and shows the category selected in List2.
-    f.form->items().buju3();
-    QVERIFY(f.form->List2->isHidden());
-    QVERIFY(f.form->Command1->isHidden());
-    QCOMPARE(f.form->List1->count(), 0); // category 3 has no snippets
+    QCOMPARE(f.form->categoryOrderList->currentRow(), 2);
+    QCOMPARE(f.form->itemList->count(), 6);
+    // A resize ends the mode and shows the category selected in the category order list.
+    f.form->items().layoutListAndPreview();
+    QVERIFY(f.form->categoryOrderList->isHidden());
+    QVERIFY(f.form->upButton->isHidden());
+    QCOMPARE(f.form->itemList->count(), 0); // category 3 has no snippets
 }
 
-void TestForm1::previewHiddenStillSetsText()
+void TestMainWindow::previewHiddenStillSetsText()
 {
     // Hidden preview: the picture box stays hidden, but a picture that
     // can't be sent has its notice at the foot of the list.
     FormFixture f(library(QStringLiteral("/x")), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"a\"\r\n"));
     f.form->load();
-    f.form->List1->setCurrentRow(3);
+    f.form->itemList->setCurrentRow(3);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/x/gone.png"));
-    QVERIFY(f.form->Image2->isHidden());
-    QVERIFY(f.form->Text1->isHidden());
-    QVERIFY(!f.form->Frame1->isHidden());
-    QVERIFY(f.form->List1->geometry().contains(f.form->Frame1->geometry()));
-    f.form->List1->setCurrentRow(0);
-    QVERIFY(f.form->Frame1->isHidden());
+    QVERIFY(f.form->previewPictureBox->isHidden());
+    QVERIFY(f.form->previewEdit->isHidden());
+    QVERIFY(!f.form->pictureNotice->isHidden());
+    QVERIFY(f.form->itemList->geometry().contains(f.form->pictureNotice->geometry()));
+    f.form->itemList->setCurrentRow(0);
+    QVERIFY(f.form->pictureNotice->isHidden());
 }
 
-void TestForm1::cutOffEntriesShowFullText_data()
+void TestMainWindow::cutOffEntriesShowFullText_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("tip"); // "" for none
@@ -317,35 +318,35 @@ void TestForm1::cutOffEntriesShowFullText_data()
     // clang-format on
 }
 
-void TestForm1::cutOffEntriesShowFullText()
+void TestMainWindow::cutOffEntriesShowFullText()
 {
     QFETCH(int, row);
     QFETCH(QString, tip);
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    QListWidget *list = f.form->List1;
+    QListWidget *list = f.form->itemList;
     list->scrollToItem(list->item(row));
     const QPoint at(10, list->visualItemRect(list->item(row)).center().y());
     QCOMPARE(showToolTip(list->viewport(), at), tip);
 }
 
-void TestForm1::cutOffTabCaptionShowsFullText()
+void TestMainWindow::cutOffTabCaptionShowsFullText()
 {
     const QString longName(40, QChar(0x957F));
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"%1\"\r\nh2=\"短\"\r\n").arg(longName));
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    ZqButton *cut = f.form->zqButtons_H1->at(1);
-    ZqButton *whole = f.form->zqButtons_H1->at(2);
+    ZqButton *cut = f.form->categoryTabs->at(1);
+    ZqButton *whole = f.form->categoryTabs->at(2);
     QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
     QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
     QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());
     // The picture box keeps its own tool tip.
-    QCOMPARE(f.form->Image2->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+    QCOMPARE(f.form->previewPictureBox->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 }
 
-void TestForm1::closeSavesWindowSettings()
+void TestMainWindow::closeSavesWindowSettings()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\n"));
     f.form->load();
@@ -356,7 +357,7 @@ void TestForm1::closeSavesWindowSettings()
                   "showTxt=\"False\"\r\n");
 }
 
-void TestForm1::failedWriteIsShownUntilNextSuccess()
+void TestMainWindow::failedWriteIsShownUntilNextSuccess()
 {
     FormFixture f{QString(), QString()};
     f.form->load();
@@ -368,12 +369,12 @@ void TestForm1::failedWriteIsShownUntilNextSuccess()
     QVERIFY(f.form->writeErrorBar->toolTip().startsWith(f.form->writeErrorBar->text()));
     QVERIFY(f.form->writeErrorBar->toolTip().contains(f.path("kj.ini")));
     // The list makes room for it.
-    QCOMPARE(f.form->List1->y(), f.form->writeErrorBar->geometry().bottom() + 1);
+    QCOMPARE(f.form->itemList->y(), f.form->writeErrorBar->geometry().bottom() + 1);
     store::reportWrite({true, f.path("kj.ini"), {}});
     QVERIFY(f.form->writeErrorBar->isHidden());
 }
 
-void TestForm1::storedGeometryFitsScreen_data()
+void TestMainWindow::storedGeometryFitsScreen_data()
 {
     QTest::addColumn<QString>("settings");
     QTest::addColumn<bool>("fillsWidth");  // as wide as the available area
@@ -390,7 +391,7 @@ void TestForm1::storedGeometryFitsScreen_data()
     // clang-format on
 }
 
-void TestForm1::storedGeometryFitsScreen()
+void TestMainWindow::storedGeometryFitsScreen()
 {
     QFETCH(QString, settings);
     QFETCH(bool, fillsWidth);
@@ -416,7 +417,7 @@ void TestForm1::storedGeometryFitsScreen()
     QVERIFY(f.form->outerHeight() >= qMin(kMinWindowHeight, toTwips(room.height())) - kTwipsPerPixel);
 }
 
-void TestForm1::maximisedCloseSavesNormalGeometry()
+void TestMainWindow::maximisedCloseSavesNormalGeometry()
 {
     FormFixture f(QString(),
                   QStringLiteral("[kj]\r\nleft=\"150\"\r\ntop=\"300\"\r\nwidth=\"4500\"\r\nheight=\"6600\"\r\n"));
@@ -432,7 +433,7 @@ void TestForm1::maximisedCloseSavesNormalGeometry()
                   "showTxt=\"False\"\r\n");
 }
 
-void TestForm1::bringForwardShowsMinimisedWindow()
+void TestMainWindow::bringForwardShowsMinimisedWindow()
 {
     FormFixture f{QString(), QString()};
     f.form->load();
@@ -444,21 +445,21 @@ void TestForm1::bringForwardShowsMinimisedWindow()
     QVERIFY(f.form->isVisible());
 }
 
-void TestForm1::outsideEditsAreShown_data()
+void TestMainWindow::outsideEditsAreShown_data()
 {
     QTest::addColumn<bool>("replace"); // written beside and renamed over, as sync tools do
     QTest::newRow("edited in place") << false;
     QTest::newRow("replaced by rename") << true;
 }
 
-void TestForm1::outsideEditsAreShown()
+void TestMainWindow::outsideEditsAreShown()
 {
     QFETCH(bool, replace);
     FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"乙\"\r\n3=\"丙\"\r\n[2]\r\n1=\"丁\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nshowTxt=\"True\"\r\n"));
     f.form->load();
-    Form1 &w = *f.form;
-    w.List1->setCurrentRow(1);
+    MainWindow &w = *f.form;
+    w.itemList->setCurrentRow(1);
     QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
     const auto edit = [&](const QString &name, const QString &text) {
         if (!replace) {
@@ -473,17 +474,17 @@ void TestForm1::outsideEditsAreShown()
     // A snippet put in front: the selected one stays selected where it went.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙\"\r\n4=\"丙\"\r\n"
                                                   "[2]\r\n1=\"丁\"\r\n"));
-    QTRY_COMPARE(entries(w.List1), (QStringList{"新", "甲", "乙", "丙"}));
-    QCOMPARE(w.List1->currentRow(), 2);
+    QTRY_COMPARE(entries(w.itemList), (QStringList{"新", "甲", "乙", "丙"}));
+    QCOMPARE(w.itemList->currentRow(), 2);
     QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
 
     // The selected snippet changed: the preview shows what the file holds.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙[fh]改\"\r\n4=\"丙\"\r\n"
                                                   "[2]\r\n1=\"丁\"\r\n"));
     QTRY_COMPARE(w.items().previewText(), QStringLiteral("乙\r\n改"));
-    QCOMPARE(entries(w.List1), (QStringList{"新", "甲", "乙 改", "丙"}));
-    QCOMPARE(w.List1->currentRow(), 2);
-    QCOMPARE(w.Text1->toPlainText(), QStringLiteral("乙\n改"));
+    QCOMPARE(entries(w.itemList), (QStringList{"新", "甲", "乙 改", "丙"}));
+    QCOMPARE(w.itemList->currentRow(), 2);
+    QCOMPARE(w.previewEdit->toPlainText(), QStringLiteral("乙\n改"));
 
     // A category renamed and one added; the file is watched after every
     // replacement, so later edits are seen too.
@@ -491,13 +492,13 @@ void TestForm1::outsideEditsAreShown()
                                                    "showTxt=\"True\"\r\n"));
     QTRY_COMPARE(captions(w), (QStringList{"常用", "售后", "新类"}));
     QCOMPARE(w.state().categoryCount, 3);
-    QVERIFY(!w.zqButtons_H1->at(3)->isHidden());
+    QVERIFY(!w.categoryTabs->at(3)->isHidden());
     QCOMPARE(w.state().currentCategory, 1);
 
     // The selected snippet removed: the row stays, showing the next one.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"丙\"\r\n"));
-    QTRY_COMPARE(entries(w.List1), (QStringList{"新", "甲", "丙"}));
-    QCOMPARE(w.List1->currentRow(), 2);
+    QTRY_COMPARE(entries(w.itemList), (QStringList{"新", "甲", "丙"}));
+    QCOMPARE(w.itemList->currentRow(), 2);
     QCOMPARE(w.items().previewText(), QStringLiteral("丙"));
 
     // The current category gone: the last one left is shown.
@@ -505,40 +506,40 @@ void TestForm1::outsideEditsAreShown()
     edit(QStringLiteral("set.ini"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
     QTRY_COMPARE(captions(w), QStringList{"常用"});
     QCOMPARE(w.state().currentCategory, 1);
-    QCOMPARE(entries(w.List1), (QStringList{"新", "甲", "丙"}));
+    QCOMPARE(entries(w.itemList), (QStringList{"新", "甲", "丙"}));
 }
 
-void TestForm1::unreadableFileIsSaidAndKept_data()
+void TestMainWindow::unreadableFileIsSaidAndKept_data()
 {
     QTest::addColumn<QString>("file");
     QTest::newRow("kj.ini") << "kj.ini";
     QTest::newRow("set.ini") << "set.ini";
 }
 
-void TestForm1::unreadableFileIsSaidAndKept()
+void TestMainWindow::unreadableFileIsSaidAndKept()
 {
     QFETCH(QString, file);
     FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n"));
     QFile::remove(f.path(file));
     QVERIFY(QDir(f.dir.path()).mkdir(file)); // a folder where the file should be
     f.form->load();
-    Form1 &w = *f.form;
+    MainWindow &w = *f.form;
     QVERIFY(!w.writeErrorBar->isHidden());
     QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
-    QCOMPARE(w.List1->y(), w.writeErrorBar->geometry().bottom() + 1);
+    QCOMPARE(w.itemList->y(), w.writeErrorBar->geometry().bottom() + 1);
 
     // A snippet added, then the window closed: nothing is written over the
     // file that could not be read, and the line stays.
-    w.pending().Timer1Tag = QStringLiteral("add");
+    w.pending().snippetCommand = QStringLiteral("add");
     w.setPreviewText(QStringLiteral("新的"));
-    w.pendingCommands().Timer1_Timer();
+    w.pendingCommands().applySnippetCommand();
     w.close();
     QVERIFY(QFileInfo(f.path(file)).isDir());
     QVERIFY(!w.writeErrorBar->isHidden());
     QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
 }
 
-void TestForm1::badCategoryCountShowsNamedCategories_data()
+void TestMainWindow::badCategoryCountShowsNamedCategories_data()
 {
     QTest::addColumn<QString>("sun");
     QTest::newRow("above 255") << "300";
@@ -547,22 +548,22 @@ void TestForm1::badCategoryCountShowsNamedCategories_data()
     QTest::newRow("empty") << "";
 }
 
-void TestForm1::badCategoryCountShowsNamedCategories()
+void TestMainWindow::badCategoryCountShowsNamedCategories()
 {
     QFETCH(QString, sun);
     FormFixture f(QStringLiteral("[1]\r\n1=\"甲\"\r\n[2]\r\n1=\"乙\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"%1\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh4=\"隔开的\"\r\n").arg(sun));
     f.form->load();
-    Form1 &w = *f.form;
+    MainWindow &w = *f.form;
     QCOMPARE(captions(w), (QStringList{"常用", "发货"}));
     QCOMPARE(w.state().categoryCount, 2);
-    QCOMPARE(entries(w.List1), QStringList{"甲"});
+    QCOMPARE(entries(w.itemList), QStringList{"甲"});
     QVERIFY(!w.writeErrorBar->isHidden());
     QVERIFY2(w.writeErrorBar->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)),
              qPrintable(w.writeErrorBar->text()));
     w.tabs().click(2);
-    QCOMPARE(entries(w.List1), QStringList{"乙"});
+    QCOMPARE(entries(w.itemList), QStringList{"乙"});
 }
 
-QTEST_MAIN(TestForm1)
-#include "test_form1.moc"
+QTEST_MAIN(TestMainWindow)
+#include "test_mainwindow.moc"

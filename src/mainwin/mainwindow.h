@@ -1,7 +1,7 @@
 // The main window: always on top, never activated, with the category tabs,
 // the item list and the preview. Its concerns live in their own classes:
 // TabBar (tabs and their layout), ItemView (list, preview and their layout);
-// Form1 holds the controls, the shared state and the window's own events.
+// MainWindow holds the controls, the shared state and the window's own events.
 #pragma once
 
 #include "dialogs/dialoghost.h"
@@ -45,10 +45,10 @@ class UndoLine;
 class LibraryCommands;
 
 // State shared by the parts of the main window.
-struct Form1State {
+struct MainWindowState {
     int categoryCount = 0;     // tabs 1 to categoryCount; mirrors `sun`
     int categoryLimit = 255;   // highest allowed category count
-    int currentCategory = 1;   // category whose items List1 shows
+    int currentCategory = 1;   // category whose items itemList shows
     int menuTab = 0;           // category whose tab was last right-clicked
     bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
     bool dragging = false;     // a drag of the window is under way
@@ -56,14 +56,14 @@ struct Form1State {
     int dragY = 0;             // mouse y in twips when the drag began
 };
 
-class Form1 : public QWidget, public dialogs::DialogHost
+class MainWindow : public QWidget, public dialogs::DialogHost
 {
     Q_OBJECT
 public:
     // A main window on the library in dataDir; the platform makes it
     // topmost and non-activating.
-    Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent = nullptr);
-    ~Form1() override;
+    MainWindow(const QString &dataDir, platform::Platform &platform, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Runs the start-up sequence and shows the window.
     void load();
@@ -122,30 +122,30 @@ public:
     QWidget *ownerWindow() override { return this; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
-    Form1State &state() { return m_state; }
+    MainWindowState &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
 
     // Category tabs; member 0 is the Help tab "帮助".
-    ZqButtonGroup *zqButtons_H1 = nullptr;
+    ZqButtonGroup *categoryTabs = nullptr;
     // Hidden label that measures tab captions.
-    QLabel *Label1a = nullptr;
+    QLabel *captionMeter = nullptr;
     // The items of the current category.
-    QListWidget *List1 = nullptr;
+    QListWidget *itemList = nullptr;
     // Preview of the selected text; also holds the selected snippet.
-    QPlainTextEdit *Text1 = nullptr;
+    QPlainTextEdit *previewEdit = nullptr;
     // Preview of the selected picture.
-    PictureBox *Image2 = nullptr;
-    // Missing-picture notice, holding Label1.
-    QFrame *Frame1 = nullptr;
+    PictureBox *previewPictureBox = nullptr;
+    // Missing-picture notice, holding pictureNoticeText.
+    QFrame *pictureNotice = nullptr;
     // Text of the missing-picture notice.
-    QLabel *Label1 = nullptr;
+    QLabel *pictureNoticeText = nullptr;
     // The category reorder list.
-    QListWidget *List2 = nullptr;
+    QListWidget *categoryOrderList = nullptr;
     // Reorder buttons: up, down, delete, leave.
-    QPushButton *Command1 = nullptr;
-    QPushButton *Command2 = nullptr;
-    QPushButton *Command3 = nullptr;
-    QPushButton *Command4 = nullptr;
+    QPushButton *upButton = nullptr;
+    QPushButton *downButton = nullptr;
+    QPushButton *deleteButton = nullptr;
+    QPushButton *leaveButton = nullptr;
     // Red line above the list that tells of a failed write or backup.
     QLabel *writeErrorBar = nullptr;
     // The offer to undo the last deletion, over the foot of the list.
@@ -156,7 +156,7 @@ public:
     // Shows a message in the window without taking the focus.
     void showNotice(const QString &text);
     // Mouse-up handler of the category tabs (button 1 left, 2 right).
-    void zqButtons_H1_MouseUp(int index, int button);
+    void onTabMouseUp(int index, int button);
 
     // Brings the window to the front without taking the focus (a second
     // start on the same data folder asks for it).
@@ -184,7 +184,7 @@ private:
 
     QString m_dataDir;
     platform::Platform &m_platform;
-    Form1State m_state;
+    MainWindowState m_state;
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
     std::unique_ptr<CommandMenu> m_menu;

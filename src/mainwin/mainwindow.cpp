@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "mainwindow.h"
 
 #include "commandmenu.h"
 #include "commands.h"
@@ -66,7 +66,7 @@ constexpr int kReloadRetryMs = 100;
 
 } // namespace
 
-Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *parent)
+MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWidget *parent)
     : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
 {
     setWindowTitle(QStringLiteral("Velmora"));
@@ -84,20 +84,20 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     m_library = std::make_unique<LibraryCommands>(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
-    connect(m_reload, &QTimer::timeout, this, &Form1::reloadWhenIdle);
+    connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
     m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
-    connect(m_watch, &DataFileWatcher::changed, this, &Form1::scheduleReload);
-    connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
-            [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
+    connect(m_watch, &DataFileWatcher::changed, this, &MainWindow::scheduleReload);
+    connect(categoryTabs, &ZqButtonGroup::mouseUp, this,
+            [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
-    connect(m_backups, &LibraryBackups::failureChanged, this, &Form1::updateStatusLine);
+    connect(m_backups, &LibraryBackups::failureChanged, this, &MainWindow::updateStatusLine);
     connect(undoLine, &UndoLine::shownChanged, this, [this] { m_items->placeUndoLine(); });
     connect(undoLine, &UndoLine::restored, this, [this] { m_disk->reload(); });
     // The day's first write of the library is preceded by a backup.
     store::setBeforeWriteHook([this](const QString &path) { m_backups->beforeWrite(path); });
 }
 
-Form1::~Form1()
+MainWindow::~MainWindow()
 {
     store::setWriteObserver({});
     store::setBeforeWriteHook({});
@@ -116,7 +116,7 @@ Form1::~Form1()
         child->blockSignals(true);
 }
 
-void Form1::createControls()
+void MainWindow::createControls()
 {
     const QFont listFont = chineseFont(12);
     setFont(chineseFont(9));
@@ -124,52 +124,52 @@ void Form1::createControls()
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    zqButtons_H1 = new ZqButtonGroup(this);
+    categoryTabs = new ZqButtonGroup(this);
     auto *help = new ZqButton(this);
     help->setCaption(QStringLiteral("帮助"));
     help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
-    zqButtons_H1->add(help, 0);
+    categoryTabs->add(help, 0);
 
-    Label1a = new QLabel(this);
-    Label1a->hide();
+    captionMeter = new QLabel(this);
+    captionMeter->hide();
 
-    List1 = new QListWidget(this);
-    List1->setFont(listFont);
-    List1->setFocusPolicy(Qt::NoFocus);
-    List1->setSelectionMode(QAbstractItemView::SingleSelection);
-    List1->setUniformItemSizes(true); // every entry is one line high
+    itemList = new QListWidget(this);
+    itemList->setFont(listFont);
+    itemList->setFocusPolicy(Qt::NoFocus);
+    itemList->setSelectionMode(QAbstractItemView::SingleSelection);
+    itemList->setUniformItemSizes(true); // every entry is one line high
 
-    Text1 = new QPlainTextEdit(this);
-    Text1->setFont(listFont);
-    Text1->setReadOnly(true);
-    Text1->setFocusPolicy(Qt::NoFocus);
-    Text1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    previewEdit = new QPlainTextEdit(this);
+    previewEdit->setFont(listFont);
+    previewEdit->setReadOnly(true);
+    previewEdit->setFocusPolicy(Qt::NoFocus);
+    previewEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    Image2 = new PictureBox(this);
-    Image2->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+    previewPictureBox = new PictureBox(this);
+    previewPictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 
-    Frame1 = new QFrame(this);
-    Frame1->setFrameShape(QFrame::NoFrame);
-    Frame1->resize(toPixels(ItemView::kFrame1Width), toPixels(ItemView::kFrame1Height));
-    Label1 = new QLabel(QStringLiteral("此图片的文件已丢失!"), Frame1);
-    Label1->setFont(listFont);
-    Label1->setAutoFillBackground(true);
-    Label1->setStyleSheet(QStringLiteral("background-color: white;"));
-    Label1->move(toPixels(90), toPixels(90));
-    Label1->adjustSize();
-    Frame1->hide();
+    pictureNotice = new QFrame(this);
+    pictureNotice->setFrameShape(QFrame::NoFrame);
+    pictureNotice->resize(toPixels(ItemView::kNoticeWidth), toPixels(ItemView::kNoticeHeight));
+    pictureNoticeText = new QLabel(QStringLiteral("此图片的文件已丢失!"), pictureNotice);
+    pictureNoticeText->setFont(listFont);
+    pictureNoticeText->setAutoFillBackground(true);
+    pictureNoticeText->setStyleSheet(QStringLiteral("background-color: white;"));
+    pictureNoticeText->move(toPixels(90), toPixels(90));
+    pictureNoticeText->adjustSize();
+    pictureNotice->hide();
 
-    List2 = new QListWidget(this);
-    List2->setFont(listFont);
-    List2->setUniformItemSizes(true);
-    List2->setFocusPolicy(Qt::NoFocus);
-    List2->hide();
+    categoryOrderList = new QListWidget(this);
+    categoryOrderList->setFont(listFont);
+    categoryOrderList->setUniformItemSizes(true);
+    categoryOrderList->setFocusPolicy(Qt::NoFocus);
+    categoryOrderList->hide();
 
     const QColor green(192, 255, 192), red(255, 192, 192);
-    Command1 = reorderButton(this, QStringLiteral("向上"), green);
-    Command2 = reorderButton(this, QStringLiteral("向下"), green);
-    Command3 = reorderButton(this, QStringLiteral("删除"), red);
-    Command4 = reorderButton(this, QStringLiteral("→"), green);
+    upButton = reorderButton(this, QStringLiteral("向上"), green);
+    downButton = reorderButton(this, QStringLiteral("向下"), green);
+    deleteButton = reorderButton(this, QStringLiteral("删除"), red);
+    leaveButton = reorderButton(this, QStringLiteral("→"), green);
 
     writeErrorBar = new QLabel(this);
     writeErrorBar->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
@@ -179,72 +179,72 @@ void Form1::createControls()
 
     undoLine = new UndoLine(*m_backups, this);
 
-    connect(List1, &QListWidget::currentRowChanged, this, [this] { m_items->List1_Click(); });
-    connect(zqButtons_H1, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
+    connect(itemList, &QListWidget::currentRowChanged, this, [this] { m_items->onItemSelected(); });
+    connect(categoryTabs, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
 }
 
-QString Form1::kjPath() const
+QString MainWindow::kjPath() const
 {
     return store::libraryPath(m_dataDir);
 }
 
-QString Form1::setPath() const
+QString MainWindow::setPath() const
 {
     return store::settingsPath(m_dataDir);
 }
 
-int Form1::outerWidth() const
+int MainWindow::outerWidth() const
 {
     return toTwips(frameGeometry().width());
 }
 
-int Form1::outerHeight() const
+int MainWindow::outerHeight() const
 {
     return toTwips(frameGeometry().height());
 }
 
-int Form1::clientWidth() const
+int MainWindow::clientWidth() const
 {
     return toTwips(width());
 }
 
-int Form1::clientHeight() const
+int MainWindow::clientHeight() const
 {
     return toTwips(height());
 }
 
-int Form1::leftTwips() const
+int MainWindow::leftTwips() const
 {
     return toTwips(frameGeometry().x());
 }
 
-int Form1::topTwips() const
+int MainWindow::topTwips() const
 {
     return toTwips(frameGeometry().y());
 }
 
-int Form1::screenWidth() const
+int MainWindow::screenWidth() const
 {
     return toTwips(primaryScreenGeometry().width());
 }
 
-int Form1::screenHeight() const
+int MainWindow::screenHeight() const
 {
     return toTwips(primaryScreenGeometry().height());
 }
 
-TwipsArea Form1::availableArea() const
+TwipsArea MainWindow::availableArea() const
 {
     const QRect r = primaryScreenAvailable();
     return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
 }
 
-void Form1::setOuterSize(int width, int height)
+void MainWindow::setOuterSize(int width, int height)
 {
     resize(QSize(toPixels(width), toPixels(height)) - (frameGeometry().size() - size()));
 }
 
-void Form1::applyPendingOuterSize()
+void MainWindow::applyPendingOuterSize()
 {
     // The window manager frames the window only after it is shown; the
     // stored outer size is applied again once the frame is known.
@@ -258,12 +258,12 @@ void Form1::applyPendingOuterSize()
     resize(outer - frame);
 }
 
-void Form1::moveTo(int left, int top)
+void MainWindow::moveTo(int left, int top)
 {
     move(toPixels(left), toPixels(top));
 }
 
-void Form1::load()
+void MainWindow::load()
 {
     // The start-up sequence, in order.
     m_state.categoryLimit = store::kCategoryLimit;
@@ -273,7 +273,7 @@ void Form1::load()
     const QStringList names = store::readCategoryNames(setPath(), m_state.categoryCount);
     for (const QString &name : names)
         m_tabs->addTab(name);
-    m_tabs->loadcd();
+    m_tabs->fillWindow();
 
     // The stored size and place, fitted to the screen.
     const store::WindowSettings settings = store::readWindowSettings(setPath());
@@ -287,21 +287,21 @@ void Form1::load()
     m_platform.window->makeTopmostNoActivate(this);
     show();
 
-    setHorizontalExtent(List1, 4000);
-    SetListItemHeight(List1, roundEven(List1->font().pointSizeF() + 8));
-    SetListItemHeight(List2, roundEven(List2->font().pointSizeF() + 8));
+    setHorizontalExtent(itemList, 4000);
+    SetListItemHeight(itemList, roundEven(itemList->font().pointSizeF() + 8));
+    SetListItemHeight(categoryOrderList, roundEven(categoryOrderList->font().pointSizeF() + 8));
     updateStatusLine();
 }
 
-void Form1::resizeEvent(QResizeEvent *event)
+void MainWindow::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     applyPendingOuterSize();
     hideMenu();
     if (isMinimized())
         return;
-    m_tabs->cp2();
-    m_items->buju3();
+    m_tabs->layoutTabs();
+    m_items->layoutListAndPreview();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     // The smallest size, in the normal state only, but never beyond the
@@ -318,20 +318,20 @@ void Form1::resizeEvent(QResizeEvent *event)
     noteNormalGeometry();
 }
 
-void Form1::moveEvent(QMoveEvent *event)
+void MainWindow::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
     applyPendingOuterSize();
     noteNormalGeometry();
 }
 
-void Form1::noteNormalGeometry()
+void MainWindow::noteNormalGeometry()
 {
     if (!(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
         m_normalFrame = frameGeometry();
 }
 
-void Form1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // A window closed maximised or minimised keeps the place and size it
     // has in the normal state.
@@ -342,7 +342,7 @@ void Form1::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void Form1::mousePressEvent(QMouseEvent *event)
+void MainWindow::mousePressEvent(QMouseEvent *event)
 {
     m_state.dragging = true;
     m_state.dragX = pointToTwips(event->position().x());
@@ -350,7 +350,7 @@ void Form1::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void Form1::mouseMoveEvent(QMouseEvent *event)
+void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
     if (!m_state.dragging)
         return;
@@ -359,7 +359,7 @@ void Form1::mouseMoveEvent(QMouseEvent *event)
     moveTo(leftTwips() - m_state.dragX + x, topTwips() - m_state.dragY + y);
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent *event)
+void MainWindow::mouseReleaseEvent(QMouseEvent *event)
 {
     m_state.dragging = false;
     if (event->button() == Qt::RightButton)
@@ -369,17 +369,17 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
 }
 
-void Form1::hideMenu()
+void MainWindow::hideMenu()
 {
     if (m_menu)
         m_menu->hide();
 }
 
-void Form1::zqButtons_H1_MouseUp(int index, int button)
+void MainWindow::onTabMouseUp(int index, int button)
 {
-    ZqButton *tab = zqButtons_H1->at(index);
+    ZqButton *tab = categoryTabs->at(index);
     if (index >= 1) {
-        if (!List2->isHidden())
+        if (!categoryOrderList->isHidden())
             return;
         if (button == 2) {
             m_state.menuTab = index;
@@ -394,7 +394,7 @@ void Form1::zqButtons_H1_MouseUp(int index, int button)
     tab->setEnabled(true);
 }
 
-int Form1::runDialog(QDialog &dialog)
+int MainWindow::runDialog(QDialog &dialog)
 {
     hideMenu();
     if (m_dialogRunner)
@@ -402,52 +402,52 @@ int Form1::runDialog(QDialog &dialog)
     return dialogs::runDialog(dialog, *this);
 }
 
-void Form1::setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker)
+void MainWindow::setPicturePicker(std::unique_ptr<dialogs::PicturePicker> picker)
 {
     m_picker = std::move(picker);
 }
 
-void Form1::showMessage(const QString &text)
+void MainWindow::showMessage(const QString &text)
 {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Velmora"), text, QMessageBox::Ok, this);
     runDialog(box);
 }
 
-dialogs::PendingSlots &Form1::pending()
+dialogs::PendingSlots &MainWindow::pending()
 {
     return m_pending->handover;
 }
 
-QString Form1::previewText() const
+QString MainWindow::previewText() const
 {
     return m_items->previewText();
 }
 
-void Form1::setPreviewText(const QString &text)
+void MainWindow::setPreviewText(const QString &text)
 {
     m_items->setPreviewText(text);
 }
 
-QImage Form1::previewPicture() const
+QImage MainWindow::previewPicture() const
 {
-    return Image2->image();
+    return previewPictureBox->image();
 }
 
-QStringList Form1::categoryNames() const
+QStringList MainWindow::categoryNames() const
 {
     QStringList names;
     for (int n = 1; n <= m_state.categoryCount; ++n)
-        if (!zqButtons_H1->at(n)->isHidden())
+        if (!categoryTabs->at(n)->isHidden())
             names << m_tabs->caption(n);
     return names;
 }
 
-void Form1::enableTimer(dialogs::PendingTimer timer)
+void MainWindow::enableTimer(dialogs::PendingTimer timer)
 {
     m_pending->enable(timer);
 }
 
-void Form1::showNotice(const QString &text)
+void MainWindow::showNotice(const QString &text)
 {
     writeErrorBar->setText(text);
     writeErrorBar->setToolTip(text);
@@ -456,7 +456,7 @@ void Form1::showNotice(const QString &text)
     m_items->apply();
 }
 
-void Form1::showWriteStatus(const store::WriteStatus &status)
+void MainWindow::showWriteStatus(const store::WriteStatus &status)
 {
     undoLine->noteWrite(status);
     if (status.ok) {
@@ -472,7 +472,7 @@ void Form1::showWriteStatus(const store::WriteStatus &status)
     updateStatusLine();
 }
 
-void Form1::updateStatusLine()
+void MainWindow::updateStatusLine()
 {
     QString text, tip;
     const QString backupFailure = m_backups->failure();
@@ -504,13 +504,13 @@ void Form1::updateStatusLine()
     m_items->apply();
 }
 
-void Form1::scheduleReload()
+void MainWindow::scheduleReload()
 {
     if (!m_reload->isActive())
         m_reload->start(0);
 }
 
-void Form1::reloadWhenIdle()
+void MainWindow::reloadWhenIdle()
 {
     // A pending command carries its payload in the preview and the list's
     // selection, and a dialog may be about to hand one over: the reload
@@ -522,7 +522,7 @@ void Form1::reloadWhenIdle()
     m_disk->reload();
 }
 
-void Form1::bringForward()
+void MainWindow::bringForward()
 {
     if (isMinimized())
         setWindowState(windowState() & ~Qt::WindowMinimized);
