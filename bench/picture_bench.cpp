@@ -112,13 +112,14 @@ void selectUntilPreviewShown(benchmark::State &state)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    auto *picture = window.findChild<PictureBox *>(QStringLiteral("previewPicture"));
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;
-        window.itemList->setCurrentRow(row);
-        window.previewPictureBox->repaint();
-        if (window.previewPictureBox->tag() != g_photos[row] ||
-            window.previewPictureBox->image().size() != g_previewBox) {
+        list->setCurrentRow(row);
+        picture->repaint();
+        if (picture->tag() != g_photos[row] || picture->image().size() != g_previewBox) {
             state.SkipWithError("preview not shown");
             break;
         }
@@ -133,10 +134,11 @@ void selectUntilClipboardHolds(benchmark::State &state)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;
-        window.itemList->setCurrentRow(row);
+        list->setCurrentRow(row);
         window.sending().copyPreview();
         const QImage held = QGuiApplication::clipboard()->image();
         if (held.size() != QSize(kWidth, kHeight) || pngOf(held).isEmpty()) {
@@ -165,7 +167,8 @@ int main(int argc, char **argv)
         mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        g_previewBox = window.previewPictureBox->size() * window.previewPictureBox->devicePixelRatioF();
+        const auto *picture = window.findChild<PictureBox *>(QStringLiteral("previewPicture"));
+        g_previewBox = picture->size() * picture->devicePixelRatioF();
     }
     std::printf("two %d x %d JPEGs of %lld and %lld bytes; preview box %d x %d\n", kWidth, kHeight,
                 static_cast<long long>(QFile(g_photos[0]).size()), static_cast<long long>(QFile(g_photos[1]).size()),

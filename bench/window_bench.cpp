@@ -5,10 +5,11 @@
 // deletion with their backups, and the undo of that deletion.
 #include "backupfolder.h"
 #include "commands.h"
-#include "dialogs/pendingcommands.h"
 #include "librarybackups.h"
 #include "librarygen.h"
 #include "mainwindow.h"
+#include "menulogic.h"
+#include "pendingcommands.h"
 #include "platform/platform.h"
 #include "tabbar.h"
 #include "undoline.h"
@@ -34,7 +35,8 @@ void startUp(benchmark::State &state)
         mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        if (window.itemList->count() != g_library.categorySizes.value(0)) {
+        const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+        if (list->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
         }
@@ -51,10 +53,11 @@ void switchTab(benchmark::State &state)
     window.load();
     QCoreApplication::processEvents();
     const int big = g_library.bigCategory, other = big == 1 ? 2 : 1;
+    const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         window.tabs().click(big);
         QCoreApplication::processEvents();
-        if (window.itemList->count() != g_library.bigCategorySize || window.itemList->currentRow() != 0) {
+        if (list->count() != g_library.bigCategorySize || list->currentRow() != 0) {
             state.SkipWithError("big category not listed");
             break;
         }
@@ -92,7 +95,7 @@ void categoryMoveWithBackup(benchmark::State &state)
     bool right = true;
     for (auto _ : state) {
         window.state().menuTab = right ? 1 : 2;
-        window.commands().choose(right ? 4 : 3);
+        window.commands().choose(right ? mainwin::MenuItem::MoveCategoryRight : mainwin::MenuItem::MoveCategoryLeft);
         if (window.tabs().caption(right ? 2 : 1) != first) {
             state.SkipWithError("category not moved");
             break;
@@ -110,12 +113,13 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     window.tabs().click(g_library.bigCategory);
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         if (timeUndo)
             state.PauseTiming();
-        window.itemList->setCurrentRow(0);
+        list->setCurrentRow(0);
         window.pendingCommands().deleteSelectedSnippet();
-        if (!window.undoLine->offered()) {
+        if (!window.undoLine().offered()) {
             state.SkipWithError("deletion not offered for undo");
             break;
         }
@@ -123,9 +127,9 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
             state.ResumeTiming();
         else
             state.PauseTiming();
-        window.undoLine->undo();
+        window.undoLine().undo();
         QCoreApplication::processEvents();
-        if (window.itemList->count() != g_library.bigCategorySize) {
+        if (list->count() != g_library.bigCategorySize) {
             state.SkipWithError("deletion not undone");
             break;
         }

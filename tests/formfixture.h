@@ -1,18 +1,25 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
+#include "commandmenu.h"
 #include "gbk.h"
 #include "mainwindow.h"
+#include "picturebox.h"
 #include "platform/platform.h"
 #include "tabbar.h"
 #include "zqbutton.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFrame>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 
 class FormFixture
 {
@@ -47,6 +54,90 @@ public:
 
 namespace formtest {
 
+// The main window's widget of type T with the object name `name`; the test
+// program stops when there is none.
+template <typename T> T *widget(const mainwin::MainWindow &w, const QString &name)
+{
+    T *found = w.findChild<T *>(name);
+    if (!found)
+        qFatal("the main window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+    return found;
+}
+
+// The main window's widgets by their names.
+inline QListWidget *itemList(const mainwin::MainWindow &w)
+{
+    return widget<QListWidget>(w, QStringLiteral("itemList"));
+}
+inline QPlainTextEdit *previewEdit(const mainwin::MainWindow &w)
+{
+    return widget<QPlainTextEdit>(w, QStringLiteral("previewEdit"));
+}
+inline PictureBox *previewPicture(const mainwin::MainWindow &w)
+{
+    return widget<PictureBox>(w, QStringLiteral("previewPicture"));
+}
+inline QFrame *pictureNotice(const mainwin::MainWindow &w)
+{
+    return widget<QFrame>(w, QStringLiteral("pictureNotice"));
+}
+inline QLabel *pictureNoticeText(const mainwin::MainWindow &w)
+{
+    return widget<QLabel>(w, QStringLiteral("pictureNoticeText"));
+}
+inline QListWidget *categoryOrderList(const mainwin::MainWindow &w)
+{
+    return widget<QListWidget>(w, QStringLiteral("categoryOrderList"));
+}
+inline QPushButton *upButton(const mainwin::MainWindow &w)
+{
+    return widget<QPushButton>(w, QStringLiteral("upButton"));
+}
+inline QPushButton *downButton(const mainwin::MainWindow &w)
+{
+    return widget<QPushButton>(w, QStringLiteral("downButton"));
+}
+inline QPushButton *deleteButton(const mainwin::MainWindow &w)
+{
+    return widget<QPushButton>(w, QStringLiteral("deleteButton"));
+}
+inline QPushButton *leaveButton(const mainwin::MainWindow &w)
+{
+    return widget<QPushButton>(w, QStringLiteral("leaveButton"));
+}
+inline QLabel *statusLine(const mainwin::MainWindow &w)
+{
+    return widget<QLabel>(w, QStringLiteral("statusLine"));
+}
+// Tab n: the Help tab for 0, else category tab n.
+inline ZqButton *tab(const mainwin::MainWindow &w, int n)
+{
+    return widget<ZqButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
+}
+// Command menu item `item`.
+inline ZqButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
+{
+    return widget<ZqButton>(w, mainwin::menuItemObjectName(item));
+}
+
+// The bytes of a data file holding `text`.
+inline QByteArray gbk(const QString &text)
+{
+    return store::encodeGbk(text);
+}
+
+// set.ini with the category count `count`, the names h1, h2, ... and, when
+// given, the preview setting showTxt.
+inline QString settingsText(const QStringList &names, int count, std::optional<bool> preview = std::nullopt)
+{
+    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(count);
+    for (int i = 0; i < names.size(); ++i)
+        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
+    if (preview)
+        text += QStringLiteral("showTxt=\"%1\"\r\n").arg(*preview ? QStringLiteral("True") : QStringLiteral("False"));
+    return text;
+}
+
 // The texts of a list's entries.
 inline QStringList entries(const QListWidget *list)
 {
@@ -60,8 +151,18 @@ inline QStringList entries(const QListWidget *list)
 inline QStringList captions(mainwin::MainWindow &w)
 {
     QStringList out;
-    for (int n = 1; n < w.categoryTabs->count(); ++n)
+    for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
         out << w.tabs().caption(n);
+    return out;
+}
+
+// Numbers of the category tabs that have the selected look.
+inline QList<int> selectedTabs(mainwin::MainWindow &w)
+{
+    QList<int> out;
+    for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
+        if (tab(w, n)->buttonStyle() == ZqButton::kSelectedStyle)
+            out << n;
     return out;
 }
 

@@ -2,12 +2,22 @@
 // fake clock), the backup folder on disk, the daily backup and restore.
 #include "backupfolder.h"
 #include "datadir.h"
+#include "deletionundo.h"
+#include "folderlock.h"
 #include "gbk.h"
+#include "profilefile.h"
 #include "testutil.h"
 
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <csignal>
+#include <functional>
+#include <thread>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -36,6 +46,33 @@ QByteArray gbk(const QString &text)
     return store::encodeGbk(text);
 }
 
+// The ways files are put back into the data folder.
+enum class PutBack { Restore, UndoDeletion };
+
+// The data files before and after a change that is then put back.
+const QByteArray kLibraryBefore = "[1]\r\n1=\"before\"\r\n";
+const QByteArray kSettingsBefore = "[kj]\r\nsun=\"1\"\r\nh1=\"a\"\r\n";
+const QByteArray kLibraryAfter = "[1]\r\n1=\"after\"\r\n";
+
+// Writes the files as before, keeps them as `way` does (a backup, or an
+// undo prepared for a deletion), changes kj.ini, and returns the put-back,
+// which tells whether it put the files back.
+std::function<bool()> preparePutBack(PutBack way, const QString &dataDir, backup::DeletionUndo &undo)
+{
+    writeBytes(store::libraryPath(dataDir), kLibraryBefore);
+    writeBytes(store::settingsPath(dataDir), kSettingsBefore);
+    const QDateTime t0(QDate(2024, 5, 1), QTime(8, 0));
+    if (way == PutBack::Restore) {
+        const QString backupPath = backup::makeBackup(dataDir, t0).path;
+        writeBytes(store::libraryPath(dataDir), kLibraryAfter);
+        return [dataDir, backupPath, t0] { return backup::restoreBackup(dataDir, backupPath, t0.addSecs(60)).ok; };
+    }
+    undo.prepare(dataDir, QStringLiteral("x"), t0);
+    writeBytes(store::libraryPath(dataDir), kLibraryAfter);
+    undo.deletionDone();
+    return [&undo] { return undo.undo().result == backup::DeletionUndo::Result::Restored; };
+}
+
 } // namespace
 
 class TestBackups : public QObject
@@ -55,6 +92,12 @@ private slots:
     void restorePutsBackExactBytes();
     void restoreRemovesFileTheBackupLacks();
     void failedSecondFilePutsFirstBack();
+    void putBackWaitsForTheFolderLock_data();
+    void putBackWaitsForTheFolderLock();
+    void putBackRefusedWithoutTheFolderLock_data();
+    void putBackRefusedWithoutTheFolderLock();
+    void onlyDataFileWritesAreReported();
+    void removedBackupsLeaveTheListAtOnce();
 
 private:
     QString dataDir() const { return m_dir->path(); }
@@ -272,6 +315,111 @@ void TestBackups::failedSecondFilePutsFirstBack()
     QVERIFY(!outcome.ok);
     QVERIFY(!outcome.error.isEmpty());
     QCOMPARE(readBytes(kj()), QByteArray("[1]\r\n1=\"before\"\r\n"));
+}
+
+void TestBackups::putBackWaitsForTheFolderLock_data()
+{
+    QTest::addColumn<PutBack>("way");
+    QTest::newRow("restore") << PutBack::Restore;
+    QTest::newRow("undo of a deletion") << PutBack::UndoDeletion;
+}
+
+void TestBackups::putBackWaitsForTheFolderLock()
+{
+    QFETCH(PutBack, way);
+    backup::DeletionUndo undo;
+    const std::function<bool()> putBack = preparePutBack(way, dataDir(), undo);
+    // Another program writes in the data folder: it holds the write lock.
+    QProcess holder;
+    holder.start(QStringLiteral(STORE_CHILD), {"hold-lock", dataDir()});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+
+    std::atomic<bool> done = false, putBackDone = false;
+    std::thread thread([&] {
+        putBackDone = putBack();
+        done = true;
+    });
+    // While the lock is held nothing is written and the put-back waits.
+    QTest::qWait(700);
+    const bool waited = !done;
+    const QByteArray meanwhile = readBytes(kj());
+    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    holder.waitForFinished(30000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, store::FolderLock::kWaitMs + 5000);
+    thread.join();
+    QVERIFY(waited);
+    QCOMPARE(meanwhile, kLibraryAfter);
+    // Then it goes on and puts the files back.
+    QVERIFY(putBackDone);
+    QCOMPARE(readBytes(kj()), kLibraryBefore);
+    QCOMPARE(readBytes(set()), kSettingsBefore);
+}
+
+void TestBackups::putBackRefusedWithoutTheFolderLock_data()
+{
+    putBackWaitsForTheFolderLock_data();
+}
+
+void TestBackups::putBackRefusedWithoutTheFolderLock()
+{
+    QFETCH(PutBack, way);
+    backup::DeletionUndo undo;
+    const std::function<bool()> putBack = preparePutBack(way, dataDir(), undo);
+    const qsizetype backups = backup::listBackups(dataDir()).size();
+    // The lock file can't be opened: it leads into a folder that is not
+    // there.
+    QVERIFY(QFile::link(QDir(dataDir()).filePath(QStringLiteral("missing/lock")),
+                        QDir(dataDir()).filePath(store::kWriteLockFile)));
+    QVERIFY(!putBack());
+    QCOMPARE(readBytes(kj()), kLibraryAfter);
+    QCOMPARE(readBytes(set()), kSettingsBefore);
+    // Neither a safety backup was made nor the undo given up.
+    QCOMPARE(backup::listBackups(dataDir()).size(), backups);
+    QCOMPARE(undo.canUndo(), way == PutBack::UndoDeletion);
+}
+
+void TestBackups::onlyDataFileWritesAreReported()
+{
+    QStringList reported;
+    store::setWriteObserver([&reported](const store::WriteStatus &status) { reported.append(status.path); });
+    writeBytes(kj(), "[1]\r\n1=\"a\"\r\n");
+    writeBytes(set(), "[kj]\r\nsun=\"1\"\r\n");
+    const QDateTime t0(QDate(2024, 5, 1), QTime(8, 0));
+    const backup::MadeBackup made = backup::makeBackup(dataDir(), t0);
+    backup::DataFiles files;
+    QVERIFY(backup::readDataFiles(dataDir(), files).ok);
+    QVERIFY(backup::makeBackupOf(dataDir(), files, t0.addSecs(1)).ok);
+    // Backups are no writes of the data files.
+    QCOMPARE(reported, QStringList());
+    writeBytes(kj(), "[1]\r\n1=\"b\"\r\n");
+    QVERIFY(backup::restoreBackup(dataDir(), made.path, t0.addSecs(2)).ok);
+    // The restore wrote kj.ini (set.ini was the same already), and said so.
+    QCOMPARE(reported, QStringList{kj()});
+    store::setWriteObserver({});
+}
+
+void TestBackups::removedBackupsLeaveTheListAtOnce()
+{
+    writeBytes(kj(), "[1]\r\n1=\"a\"\r\n");
+    const QDir root(backup::backupFolder(dataDir()));
+    // What a program that ended while deleting a backup left behind.
+    QVERIFY(root.mkpath(QStringLiteral(".removed-20240101-080000-000")));
+    writeBytes(root.filePath(QStringLiteral(".removed-20240101-080000-000/kj.ini")), "left behind");
+    // One backup kept: each new one removes the one before.
+    const backup::RetentionPolicy keepOne{1, 30};
+    const QDateTime t0(QDate(2024, 5, 1), QTime(8, 0));
+    QString newest;
+    for (int i = 0; i < 3; ++i) {
+        newest = backup::makeBackup(dataDir(), t0.addSecs(i), keepOne).path;
+        const QList<backup::BackupEntry> entries = backup::listBackups(dataDir());
+        QCOMPARE(entries.size(), 1);
+        QCOMPARE(entries[0].path, newest);
+    }
+    // Their folders, and the one left behind, are deleted soon after.
+    const auto folders = [&root] { return root.entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot); };
+    QTRY_COMPARE(folders(), QStringList{QFileInfo(newest).fileName()});
+    QCOMPARE(readBytes(store::libraryPath(newest)), QByteArray("[1]\r\n1=\"a\"\r\n"));
 }
 
 QTEST_GUILESS_MAIN(TestBackups)

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QTest>
 
+using dialogs::CategoryCommand;
+using dialogs::DeleteTarget;
 using dialogs::Form3;
 using dialogs::Form4;
 using dialogs::PendingTimer;
@@ -20,6 +22,18 @@ using dialogs::PendingTimer;
 namespace {
 
 const QStringList kNames = {"常用", "发货", "售后", "催付", "好评"};
+
+// The category command a table row names: "add", "edit" or "del".
+CategoryCommand commandFor(const QString &verb)
+{
+    if (verb == QLatin1String("add"))
+        return CategoryCommand::Add;
+    if (verb == QLatin1String("edit"))
+        return CategoryCommand::Rename;
+    if (verb == QLatin1String("del"))
+        return CategoryCommand::Delete;
+    qFatal("no category command %s", qPrintable(verb));
+}
 
 // Text colour of a label.
 QColor colourOf(const QLabel *label)
@@ -75,7 +89,7 @@ void TestCategoryDialogs::cleanup()
 
 Form3 &TestCategoryDialogs::openForm3(const QString &verb, const QString &helpTab)
 {
-    m_host->pendingSlots.categoryCommand = verb;
+    m_host->pendingSlots.categoryCommand = commandFor(verb);
     m_host->pendingSlots.preselectedCategory = helpTab;
     auto *dialog = new Form3(*m_host);
     m_dialog = dialog;
@@ -228,7 +242,7 @@ void TestCategoryDialogs::okHandsOver()
         QCOMPARE(slots_.categoryNumber, QString::number(number));
         QCOMPARE(slots_.categoryName, name);
     }
-    QCOMPARE(slots_.categoryCommand, verb);
+    QCOMPARE(slots_.categoryCommand, commandFor(verb));
 }
 
 void TestCategoryDialogs::cancelChangesNothing_data()
@@ -256,7 +270,7 @@ void TestCategoryDialogs::cancelChangesNothing()
     QVERIFY(m_host->timers.isEmpty());
     QVERIFY(m_host->pendingSlots.categoryNumber.isEmpty());
     QVERIFY(m_host->pendingSlots.categoryName.isEmpty());
-    QCOMPARE(m_host->pendingSlots.categoryCommand, verb);
+    QCOMPARE(m_host->pendingSlots.categoryCommand, commandFor(verb));
 }
 
 void TestCategoryDialogs::confirmationTexts()
@@ -265,10 +279,10 @@ void TestCategoryDialogs::confirmationTexts()
     QCOMPARE(dialogs::deleteSnippetCaption(), QStringLiteral("点“确定”将删除快捷发送内容"));
     QCOMPARE(dialogs::deleteCategoryCaption(), QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
     Form4 d(*m_host);
-    d.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+    d.setLabel1(dialogs::deleteCategoryCaption(), DeleteTarget::SelectedCategory);
     QCOMPARE(d.windowTitle(), QStringLiteral("请确认一下您的选择！"));
     QCOMPARE(d.Label1->text(), dialogs::deleteCategoryCaption());
-    QCOMPARE(d.label1Tag(), QStringLiteral("2"));
+    QCOMPARE(d.target(), DeleteTarget::SelectedCategory);
     QCOMPARE(d.Label2->text(), QStringLiteral("警告，删除后无法恢复！"));
     QCOMPARE(colourOf(d.Label2), QColor(Qt::red));
     QCOMPARE(d.zqButtons_H1->caption(), QStringLiteral("确定"));
@@ -279,32 +293,31 @@ void TestCategoryDialogs::confirmationTexts()
 
 void TestCategoryDialogs::confirmationStartsTimer_data()
 {
-    QTest::addColumn<QString>("tag");
-    QTest::addColumn<int>("timer");
+    QTest::addColumn<DeleteTarget>("target");
+    QTest::addColumn<PendingTimer>("timer");
 
-    QTest::newRow("snippet") << "1" << int(PendingTimer::SnippetDeletion);
-    QTest::newRow("category") << "2" << int(PendingTimer::CategoryDeletion);
-    QTest::newRow("any other tag") << "" << int(PendingTimer::CategoryDeletion);
+    QTest::newRow("snippet") << DeleteTarget::SelectedSnippet << PendingTimer::SnippetDeletion;
+    QTest::newRow("category") << DeleteTarget::SelectedCategory << PendingTimer::CategoryDeletion;
 }
 
 void TestCategoryDialogs::confirmationStartsTimer()
 {
-    QFETCH(QString, tag);
-    QFETCH(int, timer);
+    QFETCH(DeleteTarget, target);
+    QFETCH(PendingTimer, timer);
     Form4 d(*m_host);
-    d.setLabel1(dialogs::deleteSnippetCaption(), tag);
+    d.setLabel1(dialogs::deleteSnippetCaption(), target);
     d.show();
     QTest::mouseClick(d.zqButtons_H1, Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer(timer)});
+    QCOMPARE(m_host->timers, QList<PendingTimer>{timer});
 }
 
 void TestCategoryDialogs::confirmationCancel()
 {
     for (const bool closeBox : {false, true}) {
         Form4 d(*m_host);
-        d.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        d.setLabel1(dialogs::deleteSnippetCaption(), DeleteTarget::SelectedSnippet);
         d.show();
         if (closeBox)
             QVERIFY(d.close());

@@ -6,10 +6,10 @@
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
 #include "fakedialoghost.h"
 #include "formfixture.h"
 #include "itemview.h"
+#include "pendingcommands.h"
 #include "picturebox.h"
 #include "reorder.h"
 #include "safetextedit.h"
@@ -29,53 +29,30 @@
 #include <functional>
 
 using mainwin::MainWindow;
+using mainwin::MenuItem;
 
-using formtest::captions;
-using formtest::entries;
+using namespace formtest;
 
 namespace {
-
-// Command menu items used here.
-enum MenuItem {
-    kAddCategory = 5,
-    kRenameCategory = 6,
-    kDeleteCategory = 7,
-    kCategoryReorder = 8,
-    kAddSnippet = 11,
-    kEditSnippet = 12,
-    kDeleteSnippet = 13,
-};
-
-QByteArray gbk(const QString &text)
-{
-    return store::encodeGbk(text);
-}
 
 // set.ini holding `names` as categories 1, 2, ..., the count first.
 QString settingsFor(const QStringList &names)
 {
-    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(names.size());
-    for (int i = 0; i < names.size(); ++i)
-        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
-    return text;
+    return settingsText(names, names.size());
+}
+
+// What work() says of a step that does not fit the dialog.
+QString misfit(const QString &step, const QDialog &dialog)
+{
+    return QStringLiteral("step \"%1\" does not fit dialog %2").arg(step, dialog.objectName());
 }
 
 // Place and size of every tab, the Help tab first.
 QList<QRect> tabGeometry(MainWindow &w)
 {
     QList<QRect> out;
-    for (int n = 0; n < w.categoryTabs->count(); ++n)
-        out << w.categoryTabs->at(n)->geometry();
-    return out;
-}
-
-// Tabs with the selected look.
-QList<int> selectedTabs(MainWindow &w)
-{
-    QList<int> out;
-    for (int n = 1; n < w.categoryTabs->count(); ++n)
-        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
-            out << n;
+    for (int n = 0; n <= w.tabs().categoryTabCount(); ++n)
+        out << tab(w, n)->geometry();
     return out;
 }
 
@@ -83,8 +60,10 @@ QList<int> selectedTabs(MainWindow &w)
 // "type:T" types T into the name or text box, "entry:N" picks entry N of the
 // category list, "picture" and "text" click the option buttons,
 // "file:P" clicks the picture box and answers the chooser with P,
-// "ok", "cancel" and "close" press OK, Cancel or the close box.
-void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
+// "ok", "cancel" and "close" press OK, Cancel or the close box. Returns what
+// went wrong: a step that does not fit the dialog ends the work and is
+// named; "" when every step was done.
+QString work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
 {
     auto *editor = qobject_cast<dialogs::Form2 *>(&dialog);
     auto *category = qobject_cast<dialogs::Form3 *>(&dialog);
@@ -110,14 +89,16 @@ void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
                               : category ? static_cast<QWidget *>(ok ? category->Command1 : category->Command2)
                               : confirm  ? static_cast<QWidget *>(ok ? confirm->zqButtons_H1 : confirm->zqButtons_H2)
                                          : nullptr;
-            if (button)
-                QTest::mouseClick(button, Qt::LeftButton);
+            if (!button)
+                return misfit(step, dialog);
+            QTest::mouseClick(button, Qt::LeftButton);
         } else if (step == QLatin1String("close")) {
             dialog.close();
         } else {
-            qWarning("step %s does not fit dialog %s", qPrintable(step), qPrintable(dialog.objectName()));
+            return misfit(step, dialog);
         }
     }
+    return QString();
 }
 
 // A main window on a library made for the test. Its dialogs open for real
@@ -134,7 +115,9 @@ public:
             opened << dialog.objectName();
             // The dialogs set themselves up when they are shown.
             dialog.show();
-            work(dialog, *picker, m_steps);
+            const QString wrong = work(dialog, *picker, m_steps);
+            if (!wrong.isEmpty())
+                m_misfits << wrong;
             if (dialog.isVisible()) // a step list that leaves it open
                 dialog.reject();
             return dialog.result();
@@ -142,23 +125,27 @@ public:
         w.load();
     }
 
-    // Chooses menu item `item` and works the dialog it opens with `steps`.
-    void choose(int item, const QStringList &steps)
+    // Chooses menu item `item` and works the dialog it opens with `steps`;
+    // fails the test when a step does not fit that dialog.
+    void choose(MenuItem item, const QStringList &steps)
     {
         m_steps = steps;
         w.commands().choose(item);
+        QVERIFY2(m_misfits.isEmpty(), qPrintable(m_misfits.join(QLatin1Char('\n'))));
     }
+    // The steps that did not fit their dialogs, so far.
+    QStringList misfits() const { return m_misfits; }
     // The steps for the next dialog opened some other way.
     void setSteps(const QStringList &steps) { m_steps = steps; }
 
     // Right-clicks category tab n: it becomes current and names the menu's tab.
-    void rightClickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::RightButton); }
+    void rightClickTab(int n) { QTest::mouseClick(tab(w, n), Qt::RightButton); }
     // Left-clicks category tab n: shows its snippets.
-    void clickTab(int n) { QTest::mouseClick(w.categoryTabs->at(n), Qt::LeftButton); }
+    void clickTab(int n) { QTest::mouseClick(tab(w, n), Qt::LeftButton); }
 
     QByteArray kj() const { return testutil::readBytes(f.path(QStringLiteral("kj.ini"))); }
     QByteArray set() const { return testutil::readBytes(f.path(QStringLiteral("set.ini"))); }
-    dialogs::PendingCommands &pending() { return w.pendingCommands(); }
+    mainwin::PendingCommands &pending() { return w.pendingCommands(); }
 
     FormFixture f;
     MainWindow &w;
@@ -167,6 +154,7 @@ public:
 
 private:
     QStringList m_steps;
+    QStringList m_misfits;
 };
 
 // The tab bar equals the one of a window started on the files as they are now.
@@ -246,9 +234,9 @@ void TestEditing::addCategory()
     QFETCH(QStringList, expectedCaptions);
     Session s(kj, set);
     const QByteArray kjBefore = s.kj();
-    const QStringList listBefore = entries(s.w.itemList);
+    const QStringList listBefore = entries(itemList(s.w));
 
-    s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
+    s.choose(MenuItem::AddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     APPLY(s.pending().categoryCommandTimer);
 
@@ -257,12 +245,12 @@ void TestEditing::addCategory()
     QCOMPARE(QFile::exists(s.f.path(QStringLiteral("kj.ini"))), !kj.isNull());
     QCOMPARE(s.w.state().categoryCount, expectedCaptions.size());
     QCOMPARE(captions(s.w), expectedCaptions);
-    QVERIFY(!s.w.categoryTabs->at(expectedCaptions.size())->isHidden());
+    QVERIFY(!tab(s.w, expectedCaptions.size())->isHidden());
     // Category 1 stays current and selected; a new later tab looks normal.
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
-    QCOMPARE(entries(s.w.itemList), listBefore);
-    QVERIFY(s.w.pending().categoryCommand.isEmpty());
+    QCOMPARE(entries(itemList(s.w)), listBefore);
+    QCOMPARE(s.w.pending().categoryCommand, dialogs::CategoryCommand::None);
     QVERIFY(s.w.pending().categoryName.isEmpty());
     QVERIFY(s.w.pending().categoryNumber.isEmpty());
     compareWithRestart(s);
@@ -274,13 +262,14 @@ void TestEditing::renameRightClickedCategory()
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[3]\r\n1=\"退货地址\"\r\n2=\"换货[fh]请备注\"\r\n");
     Session s(kj, set);
     s.rightClickTab(3);
-    s.w.itemList->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.itemList);
+    itemList(s.w)->setCurrentRow(1);
+    const QStringList listBefore = entries(itemList(s.w));
     const QString previewBefore = s.w.items().previewText();
     QCOMPARE(previewBefore, QStringLiteral("换货\r\n请备注"));
 
     int preselected = -1;
     QString nameBox = QStringLiteral("unset");
+    QString wrong;
     s.w.setDialogRunner([&](QDialog &dialog) {
         s.opened << dialog.objectName();
         dialog.show();
@@ -288,12 +277,13 @@ void TestEditing::renameRightClickedCategory()
             preselected = d->Combo1->currentIndex();
             nameBox = d->Text1->text();
         }
-        work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
+        wrong = work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
-    s.w.commands().choose(kRenameCategory);
+    s.w.commands().choose(MenuItem::RenameCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
-    QCOMPARE(s.w.categoryTabs->at(0)->tag(), QStringLiteral("3"));
+    QCOMPARE(s.w.pending().preselectedCategory, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
     APPLY(s.pending().categoryCommandTimer);
@@ -306,8 +296,8 @@ void TestEditing::renameRightClickedCategory()
     QCOMPARE(s.w.tabs().tabWidth(3), s.w.tabs().measure(QStringLiteral("退换货处理")));
     QCOMPARE(s.w.state().currentCategory, 3);
     QCOMPARE(selectedTabs(s.w), QList<int>{3});
-    QCOMPARE(entries(s.w.itemList), listBefore);
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), listBefore);
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
     compareWithRestart(s);
 }
@@ -318,24 +308,27 @@ void TestEditing::preselectionAfterDeletion()
     Session s(QString(), set);
     int preselected = -1;
     QStringList steps;
+    QString wrong;
     s.w.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
         if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog))
             preselected = d->Combo1->currentIndex();
-        work(dialog, *s.picker, steps);
+        wrong = work(dialog, *s.picker, steps);
         return dialog.result();
     });
     // The right-clicked tab 3 is preselected for the deletion...
     s.rightClickTab(3);
     steps = {QStringLiteral("ok")};
-    s.w.commands().choose(kDeleteCategory);
+    s.w.commands().choose(MenuItem::DeleteCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(preselected, 2);
     APPLY(s.pending().categoryCommandTimer);
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
     // ...and, as it names no entry any more, the first entry is next.
     QCOMPARE(s.w.state().menuTab, 3);
     steps = {QStringLiteral("cancel")};
-    s.w.commands().choose(kRenameCategory);
+    s.w.commands().choose(MenuItem::RenameCategory);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(preselected, 0);
 }
 
@@ -402,17 +395,17 @@ void TestEditing::addSnippet()
     Session s(kj, set);
     s.clickTab(tab);
 
-    s.choose(kAddSnippet, steps + QStringList{QStringLiteral("ok")});
+    s.choose(MenuItem::AddSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
     APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), expectedEntries);
-    QCOMPARE(s.w.itemList->currentRow(), expectedEntries.size() - 1);
+    QCOMPARE(entries(itemList(s.w)), expectedEntries);
+    QCOMPARE(itemList(s.w)->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
-    QVERIFY(s.w.pending().snippetCommand.isEmpty());
+    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::editSnippet_data()
@@ -450,18 +443,18 @@ void TestEditing::editSnippet()
     const QString set = settingsFor({QStringLiteral("常用")});
     const QString before = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\""), after = QStringLiteral("\"\r\n3=\"丙\"\r\n");
     Session s(before + value + after, set);
-    s.w.itemList->setCurrentRow(1);
+    itemList(s.w)->setCurrentRow(1);
 
-    s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
+    s.choose(MenuItem::EditSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
     APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
-    QVERIFY(s.w.pending().snippetCommand.isEmpty());
+    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::deleteSnippet_data()
@@ -519,17 +512,17 @@ void TestEditing::deleteSnippet()
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
     const QString other = QStringLiteral("[2]\r\n1=\"好的\"\r\n2=\"稍等\"\r\n");
     Session s(QStringLiteral("[1]\r\n") + section + other, set);
-    s.w.itemList->setCurrentRow(selected);
+    itemList(s.w)->setCurrentRow(selected);
 
-    s.choose(kDeleteSnippet, {QStringLiteral("ok")});
+    s.choose(MenuItem::DeleteSnippet, {QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
     QVERIFY(!s.pending().categoryDeletionTimer->isActive());
     APPLY(s.pending().snippetDeletionTimer);
 
     COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n") + expectedSection + other));
     COMPARE_BYTES(s.set(), gbk(set));
-    QCOMPARE(entries(s.w.itemList), expectedEntries);
-    QCOMPARE(s.w.itemList->currentRow(), expectedRow);
+    QCOMPARE(entries(itemList(s.w)), expectedEntries);
+    QCOMPARE(itemList(s.w)->currentRow(), expectedRow);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
 }
 
@@ -614,7 +607,7 @@ void TestEditing::deleteCategory()
     s.clickTab(current);
 
     // Opened from the Help tab, the user picks the category in the dialog.
-    s.choose(kDeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
+    s.choose(MenuItem::DeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
     APPLY(s.pending().categoryCommandTimer);
 
@@ -625,12 +618,12 @@ void TestEditing::deleteCategory()
     QCOMPARE(s.w.state().currentCategory, expectedCurrent);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     if (expectedCaptions.isEmpty()) {
-        QCOMPARE(s.w.itemList->count(), 0);
-        QVERIFY(s.w.previewPictureBox->image().isNull());
+        QCOMPARE(itemList(s.w)->count(), 0);
+        QVERIFY(previewPicture(s.w)->image().isNull());
     } else {
         QCOMPARE(selectedTabs(s.w), QList<int>{expectedCurrent});
-        QCOMPARE(s.w.itemList->currentRow(), 0);
-        QCOMPARE(s.w.itemList->item(0)->text(), expectedPreview);
+        QCOMPARE(itemList(s.w)->currentRow(), 0);
+        QCOMPARE(itemList(s.w)->item(0)->text(), expectedPreview);
     }
     compareWithRestart(s);
 }
@@ -660,20 +653,21 @@ void TestEditing::deleteCategoryInReorderList()
         QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("丙"), QStringLiteral("丁")}.mid(0,
                                                                                                                 count);
     Session s(QStringLiteral("[1]\r\n1=\"a1\"\r\n[2]\r\n1=\"b1\"\r\n"), settingsFor(names));
-    s.choose(kCategoryReorder, {});
-    QVERIFY(s.w.reorder().categoryMode());
-    s.w.categoryOrderList->setCurrentRow(row);
+    s.choose(MenuItem::ReorderCategories, {});
+    QCOMPARE(s.w.reorder().mode(), mainwin::ReorderMode::Mode::Categories);
+    categoryOrderList(s.w)->setCurrentRow(row);
 
     // The reorder column's delete button asks first.
     s.setSteps({QStringLiteral("ok")});
-    QTest::mouseClick(s.w.deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(s.w), Qt::LeftButton);
+    QVERIFY2(s.misfits().isEmpty(), qPrintable(s.misfits().join(QLatin1Char('\n'))));
     QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
     QVERIFY(!s.pending().snippetDeletionTimer->isActive());
     APPLY(s.pending().categoryDeletionTimer);
 
     QCOMPARE(captions(s.w), expectedList);
-    QCOMPARE(entries(s.w.categoryOrderList), expectedList);
-    QCOMPARE(s.w.categoryOrderList->currentRow(), expectedRow);
+    QCOMPARE(entries(categoryOrderList(s.w)), expectedList);
+    QCOMPARE(categoryOrderList(s.w)->currentRow(), expectedRow);
     if (expectedRow >= 0) {
         // The selected entry's category is current and its tab selected.
         QCOMPARE(s.w.state().currentCategory, expectedRow + 1);
@@ -683,42 +677,44 @@ void TestEditing::deleteCategoryInReorderList()
 
 void TestEditing::cancelOrBlankChangesNothing_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("dialog");
 
     const QString editor = QStringLiteral("Form2"), category = QStringLiteral("Form3"),
                   confirm = QStringLiteral("Form4");
-    QTest::newRow("new snippet, cancel") << int(kAddSnippet) << QStringList{"type:新内容", "cancel"} << editor;
-    QTest::newRow("new snippet, close box") << int(kAddSnippet) << QStringList{"type:新内容", "close"} << editor;
-    QTest::newRow("new snippet, empty") << int(kAddSnippet) << QStringList{"ok"} << editor;
-    QTest::newRow("new picture, none chosen") << int(kAddSnippet) << QStringList{"picture", "file:", "ok"} << editor;
-    QTest::newRow("edit snippet, cancel") << int(kEditSnippet) << QStringList{"type:改", "cancel"} << editor;
+    QTest::newRow("new snippet, cancel") << MenuItem::AddSnippet << QStringList{"type:新内容", "cancel"} << editor;
+    QTest::newRow("new snippet, close box") << MenuItem::AddSnippet << QStringList{"type:新内容", "close"} << editor;
+    QTest::newRow("new snippet, empty") << MenuItem::AddSnippet << QStringList{"ok"} << editor;
+    QTest::newRow("new picture, none chosen")
+        << MenuItem::AddSnippet << QStringList{"picture", "file:", "ok"} << editor;
+    QTest::newRow("edit snippet, cancel") << MenuItem::EditSnippet << QStringList{"type:改", "cancel"} << editor;
     QTest::newRow("edit snippet, picture mode without picture")
-        << int(kEditSnippet) << QStringList{"picture", "ok"} << editor;
-    QTest::newRow("new category, cancel") << int(kAddCategory) << QStringList{"type:新分类", "cancel"} << category;
-    QTest::newRow("new category, close box") << int(kAddCategory) << QStringList{"type:新分类", "close"} << category;
-    QTest::newRow("new category, blank name") << int(kAddCategory) << QStringList{"type:   ", "ok"} << category;
-    QTest::newRow("new category, empty name") << int(kAddCategory) << QStringList{"ok"} << category;
-    QTest::newRow("rename, cancel") << int(kRenameCategory) << QStringList{"type:新名", "cancel"} << category;
-    QTest::newRow("rename, blank name") << int(kRenameCategory) << QStringList{"type:  ", "ok"} << category;
-    QTest::newRow("delete category, cancel") << int(kDeleteCategory) << QStringList{"cancel"} << category;
-    QTest::newRow("delete category, close box") << int(kDeleteCategory) << QStringList{"close"} << category;
-    QTest::newRow("delete snippet, cancel") << int(kDeleteSnippet) << QStringList{"cancel"} << confirm;
-    QTest::newRow("delete snippet, close box") << int(kDeleteSnippet) << QStringList{"close"} << confirm;
+        << MenuItem::EditSnippet << QStringList{"picture", "ok"} << editor;
+    QTest::newRow("new category, cancel") << MenuItem::AddCategory << QStringList{"type:新分类", "cancel"} << category;
+    QTest::newRow("new category, close box")
+        << MenuItem::AddCategory << QStringList{"type:新分类", "close"} << category;
+    QTest::newRow("new category, blank name") << MenuItem::AddCategory << QStringList{"type:   ", "ok"} << category;
+    QTest::newRow("new category, empty name") << MenuItem::AddCategory << QStringList{"ok"} << category;
+    QTest::newRow("rename, cancel") << MenuItem::RenameCategory << QStringList{"type:新名", "cancel"} << category;
+    QTest::newRow("rename, blank name") << MenuItem::RenameCategory << QStringList{"type:  ", "ok"} << category;
+    QTest::newRow("delete category, cancel") << MenuItem::DeleteCategory << QStringList{"cancel"} << category;
+    QTest::newRow("delete category, close box") << MenuItem::DeleteCategory << QStringList{"close"} << category;
+    QTest::newRow("delete snippet, cancel") << MenuItem::DeleteSnippet << QStringList{"cancel"} << confirm;
+    QTest::newRow("delete snippet, close box") << MenuItem::DeleteSnippet << QStringList{"close"} << confirm;
 }
 
 void TestEditing::cancelOrBlankChangesNothing()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, dialog);
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"马上[fh]发货\"\r\n");
     Session s(kj, set);
     s.rightClickTab(2);
-    s.w.itemList->setCurrentRow(1);
-    const QStringList listBefore = entries(s.w.itemList);
+    itemList(s.w)->setCurrentRow(1);
+    const QStringList listBefore = entries(itemList(s.w));
     const QList<QRect> tabsBefore = tabGeometry(s.w);
     const QString previewBefore = s.w.items().previewText();
 
@@ -733,14 +729,14 @@ void TestEditing::cancelOrBlankChangesNothing()
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")}));
     QCOMPARE(tabGeometry(s.w), tabsBefore);
     QCOMPARE(selectedTabs(s.w), QList<int>{2});
-    QCOMPARE(entries(s.w.itemList), listBefore);
-    QCOMPARE(s.w.itemList->currentRow(), 1);
+    QCOMPARE(entries(itemList(s.w)), listBefore);
+    QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), previewBefore);
 }
 
 void TestEditing::commandsAfterOutsideEdits_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("outsideKj"); // what another program wrote; null: left alone
     QTest::addColumn<QString>("outsideSet");
@@ -753,7 +749,7 @@ void TestEditing::commandsAfterOutsideEdits_data()
     // program then changes a file before the command runs.
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货")});
     QTest::newRow("snippet after an outside snippet")
-        << int(kAddSnippet) << QStringList{QStringLiteral("type:新的"), QStringLiteral("ok")}
+        << MenuItem::AddSnippet << QStringList{QStringLiteral("type:新的"), QStringLiteral("ok")}
         << QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n") << QString()
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"外加\"\r\n3=\"新的\"\r\n")) << gbk(set)
         << QStringList{QStringLiteral("常用"), QStringLiteral("发货")}
@@ -761,12 +757,12 @@ void TestEditing::commandsAfterOutsideEdits_data()
     const QStringList four = {QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类"),
                               QStringLiteral("售后")};
     QTest::newRow("category after an outside category")
-        << int(kAddCategory) << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
+        << MenuItem::AddCategory << QStringList{QStringLiteral("type:售后"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("外类")})
         << gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n")) << gbk(settingsFor(four)) << four
         << QStringList{QStringLiteral("甲")};
     QTest::newRow("category deleted after an outside rename")
-        << int(kDeleteCategory) << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
+        << MenuItem::DeleteCategory << QStringList{QStringLiteral("entry:0"), QStringLiteral("ok")} << QString()
         << settingsFor({QStringLiteral("常用"), QStringLiteral("改名")}) << QByteArray()
         << gbk(QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"改名\"\r\nh2=\"改名\"\r\n"))
         << QStringList{QStringLiteral("改名")} << QStringList{};
@@ -774,7 +770,7 @@ void TestEditing::commandsAfterOutsideEdits_data()
 
 void TestEditing::commandsAfterOutsideEdits()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, outsideKj);
     QFETCH(QString, outsideSet);
@@ -795,10 +791,10 @@ void TestEditing::commandsAfterOutsideEdits()
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), expectedSet);
     QTRY_COMPARE(captions(s.w), expectedCaptions);
-    QTRY_COMPARE(entries(s.w.itemList), expectedEntries);
+    QTRY_COMPARE(entries(itemList(s.w)), expectedEntries);
     if (!expectedEntries.isEmpty()) {
         // What the selected entry previews is what the file holds for it.
-        const int row = s.w.itemList->currentRow();
+        const int row = itemList(s.w)->currentRow();
         QVERIFY(row >= 0);
         QCOMPARE(s.w.items().previewText(), expectedEntries[row]);
     }

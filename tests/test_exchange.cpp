@@ -5,12 +5,14 @@
 #include "exporter.h"
 #include "gbk.h"
 #include "importplan.h"
+#include "jsonlibrary.h"
 #include "profile.h"
 #include "settings.h"
 #include "snippets.h"
 #include "testutil.h"
 
 #include <QDir>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -71,6 +73,9 @@ private slots:
     void categoryLimit();
     void applyRefusedAfterChange();
     void importProfilePair();
+    void reimportFindsPicturesAgain();
+    void jsonReadersAgree_data();
+    void jsonReadersAgree();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -118,7 +123,8 @@ void TestExchange::roundTrip()
                  {{QStringLiteral("常用 问候"),
                    {QStringLiteral("亲，您好！[fh]有什么可以帮您？"), QStringLiteral("他说：\"好的\"，然后走了"),
                     QStringLiteral("a,b,\"c\""), QStringLiteral("😀 表情 🎉 emoji"), QStringLiteral("  前后空格  "),
-                    QStringLiteral("两行[fh][fh]空一行[fh]"), QStringLiteral("\"整个带引号\"")}},
+                    QStringLiteral("两行[fh][fh]空一行[fh]"), QStringLiteral("\"整个带引号\""),
+                    QStringLiteral("C:\\路径\\a\tb/c"), QStringLiteral("€5 ¥8 ㈠ \u1E3F 控制\u0001符")}},
                   {QStringLiteral("图片, \"引号\""),
                    {marker + source + QStringLiteral("/one/a.png"), marker + source + QStringLiteral("/two/a.png"),
                     marker + QStringLiteral("two/图 片.png"), QStringLiteral("文字夹在图片中间")}},
@@ -130,13 +136,13 @@ void TestExchange::roundTrip()
     const exchange::ExportOutcome out = exchange::exportLibrary(source, exported, format);
     QVERIFY2(out.ok, qPrintable(out.error));
     QCOMPARE(out.categories, 4);
-    QCOMPARE(out.snippets, 12);
+    QCOMPARE(out.snippets, 14);
     QCOMPARE(out.pictures, 3);
     QVERIFY(out.notes.isEmpty());
 
     const QString target = path(QStringLiteral("target"));
     const exchange::ImportPlan plan = exchange::planImport(target, exported);
-    QCOMPARE(plan.report(), QStringList{QStringLiteral("将新增 4 个分类、12 条回复；跳过 0 条重复")});
+    QCOMPARE(plan.report(), QStringList{QStringLiteral("将新增 4 个分类、14 条回复；跳过 0 条重复")});
     QVERIFY(!QFileInfo::exists(target));
     const exchange::ImportOutcome applied = exchange::applyImport(plan);
     QVERIFY2(applied.ok, qPrintable(applied.error));
@@ -165,7 +171,7 @@ void TestExchange::roundTrip()
     // The same file again adds nothing: every reply is a duplicate.
     const QByteArray kjBefore = readBytes(store::libraryPath(target));
     const exchange::ImportPlan again = exchange::planImport(target, exported);
-    QCOMPARE(again.summary(), QStringLiteral("将新增 0 个分类、0 条回复；跳过 12 条重复"));
+    QCOMPARE(again.summary(), QStringLiteral("将新增 0 个分类、0 条回复；跳过 14 条重复"));
     QVERIFY(!again.applicable());
     QVERIFY(exchange::applyImport(again).ok);
     QCOMPARE(readBytes(store::libraryPath(target)), kjBefore);
@@ -421,6 +427,104 @@ void TestExchange::importProfilePair()
                  {QStringLiteral("售后"), {QStringLiteral("退货地址"), QStringLiteral("新的[fh]两行")}},
                  {QStringLiteral("图片"), {marker + QDir::toNativeSeparators(copy)}}}));
     QCOMPARE(readBytes(copy), QByteArray("logo bytes"));
+}
+
+void TestExchange::reimportFindsPicturesAgain()
+{
+    // The data folder has a picture imported before, under a name of its
+    // own, and a reply that names it relative to the data folder.
+    const QString dataDir = path(QStringLiteral("data"));
+    QDir().mkpath(dataDir + QStringLiteral("/pictures"));
+    writeBytes(dataDir + QStringLiteral("/pictures/logo-2.png"), "logo bytes");
+    writeBytes(dataDir + QStringLiteral("/pictures/other.png"), "other bytes");
+    const QString marker = store::kPictureMarker;
+    writeLibrary(dataDir, {{QStringLiteral("图片"), {marker + QStringLiteral("./pictures/logo-2.png")}}});
+    // An export's pictures: the same logo under another name, and a new one.
+    const QString exported = path(QStringLiteral("export"));
+    QDir().mkpath(exported + QStringLiteral("/out_pictures"));
+    writeBytes(exported + QStringLiteral("/out_pictures/logo.png"), "logo bytes");
+    writeBytes(exported + QStringLiteral("/out_pictures/new.png"), "new bytes");
+    const QString csv = exported + QStringLiteral("/out.csv");
+    writeBytes(csv, QStringLiteral("category,number,kind,content\r\n"
+                                   "图片,1,picture,out_pictures/logo.png\r\n"
+                                   "图片,2,picture,out_pictures/new.png\r\n"
+                                   "新类,1,picture,out_pictures/logo.png\r\n")
+                        .toUtf8());
+
+    const exchange::ImportPlan plan = exchange::planImport(dataDir, csv);
+    QCOMPARE(plan.report(), QStringList{QStringLiteral("将新增 1 个分类、2 条回复；跳过 1 条重复")});
+    QVERIFY2(exchange::applyImport(plan).ok, qPrintable(exchange::applyImport(plan).error));
+    // Only the new picture was copied; the new category names the logo
+    // that was there.
+    const QString pictures = dataDir + QStringLiteral("/pictures");
+    QCOMPARE(QDir(pictures).entryList(QDir::Files), QStringList({"logo-2.png", "new.png", "other.png"}));
+    const QString logo = QDir::toNativeSeparators(QDir(pictures).filePath(QStringLiteral("logo-2.png")));
+    const QString fresh = QDir::toNativeSeparators(QDir(pictures).filePath(QStringLiteral("new.png")));
+    QCOMPARE(libraryOf(dataDir),
+             (QList<QPair<QString, QStringList>>{
+                 {QStringLiteral("图片"), {marker + QStringLiteral("./pictures/logo-2.png"), marker + fresh}},
+                 {QStringLiteral("新类"), {marker + logo}}}));
+
+    // The same file once more finds every picture and every reply again.
+    const QByteArray kj = readBytes(store::libraryPath(dataDir));
+    const exchange::ImportPlan again = exchange::planImport(dataDir, csv);
+    QCOMPARE(again.summary(), QStringLiteral("将新增 0 个分类、0 条回复；跳过 3 条重复"));
+    QVERIFY(exchange::applyImport(again).ok);
+    QCOMPARE(readBytes(store::libraryPath(dataDir)), kj);
+    QCOMPARE(QDir(pictures).entryList(QDir::Files).size(), 3);
+}
+
+void TestExchange::jsonReadersAgree_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<bool>("quick"); // whether the quick reader takes it
+    const QByteArray plain =
+        QStringLiteral(
+            R"({"format": "velmora-library", "version": 1, "extra": {"a": [1, -2.5, true, false, null, {}, []]},
+ "categories": [{"name": "常用", "snippets": [{"kind": "text", "content": "好\n\"引\"\\\/ \u00e9\ud83d\ude00\t"}, {"content": "无类型"}]},
+ {"snippets": [], "name": "空"}, {"name": "无列表"}]})")
+            .toUtf8();
+    // clang-format off
+    QTest::newRow("export shape with escapes and other keys") << plain << true;
+    QTest::newRow("no categories") << QByteArray(R"({"categories": []})") << true;
+    QTest::newRow("key written with an escape") << QByteArray(R"({"categories": [{"n\u0061me": "a"}]})") << false;
+    QTest::newRow("name given twice") << QByteArray(R"({"categories": [{"name": "a", "name": "b"}]})") << false;
+    QTest::newRow("name not a string") << QByteArray(R"({"categories": [{"name": 5, "snippets": []}]})") << false;
+    QTest::newRow("category not an object") << QByteArray(R"({"categories": ["a"]})") << false;
+    QTest::newRow("number with exponent") << QByteArray(R"({"v": 1e3, "categories": []})") << false;
+    QTest::newRow("number with leading zero") << QByteArray(R"({"v": 01, "categories": []})") << false;
+    QTest::newRow("array at the root") << QByteArray(R"([{"categories": []}])") << false;
+    QTest::newRow("trailing comma") << QByteArray(R"({"categories": [],})") << false;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF{\"categories\": []}") << false;
+    QTest::newRow("text after the end") << QByteArray(R"({"categories": []} x)") << false;
+    QTest::newRow("half a surrogate pair") << QByteArray(R"({"categories": [{"name": "\ud800"}]})") << false;
+    QTest::newRow("invalid UTF-8") << QByteArray("{\"categories\": [{\"name\": \"\xff\"}]}") << false;
+    QTest::newRow("control character in a string") << QByteArray("{\"categories\": [{\"name\": \"a\tb\"}]}") << false;
+    // clang-format on
+}
+
+void TestExchange::jsonReadersAgree()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(bool, quick);
+    const std::optional<QList<exchange::JsonCategory>> read = exchange::quickJsonCategories(json);
+    QCOMPARE(read.has_value(), quick);
+    if (!quick)
+        return;
+    QJsonParseError error;
+    const std::optional<QList<exchange::JsonCategory>> parsed =
+        exchange::jsonCategories(QJsonDocument::fromJson(json, &error));
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QVERIFY(parsed);
+    QCOMPARE(read->size(), parsed->size());
+    for (qsizetype c = 0; c < read->size(); ++c) {
+        QCOMPARE((*read)[c].name, (*parsed)[c].name);
+        QCOMPARE((*read)[c].snippets.size(), (*parsed)[c].snippets.size());
+        for (qsizetype s = 0; s < (*read)[c].snippets.size(); ++s) {
+            QCOMPARE((*read)[c].snippets[s].kind, (*parsed)[c].snippets[s].kind);
+            QCOMPARE((*read)[c].snippets[s].content, (*parsed)[c].snippets[s].content);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -115,7 +115,8 @@ void TestForm2::cleanup()
 
 Form2 &TestForm2::open(const QString &verb, const QString &preview)
 {
-    m_host->pendingSlots.snippetCommand = verb;
+    m_host->pendingSlots.snippetCommand =
+        verb == QLatin1String("edit") ? dialogs::SnippetCommand::Edit : dialogs::SnippetCommand::Add;
     m_host->preview = preview;
     m_dialog = new Form2(*m_host, *m_picker);
     m_dialog->show();

@@ -13,6 +13,8 @@ private slots:
     void roundTrip();
     void decodesDamagedBytesWithoutLosingTheRest();
     void everyCodePointRoundTrips();
+    void utf8AsDecoded_data();
+    void utf8AsDecoded();
 };
 
 void TestGbk::roundTrip_data()
@@ -85,6 +87,34 @@ void TestGbk::everyCodePointRoundTrips()
         }
         QFAIL(qPrintable(QStringLiteral("the chunk from U+%1 differs").arg(quint32(first), 4, 16)));
     }
+}
+
+void TestGbk::utf8AsDecoded_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    // clang-format off
+    QTest::newRow("ascii") << QByteArray("Hello, [fh] world");
+    QTest::newRow("chinese") << QByteArray::fromHex("c7d7a3acd4dab5c4");
+    QTest::newRow("euro sign") << QByteArray::fromHex("803541");
+    QTest::newRow("four-byte forms among pairs") << QByteArray::fromHex("bac39439fc3661a3a18431a437");
+    QTest::newRow("private-use twin") << QByteArray::fromHex("8135f437c4e3");
+    QTest::newRow("lone lead byte inside") << QByteArray::fromHex("c4e3ff41c4e3");
+    QTest::newRow("lone lead byte at the end") << QByteArray::fromHex("6162ba");
+    QTest::newRow("pair with a bad trail byte") << QByteArray::fromHex("c422c4e3");
+    QTest::newRow("empty") << QByteArray();
+    // clang-format on
+}
+
+void TestGbk::utf8AsDecoded()
+{
+    QFETCH(QByteArray, bytes);
+    const QByteArray expected = store::decodeGbk(bytes).toUtf8();
+    QByteArray appended("before:");
+    store::appendGbkAsUtf8(appended, bytes);
+    QCOMPARE(appended, "before:" + expected);
+    QByteArray room(store::maxUtf8Size(bytes), '\0');
+    const qsizetype written = store::writeGbkAsUtf8(bytes, room.data());
+    QCOMPARE(room.left(written), expected);
 }
 
 QTEST_APPLESS_MAIN(TestGbk)

@@ -1,10 +1,12 @@
 // The main window under the offscreen platform: start-up, tabs, the item
 // list and the preview.
-#include "dialogs/pendingcommands.h"
+#include "commands.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
+#include "pendingcommands.h"
 #include "picturebox.h"
+#include "reorder.h"
 #include "tabbar.h"
 #include "testutil.h"
 #include "zqbutton.h"
@@ -25,8 +27,7 @@
 #include <cstdio>
 
 using namespace mainwin;
-using formtest::captions;
-using formtest::entries;
+using namespace formtest;
 
 namespace {
 
@@ -99,13 +100,13 @@ void TestMainWindow::firstStartWithoutSettings()
     QCOMPARE(w.outerHeight(), toTwips(toPixels(8000)));
     QVERIFY(qAbs(w.leftTwips() - (w.screenWidth() - 4000) / 2) <= kTwipsPerPixel);
     QVERIFY(qAbs(w.topTwips() - (w.screenHeight() - 8000) / 2) <= kTwipsPerPixel);
-    QCOMPARE(w.categoryTabs->count(), 1);
-    QCOMPARE(w.categoryTabs->at(0)->caption(), QStringLiteral("帮助"));
+    QCOMPARE(w.tabs().categoryTabCount(), 0);
+    QCOMPARE(tab(w, 0)->caption(), QStringLiteral("帮助"));
     QCOMPARE(w.tabs().tabLeft(0), 0);
-    QCOMPARE(w.items().listRect.top, 350);
-    QCOMPARE(w.itemList->count(), 0);
-    QVERIFY(w.previewEdit->isHidden());
-    QVERIFY(w.previewPictureBox->isHidden());
+    QCOMPARE(w.items().listArea().top, 350);
+    QCOMPARE(itemList(w)->count(), 0);
+    QVERIFY(previewEdit(w)->isHidden());
+    QVERIFY(previewPicture(w)->isHidden());
     QCOMPARE(w.windowTitle(), QStringLiteral("Velmora"));
     QVERIFY(!QFile::exists(f.path("set.ini"))); // nothing written before close
 }
@@ -114,11 +115,11 @@ void TestMainWindow::missingNameGivesTabZero()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"客服\"\r\n"));
     f.form->load();
-    QCOMPARE(f.form->categoryTabs->count(), 3);
+    QCOMPARE(f.form->tabs().categoryTabCount(), 2);
     QCOMPARE(f.form->tabs().caption(1), QStringLiteral("客服"));
     QCOMPARE(f.form->tabs().caption(2), QStringLiteral("0"));
-    QCOMPARE(f.form->categoryTabs->at(1)->buttonStyle(), ZqButton::kSelectedStyle);
-    QCOMPARE(f.form->categoryTabs->at(2)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(tab(*f.form, 1)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(tab(*f.form, 2)->buttonStyle(), ZqButton::kNormalStyle);
     // Tab width rule: the caption's width plus 160 twips.
     QCOMPARE(f.form->tabs().tabWidth(1), f.form->tabs().measure(QStringLiteral("客服")));
     QVERIFY(f.form->tabs().tabWidth(1) > 160);
@@ -129,9 +130,9 @@ void TestMainWindow::lowerCaseTrueHidesPreview()
 {
     FormFixture f(QString(), QStringLiteral("[kj]\r\nshowTxt=\"true\"\r\n"));
     f.form->load();
-    QVERIFY(!f.form->state().previewShown);
-    QVERIFY(f.form->previewEdit->isHidden());
-    QCOMPARE(f.form->items().listRect.height, f.form->clientHeight() - f.form->items().listRect.top);
+    QVERIFY(!f.form->items().previewShown());
+    QVERIFY(previewEdit(*f.form)->isHidden());
+    QCOMPARE(f.form->items().listArea().height, f.form->clientHeight() - f.form->items().listArea().top);
 }
 
 void TestMainWindow::storedPlace_data()
@@ -177,12 +178,12 @@ void TestMainWindow::listsCategoryOne()
     QTemporaryDir pics;
     FormFixture f(library(QStringLiteral("D:\\pics")), kSettings);
     f.form->load();
-    QCOMPARE(entries(f.form->itemList),
+    QCOMPARE(entries(itemList(*f.form)),
              (QStringList{QStringLiteral("亲，在的"), QStringLiteral("第一行 第二行"),
                           QStringLiteral("{图}:pic.png {地址}：D:\\pics/pic.png"),
                           QStringLiteral("{图}:gone.png {地址}：D:\\pics/gone.png"), QString(200, QChar(0x597D)),
                           QString(200, QChar(0x597D)) + QStringLiteral("……")}));
-    QCOMPARE(f.form->itemList->currentRow(), 0);
+    QCOMPARE(itemList(*f.form)->currentRow(), 0);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("亲，在的"));
     QCOMPARE(f.form->state().currentCategory, 1);
 }
@@ -191,11 +192,11 @@ void TestMainWindow::textPreviewHasRealLineBreaks()
 {
     FormFixture f(library(QStringLiteral("/nowhere")), kSettings);
     f.form->load();
-    f.form->itemList->setCurrentRow(1);
+    itemList(*f.form)->setCurrentRow(1);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("第一行\r\n第二行"));
-    QCOMPARE(f.form->previewEdit->document()->blockCount(), 2);
-    QVERIFY(!f.form->previewEdit->isHidden());
-    QVERIFY(f.form->previewPictureBox->isHidden());
+    QCOMPARE(previewEdit(*f.form)->document()->blockCount(), 2);
+    QVERIFY(!previewEdit(*f.form)->isHidden());
+    QVERIFY(previewPicture(*f.form)->isHidden());
 }
 
 void TestMainWindow::picturePreview()
@@ -206,14 +207,14 @@ void TestMainWindow::picturePreview()
     image.fill(Qt::red);
     QVERIFY(image.save(f.path("pic.png")));
     f.form->load();
-    f.form->itemList->setCurrentRow(2);
-    QVERIFY(!f.form->previewPictureBox->isHidden());
-    QVERIFY(f.form->previewEdit->isHidden());
-    QVERIFY(f.form->pictureNotice->isHidden());
-    QCOMPARE(f.form->previewPictureBox->tag(), f.path("pic.png"));
-    QCOMPARE(f.form->previewPictureBox->image().size(), QSize(40, 30));
+    itemList(*f.form)->setCurrentRow(2);
+    QVERIFY(!previewPicture(*f.form)->isHidden());
+    QVERIFY(previewEdit(*f.form)->isHidden());
+    QVERIFY(pictureNotice(*f.form)->isHidden());
+    QCOMPARE(previewPicture(*f.form)->tag(), f.path("pic.png"));
+    QCOMPARE(previewPicture(*f.form)->image().size(), QSize(40, 30));
     // The picture box has exactly the preview text box's rectangle.
-    QCOMPARE(f.form->previewPictureBox->geometry(), f.form->previewEdit->geometry());
+    QCOMPARE(previewPicture(*f.form)->geometry(), previewEdit(*f.form)->geometry());
 }
 
 void TestMainWindow::missingPictureShowsNotice()
@@ -227,24 +228,24 @@ void TestMainWindow::missingPictureShowsNotice()
     bad.close();
     f.form->load();
     for (int row : {3, 2}) {
-        f.form->itemList->setCurrentRow(row);
+        itemList(*f.form)->setCurrentRow(row);
         const bool gone = row == 3;
         const QString path = f.path(gone ? "gone.png" : "pic.png");
-        QVERIFY(!f.form->pictureNotice->isHidden());
-        QVERIFY(!f.form->previewPictureBox->isHidden());
-        QVERIFY(f.form->previewPictureBox->image().isNull());
-        QCOMPARE(f.form->previewPictureBox->tag(), QString());
-        QCOMPARE(f.form->pictureNoticeText->toolTip(), gone ? QStringLiteral("丢失图片原地址:") + path : path);
-        QCOMPARE(f.form->pictureNoticeText->text(),
+        QVERIFY(!pictureNotice(*f.form)->isHidden());
+        QVERIFY(!previewPicture(*f.form)->isHidden());
+        QVERIFY(previewPicture(*f.form)->image().isNull());
+        QCOMPARE(previewPicture(*f.form)->tag(), QString());
+        QCOMPARE(pictureNoticeText(*f.form)->toolTip(), gone ? QStringLiteral("丢失图片原地址:") + path : path);
+        QCOMPARE(pictureNoticeText(*f.form)->text(),
                  gone ? QStringLiteral("此图片的文件已丢失!") : QStringLiteral("不是图片文件"));
         const ItemView &v = f.form->items();
-        QCOMPARE(v.noticeRect.top, (v.pictureRect.height - ItemView::kNoticeHeight) / 2 + v.pictureRect.top);
-        QCOMPARE(v.noticeRect.left, (v.previewRect.width - ItemView::kNoticeWidth) / 2);
+        QCOMPARE(v.noticeArea().top, (v.pictureArea().height - ItemView::kNoticeHeight) / 2 + v.pictureArea().top);
+        QCOMPARE(v.noticeArea().left, (v.previewArea().width - ItemView::kNoticeWidth) / 2);
     }
     // Back to a text: the notice goes.
-    f.form->itemList->setCurrentRow(0);
-    QVERIFY(f.form->pictureNotice->isHidden());
-    QVERIFY(!f.form->previewEdit->isHidden());
+    itemList(*f.form)->setCurrentRow(0);
+    QVERIFY(pictureNotice(*f.form)->isHidden());
+    QVERIFY(!previewEdit(*f.form)->isHidden());
 }
 
 void TestMainWindow::tabClickShowsItsCategory()
@@ -253,13 +254,13 @@ void TestMainWindow::tabClickShowsItsCategory()
     f.form->load();
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 2);
-    QCOMPARE(entries(f.form->itemList), QStringList{QStringLiteral("好的，马上发货")});
+    QCOMPARE(entries(itemList(*f.form)), QStringList{QStringLiteral("好的，马上发货")});
     QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
-    QCOMPARE(f.form->categoryTabs->at(1)->buttonStyle(), ZqButton::kNormalStyle);
-    QCOMPARE(f.form->categoryTabs->at(2)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(tab(*f.form, 1)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(tab(*f.form, 2)->buttonStyle(), ZqButton::kSelectedStyle);
     // A category without a section: an empty list and preview.
     f.form->tabs().click(3);
-    QCOMPARE(f.form->itemList->count(), 0);
+    QCOMPARE(itemList(*f.form)->count(), 0);
     QCOMPARE(f.form->items().previewText(), QString());
     // The Help tab's click does nothing.
     f.form->tabs().click(0);
@@ -271,22 +272,26 @@ void TestMainWindow::tabClickInReorderModes()
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     // Snippet reorder mode: nothing changes.
-    f.form->upButton->show();
+    f.form->commands().choose(MenuItem::ReorderSnippets);
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Snippets);
     f.form->tabs().click(2);
     QCOMPARE(f.form->state().currentCategory, 1);
-    QCOMPARE(f.form->itemList->count(), 6);
+    QCOMPARE(itemList(*f.form)->count(), 6);
+    f.form->commands().choose(MenuItem::ReorderSnippets); // its way out
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
     // Category reorder mode: only the selection moves.
-    f.form->categoryOrderList->addItems({"a", "b", "c"});
-    f.form->categoryOrderList->show();
+    f.form->commands().choose(MenuItem::ReorderCategories);
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Categories);
     f.form->tabs().click(3);
     QCOMPARE(f.form->state().currentCategory, 3);
-    QCOMPARE(f.form->categoryOrderList->currentRow(), 2);
-    QCOMPARE(f.form->itemList->count(), 6);
+    QCOMPARE(categoryOrderList(*f.form)->currentRow(), 2);
+    QCOMPARE(itemList(*f.form)->count(), 6);
     // A resize ends the mode and shows the category selected in the category order list.
     f.form->items().layoutListAndPreview();
-    QVERIFY(f.form->categoryOrderList->isHidden());
-    QVERIFY(f.form->upButton->isHidden());
-    QCOMPARE(f.form->itemList->count(), 0); // category 3 has no snippets
+    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
+    QVERIFY(categoryOrderList(*f.form)->isHidden());
+    QVERIFY(upButton(*f.form)->isHidden());
+    QCOMPARE(itemList(*f.form)->count(), 0); // category 3 has no snippets
 }
 
 void TestMainWindow::previewHiddenStillSetsText()
@@ -295,14 +300,14 @@ void TestMainWindow::previewHiddenStillSetsText()
     // can't be sent has its notice at the foot of the list.
     FormFixture f(library(QStringLiteral("/x")), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"a\"\r\n"));
     f.form->load();
-    f.form->itemList->setCurrentRow(3);
+    itemList(*f.form)->setCurrentRow(3);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/x/gone.png"));
-    QVERIFY(f.form->previewPictureBox->isHidden());
-    QVERIFY(f.form->previewEdit->isHidden());
-    QVERIFY(!f.form->pictureNotice->isHidden());
-    QVERIFY(f.form->itemList->geometry().contains(f.form->pictureNotice->geometry()));
-    f.form->itemList->setCurrentRow(0);
-    QVERIFY(f.form->pictureNotice->isHidden());
+    QVERIFY(previewPicture(*f.form)->isHidden());
+    QVERIFY(previewEdit(*f.form)->isHidden());
+    QVERIFY(!pictureNotice(*f.form)->isHidden());
+    QVERIFY(itemList(*f.form)->geometry().contains(pictureNotice(*f.form)->geometry()));
+    itemList(*f.form)->setCurrentRow(0);
+    QVERIFY(pictureNotice(*f.form)->isHidden());
 }
 
 void TestMainWindow::cutOffEntriesShowFullText_data()
@@ -325,7 +330,7 @@ void TestMainWindow::cutOffEntriesShowFullText()
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    QListWidget *list = f.form->itemList;
+    QListWidget *list = itemList(*f.form);
     list->scrollToItem(list->item(row));
     const QPoint at(10, list->visualItemRect(list->item(row)).center().y());
     QCOMPARE(showToolTip(list->viewport(), at), tip);
@@ -337,13 +342,13 @@ void TestMainWindow::cutOffTabCaptionShowsFullText()
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"%1\"\r\nh2=\"短\"\r\n").arg(longName));
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    ZqButton *cut = f.form->categoryTabs->at(1);
-    ZqButton *whole = f.form->categoryTabs->at(2);
+    ZqButton *cut = tab(*f.form, 1);
+    ZqButton *whole = tab(*f.form, 2);
     QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
     QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
     QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());
     // The picture box keeps its own tool tip.
-    QCOMPARE(f.form->previewPictureBox->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+    QCOMPARE(previewPicture(*f.form)->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 }
 
 void TestMainWindow::closeSavesWindowSettings()
@@ -361,17 +366,17 @@ void TestMainWindow::failedWriteIsShownUntilNextSuccess()
 {
     FormFixture f{QString(), QString()};
     f.form->load();
-    QVERIFY(f.form->writeErrorBar->isHidden());
+    QVERIFY(statusLine(*f.form)->isHidden());
     store::reportWrite({false, f.path("kj.ini"), QStringLiteral("No space left on device")});
-    QVERIFY(!f.form->writeErrorBar->isHidden());
-    QVERIFY(f.form->writeErrorBar->text().contains(QStringLiteral("No space left on device")));
+    QVERIFY(!statusLine(*f.form)->isHidden());
+    QVERIFY(statusLine(*f.form)->text().contains(QStringLiteral("No space left on device")));
     // However narrow the line, its tool tip has all of it and the file.
-    QVERIFY(f.form->writeErrorBar->toolTip().startsWith(f.form->writeErrorBar->text()));
-    QVERIFY(f.form->writeErrorBar->toolTip().contains(f.path("kj.ini")));
+    QVERIFY(statusLine(*f.form)->toolTip().startsWith(statusLine(*f.form)->text()));
+    QVERIFY(statusLine(*f.form)->toolTip().contains(f.path("kj.ini")));
     // The list makes room for it.
-    QCOMPARE(f.form->itemList->y(), f.form->writeErrorBar->geometry().bottom() + 1);
+    QCOMPARE(itemList(*f.form)->y(), statusLine(*f.form)->geometry().bottom() + 1);
     store::reportWrite({true, f.path("kj.ini"), {}});
-    QVERIFY(f.form->writeErrorBar->isHidden());
+    QVERIFY(statusLine(*f.form)->isHidden());
 }
 
 void TestMainWindow::storedGeometryFitsScreen_data()
@@ -459,7 +464,7 @@ void TestMainWindow::outsideEditsAreShown()
                   QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nshowTxt=\"True\"\r\n"));
     f.form->load();
     MainWindow &w = *f.form;
-    w.itemList->setCurrentRow(1);
+    itemList(w)->setCurrentRow(1);
     QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
     const auto edit = [&](const QString &name, const QString &text) {
         if (!replace) {
@@ -474,17 +479,17 @@ void TestMainWindow::outsideEditsAreShown()
     // A snippet put in front: the selected one stays selected where it went.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙\"\r\n4=\"丙\"\r\n"
                                                   "[2]\r\n1=\"丁\"\r\n"));
-    QTRY_COMPARE(entries(w.itemList), (QStringList{"新", "甲", "乙", "丙"}));
-    QCOMPARE(w.itemList->currentRow(), 2);
+    QTRY_COMPARE(entries(itemList(w)), (QStringList{"新", "甲", "乙", "丙"}));
+    QCOMPARE(itemList(w)->currentRow(), 2);
     QCOMPARE(w.items().previewText(), QStringLiteral("乙"));
 
     // The selected snippet changed: the preview shows what the file holds.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"乙[fh]改\"\r\n4=\"丙\"\r\n"
                                                   "[2]\r\n1=\"丁\"\r\n"));
     QTRY_COMPARE(w.items().previewText(), QStringLiteral("乙\r\n改"));
-    QCOMPARE(entries(w.itemList), (QStringList{"新", "甲", "乙 改", "丙"}));
-    QCOMPARE(w.itemList->currentRow(), 2);
-    QCOMPARE(w.previewEdit->toPlainText(), QStringLiteral("乙\n改"));
+    QCOMPARE(entries(itemList(w)), (QStringList{"新", "甲", "乙 改", "丙"}));
+    QCOMPARE(itemList(w)->currentRow(), 2);
+    QCOMPARE(previewEdit(w)->toPlainText(), QStringLiteral("乙\n改"));
 
     // A category renamed and one added; the file is watched after every
     // replacement, so later edits are seen too.
@@ -492,13 +497,13 @@ void TestMainWindow::outsideEditsAreShown()
                                                    "showTxt=\"True\"\r\n"));
     QTRY_COMPARE(captions(w), (QStringList{"常用", "售后", "新类"}));
     QCOMPARE(w.state().categoryCount, 3);
-    QVERIFY(!w.categoryTabs->at(3)->isHidden());
+    QVERIFY(!tab(w, 3)->isHidden());
     QCOMPARE(w.state().currentCategory, 1);
 
     // The selected snippet removed: the row stays, showing the next one.
     edit(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"新\"\r\n2=\"甲\"\r\n3=\"丙\"\r\n"));
-    QTRY_COMPARE(entries(w.itemList), (QStringList{"新", "甲", "丙"}));
-    QCOMPARE(w.itemList->currentRow(), 2);
+    QTRY_COMPARE(entries(itemList(w)), (QStringList{"新", "甲", "丙"}));
+    QCOMPARE(itemList(w)->currentRow(), 2);
     QCOMPARE(w.items().previewText(), QStringLiteral("丙"));
 
     // The current category gone: the last one left is shown.
@@ -506,7 +511,7 @@ void TestMainWindow::outsideEditsAreShown()
     edit(QStringLiteral("set.ini"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
     QTRY_COMPARE(captions(w), QStringList{"常用"});
     QCOMPARE(w.state().currentCategory, 1);
-    QCOMPARE(entries(w.itemList), (QStringList{"新", "甲", "丙"}));
+    QCOMPARE(entries(itemList(w)), (QStringList{"新", "甲", "丙"}));
 }
 
 void TestMainWindow::unreadableFileIsSaidAndKept_data()
@@ -524,19 +529,19 @@ void TestMainWindow::unreadableFileIsSaidAndKept()
     QVERIFY(QDir(f.dir.path()).mkdir(file)); // a folder where the file should be
     f.form->load();
     MainWindow &w = *f.form;
-    QVERIFY(!w.writeErrorBar->isHidden());
-    QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
-    QCOMPARE(w.itemList->y(), w.writeErrorBar->geometry().bottom() + 1);
+    QVERIFY(!statusLine(w)->isHidden());
+    QVERIFY2(statusLine(w)->text().contains(file), qPrintable(statusLine(w)->text()));
+    QCOMPARE(itemList(w)->y(), statusLine(w)->geometry().bottom() + 1);
 
     // A snippet added, then the window closed: nothing is written over the
     // file that could not be read, and the line stays.
-    w.pending().snippetCommand = QStringLiteral("add");
+    w.pending().snippetCommand = dialogs::SnippetCommand::Add;
     w.setPreviewText(QStringLiteral("新的"));
     w.pendingCommands().applySnippetCommand();
     w.close();
     QVERIFY(QFileInfo(f.path(file)).isDir());
-    QVERIFY(!w.writeErrorBar->isHidden());
-    QVERIFY2(w.writeErrorBar->text().contains(file), qPrintable(w.writeErrorBar->text()));
+    QVERIFY(!statusLine(w)->isHidden());
+    QVERIFY2(statusLine(w)->text().contains(file), qPrintable(statusLine(w)->text()));
 }
 
 void TestMainWindow::badCategoryCountShowsNamedCategories_data()
@@ -557,12 +562,11 @@ void TestMainWindow::badCategoryCountShowsNamedCategories()
     MainWindow &w = *f.form;
     QCOMPARE(captions(w), (QStringList{"常用", "发货"}));
     QCOMPARE(w.state().categoryCount, 2);
-    QCOMPARE(entries(w.itemList), QStringList{"甲"});
-    QVERIFY(!w.writeErrorBar->isHidden());
-    QVERIFY2(w.writeErrorBar->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)),
-             qPrintable(w.writeErrorBar->text()));
+    QCOMPARE(entries(itemList(w)), QStringList{"甲"});
+    QVERIFY(!statusLine(w)->isHidden());
+    QVERIFY2(statusLine(w)->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)), qPrintable(statusLine(w)->text()));
     w.tabs().click(2);
-    QCOMPARE(entries(w.itemList), QStringList{"乙"});
+    QCOMPARE(entries(itemList(w)), QStringList{"乙"});
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -141,8 +141,10 @@ void TestMenuLogic::libraryItemsFollowPreviewItem()
     QList<int> order;
     for (const MenuMember &m : menuOrder())
         order << (m.isBar ? -1 - m.index : m.index);
-    QCOMPARE(order, (QList<int>{0, 1, 2, kRestoreItem, kExportItem, kImportItem, -1, 3,  4,  -2, 5,
-                                6, 7, 8, -3,           9,           10,          -4, 11, 12, 13, 14}));
+    const int restore = menuItemIndex(MenuItem::RestoreBackup), exportItem = menuItemIndex(MenuItem::ExportLibrary),
+              import = menuItemIndex(MenuItem::ImportLibrary);
+    QCOMPARE(order, (QList<int>{0, 1, 2, restore, exportItem, import, -1, 3,  4,  -2, 5,
+                                6, 7, 8, -3,      9,          10,     -4, 11, 12, 13, 14}));
     QCOMPARE(kMenuMembers, kMenuItems + kMenuBars);
 }
 

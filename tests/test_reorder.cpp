@@ -4,13 +4,14 @@
 #include "commandmenu.h"
 #include "commands.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
 #include "filesizelimit.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
+#include "pendingcommands.h"
 #include "picturebox.h"
 #include "profilefile.h"
+#include "reorder.h"
 #include "sendhandlers.h"
 #include "snippets.h"
 #include "tabbar.h"
@@ -29,8 +30,7 @@
 #include <QTimer>
 
 using namespace mainwin;
-using formtest::captions;
-using formtest::entries;
+using namespace formtest;
 using testutil::readBytes;
 
 namespace {
@@ -45,10 +45,7 @@ const QStringList kHeaders = {"1", "3", "2", "4"};
 // set.ini with the count, names h1.. and the preview flag.
 QString settings(const QStringList &names, int count, bool preview = false)
 {
-    QString text = QStringLiteral("[kj]\r\nsun=\"%1\"\r\n").arg(count);
-    for (int i = 0; i < names.size(); ++i)
-        text += QStringLiteral("h%1=\"%2\"\r\n").arg(i + 1).arg(names[i]);
-    return text + QStringLiteral("showTxt=\"%1\"\r\n").arg(preview ? QStringLiteral("True") : QStringLiteral("False"));
+    return settingsText(names, count, preview);
 }
 
 // kj.ini: four sections in a fixed file order; headers names them (an empty
@@ -69,37 +66,32 @@ QString library(const QString &dir, const QStringList &headers = kHeaders, const
     return text;
 }
 
-// The bytes of a data file holding text.
-QByteArray gbk(const QString &text)
-{
-    return store::encodeGbk(text);
-}
-
-// Numbers of the category tabs that have the selected look.
-QList<int> selectedTabs(MainWindow &w)
-{
-    QList<int> out;
-    for (int n = 1; n < w.categoryTabs->count(); ++n)
-        if (w.categoryTabs->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
-            out << n;
-    return out;
-}
-
 // Whether all four reorder buttons are hidden.
 bool modeButtonsHidden(MainWindow &w)
 {
-    return w.upButton->isHidden() && w.downButton->isHidden() && w.deleteButton->isHidden() &&
-           w.leaveButton->isHidden();
+    return upButton(w)->isHidden() && downButton(w)->isHidden() && deleteButton(w)->isHidden() &&
+           leaveButton(w)->isHidden();
 }
 
 // What the dialogs shown through the window's runner said.
 struct DialogLog {
-    QStringList kinds; // class names, in order of opening
-    QString text;      // Form4's Label1 or the message box's text
-    QString tag;       // Form4's Label1 tag
-    QString title;     // the message box's caption
+    QStringList kinds;                 // class names, in order of opening
+    QString text;                      // Form4's Label1 or the message box's text
+    dialogs::DeleteTarget target = {}; // what Form4 deletes
+    QString title;                     // the message box's caption
     QList<QMessageBox::StandardButton> buttons;
 };
+
+// The rows of a snippet move: the button or item, the entry moved, where it
+// ends, category 1's stored values after it and the preview.
+void snippetMoveColumns()
+{
+    QTest::addColumn<bool>("up");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QStringList>("first");
+    QTest::addColumn<QString>("preview");
+}
 
 } // namespace
 
@@ -115,14 +107,16 @@ private slots:
     void movesAtTheEndsChangeNothing();
     void menuMovesCategory_data();
     void menuMovesCategory();
-    void snippetMove_data();
-    void snippetMove();
+    void snippetMoveFromMenu_data();
+    void snippetMoveFromMenu();
+    void snippetMoveInMode_data();
+    void snippetMoveInMode();
     void leavingCategoryMode_data();
     void leavingCategoryMode();
     void wayOutOfEachMode_data();
     void wayOutOfEachMode();
-    void deleteInModes_data();
-    void deleteInModes();
+    void deleteSnippetInMode();
+    void deleteCategoryInMode();
     void deletingEveryCategoryThenDeleteOpensNothing();
     void categoryChangeWithUnwritableLibraryChangesNothing_data();
     void categoryChangeWithUnwritableLibraryChangesNothing();
@@ -140,6 +134,9 @@ private:
     // picture pic.png; dialogs are answered by answer().
     bool open(const QString &set, const QByteArray &kj = QByteArray());
     int answer(QDialog &dialog);
+    // Both files, the list, the selection and the preview after a snippet
+    // move of the current table row (columns "to", "first", "preview").
+    void checkSnippetMoved(const QByteArray &set);
     QString kjPath() const { return f->path(QStringLiteral("kj.ini")); }
     QString setPath() const { return f->path(QStringLiteral("set.ini")); }
 
@@ -177,7 +174,7 @@ int TestReorder::answer(QDialog &dialog)
     log.kinds << QString::fromLatin1(dialog.metaObject()->className());
     if (auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog)) {
         log.text = confirm->Label1->text();
-        log.tag = confirm->label1Tag();
+        log.target = confirm->target();
         confirm->show();
         QTest::mouseClick(confirm->zqButtons_H1, Qt::LeftButton);
     } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
@@ -194,18 +191,18 @@ void TestReorder::enteringCategoryModeListsNames()
 {
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
-    w->commands().choose(8);
-    QVERIFY(!w->categoryOrderList->isHidden());
-    QVERIFY(!w->upButton->isHidden() && !w->leaveButton->isHidden());
-    QCOMPARE(entries(w->categoryOrderList), kNames);
-    QCOMPARE(w->categoryOrderList->currentRow(), 1);
+    w->commands().choose(MenuItem::ReorderCategories);
+    QVERIFY(!categoryOrderList(*w)->isHidden());
+    QVERIFY(!upButton(*w)->isHidden() && !leaveButton(*w)->isHidden());
+    QCOMPARE(entries(categoryOrderList(*w)), kNames);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), 1);
     QCOMPARE(w->state().currentCategory, 2);
     QCOMPARE(selectedTabs(*w), QList<int>{2});
     // Laid exactly over the item list, with the preview out of the way.
-    QCOMPARE(w->categoryOrderList->geometry().topLeft(), w->itemList->geometry().topLeft());
-    QCOMPARE(w->categoryOrderList->width(), w->itemList->width());
-    QVERIFY(w->previewEdit->isHidden());
-    QVERIFY(w->previewPictureBox->isHidden());
+    QCOMPARE(categoryOrderList(*w)->geometry().topLeft(), itemList(*w)->geometry().topLeft());
+    QCOMPARE(categoryOrderList(*w)->width(), itemList(*w)->width());
+    QVERIFY(previewEdit(*w)->isHidden());
+    QVERIFY(previewPicture(*w)->isHidden());
 }
 
 void TestReorder::categoryMove_data()
@@ -237,26 +234,26 @@ void TestReorder::categoryMove()
     QFETCH(QStringList, names);
     QFETCH(QStringList, shown);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(8);
-    w->categoryOrderList->setCurrentRow(from);
-    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+    w->commands().choose(MenuItem::ReorderCategories);
+    categoryOrderList(*w)->setCurrentRow(from);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
 
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers)));
     COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, 5)));
     QCOMPARE(captions(*w), names);
     // The moved category stays selected, current under its new number.
-    QCOMPARE(entries(w->categoryOrderList), names);
-    QCOMPARE(w->categoryOrderList->currentRow(), to);
+    QCOMPARE(entries(categoryOrderList(*w)), names);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), to);
     QCOMPARE(w->state().currentCategory, to + 1);
     QCOMPARE(selectedTabs(*w), QList<int>{to + 1});
-    QVERIFY(!w->categoryOrderList->isHidden());
-    QVERIFY(!w->upButton->isHidden());
+    QVERIFY(!categoryOrderList(*w)->isHidden());
+    QVERIFY(!upButton(*w)->isHidden());
     // Leaving shows the moved category with its own snippets.
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
     QCOMPARE(w->state().currentCategory, to + 1);
-    QCOMPARE(w->itemList->count(), shown.size());
+    QCOMPARE(itemList(*w)->count(), shown.size());
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY2(w->itemList->item(i)->text().startsWith(shown[i]), qPrintable(w->itemList->item(i)->text()));
+        QVERIFY2(itemList(*w)->item(i)->text().startsWith(shown[i]), qPrintable(itemList(*w)->item(i)->text()));
 }
 
 void TestReorder::movesAtTheEndsChangeNothing_data()
@@ -276,12 +273,12 @@ void TestReorder::movesAtTheEndsChangeNothing()
     QFETCH(bool, up);
     QFETCH(int, row);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(categories ? 8 : 14);
-    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
+    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
+    QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
     list->setCurrentRow(row);
     const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
     const QStringList before = entries(list);
-    QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
     COMPARE_BYTES(readBytes(kjPath()), kj);
     COMPARE_BYTES(readBytes(setPath()), set);
     QCOMPARE(entries(list), before);
@@ -291,36 +288,37 @@ void TestReorder::movesAtTheEndsChangeNothing()
 
 void TestReorder::menuMovesCategory_data()
 {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<MenuItem>("item");
     QTest::addColumn<int>("tab");
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     QTest::addColumn<int>("current");
     const QByteArray plain("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n[2]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
     const QByteArray moved("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n[3]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
-    QTest::newRow("left from tab 3") << 3 << 3 << plain << moved << 2;
-    QTest::newRow("right from tab 2") << 4 << 2 << plain << moved << 3;
-    QTest::newRow("header with blanks kept") << 3 << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
-                                             << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
+    QTest::newRow("left from tab 3") << MenuItem::MoveCategoryLeft << 3 << plain << moved << 2;
+    QTest::newRow("right from tab 2") << MenuItem::MoveCategoryRight << 2 << plain << moved << 3;
+    QTest::newRow("header with blanks kept")
+        << MenuItem::MoveCategoryLeft << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
+        << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
 }
 
 void TestReorder::menuMovesCategory()
 {
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QFETCH(int, tab);
     QFETCH(QByteArray, before);
     QFETCH(QByteArray, after);
     QFETCH(int, current);
     QVERIFY(open(settings(kNames, 5), before));
-    const int other = item == 3 ? tab - 1 : tab + 1;
+    const int other = item == MenuItem::MoveCategoryLeft ? tab - 1 : tab + 1;
     const int a = qMin(tab, other), b = a + 1;
     const int leftOfA = w->tabs().tabLeft(a);
-    QTest::mouseClick(w->categoryTabs->at(tab), Qt::RightButton);
+    QTest::mouseClick(formtest::tab(*w, tab), Qt::RightButton);
     QCOMPARE(w->state().menuTab, tab);
     QCOMPARE(w->state().currentCategory, tab);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
-    const QStringList listed = entries(w->itemList);
+    QVERIFY(!menuItem(*w, item)->isHidden());
+    const QStringList listed = entries(itemList(*w));
 
     w->commands().choose(item);
     COMPARE_BYTES(readBytes(kjPath()), after);
@@ -336,61 +334,77 @@ void TestReorder::menuMovesCategory()
     QCOMPARE(w->tabs().tabLeft(a), leftOfA);
     QCOMPARE(w->tabs().tabLeft(b), leftOfA + w->tabs().tabWidth(a) + 5);
     // The list keeps the same snippets, which now belong to the new number.
-    QCOMPARE(entries(w->itemList), listed);
+    QCOMPARE(entries(itemList(*w)), listed);
     QVERIFY(!w->menu().isOpen());
 }
 
-void TestReorder::snippetMove_data()
+void TestReorder::snippetMoveFromMenu_data()
 {
-    QTest::addColumn<bool>("inMode");
-    QTest::addColumn<bool>("up");
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QStringList>("first");
-    QTest::addColumn<QString>("preview");
+    snippetMoveColumns();
     const QStringList top = {"第一行[fh]第二行", "亲，在的", "好的"};
-    const QStringList bottom = {"亲，在的", "好的", "第一行[fh]第二行"};
-    const QString twoLines = QStringLiteral("第一行\r\n第二行");
-    QTest::newRow("menu up") << false << true << 1 << 0 << top << twoLines;
-    QTest::newRow("menu down") << false << false << 0 << 1 << top << QStringLiteral("亲，在的");
-    QTest::newRow("mode up") << true << true << 1 << 0 << top << twoLines;
-    QTest::newRow("mode down") << true << false << 1 << 2 << bottom << twoLines;
+    // clang-format off
+    QTest::newRow("up") << true << 1 << 0 << top << QStringLiteral("第一行\r\n第二行");
+    QTest::newRow("down") << false << 0 << 1 << top << QStringLiteral("亲，在的");
+    // clang-format on
 }
 
-void TestReorder::snippetMove()
+void TestReorder::snippetMoveFromMenu()
 {
-    QFETCH(bool, inMode);
     QFETCH(bool, up);
     QFETCH(int, from);
+    QVERIFY(open(settings(kNames, 5, true)));
+    const QByteArray set = readBytes(setPath());
+    itemList(*w)->setCurrentRow(from);
+    w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Off);
+    QVERIFY(upButton(*w)->isHidden());
+    checkSnippetMoved(set);
+}
+
+void TestReorder::snippetMoveInMode_data()
+{
+    snippetMoveColumns();
+    const QString twoLines = QStringLiteral("第一行\r\n第二行");
+    // clang-format off
+    QTest::newRow("up") << true << 1 << 0 << QStringList{"第一行[fh]第二行", "亲，在的", "好的"} << twoLines;
+    QTest::newRow("down") << false << 1 << 2 << QStringList{"亲，在的", "好的", "第一行[fh]第二行"} << twoLines;
+    // clang-format on
+}
+
+void TestReorder::snippetMoveInMode()
+{
+    QFETCH(bool, up);
+    QFETCH(int, from);
+    QVERIFY(open(settings(kNames, 5, true)));
+    const QByteArray set = readBytes(setPath());
+    w->commands().choose(MenuItem::ReorderSnippets);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
+    QVERIFY(!upButton(*w)->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
+    // Selecting an entry in the mode leaves the preview as it was.
+    const QString shown = w->items().previewText();
+    itemList(*w)->setCurrentRow(from);
+    QCOMPARE(w->items().previewText(), shown);
+    QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
+    QVERIFY(!upButton(*w)->isHidden());
+    checkSnippetMoved(set);
+}
+
+void TestReorder::checkSnippetMoved(const QByteArray &set)
+{
     QFETCH(int, to);
     QFETCH(QStringList, first);
     QFETCH(QString, preview);
-    QVERIFY(open(settings(kNames, 5, true)));
-    const QByteArray set = readBytes(setPath());
-    if (inMode) {
-        w->commands().choose(14);
-        QVERIFY(!w->upButton->isHidden());
-        QVERIFY(w->categoryOrderList->isHidden());
-        // Selecting an entry in the mode leaves the preview as it was.
-        const QString shown = w->items().previewText();
-        w->itemList->setCurrentRow(from);
-        QCOMPARE(w->items().previewText(), shown);
-        QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
-        QVERIFY(!w->upButton->isHidden());
-    } else {
-        w->itemList->setCurrentRow(from);
-        w->commands().choose(up ? 9 : 10);
-        QVERIFY(w->upButton->isHidden());
-    }
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, first)));
     COMPARE_BYTES(readBytes(setPath()), set);
     QStringList listed;
     for (const QString &value : first)
         listed << QString(value).replace(QStringLiteral("[fh]"), QStringLiteral(" "));
-    QCOMPARE(entries(w->itemList), listed);
-    QCOMPARE(w->itemList->currentRow(), to);
+    QCOMPARE(entries(itemList(*w)), listed);
+    QCOMPARE(itemList(*w)->currentRow(), to);
     QCOMPARE(w->items().previewText(), preview);
-    QCOMPARE(w->previewEdit->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QCOMPARE(previewEdit(*w)->toPlainText(), QString(preview).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 
 void TestReorder::leavingCategoryMode_data()
@@ -404,150 +418,138 @@ void TestReorder::leavingCategoryMode()
 {
     QFETCH(bool, preview);
     QVERIFY(open(settings(kNames, 5, preview)));
-    w->commands().choose(8);
-    w->categoryOrderList->setCurrentRow(3);
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
+    w->commands().choose(MenuItem::ReorderCategories);
+    categoryOrderList(*w)->setCurrentRow(3);
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
 
-    QVERIFY(w->categoryOrderList->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QVERIFY(modeButtonsHidden(*w));
     QCOMPARE(w->state().currentCategory, 4);
     QCOMPARE(selectedTabs(*w), QList<int>{4});
-    QCOMPARE(w->itemList->count(), 2);
-    QCOMPARE(w->itemList->item(1)->text(), QStringLiteral("物流二"));
-    QCOMPARE(w->itemList->currentRow(), 0);
+    QCOMPARE(itemList(*w)->count(), 2);
+    QCOMPARE(itemList(*w)->item(1)->text(), QStringLiteral("物流二"));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     QCOMPARE(w->items().previewText(), QStringLiteral("`图`：%1/pic.png").arg(f->dir.path()));
-    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
+    QCOMPARE(w->items().listArea().width, w->clientWidth() - 50);
     // Its first snippet is a picture: the picture preview, not the text box.
-    QCOMPARE(w->previewPictureBox->isHidden(), !preview);
-    QVERIFY(w->previewEdit->isHidden());
+    QCOMPARE(previewPicture(*w)->isHidden(), !preview);
+    QVERIFY(previewEdit(*w)->isHidden());
     if (preview) {
-        QCOMPARE(w->previewPictureBox->image().size(), QSize(40, 30));
-        QCOMPARE(w->items().previewRect.top, w->items().listRect.top + w->items().listRect.height);
+        QCOMPARE(previewPicture(*w)->image().size(), QSize(40, 30));
+        QCOMPARE(w->items().previewArea().top, w->items().listArea().top + w->items().listArea().height);
     } else {
-        QCOMPARE(w->items().listRect.height, w->clientHeight() - w->items().listRect.top);
+        QCOMPARE(w->items().listArea().height, w->clientHeight() - w->items().listArea().top);
     }
 }
 
 void TestReorder::wayOutOfEachMode_data()
 {
-    QTest::addColumn<int>("item");
-    QTest::newRow("categories") << 8;
-    QTest::newRow("snippets") << 14;
+    QTest::addColumn<MenuItem>("item");
+    QTest::newRow("categories") << MenuItem::ReorderCategories;
+    QTest::newRow("snippets") << MenuItem::ReorderSnippets;
 }
 
 void TestReorder::wayOutOfEachMode()
 {
     // While a mode is on, the Help tab's menu offers the item that entered it
     // as the way out, and choosing it leaves the mode as "→" does.
-    QFETCH(int, item);
+    QFETCH(MenuItem, item);
     QVERIFY(open(settings(kNames, 5, true)));
     w->tabs().click(2);
     w->commands().choose(item);
-    QVERIFY(!w->upButton->isHidden());
-    w->itemList->setCurrentRow(1);
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
+    QVERIFY(!upButton(*w)->isHidden());
+    itemList(*w)->setCurrentRow(1);
+    QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(item)->isHidden());
+    QVERIFY(!menuItem(*w, item)->isHidden());
     w->commands().choose(item);
 
     QVERIFY(modeButtonsHidden(*w));
-    QVERIFY(w->categoryOrderList->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QCOMPARE(w->state().currentCategory, 2);
-    QCOMPARE(entries(w->itemList), (QStringList{"发货一", "发货二"}));
-    QCOMPARE(w->itemList->currentRow(), 0);
-    QCOMPARE(w->items().listRect.width, w->clientWidth() - 50);
-    QVERIFY(!w->previewEdit->isHidden());
+    QCOMPARE(entries(itemList(*w)), (QStringList{"发货一", "发货二"}));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
+    QCOMPARE(w->items().listArea().width, w->clientWidth() - 50);
+    QVERIFY(!previewEdit(*w)->isHidden());
     QVERIFY(!w->menu().isOpen());
 }
 
-void TestReorder::deleteInModes_data()
+void TestReorder::deleteSnippetInMode()
 {
-    QTest::addColumn<bool>("categories");
-    QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("caption");
-    QTest::addColumn<QString>("tag");
-    QTest::addColumn<QStringList>("headers");
-    QTest::addColumn<QStringList>("first");
-    QTest::addColumn<QStringList>("names");
-    QTest::addColumn<int>("count");
-    QTest::addColumn<QStringList>("listed");
-    QTest::addColumn<int>("rowAfter");
-    QTest::newRow("snippet") << false << 1 << QStringLiteral("点“确定”将删除快捷发送内容") << "1" << kHeaders
-                             << QStringList{"亲，在的", "好的", ""} << kNames << 5 << QStringList{"亲，在的", "好的"}
-                             << 0;
-    // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
-    const QStringList left = {"常用", "发货", "物流", "投诉"};
-    QTest::newRow("category") << true << 2 << QStringLiteral("点“确定”将删除选中的分类及下属的发送信息") << "2"
-                              << QStringList{"1", "", "2", "3"} << kFirst << (left + QStringList{"投诉"}) << 4 << left
-                              << 1;
-}
-
-void TestReorder::deleteInModes()
-{
-    QFETCH(bool, categories);
-    QFETCH(int, row);
-    QFETCH(QString, caption);
-    QFETCH(QString, tag);
-    QFETCH(QStringList, headers);
-    QFETCH(QStringList, first);
-    QFETCH(QStringList, names);
-    QFETCH(int, count);
-    QFETCH(QStringList, listed);
-    QFETCH(int, rowAfter);
     QVERIFY(open(settings(kNames, 5)));
-    w->commands().choose(categories ? 8 : 14);
-    QListWidget *list = categories ? w->categoryOrderList : w->itemList;
-    list->setCurrentRow(row);
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    w->commands().choose(MenuItem::ReorderSnippets);
+    itemList(*w)->setCurrentRow(1);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
-    QCOMPARE(log.text, caption);
-    QCOMPARE(log.tag, tag);
-    QTimer *timer = categories ? w->pendingCommands().categoryDeletionTimer : w->pendingCommands().snippetDeletionTimer;
-    QVERIFY(timer->isActive());
-    if (categories)
-        w->pendingCommands().deleteSelectedCategory();
-    else
-        w->pendingCommands().deleteSelectedSnippet();
+    QCOMPARE(log.text, QStringLiteral("点“确定”将删除快捷发送内容"));
+    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedSnippet);
+    QVERIFY(w->pendingCommands().snippetDeletionTimer->isActive());
+    w->pendingCommands().deleteSelectedSnippet();
 
-    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), headers, first)));
-    COMPARE_BYTES(readBytes(setPath()), gbk(settings(names, count)));
-    QCOMPARE(entries(list), listed);
-    QCOMPARE(list->currentRow(), rowAfter);
+    // The later snippet moves up a key; the last key is left empty.
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, {"亲，在的", "好的", ""})));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(kNames, 5)));
+    QCOMPARE(entries(itemList(*w)), (QStringList{"亲，在的", "好的"}));
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     // The mode stays on.
-    QVERIFY(!w->upButton->isHidden());
-    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
-    if (categories) {
-        QCOMPARE(captions(*w), listed);
-        QCOMPARE(w->state().currentCategory, rowAfter + 1);
-        QCOMPARE(selectedTabs(*w), QList<int>{rowAfter + 1});
-    }
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
+    QVERIFY(!upButton(*w)->isHidden());
+    QVERIFY(categoryOrderList(*w)->isHidden());
+}
+
+void TestReorder::deleteCategoryInMode()
+{
+    QVERIFY(open(settings(kNames, 5)));
+    w->commands().choose(MenuItem::ReorderCategories);
+    categoryOrderList(*w)->setCurrentRow(2);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
+
+    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.text, QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedCategory);
+    QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
+    w->pendingCommands().deleteSelectedCategory();
+
+    // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
+    const QStringList left = {"常用", "发货", "物流", "投诉"};
+    COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), {"1", "", "2", "3"})));
+    COMPARE_BYTES(readBytes(setPath()), gbk(settings(left + QStringList{"投诉"}, 4)));
+    QCOMPARE(entries(categoryOrderList(*w)), left);
+    QCOMPARE(categoryOrderList(*w)->currentRow(), 1);
+    QCOMPARE(captions(*w), left);
+    QCOMPARE(w->state().currentCategory, 2);
+    QCOMPARE(selectedTabs(*w), QList<int>{2});
+    // The mode stays on.
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Categories);
+    QVERIFY(!upButton(*w)->isHidden());
+    QVERIFY(!categoryOrderList(*w)->isHidden());
 }
 
 void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
 {
     QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
-    w->commands().choose(8);
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    w->commands().choose(MenuItem::ReorderCategories);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
     w->pendingCommands().deleteSelectedCategory();
     QVERIFY(readBytes(kjPath()).trimmed().isEmpty());
     COMPARE_BYTES(readBytes(setPath()), gbk(settings({"常用"}, 0)));
-    QCOMPARE(w->categoryOrderList->count(), 0);
-    QVERIFY(!w->categoryOrderList->isHidden());
+    QCOMPARE(categoryOrderList(*w)->count(), 0);
+    QVERIFY(!categoryOrderList(*w)->isHidden());
 
     // With the list empty, "删除" asks nothing.
     const QByteArray set = readBytes(setPath());
-    QTest::mouseClick(w->deleteButton, Qt::LeftButton);
+    QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
     QVERIFY(!w->pendingCommands().categoryDeletionTimer->isActive());
     COMPARE_BYTES(readBytes(setPath()), set);
 
     // Leaving keeps category 1 as the current number, with nothing to list.
-    QTest::mouseClick(w->leaveButton, Qt::LeftButton);
-    QVERIFY(w->categoryOrderList->isHidden());
+    QTest::mouseClick(leaveButton(*w), Qt::LeftButton);
+    QVERIFY(categoryOrderList(*w)->isHidden());
     QCOMPARE(w->state().currentCategory, 1);
-    QCOMPARE(w->itemList->count(), 0);
+    QCOMPARE(itemList(*w)->count(), 0);
 }
 
 void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing_data()
@@ -573,26 +575,26 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
     QVERIFY(QFile::remove(kjPath()));
     QVERIFY(QDir().mkpath(kjPath()));
     if (command == QLatin1String("left") || command == QLatin1String("right")) {
-        QTest::mouseClick(w->categoryTabs->at(at), Qt::RightButton);
-        w->commands().choose(command == QLatin1String("left") ? 3 : 4);
+        QTest::mouseClick(tab(*w, at), Qt::RightButton);
+        w->commands().choose(command == QLatin1String("left") ? MenuItem::MoveCategoryLeft
+                                                              : MenuItem::MoveCategoryRight);
     } else {
-        w->commands().choose(8);
-        w->categoryOrderList->setCurrentRow(at);
-        QPushButton *button = command == QLatin1String("up")     ? w->upButton
-                              : command == QLatin1String("down") ? w->downButton
-                                                                 : w->deleteButton;
+        w->commands().choose(MenuItem::ReorderCategories);
+        categoryOrderList(*w)->setCurrentRow(at);
+        QPushButton *button = command == QLatin1String("up")     ? upButton(*w)
+                              : command == QLatin1String("down") ? downButton(*w)
+                                                                 : deleteButton(*w);
         QTest::mouseClick(button, Qt::LeftButton);
         if (command == QLatin1String("delete"))
             w->pendingCommands().deleteSelectedCategory();
-        QCOMPARE(entries(w->categoryOrderList), kNames);
+        QCOMPARE(entries(categoryOrderList(*w)), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
     // The backup that comes first can't read kj.ini, so nothing is written.
     COMPARE_BYTES(readBytes(setPath()), set);
-    QVERIFY(!w->writeErrorBar->isHidden());
-    QVERIFY2(w->writeErrorBar->text().contains(QStringLiteral("备份失败")) &&
-                 w->writeErrorBar->text().contains(kjPath()),
-             qPrintable(w->writeErrorBar->text()));
+    QVERIFY(!statusLine(*w)->isHidden());
+    QVERIFY2(statusLine(*w)->text().contains(QStringLiteral("备份失败")) && statusLine(*w)->text().contains(kjPath()),
+             qPrintable(statusLine(*w)->text()));
     QVERIFY(QFileInfo(kjPath()).isDir());
     QCOMPARE(captions(*w), kNames);
 }
@@ -615,22 +617,22 @@ void TestReorder::previewToggle()
     QVERIFY(open(settings(kNames, 5, shown)));
     const QByteArray set = readBytes(setPath());
     if (categories)
-        w->commands().choose(8);
-    w->commands().choose(2);
+        w->commands().choose(MenuItem::ReorderCategories);
+    w->commands().choose(MenuItem::TogglePreview);
 
-    QCOMPARE(w->state().previewShown, expected);
-    QCOMPARE(w->previewEdit->isHidden(), !expected || categories);
-    QVERIFY(w->previewPictureBox->isHidden());
-    QCOMPARE(w->categoryOrderList->isHidden(), !categories);
+    QCOMPARE(w->items().previewShown(), expected);
+    QCOMPARE(previewEdit(*w)->isHidden(), !expected || categories);
+    QVERIFY(previewPicture(*w)->isHidden());
+    QCOMPARE(categoryOrderList(*w)->isHidden(), !categories);
     const ItemView &v = w->items();
     if (!categories && expected)
-        QCOMPARE(v.previewRect.top, v.listRect.top + v.listRect.height);
+        QCOMPARE(v.previewArea().top, v.listArea().top + v.listArea().height);
     if (!categories && !expected)
-        QCOMPARE(v.listRect.height, w->clientHeight() - v.listRect.top);
+        QCOMPARE(v.listArea().height, w->clientHeight() - v.listArea().top);
     COMPARE_BYTES(readBytes(setPath()), set); // saved only on close
     // The check mark follows at the next opening.
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
-    QCOMPARE(w->menu().menuItems->at(2)->caption(),
+    QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
+    QCOMPARE(menuItem(*w, MenuItem::TogglePreview)->caption(),
              expected ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
@@ -651,14 +653,14 @@ void TestReorder::addCategoryAtLimit()
         names << QStringLiteral("分类%1").arg(i);
     QVERIFY(open(settings(names, count)));
     const QByteArray set = readBytes(setPath());
-    w->commands().choose(5);
+    w->commands().choose(MenuItem::AddCategory);
 
     QCOMPARE(log.kinds, QStringList{dialog});
     if (count == 255) {
         QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
         QCOMPARE(log.title, QStringLiteral("Velmora"));
         QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(w->pending().categoryCommand, QString());
+        QCOMPARE(w->pending().categoryCommand, dialogs::CategoryCommand::None);
     }
     QVERIFY(!w->pendingCommands().categoryCommandTimer->isActive());
     QCOMPARE(w->state().categoryCount, count);
@@ -676,21 +678,21 @@ void TestReorder::resizeEndsMode()
 {
     QFETCH(bool, categories);
     QVERIFY(open(settings(kNames, 5, true)));
-    w->commands().choose(categories ? 8 : 14);
+    w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
     if (categories)
-        w->categoryOrderList->setCurrentRow(3);
+        categoryOrderList(*w)->setCurrentRow(3);
     w->setOuterSize(w->outerWidth() + 600, w->outerHeight() + 600);
     QTRY_VERIFY(modeButtonsHidden(*w));
 
-    QVERIFY(w->categoryOrderList->isHidden());
-    QCOMPARE(w->items().listRect.width, listWidths(w->clientWidth()).listWidth);
+    QVERIFY(categoryOrderList(*w)->isHidden());
+    QCOMPARE(w->items().listArea().width, listWidths(w->clientWidth()).listWidth);
     QCOMPARE(w->state().currentCategory, categories ? 4 : 1);
     QCOMPARE(selectedTabs(*w), QList<int>{categories ? 4 : 1});
-    QCOMPARE(w->itemList->count(), categories ? 2 : 3);
-    QCOMPARE(w->itemList->currentRow(), 0);
+    QCOMPARE(itemList(*w)->count(), categories ? 2 : 3);
+    QCOMPARE(itemList(*w)->currentRow(), 0);
     // The preview comes back: category 4 starts with a picture.
-    QCOMPARE(w->previewPictureBox->isHidden(), !categories);
-    QCOMPARE(w->previewEdit->isHidden(), categories);
+    QCOMPARE(previewPicture(*w)->isHidden(), !categories);
+    QCOMPARE(previewEdit(*w)->isHidden(), categories);
 }
 
 void TestReorder::failedSnippetMoveShowsTheFile_data()
@@ -713,32 +715,32 @@ void TestReorder::failedSnippetMoveShowsTheFile()
         gbk(library(QStringLiteral("/x")) + QStringLiteral("[9]\r\n1=\"%1\"\r\n").arg(QString(20000, 'x')));
     QVERIFY(open(settings(kNames, 5, true), kj));
     if (inMode)
-        w->commands().choose(14);
-    w->itemList->setCurrentRow(from);
+        w->commands().choose(MenuItem::ReorderSnippets);
+    itemList(*w)->setCurrentRow(from);
     {
         const FileSizeLimit limit(4096);
         if (inMode)
-            QTest::mouseClick(up ? w->upButton : w->downButton, Qt::LeftButton);
+            QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
         else
-            w->commands().choose(up ? 9 : 10);
+            w->commands().choose(up ? MenuItem::MoveSnippetUp : MenuItem::MoveSnippetDown);
     }
     COMPARE_BYTES(readBytes(kjPath()), kj);
-    QVERIFY(!w->writeErrorBar->isHidden());
-    QVERIFY(w->writeErrorBar->text().startsWith(QStringLiteral("保存失败")));
+    QVERIFY(!statusLine(*w)->isHidden());
+    QVERIFY(statusLine(*w)->text().startsWith(QStringLiteral("保存失败")));
 
     // The list, the selected entry, the preview and what a click copies are
     // what the file holds.
-    QTRY_COMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
+    QTRY_COMPARE(entries(itemList(*w)), (QStringList{"亲，在的", "第一行 第二行", "好的"}));
     if (inMode)
-        w->commands().choose(14); // leave the mode: the preview follows the selection again
-    const int row = w->itemList->currentRow();
+        w->commands().choose(MenuItem::ReorderSnippets); // leave the mode: the preview follows the selection again
+    const int row = itemList(*w)->currentRow();
     QVERIFY(row >= 0);
     const QString stored = store::toMemoryForm(kFirst[row]);
     QTRY_COMPARE(w->items().previewText(), stored);
     QGuiApplication::clipboard()->clear();
     w->sending().copyPreview();
     QCOMPARE(QGuiApplication::clipboard()->text(), stored);
-    QVERIFY(!w->writeErrorBar->isHidden());
+    QVERIFY(!statusLine(*w)->isHidden());
 }
 
 QTEST_MAIN(TestReorder)

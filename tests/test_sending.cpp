@@ -9,6 +9,7 @@
 #include "picturebox.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
+#include "reorder.h"
 #include "sendhandlers.h"
 #include "tabbar.h"
 #include "testutil.h"
@@ -25,6 +26,7 @@
 #include <QTest>
 
 using namespace mainwin;
+using namespace formtest;
 
 namespace {
 
@@ -100,8 +102,14 @@ private slots:
     void menuOpeningsAndClosings();
     void sendsTheSelectedPicture_data();
     void sendsTheSelectedPicture();
+    void unreadablePictureSendsNothing_data();
+    void unreadablePictureSendsNothing();
 
 private:
+    // Starts a window on the picture library as `history` says, then
+    // double-clicks entry `row`: the paste keystroke is sent.
+    void doubleClickPictureEntry(PreviewHistory history, int row);
+
     std::unique_ptr<FormFixture> f;
     MainWindow *w = nullptr;
 };
@@ -121,123 +129,139 @@ void TestSending::init()
 
 void TestSending::releaseOverListCopiesPreview()
 {
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
-    QCOMPARE(w->itemList->currentRow(), 1);
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 1));
+    QCOMPARE(itemList(*w)->currentRow(), 1);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
 }
 
 void TestSending::pictureEntriesCopyThePicture()
 {
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 2));
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 2));
     const QImage copied = QGuiApplication::clipboard()->image();
     QCOMPARE(copied.size(), QSize(40, 30));
     QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
     // A picture whose file is gone leaves nothing to paste.
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 3));
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 3));
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
 void TestSending::previewBoxesCopy()
 {
-    w->itemList->setCurrentRow(1);
+    itemList(*w)->setCurrentRow(1);
     QGuiApplication::clipboard()->clear();
-    QTest::mousePress(w->previewEdit->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mousePress(previewEdit(*w)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
-    QTest::mouseRelease(w->previewEdit->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(previewEdit(*w)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(f->platform.recording->openedPaths().isEmpty()); // a text opens nothing
 
-    w->itemList->setCurrentRow(2);
+    itemList(*w)->setCurrentRow(2);
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(w->previewPictureBox, Qt::RightButton, {}, QPoint(3, 3));
+    QTest::mouseClick(previewPicture(*w), Qt::RightButton, {}, QPoint(3, 3));
     QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
     QCOMPARE(f->platform.recording->openedPaths(), QStringList{f->path("pic.png")});
 
     // With the missing-picture notice, the picture box does nothing.
-    w->itemList->setCurrentRow(3);
+    itemList(*w)->setCurrentRow(3);
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    QTest::mouseClick(w->previewPictureBox, Qt::LeftButton, {}, QPoint(3, 3));
+    QTest::mouseClick(previewPicture(*w), Qt::LeftButton, {}, QPoint(3, 3));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
 }
 
 void TestSending::doubleClickPastesOnce()
 {
-    const QPoint at = entryPoint(w->itemList, 1);
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
+    const QPoint at = entryPoint(itemList(*w), 1);
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(w->sending().pasting());
     // A second double-click while the keystroke runs is ignored.
-    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w->sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
     // The full text stays on the clipboard, not the list's one-line form.
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
     // The preview text box pastes too.
     f->platform.recording->clear();
-    QTest::mouseDClick(w->previewEdit->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseDClick(previewEdit(*w)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
     QTRY_COMPARE(f->platform.recording->keyEvents(), pasteKeys());
 }
 
 void TestSending::nothingPastedInReorderModeOrFromEmptyList()
 {
-    w->upButton->show();
+    w->commands().choose(MenuItem::ReorderSnippets); // the snippet reorder mode
+    QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Snippets);
     const QString preview = w->items().previewText();
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
-    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 1));
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 1));
+    QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 1));
     QTest::qWait(300);
     QVERIFY(f->platform.recording->keyEvents().isEmpty());
     // Selecting no longer previews, but the release still copies the preview.
     QCOMPARE(w->items().previewText(), preview);
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
-    w->upButton->hide();
+    w->commands().choose(MenuItem::ReorderSnippets); // out of it
 
     w->tabs().click(3); // a category without snippets
-    QCOMPARE(w->itemList->count(), 0);
-    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(itemList(*w)->count(), 0);
+    QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(300);
     QVERIFY(f->platform.recording->keyEvents().isEmpty());
 }
 
 void TestSending::rightClickSelectsEntryThenOpensMenu()
 {
-    QCOMPARE(w->itemList->currentRow(), 0);
-    const QPoint at = entryPoint(w->itemList, 1);
-    QTest::mousePress(w->itemList->viewport(), Qt::RightButton, {}, at);
-    QCOMPARE(w->itemList->currentRow(), 1);
+    QCOMPARE(itemList(*w)->currentRow(), 0);
+    const QPoint at = entryPoint(itemList(*w), 1);
+    QTest::mousePress(itemList(*w)->viewport(), Qt::RightButton, {}, at);
+    QCOMPARE(itemList(*w)->currentRow(), 1);
     QCOMPARE(w->items().previewText(), QStringLiteral("第一行\r\n第二行"));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
     QVERIFY(!w->menu().isOpen());
-    QTest::mouseRelease(w->itemList->viewport(), Qt::RightButton, {}, at);
+    QTest::mouseRelease(itemList(*w)->viewport(), Qt::RightButton, {}, at);
     QVERIFY(w->menu().isOpen());
     // The item-list opening: "上移↑" and "下移↓" for the second of four.
-    QVERIFY(!w->menu().menuItems->at(9)->isHidden());
-    QVERIFY(!w->menu().menuItems->at(10)->isHidden());
-    QVERIFY(w->menu().menuItems->at(0)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::MoveSnippetUp)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::MoveSnippetDown)->isHidden());
+    QVERIFY(menuItem(*w, MenuItem::About)->isHidden());
     // A left release on the list closes it.
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
     QVERIFY(!w->menu().isOpen());
 }
 
 void TestSending::dragOnListMovesWindow()
 {
+    // A move with the left button down over `widget`, `by` pixels from `at`.
+    const auto moveOver = [](QWidget *widget, const QPoint &at, const QPoint &by) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(at + by), widget->mapToGlobal(QPointF(at + by)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &move);
+    };
     w->moveTo(1500, 1500);
     const QPoint before = w->frameGeometry().topLeft();
-    const QPoint at = entryPoint(w->itemList, 0);
-    QTest::mousePress(w->itemList->viewport(), Qt::LeftButton, {}, at);
-    QMouseEvent move(QEvent::MouseMove, QPointF(at + QPoint(30, 20)),
-                     w->itemList->viewport()->mapToGlobal(QPointF(at + QPoint(30, 20))), Qt::NoButton, Qt::LeftButton,
-                     Qt::NoModifier);
-    QCoreApplication::sendEvent(w->itemList->viewport(), &move);
+    QWidget *list = itemList(*w)->viewport();
+    const QPoint at = entryPoint(itemList(*w), 0);
+    QTest::mousePress(list, Qt::LeftButton, {}, at);
+    moveOver(list, at, QPoint(30, 20));
     QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(30, 20));
-    QTest::mouseRelease(w->itemList->viewport(), Qt::LeftButton, {}, at);
-    QVERIFY(!w->state().dragging);
+    QTest::mouseRelease(list, Qt::LeftButton, {}, at);
+    // Released: a move no longer drags.
+    moveOver(list, at, QPoint(60, 40));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(30, 20));
+
+    // The window's background drags it the same way.
+    const QPoint background(w->width() - 3, w->height() - 3);
+    QTest::mousePress(w, Qt::LeftButton, {}, background);
+    moveOver(w, background, QPoint(-10, 15));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(20, 35));
+    QTest::mouseRelease(w, Qt::LeftButton, {}, background);
+    moveOver(w, background, QPoint(-40, 40));
+    QCOMPARE(w->frameGeometry().topLeft(), before + QPoint(20, 35));
 }
 
 void TestSending::menuOpeningsAndClosings()
 {
     // Right-click on tab 3: it becomes current, its snippets are listed and
     // the menu opens under it.
-    ZqButton *tab3 = w->categoryTabs->at(3);
+    ZqButton *tab3 = tab(*w, 3);
     QTest::mouseClick(tab3, Qt::RightButton);
     QCOMPARE(w->state().menuTab, 3);
     QCOMPARE(w->state().currentCategory, 3);
@@ -245,15 +269,15 @@ void TestSending::menuOpeningsAndClosings()
     QCOMPARE(w->menu().left(), qMin(w->tabs().tabLeft(3), w->outerWidth() - 1650));
     QCOMPARE(w->menu().top(), w->tabs().tabTop(3) + kHelpTabHeight);
     // A click on a tab closes it (the category is loaded again).
-    QTest::mouseClick(w->categoryTabs->at(1), Qt::LeftButton);
+    QTest::mouseClick(tab(*w, 1), Qt::LeftButton);
     QVERIFY(!w->menu().isOpen());
-    QCOMPARE(w->itemList->count(), 4);
+    QCOMPARE(itemList(*w)->count(), 4);
     // A left click on the Help tab opens the general menu and keeps the list.
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
+    QTest::mouseClick(tab(*w, 0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(0)->isHidden());
-    QCOMPARE(w->menu().menuItems->at(2)->caption(), QStringLiteral("√显示预览框"));
-    QCOMPARE(w->itemList->count(), 4);
+    QVERIFY(!menuItem(*w, MenuItem::About)->isHidden());
+    QCOMPARE(menuItem(*w, MenuItem::TogglePreview)->caption(), QStringLiteral("√显示预览框"));
+    QCOMPARE(itemList(*w)->count(), 4);
     QCOMPARE(w->state().menuTab, 3);
     // A left release on the background closes it; a right one opens it there.
     const QPoint background(w->width() - 3, w->height() - 3);
@@ -261,25 +285,80 @@ void TestSending::menuOpeningsAndClosings()
     QVERIFY(!w->menu().isOpen());
     QTest::mouseClick(w, Qt::RightButton, {}, QPoint(20, 10));
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(5)->isHidden());
+    QVERIFY(!menuItem(*w, MenuItem::AddCategory)->isHidden());
     // Resizing closes it.
     w->setOuterSize(w->outerWidth() + 150, w->outerHeight());
     QVERIFY(!w->menu().isOpen());
 }
 
+void TestSending::doubleClickPictureEntry(PreviewHistory history, int row)
+{
+    const bool startShown = history != PreviewHistory::Hidden;
+    f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n") +
+                                                     (startShown ? QStringLiteral("showTxt=\"True\"\r\n") : QString()));
+    f->write(QStringLiteral("kj.ini"), pictureLibrary(f->dir.path()));
+    writePictures(*f);
+    w = f->form.get();
+    w->load();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (history == PreviewHistory::ChangedHidden) {
+        QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 2));
+        QCOMPARE(previewPicture(*w)->image().size(), QSize(1, 1));
+        w->commands().choose(MenuItem::TogglePreview); // "显示预览框": off
+        QVERIFY(!w->items().previewShown());
+        QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 3));
+    }
+    QCOMPARE(w->items().previewShown(), history == PreviewHistory::Shown);
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+
+    const QPoint at = entryPoint(itemList(*w), row);
+    QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!w->sending().pasting());
+    QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
+}
+
 void TestSending::sendsTheSelectedPicture_data()
 {
     QTest::addColumn<PreviewHistory>("history");
+    // clang-format off
+    QTest::newRow("shown") << PreviewHistory::Shown;
+    QTest::newRow("hidden") << PreviewHistory::Hidden;
+    QTest::newRow("changed while hidden") << PreviewHistory::ChangedHidden;
+    // clang-format on
+}
+
+void TestSending::sendsTheSelectedPicture()
+{
+    // A double-click on a picture entry leaves that entry's picture (a.jpg)
+    // on the clipboard, whether or not the preview shows it.
+    QFETCH(PreviewHistory, history);
+    doubleClickPictureEntry(history, 1);
+    if (QTest::currentTestFailed())
+        return;
+
+    const QImage copied = QGuiApplication::clipboard()->image();
+    QCOMPARE(copied.size(), QSize(40, 30));
+    const QColor colour = copied.pixelColor(20, 15);
+    QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
+    // The item editor starts from the same picture.
+    const QImage editorPicture = w->previewPicture();
+    QVERIFY(!editorPicture.isNull());
+    QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
+    QVERIFY(pictureNotice(*w)->isHidden());
+    QCOMPARE(previewPicture(*w)->isVisible(), history == PreviewHistory::Shown);
+}
+
+void TestSending::unreadablePictureSendsNothing_data()
+{
+    QTest::addColumn<PreviewHistory>("history");
     QTest::addColumn<int>("row");
-    QTest::addColumn<QString>("notice"); // "" when the picture is sent
+    QTest::addColumn<QString>("notice");
 
     const QString gone = QStringLiteral("此图片的文件已丢失!");
     const QString words = QStringLiteral("不是图片文件");
     const QString huge = QStringLiteral("图片太大");
     // clang-format off
-    QTest::newRow("shown: a.jpg") << PreviewHistory::Shown << 1 << QString();
-    QTest::newRow("hidden: a.jpg") << PreviewHistory::Hidden << 1 << QString();
-    QTest::newRow("changed while hidden: a.jpg") << PreviewHistory::ChangedHidden << 1 << QString();
     QTest::newRow("shown: missing") << PreviewHistory::Shown << 4 << gone;
     QTest::newRow("hidden: missing") << PreviewHistory::Hidden << 4 << gone;
     QTest::newRow("changed while hidden: missing") << PreviewHistory::ChangedHidden << 4 << gone;
@@ -292,61 +371,28 @@ void TestSending::sendsTheSelectedPicture_data()
     // clang-format on
 }
 
-void TestSending::sendsTheSelectedPicture()
+void TestSending::unreadablePictureSendsNothing()
 {
-    // A double-click on a picture entry leaves that entry's picture on the
-    // clipboard, whether or not the preview shows it; a file that can't be
-    // read leaves nothing, and a notice says why.
+    // A picture entry whose file can't be read leaves nothing on the
+    // clipboard, whether or not the preview shows it, and a notice says why.
     QFETCH(PreviewHistory, history);
     QFETCH(int, row);
     QFETCH(QString, notice);
-    const bool startShown = history != PreviewHistory::Hidden;
-    f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\n") +
-                                                     (startShown ? QStringLiteral("showTxt=\"True\"\r\n") : QString()));
-    f->write(QStringLiteral("kj.ini"), pictureLibrary(f->dir.path()));
-    writePictures(*f);
-    w = f->form.get();
-    w->load();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
-    if (history == PreviewHistory::ChangedHidden) {
-        QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 2));
-        QCOMPARE(w->previewPictureBox->image().size(), QSize(1, 1));
-        w->commands().choose(2); // "显示预览框": off
-        QVERIFY(!w->state().previewShown);
-        QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, entryPoint(w->itemList, 3));
-    }
-    QCOMPARE(w->state().previewShown, history == PreviewHistory::Shown);
-    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    doubleClickPictureEntry(history, row);
+    if (QTest::currentTestFailed())
+        return;
 
-    const QPoint at = entryPoint(w->itemList, row);
-    QTest::mouseClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(w->itemList->viewport(), Qt::LeftButton, {}, at);
-    QTRY_VERIFY(!w->sending().pasting());
-    QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
-
-    const QImage copied = QGuiApplication::clipboard()->image();
-    const QImage editorPicture = w->previewPicture();
-    if (notice.isEmpty()) {
-        QCOMPARE(copied.size(), QSize(40, 30));
-        const QColor colour = copied.pixelColor(20, 15);
-        QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
-        // The item editor starts from the same picture.
-        QVERIFY(!editorPicture.isNull());
-        QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
-        QVERIFY(w->pictureNotice->isHidden());
-    } else {
-        QVERIFY(copied.isNull());
-        QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-        QVERIFY(editorPicture.isNull());
-        QVERIFY(w->pictureNotice->isVisible());
-        QCOMPARE(w->pictureNoticeText->text(), notice);
-        // Over the list while the preview is hidden, over the picture box
-        // when it is shown.
-        const QWidget *under = history == PreviewHistory::Shown ? static_cast<QWidget *>(w->previewPictureBox)
-                                                                : static_cast<QWidget *>(w->itemList);
-        QVERIFY(under->geometry().contains(w->pictureNotice->geometry().center()));
-    }
-    QCOMPARE(w->previewPictureBox->isVisible(), history == PreviewHistory::Shown);
+    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
+    QVERIFY(w->previewPicture().isNull()); // nothing for the item editor either
+    QVERIFY(pictureNotice(*w)->isVisible());
+    QCOMPARE(pictureNoticeText(*w)->text(), notice);
+    // Over the list while the preview is hidden, over the picture box when it
+    // is shown.
+    const QWidget *under = history == PreviewHistory::Shown ? static_cast<QWidget *>(previewPicture(*w))
+                                                            : static_cast<QWidget *>(itemList(*w));
+    QVERIFY(under->geometry().contains(pictureNotice(*w)->geometry().center()));
+    QCOMPARE(previewPicture(*w)->isVisible(), history == PreviewHistory::Shown);
 }
 
 QTEST_MAIN(TestSending)

@@ -1,5 +1,6 @@
 // The snippet library: stored and display forms, category listing and the
 // whole-file rewrites that exchange and renumber categories.
+#include "gbk.h"
 #include "profile.h"
 #include "snippets.h"
 #include "testutil.h"
@@ -90,6 +91,10 @@ void TestSnippets::storedAndMemoryForms_data()
     QTest::newRow("CR CR LF") << "a\r\r\nb" << "a[fh][fh]b" << "a\r\n\r\nb";
     QTest::newRow("typed token") << "x[fh]y" << "x[fh]y" << "x\r\ny";
     QTest::newRow("plain") << "亲" << "亲" << "亲";
+    QTest::newRow("break after four characters") << "abcd\nxyz" << "abcd[fh]xyz" << "abcd\r\nxyz";
+    QTest::newRow("break late in a long text") << "亲爱的顾客您好，欢迎\r\n谢谢" << "亲爱的顾客您好，欢迎[fh]谢谢" << "亲爱的顾客您好，欢迎\r\n谢谢";
+    QTest::newRow("break at the very end") << "一二三四五六七八九\r" << "一二三四五六七八九[fh]" << "一二三四五六七八九\r\n";
+    QTest::newRow("tab and form feed are no breaks") << "好\t好好好好\f好好好" << "好\t好好好好\f好好好" << "好\t好好好好\f好好好";
     // clang-format on
 }
 
@@ -130,6 +135,9 @@ void TestSnippets::categoryItems_data()
                                       << QStringList{QStringLiteral("你[fh]好")};
     QTest::newRow("sections out of order") << QByteArray("[2]\r\n1=\"b\"\r\n[1]\r\n1=\"a\"\r\n") << 1
                                            << QStringList{"a"};
+    QTest::newRow("two single quotes end the list") << QByteArray("[1]\r\n1='a'\r\n2=''\r\n3='c'\r\n") << 1 << QStringList{"a"};
+    QTest::newRow("quote after eight lead bytes closes") << QByteArray("[1]\r\n1=\"\xC4\xE3\xC4\xE3\xC4\xE3\xC4\xE3\"\r\n") << 1 << QStringList{QStringLiteral("你你你你")};
+    QTest::newRow("quote after nine lead bytes is a trail byte") << QByteArray("[1]\r\n1=\"\xC4\xC4\xE3\xC4\xE3\xC4\xE3\xC4\xE3\"\r\n") << 1 << QStringList{store::decodeGbk("\"\xC4\xC4\xE3\xC4\xE3\xC4\xE3\xC4\xE3\"")};
     // clang-format on
 }
 

@@ -9,14 +9,15 @@
 #include "dialogs/backuplistdialog.h"
 #include "dialogs/exchangefilechooser.h"
 #include "dialogs/importpreviewdialog.h"
-#include "dialogs/pendingcommands.h"
 #include "formfixture.h"
 #include "itemview.h"
 #include "layout.h"
 #include "librarybackups.h"
 #include "librarycommands.h"
 #include "menulogic.h"
+#include "pendingcommands.h"
 #include "profile.h"
+#include "reorder.h"
 #include "settings.h"
 #include "snippets.h"
 #include "testutil.h"
@@ -95,7 +96,7 @@ FilePair filesIn(const QString &dir)
 // Where the window's layout puts a list, in pixels, with nothing above it.
 QRect placeOf(MainWindow &w, const QListWidget *list)
 {
-    const TwipsRect &r = list == w.itemList ? w.items().listRect : w.items().categoryOrderRect;
+    const TwipsArea &r = list == formtest::itemList(w) ? w.items().listArea() : w.reorder().listArea();
     return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
 }
 
@@ -133,7 +134,7 @@ private:
     // Runs a deletion as its dialog's OK leaves it to the pending commands.
     void runDeletion(const QString &command);
     // Opens the menu from the Help tab and chooses item i.
-    void chooseFromHelpMenu(int i);
+    void chooseFromHelpMenu(MenuItem i);
     QList<backup::BackupEntry> backups() const { return backup::listBackups(f->dir.path()); }
 
     std::unique_ptr<FormFixture> f;
@@ -196,30 +197,30 @@ void TestWindowBackups::runDeletion(const QString &command)
 {
     if (command == QLatin1String("category dialog")) {
         // The category dialog's OK for "删除分类" on category 2.
-        w->pending().categoryCommand = QStringLiteral("del");
+        w->pending().categoryCommand = dialogs::CategoryCommand::Delete;
         w->pending().categoryNumber = QStringLiteral("2");
         w->pendingCommands().applyCategoryCommand();
     } else if (command == QLatin1String("category list")) {
-        w->commands().choose(8);
-        w->categoryOrderList->setCurrentRow(1);
+        w->commands().choose(MenuItem::ReorderCategories);
+        formtest::categoryOrderList(*w)->setCurrentRow(1);
         w->pendingCommands().deleteSelectedCategory();
     } else if (command == QLatin1String("snippet")) {
-        w->itemList->setCurrentRow(1);
+        formtest::itemList(*w)->setCurrentRow(1);
         w->pendingCommands().deleteSelectedSnippet();
     } else if (command == QLatin1String("long snippet")) {
-        w->itemList->setCurrentRow(2);
+        formtest::itemList(*w)->setCurrentRow(2);
         w->pendingCommands().deleteSelectedSnippet();
     } else {
         QFAIL(qPrintable(QStringLiteral("no deletion %1").arg(command)));
     }
 }
 
-void TestWindowBackups::chooseFromHelpMenu(int i)
+void TestWindowBackups::chooseFromHelpMenu(MenuItem i)
 {
-    QTest::mouseClick(w->categoryTabs->at(0), Qt::LeftButton);
+    QTest::mouseClick(formtest::tab(*w, 0), Qt::LeftButton);
     QVERIFY(w->menu().isOpen());
-    QVERIFY(!w->menu().menuItems->at(i)->isHidden());
-    QTest::mouseClick(w->menu().menuItems->at(i), Qt::LeftButton);
+    QVERIFY(!formtest::menuItem(*w, i)->isHidden());
+    QTest::mouseClick(formtest::menuItem(*w, i), Qt::LeftButton);
 }
 
 void TestWindowBackups::rewritingCommandBacksUpFirst_data()
@@ -246,7 +247,7 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
     QFETCH(bool, broken);
     QVERIFY(open());
     // An earlier write today made the day's backup; the command makes its own.
-    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
     w->pending().categoryName = QStringLiteral("新分类");
     w->pendingCommands().applyCategoryCommand();
     QCOMPARE(backups().size(), 1);
@@ -256,17 +257,17 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
     const FilePair before = filesIn(f->dir.path());
 
     if (command == QLatin1String("tab menu move")) {
-        QTest::mouseClick(w->categoryTabs->at(2), Qt::RightButton);
+        QTest::mouseClick(formtest::tab(*w, 2), Qt::RightButton);
         QCOMPARE(w->state().currentCategory, 2);
     } else if (command == QLatin1String("list move")) {
-        w->commands().choose(8);
-        w->categoryOrderList->setCurrentRow(0);
+        w->commands().choose(MenuItem::ReorderCategories);
+        formtest::categoryOrderList(*w)->setCurrentRow(0);
     }
-    const QStringList listed = entries(w->itemList);
+    const QStringList listed = entries(formtest::itemList(*w));
     if (command == QLatin1String("tab menu move"))
-        w->commands().choose(4);
+        w->commands().choose(MenuItem::MoveCategoryRight);
     else if (command == QLatin1String("list move"))
-        QTest::mouseClick(w->downButton, Qt::LeftButton);
+        QTest::mouseClick(formtest::downButton(*w), Qt::LeftButton);
     else
         runDeletion(command);
 
@@ -277,15 +278,17 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
         COMPARE_BYTES(after.library, before.library);
         COMPARE_BYTES(after.settings, before.settings);
         QCOMPARE(captions(*w), names);
-        if (w->categoryOrderList->isHidden())
-            QCOMPARE(entries(w->itemList), listed);
+        if (formtest::categoryOrderList(*w)->isHidden())
+            QCOMPARE(entries(formtest::itemList(*w)), listed);
         else
-            QCOMPARE(entries(w->categoryOrderList), names);
-        QVERIFY(!w->writeErrorBar->isHidden());
-        QVERIFY2(w->writeErrorBar->text().startsWith(QStringLiteral("备份失败")), qPrintable(w->writeErrorBar->text()));
-        QVERIFY2(w->writeErrorBar->text().contains(f->path("backups")), qPrintable(w->writeErrorBar->text()));
-        QVERIFY(w->undoLine->isHidden());
-        QVERIFY(!w->undoLine->offered());
+            QCOMPARE(entries(formtest::categoryOrderList(*w)), names);
+        QVERIFY(!formtest::statusLine(*w)->isHidden());
+        QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("备份失败")),
+                 qPrintable(formtest::statusLine(*w)->text()));
+        QVERIFY2(formtest::statusLine(*w)->text().contains(f->path("backups")),
+                 qPrintable(formtest::statusLine(*w)->text()));
+        QVERIFY(w->undoLine().isHidden());
+        QVERIFY(!w->undoLine().offered());
         return;
     }
     // The command ran, after one backup of both files as they were.
@@ -295,7 +298,7 @@ void TestWindowBackups::rewritingCommandBacksUpFirst()
     const FilePair kept = filesIn(made[0].path);
     COMPARE_BYTES(kept.library, before.library);
     COMPARE_BYTES(kept.settings, before.settings);
-    QVERIFY(w->writeErrorBar->isHidden());
+    QVERIFY(formtest::statusLine(*w)->isHidden());
 }
 
 void TestWindowBackups::dailyBackupBeforeFirstWrite()
@@ -303,7 +306,7 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     QVERIFY(open());
     const FilePair first = filesIn(f->dir.path());
     // The first write of the day: a new category.
-    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
     w->pending().categoryName = QStringLiteral("新分类");
     w->pendingCommands().applyCategoryCommand();
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
@@ -313,7 +316,7 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     COMPARE_BYTES(filesIn(made[0].path).library, first.library);
 
     // More writes that day make none.
-    w->pending().categoryCommand = QStringLiteral("edit");
+    w->pending().categoryCommand = dialogs::CategoryCommand::Rename;
     w->pending().categoryName = QStringLiteral("改名");
     w->pending().categoryNumber = QStringLiteral("4");
     w->pendingCommands().applyCategoryCommand();
@@ -343,24 +346,24 @@ void TestWindowBackups::failedDailyBackupLetsWriteGoOn()
 {
     QVERIFY(open());
     writeBytes(f->path("backups"), "not a folder");
-    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
     w->pending().categoryName = QStringLiteral("新分类");
     w->pendingCommands().applyCategoryCommand();
     // The category is added and kept; the red line says that the backup failed.
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
     QCOMPARE(ReadINI("kj", "h4", "-", f->path("set.ini")), QStringLiteral("新分类"));
-    QVERIFY(!w->writeErrorBar->isHidden());
-    QVERIFY2(w->writeErrorBar->text().startsWith(QStringLiteral("今天的备份失败")),
-             qPrintable(w->writeErrorBar->text()));
+    QVERIFY(!formtest::statusLine(*w)->isHidden());
+    QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("今天的备份失败")),
+             qPrintable(formtest::statusLine(*w)->text()));
     // Once a backup can be made again, the next write makes it and the line goes.
     QVERIFY(QFile::remove(f->path("backups")));
     const FilePair before = filesIn(f->dir.path());
-    w->pending().categoryCommand = QStringLiteral("add");
+    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
     w->pending().categoryName = QStringLiteral("又一个");
     w->pendingCommands().applyCategoryCommand();
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).settings, before.settings);
-    QVERIFY(w->writeErrorBar->isHidden());
+    QVERIFY(formtest::statusLine(*w)->isHidden());
 }
 
 void TestWindowBackups::undoRestoresFilesAndView_data()
@@ -381,40 +384,41 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QFETCH(QString, caption);
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
-    const QStringList listed = entries(w->itemList);
+    const QStringList listed = entries(formtest::itemList(*w));
     runDeletion(command);
     QVERIFY(filesIn(f->dir.path()).library != before.library);
 
     // One line above the list offers the undo for ten seconds; nothing in it
     // takes the focus.
-    QVERIFY(w->undoLine->offered());
-    QVERIFY(!w->undoLine->isHidden());
-    QCOMPARE(w->undoLine->text->text(), caption);
-    QVERIFY(!w->undoLine->button->isHidden());
-    QCOMPARE(w->undoLine->button->text(), QStringLiteral("撤销"));
-    QCOMPARE(w->undoLine->button->focusPolicy(), Qt::NoFocus);
-    QVERIFY(w->undoLine->expiry->isActive());
-    QCOMPARE(w->undoLine->expiry->interval(), 10000);
+    QVERIFY(w->undoLine().offered());
+    QVERIFY(!w->undoLine().isHidden());
+    QCOMPARE(w->undoLine().text->text(), caption);
+    QVERIFY(!w->undoLine().button->isHidden());
+    QCOMPARE(w->undoLine().button->text(), QStringLiteral("撤销"));
+    QCOMPARE(w->undoLine().button->focusPolicy(), Qt::NoFocus);
+    QVERIFY(w->undoLine().expiry->isActive());
+    QCOMPARE(w->undoLine().expiry->interval(), 10000);
     // Over the foot of the list; the list itself does not move.
-    QListWidget *list = w->categoryOrderList->isHidden() ? w->itemList : w->categoryOrderList;
+    QListWidget *list =
+        formtest::categoryOrderList(*w)->isHidden() ? formtest::itemList(*w) : formtest::categoryOrderList(*w);
     const QRect shown = list->viewport()->rect().translated(list->viewport()->mapTo(w, QPoint(0, 0)));
-    QVERIFY(w->undoLine->isVisible());
-    QCOMPARE(w->undoLine->geometry().bottom(), shown.bottom());
-    QCOMPARE(w->undoLine->geometry().left(), shown.left());
-    QCOMPARE(w->undoLine->width(), shown.width());
+    QVERIFY(w->undoLine().isVisible());
+    QCOMPARE(w->undoLine().geometry().bottom(), shown.bottom());
+    QCOMPARE(w->undoLine().geometry().left(), shown.left());
+    QCOMPARE(w->undoLine().width(), shown.width());
     QCOMPARE(list->geometry(), placeOf(*w, list));
 
-    QTest::mouseClick(w->undoLine->button, Qt::LeftButton);
+    QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
     const FilePair restored = filesIn(f->dir.path());
     COMPARE_BYTES(restored.library, before.library);
     COMPARE_BYTES(restored.settings, before.settings);
     QCOMPARE(captions(*w), kNames);
-    if (w->categoryOrderList->isHidden())
-        QCOMPARE(entries(w->itemList), listed);
+    if (formtest::categoryOrderList(*w)->isHidden())
+        QCOMPARE(entries(formtest::itemList(*w)), listed);
     else
-        QCOMPARE(entries(w->categoryOrderList), kNames);
-    QVERIFY(w->undoLine->isHidden());
-    QVERIFY(!w->undoLine->offered());
+        QCOMPARE(entries(formtest::categoryOrderList(*w)), kNames);
+    QVERIFY(w->undoLine().isHidden());
+    QVERIFY(!w->undoLine().offered());
     QCOMPARE(list->geometry(), placeOf(*w, list));
     // The backup made before the deletion stays.
     QCOMPARE(backups().size(), 1);
@@ -425,22 +429,22 @@ void TestWindowBackups::undoRefusedAfterOutsideChange()
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
     runDeletion(QStringLiteral("snippet"));
-    QVERIFY(w->undoLine->offered());
+    QVERIFY(w->undoLine().offered());
     // Another program changes kj.ini.
     const QByteArray outside = store::encodeGbk(QStringLiteral("[1]\r\n1=\"别人写的\"\r\n"));
     writeBytes(f->path("kj.ini"), outside);
 
-    QTest::mouseClick(w->undoLine->button, Qt::LeftButton);
+    QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
     COMPARE_BYTES(readBytes(f->path("kj.ini")), outside);
     const QList<backup::BackupEntry> made = backups();
     QCOMPARE(made.size(), 1);
-    const QString text = w->undoLine->text->text();
+    const QString text = w->undoLine().text->text();
     QVERIFY2(text.startsWith(QStringLiteral("文件在删除后又被修改过，未撤销；删除前的备份在 ")), qPrintable(text));
     QVERIFY2(text.endsWith(QDir::toNativeSeparators(made[0].path)), qPrintable(text));
     COMPARE_BYTES(filesIn(made[0].path).library, before.library);
-    QVERIFY(!w->undoLine->isHidden());
-    QVERIFY(w->undoLine->button->isHidden());
-    QVERIFY(!w->undoLine->offered());
+    QVERIFY(!w->undoLine().isHidden());
+    QVERIFY(w->undoLine().button->isHidden());
+    QVERIFY(!w->undoLine().offered());
 }
 
 void TestWindowBackups::offerEnds_data()
@@ -458,35 +462,35 @@ void TestWindowBackups::offerEnds()
     QFETCH(QString, ending);
     QVERIFY(open());
     runDeletion(QStringLiteral("snippet"));
-    QVERIFY(w->undoLine->offered());
+    QVERIFY(w->undoLine().offered());
     if (ending == QLatin1String("timer")) {
-        QCOMPARE(w->undoLine->expiry->interval(), 10000);
-        w->undoLine->expiry->start(0); // the ten seconds are up
-        QTRY_VERIFY(w->undoLine->isHidden());
+        QCOMPARE(w->undoLine().expiry->interval(), 10000);
+        w->undoLine().expiry->start(0); // the ten seconds are up
+        QTRY_VERIFY(w->undoLine().isHidden());
     } else if (ending == QLatin1String("write")) {
         w->items().setPreviewText(QStringLiteral("新的回复"));
-        w->pending().snippetCommand = QStringLiteral("add");
+        w->pending().snippetCommand = dialogs::SnippetCommand::Add;
         w->pendingCommands().applySnippetCommand();
-        QCOMPARE(w->itemList->count(), 3);
-        QVERIFY(w->undoLine->isHidden());
+        QCOMPARE(formtest::itemList(*w)->count(), 3);
+        QVERIFY(w->undoLine().isHidden());
     } else {
-        w->itemList->setCurrentRow(0);
+        formtest::itemList(*w)->setCurrentRow(0);
         const FilePair between = filesIn(f->dir.path());
         w->pendingCommands().deleteSelectedSnippet();
         // The line names the new deletion, and undo goes back to just before it.
-        QVERIFY(w->undoLine->offered());
-        QCOMPARE(w->undoLine->text->text(), QStringLiteral("已删除「亲，在的」"));
-        QTest::mouseClick(w->undoLine->button, Qt::LeftButton);
+        QVERIFY(w->undoLine().offered());
+        QCOMPARE(w->undoLine().text->text(), QStringLiteral("已删除「亲，在的」"));
+        QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
         COMPARE_BYTES(readBytes(f->path("kj.ini")), between.library);
-        QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", kLong}));
+        QCOMPARE(entries(formtest::itemList(*w)), (QStringList{"亲，在的", kLong}));
         return;
     }
-    QVERIFY(!w->undoLine->offered());
+    QVERIFY(!w->undoLine().offered());
     // The deletion stays; an undo now does nothing.
     const FilePair now = filesIn(f->dir.path());
-    w->undoLine->undo();
+    w->undoLine().undo();
     COMPARE_BYTES(readBytes(f->path("kj.ini")), now.library);
-    QVERIFY(w->undoLine->isHidden());
+    QVERIFY(w->undoLine().isHidden());
 }
 
 void TestWindowBackups::restoreThroughMenu_data()
@@ -521,7 +525,7 @@ void TestWindowBackups::restoreThroughMenu()
     COMPARE_BYTES(filesIn(made[0].path).settings, newer.settings);
     COMPARE_BYTES(filesIn(made[1].path).library, older.library);
 
-    chooseFromHelpMenu(kRestoreItem);
+    chooseFromHelpMenu(MenuItem::RestoreBackup);
     // Newest first, each with its time and what it holds.
     QCOMPARE(d.backupRows, (QStringList{dialogs::backupListText({backupTimeText(made[0].time), 2, 4}),
                                         dialogs::backupListText({backupTimeText(made[1].time), 3, 6})}));
@@ -543,7 +547,7 @@ void TestWindowBackups::restoreThroughMenu()
     COMPARE_BYTES(after.settings, older.settings);
     // The window shows the restored library.
     QCOMPARE(captions(*w), kNames);
-    QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", kLong}));
+    QCOMPARE(entries(formtest::itemList(*w)), (QStringList{"亲，在的", "第一行 第二行", kLong}));
     // The files as they were became a backup first.
     const QList<backup::BackupEntry> now = backups();
     QCOMPARE(now.size(), 3);
@@ -555,7 +559,7 @@ void TestWindowBackups::restoreWithoutBackups()
 {
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
-    chooseFromHelpMenu(kRestoreItem);
+    chooseFromHelpMenu(MenuItem::RestoreBackup);
     QCOMPARE(d.kinds, QStringList{"QMessageBox"});
     QCOMPARE(d.messages, QStringList{"还没有备份"});
     COMPARE_BYTES(readBytes(f->path("kj.ini")), before.library);
@@ -579,7 +583,7 @@ void TestWindowBackups::exportThenImport()
     QList<QStringList> items;
     for (int c = 1; c <= kNames.size(); ++c)
         items << store::readCategoryItems(f->path("kj.ini"), c);
-    chooseFromHelpMenu(kExportItem);
+    chooseFromHelpMenu(MenuItem::ExportLibrary);
     QCOMPARE(d.messages, QStringList{QStringLiteral("已导出 3 个分类、6 条回复到 %1").arg(m_exportPath)});
     const QByteArray exported = readBytes(m_exportPath);
     QVERIFY(name.endsWith(QLatin1String(".json")) ? exported.startsWith("{") : exported.startsWith("\xEF\xBB\xBF"));
@@ -588,7 +592,7 @@ void TestWindowBackups::exportThenImport()
     d = Dialogs();
     m_importPath = m_exportPath;
     QVERIFY(open(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"), settingsText({"常用"})));
-    chooseFromHelpMenu(kImportItem);
+    chooseFromHelpMenu(MenuItem::ImportLibrary);
     QCOMPARE(d.kinds, (QStringList{"dialogs::ImportPreviewDialog", "QMessageBox"}));
     QCOMPARE(d.importSummary, QStringLiteral("将新增 2 个分类、5 条回复；跳过 1 条重复"));
     QCOMPARE(d.importProblems, QString());
@@ -600,7 +604,7 @@ void TestWindowBackups::exportThenImport()
     for (int c = 1; c <= kNames.size(); ++c)
         QCOMPARE(store::readCategoryItems(f->path("kj.ini"), c), items[c - 1]);
     QCOMPARE(captions(*w), kNames);
-    QCOMPARE(entries(w->itemList), (QStringList{"亲，在的", "第一行 第二行", kLong}));
+    QCOMPARE(entries(formtest::itemList(*w)), (QStringList{"亲，在的", "第一行 第二行", kLong}));
     // With a backup of the library from before.
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).library, store::encodeGbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n")));
@@ -629,7 +633,7 @@ void TestWindowBackups::importPreviewListsBadRows()
     d.importAccepted = accepted;
     QVERIFY(open());
     const FilePair before = filesIn(f->dir.path());
-    chooseFromHelpMenu(kImportItem);
+    chooseFromHelpMenu(MenuItem::ImportLibrary);
     QCOMPARE(d.importSummary, QStringLiteral("将新增 1 个分类、2 条回复；跳过 0 条重复"));
     QVERIFY(d.importEnabled);
     const QStringList problems = d.importProblems.split(QLatin1Char('\n'));
@@ -682,7 +686,7 @@ void TestWindowBackups::exchangeFailuresAreShown()
     if (failure == QLatin1String("no backup"))
         writeBytes(f->path("backups"), "not a folder");
     const FilePair before = filesIn(f->dir.path());
-    chooseFromHelpMenu(failure == QLatin1String("export") ? kExportItem : kImportItem);
+    chooseFromHelpMenu(failure == QLatin1String("export") ? MenuItem::ExportLibrary : MenuItem::ImportLibrary);
 
     // Nothing is reported as done, and the library is as it was.
     for (const QString &text : d.messages)
@@ -701,8 +705,9 @@ void TestWindowBackups::exchangeFailuresAreShown()
         QVERIFY(!d.importEnabled);
     }
     if (failure == QLatin1String("no backup")) {
-        QVERIFY(!w->writeErrorBar->isHidden());
-        QVERIFY2(w->writeErrorBar->text().startsWith(QStringLiteral("备份失败")), qPrintable(w->writeErrorBar->text()));
+        QVERIFY(!formtest::statusLine(*w)->isHidden());
+        QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("备份失败")),
+                 qPrintable(formtest::statusLine(*w)->text()));
         QCOMPARE(captions(*w), kNames);
     }
     COMPARE_BYTES(readBytes(f->path("kj.ini")), before.library);

@@ -1,5 +1,6 @@
 // Writes that keep the user's data: on a full disk, beside a second writing
 // process, and across both data files at once.
+#include "atomicfile.h"
 #include "categorychanges.h"
 #include "folderlock.h"
 #include "gbk.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <sys/stat.h>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -67,6 +69,9 @@ private slots:
     void failedCategoryChangePutsSettingsBack();
     void hookRunsBeforeEachReplacement_data();
     void hookRunsBeforeEachReplacement();
+    void copyOnlyFromARegularFile_data();
+    void copyOnlyFromARegularFile();
+    void piecesReplaceTheFileOnCommit();
 
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -274,6 +279,71 @@ void TestWriteSafety::hookRunsBeforeEachReplacement()
     if (operation != QLatin1String("kjFolder"))
         QCOMPARE(WriteINI("1", "3", "more", file("kj.ini")), QStringLiteral("1"));
     QCOMPARE(seen, hooked);
+}
+
+void TestWriteSafety::copyOnlyFromARegularFile_data()
+{
+    QTest::addColumn<QString>("source"); // what the source is
+    QTest::addColumn<bool>("copied");
+    QTest::newRow("a file of 3 MB") << QStringLiteral("file") << true;
+    QTest::newRow("an empty file") << QStringLiteral("empty") << true;
+    QTest::newRow("missing") << QStringLiteral("missing") << false;
+    QTest::newRow("a folder") << QStringLiteral("folder") << false;
+    QTest::newRow("a pipe, never waited on") << QStringLiteral("pipe") << false;
+}
+
+void TestWriteSafety::copyOnlyFromARegularFile()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, copied);
+    const QString from = file(QStringLiteral("source"));
+    QByteArray bytes;
+    if (source == QLatin1String("file")) {
+        for (int i = 0; bytes.size() < (3 << 20); ++i)
+            bytes += store::encodeGbk(QStringLiteral("%1=\"第%1条\"\r\n").arg(i));
+        writeBytes(from, bytes);
+    } else if (source == QLatin1String("empty")) {
+        writeBytes(from, bytes);
+    } else if (source == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(from));
+    } else if (source == QLatin1String("pipe")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
+    }
+    const QString to = file(QStringLiteral("kj.ini"));
+    writeBytes(to, kSettings);
+    QString error;
+    QCOMPARE(store::copyFileAtomically(from, to, error), copied);
+    QCOMPARE(error.isEmpty(), copied);
+    COMPARE_BYTES(readBytes(to), copied ? bytes : kSettings);
+    // No temporary file stays behind.
+    const QStringList expected =
+        source == QLatin1String("missing") ? QStringList{"kj.ini"} : QStringList{"kj.ini", "source"};
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             expected);
+}
+
+void TestWriteSafety::piecesReplaceTheFileOnCommit()
+{
+    const QString path = file(QStringLiteral("kj.ini"));
+    writeBytes(path, kSettings);
+    store::AtomicFileWriter writer(path);
+    QVERIFY(writer.open());
+    // Enough pieces that the disk is asked to start on them meanwhile.
+    const QByteArray piece(1 << 20, 'x');
+    for (int i = 0; i < 9; ++i) {
+        QVERIFY(writer.write(piece));
+        COMPARE_BYTES(readBytes(path), kSettings);
+    }
+    QVERIFY(writer.commit());
+    QCOMPARE(readBytes(path), piece.repeated(9));
+    // A writer given up on before its commit leaves the file as it was.
+    {
+        store::AtomicFileWriter abandoned(path);
+        QVERIFY(abandoned.open());
+        QVERIFY(abandoned.write("new"));
+    }
+    QCOMPARE(readBytes(path), piece.repeated(9));
+    QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
 }
 
 QTEST_GUILESS_MAIN(TestWriteSafety)

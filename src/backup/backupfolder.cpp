@@ -11,7 +11,10 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <filesystem>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace backup {
 namespace {
@@ -21,6 +24,8 @@ namespace {
 const QString kTimeFormat = QStringLiteral("yyyyMMdd-HHmmss-zzz");
 // Prefix of the temporary folder a backup is written into.
 const QString kUnfinishedPrefix = QStringLiteral(".unfinished-");
+// Prefix a removed backup's folder takes while it is deleted.
+const QString kRemovedPrefix = QStringLiteral(".removed-");
 // An unfinished backup older than this was left by a crash.
 constexpr qint64 kUnfinishedAgeSecs = 3600;
 
@@ -51,6 +56,36 @@ void removeUnfinished(const QDir &root, const QDateTime &now)
         if (info.lastModified().secsTo(now) > kUnfinishedAgeSecs)
             QDir(info.filePath()).removeRecursively();
     }
+}
+
+// Deletes folders on a thread of their own. Deleting a large file can take
+// a disk longer than writing it (it may tell the disk which blocks are free
+// again), and nobody needs to wait for it. A folder left by a program that
+// ended meanwhile is deleted with the next removed backups.
+void deleteInBackground(const QStringList &folders)
+{
+    if (folders.isEmpty())
+        return;
+    std::vector<std::filesystem::path> paths;
+    for (const QString &folder : folders)
+        paths.emplace_back(folder.toStdU16String());
+    std::thread([paths = std::move(paths)] {
+        for (const std::filesystem::path &path : paths) {
+            std::error_code ignored; // what is left goes with the next ones
+            std::filesystem::remove_all(path, ignored);
+        }
+    }).detach();
+}
+
+// Takes a backup out of the list at once (its folder gets a name no listing
+// shows); false when that can't be done.
+bool setAside(const QDir &root, const BackupEntry &entry, QStringList &toDelete)
+{
+    const QString removed = root.filePath(kRemovedPrefix + QFileInfo(entry.path).fileName());
+    if (!QDir().rename(entry.path, removed))
+        return false;
+    toDelete.append(removed);
+    return true;
 }
 
 // A new backup: fill() puts the files into a temporary folder, which is
@@ -176,10 +211,18 @@ int thinBackups(const QString &dataDir, const QDateTime &now, const RetentionPol
     QList<QDateTime> times;
     for (const BackupEntry &entry : entries)
         times.append(entry.time);
+    const QDir root(backupFolder(dataDir));
+    // Folders of backups removed before and not deleted yet go along.
+    QStringList toDelete;
+    for (const QString &name : root.entryList({kRemovedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden))
+        toDelete.append(root.filePath(name));
     int removed = 0;
-    for (int index : backupsToRemove(times, now.toLocalTime(), policy))
-        removed += QDir(entries[index].path).removeRecursively() ? 1 : 0;
-    removeUnfinished(QDir(backupFolder(dataDir)), now);
+    for (int index : backupsToRemove(times, now.toLocalTime(), policy)) {
+        const BackupEntry &entry = entries[index];
+        removed += setAside(root, entry, toDelete) || QDir(entry.path).removeRecursively() ? 1 : 0;
+    }
+    deleteInBackground(toDelete);
+    removeUnfinished(root, now);
     return removed;
 }
 

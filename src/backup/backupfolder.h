@@ -61,7 +61,9 @@ QList<BackupEntry> listBackups(const QString &dataDir);
 BackupSummary summarize(const BackupEntry &entry);
 
 // Removes the backups the policy does not keep at `now`, and unfinished
-// backups left by a crash. Returns how many backups were removed.
+// backups left by a crash. Returns how many backups were removed: they are
+// gone from the list at once, and their files are deleted in the
+// background.
 int thinBackups(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy = {});
 
 // The outcome of a restore.

@@ -17,13 +17,33 @@ class ShellOpener;
 
 namespace dialogs {
 
-// The slots of a pending edit command, named after the main window's
-// controls that carry them.
+// The category command the category dialog is opened for.
+enum class CategoryCommand {
+    None,
+    Add,    // a new category, named as typed
+    Rename, // the chosen category gets the name typed
+    Delete, // the chosen category goes, with its snippets
+};
+
+// The snippet command the item editor is opened for.
+enum class SnippetCommand {
+    None,
+    Add,  // a new snippet after the current category's last one
+    Edit, // the selected snippet replaced
+};
+
+// What the delete confirmation deletes.
+enum class DeleteTarget {
+    SelectedSnippet,  // the item list's selected snippet
+    SelectedCategory, // the category selected in the category order list
+};
+
+// The slots of a pending edit command.
 struct PendingSlots {
-    QString categoryCommand;     // category verb: "add", "edit" or "del"
-    QString categoryName;        // category name as typed
-    QString categoryNumber;      // category number as decimal text
-    QString snippetCommand;      // snippet verb: "add" or "edit"
+    CategoryCommand categoryCommand = CategoryCommand::None;
+    QString categoryName;   // category name as typed
+    QString categoryNumber; // category number as decimal text
+    SnippetCommand snippetCommand = SnippetCommand::None;
     QString preselectedCategory; // category to preselect in the category dialog
 };
 

@@ -128,7 +128,7 @@ void Form2::createControls()
 
 void Form2::loadSnippet()
 {
-    if (m_host.pending().snippetCommand != QLatin1String("edit"))
+    if (m_host.pending().snippetCommand != SnippetCommand::Edit)
         return;
     const QString content = m_host.previewText();
     Text1->setPlainText(toEditorText(content));

@@ -93,18 +93,18 @@ void Form3::createControls()
 void Form3::setUpMode()
 {
     Combo1->addItems(m_host.categoryNames());
-    const QString verb = m_host.pending().categoryCommand;
+    const CategoryCommand command = m_host.pending().categoryCommand;
     const int entries = Combo1->count();
     auto moveTextTo = [this](int top) { Text1->move(pixelRect(kTextLeft, top, 0, 0).topLeft()); };
 
-    if (verb == QLatin1String("edit")) {
+    if (command == CategoryCommand::Rename) {
         Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries) : -1);
         Label1->setText(QStringLiteral("请选择你要修改的分类项目"));
         Label2->setText(QStringLiteral("请在下面输入新的分类名称"));
         setTextColour(Label2, Qt::black);
         Text1->clear();
         moveTextTo(kLabel2Top + kLabelHeight + 20);
-    } else if (verb == QLatin1String("del")) {
+    } else if (command == CategoryCommand::Delete) {
         Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries) : -1);
         Label1->setText(QStringLiteral("请选择你要删除的分类项目"));
         Label2->setText(QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！"));
@@ -112,7 +112,7 @@ void Form3::setUpMode()
         // Passes OK's blank-name test, so OK always hands the deletion over.
         Text1->setText(QStringLiteral("qqq"));
         Text1->hide();
-    } else if (verb == QLatin1String("add")) {
+    } else if (command == CategoryCommand::Add) {
         Combo1->setCurrentIndex(entries ? 0 : -1);
         Label1->setText(QStringLiteral("请输入新分类的名称"));
         Label2->setText(QStringLiteral("建议：新分类名称不要太长"));

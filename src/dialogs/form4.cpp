@@ -53,17 +53,17 @@ Form4::Form4(DialogHost &host)
     connect(zqButtons_H2, &ZqButton::clicked, this, &QDialog::reject);
 }
 
-void Form4::setLabel1(const QString &caption, const QString &tag)
+void Form4::setLabel1(const QString &caption, DeleteTarget target)
 {
     Label1->setText(caption);
     Label1->adjustSize();
-    m_label1Tag = tag;
+    m_target = target;
 }
 
 void Form4::ok()
 {
-    m_host.enableTimer(m_label1Tag == QLatin1String("1") ? PendingTimer::SnippetDeletion
-                                                         : PendingTimer::CategoryDeletion);
+    m_host.enableTimer(m_target == DeleteTarget::SelectedSnippet ? PendingTimer::SnippetDeletion
+                                                                 : PendingTimer::CategoryDeletion);
     accept();
 }
 

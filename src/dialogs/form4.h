@@ -3,6 +3,8 @@
 // timer that deletes it.
 #pragma once
 
+#include "dialogs/dialoghost.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -10,12 +12,9 @@ class ZqButton;
 
 namespace dialogs {
 
-class DialogHost;
-
-// Label1's caption for deleting the selected snippet (tag "1").
+// Label1's caption for deleting the selected snippet.
 QString deleteSnippetCaption();
-// Label1's caption for deleting the category chosen in the reorder list
-// (tag "2").
+// Label1's caption for deleting the category chosen in the reorder list.
 QString deleteCategoryCaption();
 
 class Form4 : public QDialog
@@ -25,11 +24,10 @@ public:
     // `host` must outlive the dialog. The caller sets Label1 before showing it.
     explicit Form4(DialogHost &host);
 
-    // Sets Label1's caption and Tag: "1" deletes the selected snippet, any
-    // other tag the category selected in the reorder list.
-    void setLabel1(const QString &caption, const QString &tag);
-    // Label1's Tag.
-    QString label1Tag() const { return m_label1Tag; }
+    // Sets Label1's caption and what OK deletes.
+    void setLabel1(const QString &caption, DeleteTarget target);
+    // What OK deletes.
+    DeleteTarget target() const { return m_target; }
 
     QLabel *Label1;         // what will be deleted
     QLabel *Label2;         // the red warning
@@ -37,11 +35,11 @@ public:
     ZqButton *zqButtons_H2; // Cancel
 
 private:
-    // Starts Timer6 for tag "1", else Timer7, and closes.
+    // Starts the timer that deletes the target, and closes.
     void ok();
 
     DialogHost &m_host;
-    QString m_label1Tag; // Label1's Tag
+    DeleteTarget m_target = DeleteTarget::SelectedCategory;
 };
 
 } // namespace dialogs

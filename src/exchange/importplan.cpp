@@ -28,15 +28,27 @@ QByteArray fingerprintOf(QByteArrayView bytes)
     return QByteArray::number(bytes.size()) + ':' + QByteArray::number(quint64(qHash(bytes, 0)), 16);
 }
 
+// What makes two replies of a category the same: the stored text, and for
+// a picture the file it names, however the path is written (relative to
+// the data folder, with "." or "..").
+QString duplicateKey(const QString &dataDir, const QString &value)
+{
+    if (!store::isPictureSnippet(value))
+        return value;
+    const QString file = QDir::cleanPath(store::resolvePicturePath(dataDir, store::picturePath(value)));
+    return store::kPictureMarker + QDir::toNativeSeparators(file);
+}
+
 // Plans the new replies of one category of the file; false when a new
 // category is left out because none of its rows can be added.
 bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport target, const QString &kjPath)
 {
-    QSet<QString> present;
+    QSet<QString> present; // duplicate keys of the replies there and planned
     if (!target.isNew) {
         const QStringList items = store::readCategoryItems(kjPath, target.number);
         target.firstKey = static_cast<int>(items.size()) + 1;
-        present = QSet<QString>(items.begin(), items.end());
+        for (const QString &item : items)
+            present.insert(duplicateKey(plan.dataDir, item));
     }
     present.reserve(present.size() + source.snippets.size());
     target.values.reserve(source.snippets.size());
@@ -53,7 +65,8 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
             }
             value = store::kPictureMarker + QDir::toNativeSeparators(copy);
         }
-        if (present.contains(value)) {
+        const QString key = duplicateKey(plan.dataDir, value);
+        if (present.contains(key)) {
             ++plan.duplicates;
             continue;
         }
@@ -62,7 +75,7 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
                                QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
             continue;
         }
-        present.insert(value);
+        present.insert(key);
         target.values.append(value);
     }
     // A new category whose rows were all left out is not made empty.

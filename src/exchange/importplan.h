@@ -6,7 +6,10 @@
 // changes. A category named like an existing one receives the new replies at
 // its end; a reply equal to one already in its category (or earlier in the
 // file) is a duplicate and is skipped. Pictures are copied into the data
-// folder's "pictures" folder and stored with the absolute path of the copy.
+// folder's "pictures" folder and stored with the absolute path of the copy;
+// a file already there with the same bytes is that copy, so a picture
+// imported before comes out as the same reply (a duplicate) again. Picture
+// replies are equal when they name the same file.
 // Bad rows are listed and left out; a refused file imports nothing.
 #pragma once
 

@@ -27,6 +27,30 @@ QByteArray hashOfFile(const QString &path, QString *error = nullptr)
 
 PictureCopies::PictureCopies(const QString &folder) : m_folder(QDir::cleanPath(QDir(folder).absolutePath())) {}
 
+QString PictureCopies::sameContent(const QByteArray &hash, qint64 size)
+{
+    if (!m_listed) {
+        m_listed = true;
+        const QDir folder(m_folder);
+        for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden))
+            if (!m_takenNames.contains(file.fileName()))
+                m_unhashed.insert(file.size(), file.fileName());
+    }
+    // Only files of the same size are read, each once.
+    const QStringList sameSize = m_unhashed.values(size);
+    m_unhashed.remove(size);
+    const QDir folder(m_folder);
+    for (const QString &name : sameSize) {
+        const QByteArray fileHash = hashOfFile(folder.filePath(name));
+        if (fileHash.isEmpty())
+            continue;
+        m_takenNames.insert(name, fileHash);
+        if (!m_byContent.contains(fileHash))
+            m_byContent.insert(fileHash, folder.filePath(name));
+    }
+    return m_byContent.value(hash);
+}
+
 QString PictureCopies::destinationFor(const QString &source, QString &error)
 {
     const QString clean = QDir::cleanPath(source);
@@ -39,8 +63,15 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
     const QFileInfo info(clean);
     if (info.absolutePath() == m_folder) {
         m_takenNames.insert(info.fileName(), hash);
+        m_unhashed.remove(info.size(), info.fileName());
+        if (!m_byContent.contains(hash))
+            m_byContent.insert(hash, clean);
         m_bySource.insert(clean, clean);
         return clean;
+    }
+    if (const QString same = sameContent(hash, info.size()); !same.isEmpty()) {
+        m_bySource.insert(clean, same);
+        return same;
     }
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
@@ -48,19 +79,13 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? info.fileName() : base + QLatin1Char('-') + QString::number(n) + suffix;
         const QString destination = folder.filePath(name);
-        auto taken = m_takenNames.constFind(name);
-        QByteArray takenHash;
-        if (taken != m_takenNames.constEnd())
-            takenHash = *taken;
-        else if (QFileInfo::exists(destination))
-            takenHash = hashOfFile(destination);
-        if (!takenHash.isEmpty() && takenHash != hash)
+        // Every file of the folder with these bytes was found above: a
+        // name that is there is taken by other bytes.
+        if (m_takenNames.contains(name) || QFileInfo::exists(destination))
             continue;
-        if (takenHash.isEmpty() && QFileInfo::exists(destination))
-            continue; // something unreadable holds the name
-        if (takenHash.isEmpty())
-            m_pending.append({clean, destination});
+        m_pending.append({clean, destination});
         m_takenNames.insert(name, hash);
+        m_byContent.insert(hash, destination);
         m_bySource.insert(clean, destination);
         return destination;
     }

@@ -1,7 +1,8 @@
 // Copies of picture files gathered in one folder: an export's picture
-// folder, or the data folder's "pictures" on import. A picture keeps its
-// file name unless another picture took it ("a.png", "a-2.png", ...); a file
-// already there with the same bytes is used instead of a second copy.
+// folder, or the data folder's "pictures" on import. A file of the folder
+// with the same bytes, whatever its name, is used instead of a second copy
+// (so a picture imported before is found again); else the picture keeps
+// its file name unless another picture took it ("a.png", "a-2.png", ...).
 #pragma once
 
 #include <QByteArray>
@@ -29,10 +30,16 @@ public:
     int pendingCount() const { return static_cast<int>(m_pending.size()); }
 
 private:
+    // The file of the folder (there or planned) with these bytes, or empty.
+    QString sameContent(const QByteArray &hash, qint64 size);
+
     QString m_folder;
     QHash<QString, QString> m_bySource;       // source path -> destination path
     QHash<QString, QByteArray> m_takenNames;  // destination name -> hash of its bytes
     QList<QPair<QString, QString>> m_pending; // source, destination still to copy
+    QHash<QByteArray, QString> m_byContent;   // hash of bytes -> destination path holding them
+    QMultiHash<qint64, QString> m_unhashed;   // size -> name, files of the folder not hashed yet
+    bool m_listed = false;                    // whether m_unhashed was filled from the folder
 };
 
 } // namespace exchange

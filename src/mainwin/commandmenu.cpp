@@ -3,19 +3,20 @@
 #include "fonts.h"
 #include "itemview.h"
 #include "mainwindow.h"
+#include "reorder.h"
 #include "tabbar.h"
 #include "zqbutton.h"
 
 #include <QLabel>
-#include <QListWidget>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
+
 #include <algorithm>
 
 namespace mainwin {
 namespace {
 
+// The items' captions, by number.
 const char *const kCaptions[kMenuItems] = {
     "关于",         "使用说明",     "显示预览框",   "左移 ←",    "右移 →", "新增分类",
     "修改分类",     "删除分类",     "调整分类顺序", "上移↑",     "下移↓",  "新增发送内容",
@@ -37,6 +38,11 @@ QPixmap barPicture()
 }
 
 } // namespace
+
+QString menuItemObjectName(MenuItem item)
+{
+    return QStringLiteral("menuItem") + QLatin1String(menuItemName(item));
+}
 
 MenuPanel::MenuPanel(QWidget *parent) : QWidget(parent)
 {
@@ -66,41 +72,50 @@ void MenuPanel::mousePressEvent(QMouseEvent *event)
 
 CommandMenu::CommandMenu(MainWindow &window) : w(window)
 {
-    panel = new MenuPanel(&w);
-    panel->hide();
-    menuItems = new ZqButtonGroup(panel);
+    createWidgets();
+    connect(m_items, &ZqButtonGroup::clicked, this, [this](int i) { emit chosen(menuItemAt(i)); });
+}
+
+void CommandMenu::createWidgets()
+{
+    m_panel = new MenuPanel(&w);
+    m_panel->setObjectName(QStringLiteral("menuPanel"));
+    m_panel->hide();
+    m_items = new ZqButtonGroup(m_panel);
     const QFont font = chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
-        auto *item = new ZqButton(panel);
+        auto *item = new ZqButton(m_panel);
+        item->setObjectName(menuItemObjectName(menuItemAt(i)));
         item->setFont(font);
         item->setCaption(QString::fromUtf8(kCaptions[i]));
         item->setGeometry(toPixels(85), 0, toPixels(1320), toPixels(kMenuItemHeight));
-        menuItems->add(item, i);
+        m_items->add(item, i);
     }
     const QPixmap bar = barPicture();
     for (int i = 0; i < kMenuBars; ++i) {
-        bars[i] = new QLabel(panel);
-        bars[i]->setPixmap(bar);
-        bars[i]->setGeometry(toPixels(90), 0, toPixels(1350), toPixels(kMenuBarHeight));
+        m_bars[i] = new QLabel(m_panel);
+        m_bars[i]->setObjectName(QStringLiteral("menuBar%1").arg(i));
+        m_bars[i]->setPixmap(bar);
+        m_bars[i]->setGeometry(toPixels(90), 0, toPixels(1350), toPixels(kMenuBarHeight));
     }
 }
 
 bool CommandMenu::isOpen() const
 {
-    return !panel->isHidden();
+    return !m_panel->isHidden();
 }
 
 void CommandMenu::hide()
 {
-    panel->hide();
+    m_panel->hide();
 }
 
 void CommandMenu::applyVisibility(const MenuVisibility &v)
 {
     for (int i = 0; i < kMenuItems; ++i)
-        menuItems->at(i)->setVisible(v.items[i]);
+        m_items->at(i)->setVisible(v.items[i]);
     for (int i = 0; i < kMenuBars; ++i)
-        bars[i]->setVisible(v.bars[i]);
+        m_bars[i]->setVisible(v.bars[i]);
 }
 
 void CommandMenu::open(MenuContext context, int x, int y, int tab)
@@ -109,12 +124,12 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     s.context = context;
     s.categoryCount = w.state().categoryCount;
     s.tab = tab;
-    s.entryCount = w.itemList->count();
-    s.selected = w.itemList->currentRow();
-    s.categoryReorder = !w.categoryOrderList->isHidden();
-    s.snippetReorder = !w.upButton->isHidden() && w.categoryOrderList->isHidden();
+    s.entryCount = w.items().entryCount();
+    s.selected = w.items().currentRow();
+    s.categoryReorder = w.reorder().mode() == ReorderMode::Mode::Categories;
+    s.snippetReorder = w.reorder().mode() == ReorderMode::Mode::Snippets;
     s.outerHeight = w.outerHeight();
-    s.listHeight = w.items().listRect.height;
+    s.listHeight = w.items().listArea().height;
     const MenuVisibility visibility = menuVisibility(s);
     applyVisibility(visibility);
     const auto inOrder = visibility.inOrder();
@@ -124,7 +139,7 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     }
     const int anchorTab = context == MenuContext::HelpTab ? 0 : tab;
     const Point anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
-    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().listRect.top, anchor);
+    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, anchor);
     m_left = p.left;
     m_top = p.top;
     layOut();
@@ -152,25 +167,26 @@ void CommandMenu::openFromHelpTab()
 
 void CommandMenu::layOut()
 {
-    panel->show();
+    m_panel->show();
     std::array<bool, kMenuMembers> visible{};
     for (int i = 0; i < kMenuMembers; ++i) {
         const MenuMember &m = menuOrder()[i];
-        visible[i] = m.isBar ? !bars[m.index]->isHidden() : !menuItems->at(m.index)->isHidden();
+        visible[i] = m.isBar ? !m_bars[m.index]->isHidden() : !m_items->at(m.index)->isHidden();
     }
-    const MenuLayout layout = layoutMenu(visible, m_top, w.items().listRect.top, w.items().listRect.height);
+    const MenuLayout layout = layoutMenu(visible, m_top, w.items().listArea().top, w.items().listArea().height);
     for (int i = 0; i < kMenuMembers; ++i) {
         if (layout.tops[i] < 0)
             continue;
         const MenuMember &m = menuOrder()[i];
-        QWidget *member = m.isBar ? static_cast<QWidget *>(bars[m.index]) : menuItems->at(m.index);
+        QWidget *member = m.isBar ? static_cast<QWidget *>(m_bars[m.index]) : m_items->at(m.index);
         member->move(member->x(), toPixels(layout.tops[i]));
     }
     m_top = layout.top;
     m_height = layout.height;
-    panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
-    panel->raise();
-    menuItems->at(2)->setCaption(w.state().previewShown ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+    m_panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
+    m_panel->raise();
+    m_items->at(menuItemIndex(MenuItem::TogglePreview))
+        ->setCaption(w.items().previewShown() ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 } // namespace mainwin

@@ -1,6 +1,7 @@
 // The command menu: a panel inside the main window with up to eighteen
 // command items in five groups separated by bars. Each opening lays it out
-// anew with the items that the situation allows.
+// anew with the items that the situation allows. Owns the panel, its items
+// and its bars.
 #pragma once
 
 #include "menulogic.h"
@@ -16,6 +17,10 @@ namespace mainwin {
 
 class MainWindow;
 
+// The object name of a command item: "menuItem" and the item's name
+// ("menuItemAddCategory").
+QString menuItemObjectName(MenuItem item);
+
 // The panel itself: draws its raised frame.
 class MenuPanel : public QWidget
 {
@@ -28,17 +33,11 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
 };
 
-class CommandMenu
+class CommandMenu : public QObject
 {
+    Q_OBJECT
 public:
     explicit CommandMenu(MainWindow &window);
-
-    // The panel, `panel`.
-    MenuPanel *panel = nullptr;
-    // The command items, `menuItems(0)` to `(17)`.
-    ZqButtonGroup *menuItems = nullptr;
-    // The separator bars, `bars(0)` to `(3)`.
-    std::array<QLabel *, kMenuBars> bars{};
 
     // Openings: from the background or the item list at a release point
     // (client or list twips), from category tab k, from the Help tab.
@@ -46,22 +45,30 @@ public:
     void openFromList(int x, int y);
     void openFromTab(int k);
     void openFromHelpTab();
-    // Shows and lays out the panel.
-    void layOut();
     // Hides the panel.
     void hide();
     // Whether the panel is open.
     bool isOpen() const;
-    // Top of the panel in twips (after `layOut`).
+    // The panel's place in twips (after an opening).
     int top() const { return m_top; }
     int left() const { return m_left; }
     int height() const { return m_height; }
 
+signals:
+    // Command item `item` was clicked.
+    void chosen(mainwin::MenuItem item);
+
 private:
+    void createWidgets();
     void open(MenuContext context, int x, int y, int tab);
     void applyVisibility(const MenuVisibility &v);
+    // Shows the panel and stacks its visible members.
+    void layOut();
 
     MainWindow &w;
+    MenuPanel *m_panel = nullptr;
+    ZqButtonGroup *m_items = nullptr;         // the command items, by number
+    std::array<QLabel *, kMenuBars> m_bars{}; // the separator bars, 0 to 3
     int m_left = 0;
     int m_top = 0;
     int m_height = 0;

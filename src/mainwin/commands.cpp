@@ -5,31 +5,21 @@
 #include "dialogs/form16.h"
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
-#include "dialogs/pendingcommands.h"
-#include "dialogs/picturepicker.h"
 #include "itemview.h"
-#include "layout.h"
 #include "librarybackups.h"
 #include "librarycommands.h"
 #include "mainwindow.h"
-#include "picturebox.h"
-#include "profile.h"
 #include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
-#include <QListWidget>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace mainwin {
+
+using dialogs::CategoryCommand;
+using dialogs::SnippetCommand;
 
 QString categoryLimitMessage()
 {
@@ -38,117 +28,103 @@ QString categoryLimitMessage()
 
 MenuCommands::MenuCommands(MainWindow &window) : w(window)
 {
-    QObject::connect(w.menu().menuItems, &ZqButtonGroup::clicked, &w, [this](int i) { choose(i); });
+    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](MenuItem item) { choose(item); });
 }
 
-void MenuCommands::choose(int i)
+void MenuCommands::choose(MenuItem item)
 {
     w.hideMenu();
-    if (run(i)) {
+    if (run(item)) {
         w.hideMenu();
         w.items().hidePictureNotice();
     }
 }
 
-bool MenuCommands::run(int i)
+bool MenuCommands::run(MenuItem item)
 {
     ReorderMode &reorder = w.reorder();
-    switch (i) {
-    case 0: {
+    switch (item) {
+    case MenuItem::About: {
         dialogs::Form16 about(w);
         w.runDialog(about);
         return true;
     }
-    case 1: {
+    case MenuItem::UserGuide: {
         const QString help = helpFilePath();
         if (!help.isEmpty())
             w.platform().shell->openDocument(help);
         return true;
     }
-    case 2:
-        if (reorder.categoryMode())
+    case MenuItem::TogglePreview:
+        if (reorder.mode() == ReorderMode::Mode::Categories)
             return false;
         togglePreview();
         return true;
-    case 3:
+    case MenuItem::MoveCategoryLeft:
         moveCategory(-1);
         return true;
-    case 4:
+    case MenuItem::MoveCategoryRight:
         moveCategory(+1);
         return true;
-    case 5:
+    case MenuItem::AddCategory:
         if (w.state().categoryCount >= w.state().categoryLimit) {
             w.showMessage(categoryLimitMessage());
             return false;
         }
         addCategory();
         return true;
-    case 6:
-        editCategory(QStringLiteral("edit"));
+    case MenuItem::RenameCategory:
+        editCategory(CategoryCommand::Rename);
         return true;
-    case 7:
-        editCategory(QStringLiteral("del"));
+    case MenuItem::DeleteCategory:
+        editCategory(CategoryCommand::Delete);
         return true;
-    case 8:
-        if (reorder.categoryMode()) {
+    case MenuItem::ReorderCategories:
+        if (reorder.mode() == ReorderMode::Mode::Categories) {
             reorder.leave();
             return false;
         }
         reorder.enterCategoryMode();
         return true;
-    case 9:
+    case MenuItem::MoveSnippetUp:
         reorder.moveUp();
         return true;
-    case 10:
+    case MenuItem::MoveSnippetDown:
         reorder.moveDown();
         return true;
-    case 11:
-        editSnippet(QStringLiteral("add"));
+    case MenuItem::AddSnippet:
+        editSnippet(SnippetCommand::Add);
         return true;
-    case 12:
-        editSnippet(QStringLiteral("edit"));
+    case MenuItem::EditSnippet:
+        editSnippet(SnippetCommand::Edit);
         return true;
-    case 13:
+    case MenuItem::DeleteSnippet:
         reorder.deleteSelected();
         return true;
-    case 14:
+    case MenuItem::ReorderSnippets:
         // The menu offers this item during the snippet reorder mode as the
-        // mode's way out, as it offers item 8 during the category mode.
-        if (reorder.snippetMode())
+        // mode's way out, as it offers "调整分类顺序" during the category mode.
+        if (reorder.mode() == ReorderMode::Mode::Snippets)
             reorder.leave();
         else
             reorder.enterSnippetMode();
         return true;
-    case kRestoreItem:
+    case MenuItem::RestoreBackup:
         w.libraryCommands().restoreBackup();
         return true;
-    case kExportItem:
+    case MenuItem::ExportLibrary:
         w.libraryCommands().exportLibrary();
         return true;
-    case kImportItem:
+    case MenuItem::ImportLibrary:
         w.libraryCommands().importLibrary();
         return true;
-    default:
-        return true;
     }
+    return true;
 }
 
 void MenuCommands::togglePreview()
 {
-    MainWindowState &state = w.state();
-    ItemView &v = w.items();
-    state.previewShown = !state.previewShown;
-    if (!state.previewShown) {
-        v.listRect.height = w.clientHeight() - v.listRect.top;
-    } else {
-        v.splitWithPreview();
-        v.previewRect.width = v.listRect.width;
-    }
-    v.pictureRect = v.previewRect;
-    const bool picture = store::isPictureSnippet(v.previewText());
-    w.previewPictureBox->setVisible(state.previewShown && picture);
-    w.previewEdit->setVisible(state.previewShown && !picture);
-    v.apply();
+    w.items().setPreviewShown(!w.items().previewShown());
 }
 
 void MenuCommands::moveCategory(int d)
@@ -169,32 +145,30 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
-        w.categoryTabs->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+        w.tabs().setSelectedLook(current + d, true);
     if (current >= 1 && current <= state.categoryCount)
-        w.categoryTabs->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+        w.tabs().setSelectedLook(current, false);
     state.currentCategory = current + d;
 }
 
 void MenuCommands::addCategory()
 {
-    w.pending().categoryCommand = QStringLiteral("add");
+    w.pending().categoryCommand = CategoryCommand::Add;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editCategory(const QString &verb)
+void MenuCommands::editCategory(CategoryCommand command)
 {
-    const QString tab = QString::number(w.state().menuTab);
-    w.categoryTabs->at(0)->setTag(tab);
-    w.pending().preselectedCategory = tab;
-    w.pending().categoryCommand = verb;
+    w.pending().preselectedCategory = QString::number(w.state().menuTab);
+    w.pending().categoryCommand = command;
     dialogs::Form3 dialog(w);
     w.runDialog(dialog);
 }
 
-void MenuCommands::editSnippet(const QString &verb)
+void MenuCommands::editSnippet(SnippetCommand command)
 {
-    w.pending().snippetCommand = verb;
+    w.pending().snippetCommand = command;
     dialogs::Form2 dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }

@@ -2,6 +2,9 @@
 // items does.
 #pragma once
 
+#include "dialogs/dialoghost.h"
+#include "menulogic.h"
+
 #include <QString>
 
 namespace mainwin {
@@ -13,20 +16,23 @@ class MenuCommands
 public:
     explicit MenuCommands(MainWindow &window);
 
-    // Click handler of command item i: runs its command.
-    void choose(int i);
+    // Click handler of command item `item`: runs its command.
+    void choose(MenuItem item);
 
     // Where the user guide help.rtf is: beside the data files, beside the
     // program, or where it is installed; empty when none is found.
     QString helpFilePath() const;
 
 private:
-    bool run(int i); // returns false for the exits that keep the panel as is
+    bool run(MenuItem item); // returns false for the exits that keep the panel as is
     void togglePreview();
     void moveCategory(int d);
     void addCategory();
-    void editCategory(const QString &verb);
-    void editSnippet(const QString &verb);
+    // Opens the category dialog for renaming or deleting (the right-clicked
+    // tab preselected).
+    void editCategory(dialogs::CategoryCommand command);
+    // Opens the item editor for a new snippet or the selected one.
+    void editSnippet(dialogs::SnippetCommand command);
 
     MainWindow &w;
 };

@@ -9,22 +9,8 @@
 #include "tabbar.h"
 
 #include <QFileInfo>
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
 
 namespace mainwin {
-namespace {
-
-QStringList listEntries(const QListWidget *list)
-{
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
-}
-
-} // namespace
 
 DiskSync::DiskSync(MainWindow &window) : w(window) {}
 
@@ -63,12 +49,8 @@ bool DiskSync::syncTabs()
         state.currentCategory = qMax(1, state.categoryCount);
     w.tabs().layoutTabs();
     w.tabs().markSelected(state.currentCategory);
-    if (w.reorder().categoryMode()) {
-        const QSignalBlocker blocker(w.categoryOrderList);
-        w.categoryOrderList->clear();
-        w.categoryOrderList->addItems(names);
-        w.categoryOrderList->setCurrentRow(state.categoryCount > 0 ? state.currentCategory - 1 : -1);
-    }
+    if (w.reorder().mode() == ReorderMode::Mode::Categories)
+        w.reorder().showCategoryNames(names, state.categoryCount > 0 ? state.currentCategory - 1 : -1);
     return true;
 }
 
@@ -81,15 +63,16 @@ void DiskSync::syncList(int selectRow)
     QStringList entries;
     for (const QString &item : items)
         entries << store::listDisplayString(item);
-    const int oldRow = w.itemList->currentRow();
-    if (entries == listEntries(w.itemList) && (selectRow < 0 || selectRow == oldRow))
+    ItemView &view = w.items();
+    const int oldRow = view.currentRow();
+    if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow))
         return;
 
     int row = selectRow;
     if (row < 0 && oldRow >= 0) {
         // The entry shown in the preview, wherever it is now; else the same
         // row, or the last one.
-        const QString shown = w.items().previewText();
+        const QString shown = view.previewText();
         for (int i = 0; i < items.size() && row < 0; ++i)
             if (store::toMemoryForm(items[i]) == shown)
                 row = i;
@@ -100,19 +83,14 @@ void DiskSync::syncList(int selectRow)
         row = 0;
     if (row >= items.size())
         row = int(items.size()) - 1;
-    const QSignalBlocker blocker(w.itemList);
-    if (entries != listEntries(w.itemList)) {
-        w.itemList->clear();
-        w.itemList->addItems(entries);
-    }
-    w.itemList->setCurrentRow(row);
+    view.setEntriesQuietly(entries, row);
 }
 
 void DiskSync::syncPreview()
 {
-    if (!w.upButton->isHidden())
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
-    const int row = w.itemList->currentRow();
+    const int row = w.items().currentRow();
     QString value;
     if (row >= 0) {
         const QStringList items = store::readCategoryItems(w.kjPath(), w.state().currentCategory);

@@ -2,13 +2,16 @@
 
 #include "datadir.h"
 #include "entrytooltips.h"
-#include "send/pictureloader.h"
-
-#include "layout.h"
+#include "fonts.h"
+#include "listbox.h"
 #include "mainwindow.h"
 #include "picturebox.h"
+#include "placement.h"
 #include "profile.h"
+#include "reorder.h"
+#include "send/pictureloader.h"
 #include "snippets.h"
+#include "statusline.h"
 #include "tabbar.h"
 #include "undoline.h"
 
@@ -16,34 +19,71 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QPushButton>
+#include <QSignalBlocker>
 
 namespace mainwin {
-namespace {
 
-void place(QWidget *widget, const TwipsRect &r, int topOffsetPx = 0)
+ItemView::ItemView(MainWindow &window) : w(window)
 {
-    widget->setGeometry(toPixels(r.left), toPixels(r.top) + topOffsetPx, qMax(0, toPixels(r.width)),
-                        qMax(0, toPixels(r.height) - topOffsetPx));
-}
-
-} // namespace
-
-ItemView::ItemView(MainWindow &window)
-    : w(window),
-      m_entryTips(std::make_unique<EntryToolTips>(w.itemList, [this](int row) { return entryFullText(row); }))
-{
+    createWidgets();
+    m_entryTips = std::make_unique<EntryToolTips>(m_list, [this](int row) { return entryFullText(row); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { onItemSelected(); });
+    connect(m_pictureBox, &PictureBox::pressed, this, &ItemView::picturePressed);
+    connect(m_pictureBox, &PictureBox::released, this, &ItemView::pictureReleased);
+    connect(m_pictureBox, &PictureBox::doubleClicked, this, &ItemView::pictureDoubleClicked);
 }
 
 ItemView::~ItemView() = default;
 
+void ItemView::createWidgets()
+{
+    const QFont listFont = chineseFont(12);
+
+    m_list = new QListWidget(&w);
+    m_list->setObjectName(QStringLiteral("itemList"));
+    m_list->setFont(listFont);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_list->setUniformItemSizes(true); // every entry is one line high
+
+    m_previewEdit = new QPlainTextEdit(&w);
+    m_previewEdit->setObjectName(QStringLiteral("previewEdit"));
+    m_previewEdit->setFont(listFont);
+    m_previewEdit->setReadOnly(true);
+    m_previewEdit->setFocusPolicy(Qt::NoFocus);
+    m_previewEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
+
+    m_pictureBox = new PictureBox(&w);
+    m_pictureBox->setObjectName(QStringLiteral("previewPicture"));
+    m_pictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+
+    m_notice = new QFrame(&w);
+    m_notice->setObjectName(QStringLiteral("pictureNotice"));
+    m_notice->setFrameShape(QFrame::NoFrame);
+    m_notice->resize(toPixels(kNoticeWidth), toPixels(kNoticeHeight));
+    m_noticeText = new QLabel(QStringLiteral("此图片的文件已丢失!"), m_notice);
+    m_noticeText->setObjectName(QStringLiteral("pictureNoticeText"));
+    m_noticeText->setFont(listFont);
+    m_noticeText->setAutoFillBackground(true);
+    m_noticeText->setStyleSheet(QStringLiteral("background-color: white;"));
+    m_noticeText->move(toPixels(90), toPixels(90));
+    m_noticeText->adjustSize();
+    m_notice->hide();
+}
+
+void ItemView::setUpList()
+{
+    setHorizontalExtent(m_list, 4000);
+    SetListItemHeight(m_list, roundEven(m_list->font().pointSizeF() + 8));
+}
+
 QString ItemView::entryFullText(int row) const
 {
-    const QListWidgetItem *item = w.itemList->item(row);
+    const QListWidgetItem *item = m_list->item(row);
     if (!item)
         return QString();
-    const QString content = store::toMemoryForm(
-        ReadINI(QString::number(w.state().currentCategory), QString::number(row + 1), QString(), w.kjPath()));
+    const QString content = storedSnippet(w.state().currentCategory, row);
     if (store::isPictureSnippet(content) || store::listDisplayString(content) != item->text())
         return item->text();
     return content;
@@ -51,15 +91,13 @@ QString ItemView::entryFullText(int row) const
 
 void ItemView::apply()
 {
-    const int barPx = w.writeErrorBar->isHidden() ? 0 : w.writeErrorBar->height();
-    place(w.itemList, listRect, barPx);
-    place(w.categoryOrderList, categoryOrderRect, barPx);
-    place(w.previewEdit, previewRect);
-    place(w.previewPictureBox, pictureRect);
-    place(w.pictureNotice, noticeRect);
-    if (barPx)
-        w.writeErrorBar->setGeometry(toPixels(listRect.left), toPixels(listRect.top), qMax(0, toPixels(listRect.width)),
-                                     barPx);
+    const int barPx = w.statusLine().shownHeight();
+    placeInTwips(m_list, m_listArea, barPx);
+    w.reorder().placeList();
+    placeInTwips(m_previewEdit, m_previewArea);
+    placeInTwips(m_pictureBox, m_pictureArea);
+    placeInTwips(m_notice, m_noticeArea);
+    w.statusLine().placeOver(m_listArea);
     placeUndoLine();
 }
 
@@ -68,13 +106,16 @@ void ItemView::placeUndoLine()
     // Over the foot of the list that is shown, inside its frame and left of
     // its scroll bar. Nothing moves when the line comes or goes, so a click
     // aimed at an entry lands on that entry.
-    if (w.undoLine->isHidden())
+    UndoLine &line = w.undoLine();
+    if (line.isHidden())
         return;
-    const QListWidget *list = w.categoryOrderList->isHidden() ? w.itemList : w.categoryOrderList;
-    const QRect area(list->mapTo(&w, list->viewport()->geometry().topLeft()), list->viewport()->size());
-    const int height = qMin(w.undoLine->height(), area.height());
-    w.undoLine->setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
-    w.undoLine->raise();
+    const QRect area =
+        w.reorder().mode() == ReorderMode::Mode::Categories
+            ? w.reorder().listViewportArea()
+            : QRect(m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size());
+    const int height = qMin(line.height(), area.height());
+    line.setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    line.raise();
 }
 
 void ItemView::setPreviewText(const QString &text)
@@ -82,7 +123,12 @@ void ItemView::setPreviewText(const QString &text)
     m_previewText = text;
     QString shown = text;
     shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    w.previewEdit->setPlainText(shown);
+    m_previewEdit->setPlainText(shown);
+}
+
+QImage ItemView::previewImage() const
+{
+    return m_pictureBox->image();
 }
 
 int ItemView::fillList(int category)
@@ -92,55 +138,143 @@ int ItemView::fillList(int category)
     entries.reserve(items.size());
     for (const QString &item : items)
         entries.append(store::listDisplayString(item));
-    w.itemList->addItems(entries);
-    if (w.itemList->count() > 0)
-        w.itemList->setCurrentRow(0);
-    return w.itemList->count();
+    m_list->addItems(entries);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
+    return m_list->count();
+}
+
+void ItemView::clearList()
+{
+    m_list->clear();
+}
+
+void ItemView::showNoCategory()
+{
+    m_list->clear();
+    setPreviewText(QString());
+    m_pictureBox->setImage(QImage());
+}
+
+QStringList ItemView::entries() const
+{
+    return listEntries(m_list);
+}
+
+int ItemView::entryCount() const
+{
+    return m_list->count();
+}
+
+int ItemView::currentRow() const
+{
+    return m_list->currentRow();
+}
+
+QString ItemView::currentEntryText() const
+{
+    const QListWidgetItem *item = m_list->currentItem();
+    return item ? item->text() : QString();
+}
+
+void ItemView::selectRow(int row)
+{
+    m_list->setCurrentRow(row);
+}
+
+void ItemView::selectRowAt(const QPoint &viewportPos)
+{
+    const QModelIndex index = m_list->indexAt(viewportPos);
+    if (!index.isValid())
+        return;
+    if (index.row() == m_list->currentRow())
+        onItemSelected();
+    else
+        m_list->setCurrentRow(index.row());
+}
+
+QPoint ItemView::listPoint(const QPoint &viewportPos) const
+{
+    return m_list->viewport()->mapTo(m_list, viewportPos);
+}
+
+void ItemView::setEntriesQuietly(const QStringList &entries, int row)
+{
+    const QSignalBlocker blocker(m_list);
+    if (entries != listEntries(m_list)) {
+        m_list->clear();
+        m_list->addItems(entries);
+    }
+    m_list->setCurrentRow(row);
+}
+
+void ItemView::setEntryText(int row, const QString &text)
+{
+    m_list->item(row)->setText(text);
+}
+
+void ItemView::moveCurrentEntry(int insertAt, int removeAt, int selectRow)
+{
+    moveCurrentRow(m_list, insertAt, removeAt, selectRow);
+}
+
+void ItemView::removeEntry(int row)
+{
+    removeRowSelectingPrevious(m_list, row);
 }
 
 void ItemView::onItemSelected()
 {
-    if (!w.upButton->isHidden())
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
         return;
-    const QString value = ReadINI(QString::number(w.state().currentCategory),
-                                  QString::number(w.itemList->currentRow() + 1), QString(), w.kjPath());
-    setPreviewText(store::toMemoryForm(value));
+    setPreviewText(storedSnippet(w.state().currentCategory, m_list->currentRow()));
     showPreview();
+}
+
+QString ItemView::storedSnippet(int category, int row) const
+{
+    return store::toMemoryForm(
+        store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }
 
 void ItemView::showPicture(bool show)
 {
-    w.previewPictureBox->setVisible(show);
-    w.previewEdit->setVisible(!show);
+    m_pictureBox->setVisible(show);
+    m_previewEdit->setVisible(!show);
+}
+
+void ItemView::hidePreview()
+{
+    m_previewEdit->hide();
+    m_pictureBox->hide();
 }
 
 void ItemView::showPictureProblem(send::PictureStatus status, const QString &path)
 {
-    w.previewPictureBox->setImage(QImage());
-    w.pictureNoticeText->setText(send::pictureProblemText(status));
-    w.pictureNoticeText->adjustSize();
-    if (w.state().previewShown) {
-        noticeRect.top = (pictureRect.height - kNoticeHeight) / 2 + pictureRect.top;
-        noticeRect.left = (previewRect.width - kNoticeWidth) / 2;
+    m_pictureBox->setImage(QImage());
+    m_noticeText->setText(send::pictureProblemText(status));
+    m_noticeText->adjustSize();
+    if (m_previewShown) {
+        m_noticeArea.top = (m_pictureArea.height - kNoticeHeight) / 2 + m_pictureArea.top;
+        m_noticeArea.left = (m_previewArea.width - kNoticeWidth) / 2;
     } else {
         // No preview box: the notice sits at the foot of the list.
-        noticeRect.top = listRect.top + listRect.height - kNoticeHeight - kHiddenNoticeMargin;
-        noticeRect.left = (listRect.width - kNoticeWidth) / 2;
+        m_noticeArea.top = m_listArea.top + m_listArea.height - kNoticeHeight - kHiddenNoticeMargin;
+        m_noticeArea.left = (m_listArea.width - kNoticeWidth) / 2;
     }
-    place(w.pictureNotice, noticeRect);
-    w.pictureNotice->show();
-    w.pictureNotice->raise();
+    placeInTwips(m_notice, m_noticeArea);
+    m_notice->show();
+    m_notice->raise();
     m_noticeShown = true;
-    w.pictureNoticeText->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path
-                                                                           : path);
-    w.previewPictureBox->setTag(QString());
+    m_noticeText->setToolTip(status == send::PictureStatus::Missing ? QStringLiteral("丢失图片原地址:") + path : path);
+    m_pictureBox->setTag(QString());
 }
 
 QSize ItemView::previewBox() const
 {
-    if (!w.state().previewShown)
+    if (!m_previewShown)
         return QSize();
-    return QSize(toPixels(pictureRect.width), toPixels(pictureRect.height)) * w.previewPictureBox->devicePixelRatioF();
+    return QSize(toPixels(m_pictureArea.width), toPixels(m_pictureArea.height)) * m_pictureBox->devicePixelRatioF();
 }
 
 void ItemView::loadPicture()
@@ -153,9 +287,9 @@ void ItemView::loadPicture()
         return;
     }
     hidePictureNotice();
-    if (w.previewPictureBox->image().cacheKey() != picture.image.cacheKey())
-        w.previewPictureBox->setImage(picture.image);
-    w.previewPictureBox->setTag(file);
+    if (m_pictureBox->image().cacheKey() != picture.image.cacheKey())
+        m_pictureBox->setImage(picture.image);
+    m_pictureBox->setTag(file);
 }
 
 QImage ItemView::pictureForSending()
@@ -171,14 +305,19 @@ QImage ItemView::pictureForSending()
     return picture.image;
 }
 
+QString ItemView::pictureFile() const
+{
+    return m_pictureBox->tag();
+}
+
 void ItemView::showPreview()
 {
-    if (!w.categoryOrderList->isHidden()) {
-        w.previewPictureBox->hide();
-        w.previewEdit->hide();
+    if (w.reorder().mode() == ReorderMode::Mode::Categories) {
+        m_pictureBox->hide();
+        m_previewEdit->hide();
         return;
     }
-    if (!w.state().previewShown) {
+    if (!m_previewShown) {
         // Nothing is shown, but a picture snippet's picture is still read:
         // sending and the item editor take it from here, and a file that
         // can't be read gets its notice now.
@@ -200,58 +339,122 @@ void ItemView::showPreview()
     showPicture(true);
 }
 
-void ItemView::splitWithPreview()
+void ItemView::splitHeights()
 {
     SplitInput in;
-    in.previewShown = true;
+    in.previewShown = m_previewShown;
     in.outerHeight = w.outerHeight();
     in.clientHeight = w.clientHeight();
     in.screenHeight = w.screenHeight();
     in.helpTop = w.tabs().tabTop(0);
-    in.listTop = listRect.top;
+    in.listTop = m_listArea.top;
     const ListSplit split = splitListAndPreview(in);
-    listRect.height = split.listHeight;
-    previewRect.height = split.textHeight;
-    previewRect.top = split.textTop;
+    m_listArea.height = split.listHeight;
+    if (in.previewShown) {
+        m_previewArea.height = split.textHeight;
+        m_previewArea.top = split.textTop;
+        m_pictureArea.top = m_previewArea.top;
+        m_pictureArea.height = m_previewArea.height;
+    }
+}
+
+void ItemView::setListTop(int top)
+{
+    m_listArea.top = top;
+    splitHeights();
+    apply();
 }
 
 void ItemView::layoutListAndPreview()
 {
     const int width = listWidths(w.clientWidth()).listWidth;
-    listRect.width = width;
-    previewRect.width = width;
-    pictureRect.width = width;
-    if (w.state().previewShown) {
-        splitWithPreview();
-    } else {
-        listRect.height = w.clientHeight() - listRect.top;
-    }
-    categoryOrderRect.left = listRect.left;
-    previewRect.left = listRect.left;
-    w.upButton->hide();
-    w.downButton->hide();
-    w.deleteButton->hide();
-    w.leaveButton->hide();
-    if (!w.categoryOrderList->isHidden()) {
-        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
-            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
-        w.categoryOrderList->hide();
-        w.tabs().click(w.state().currentCategory);
-    }
-    pictureRect = previewRect;
+    m_listArea.width = width;
+    m_previewArea.width = width;
+    m_pictureArea.width = width;
+    splitHeights();
+    w.reorder().setListLeft(m_listArea.left);
+    m_previewArea.left = m_listArea.left;
+    w.reorder().cancel();
+    m_pictureArea = m_previewArea;
     apply();
     showPreview();
 }
 
+void ItemView::startWithPreview(bool shown)
+{
+    m_previewShown = shown;
+    if (!shown)
+        hidePreview();
+}
+
+void ItemView::setPreviewShown(bool shown)
+{
+    m_previewShown = shown;
+    splitHeights();
+    if (shown)
+        m_previewArea.width = m_listArea.width;
+    m_pictureArea = m_previewArea;
+    const bool picture = store::isPictureSnippet(m_previewText);
+    m_pictureBox->setVisible(shown && picture);
+    m_previewEdit->setVisible(shown && !picture);
+    apply();
+}
+
+void ItemView::makeRoomForReorder(int width)
+{
+    m_listArea.width = width;
+    m_previewArea.width = width;
+    m_pictureArea.width = width;
+    hidePreview();
+}
+
+void ItemView::setListWidth(int width)
+{
+    m_listArea.width = width;
+}
+
+void ItemView::extendListToFoot()
+{
+    m_listArea.height = w.clientHeight() - m_listArea.top;
+}
+
+void ItemView::restoreAfterReorder()
+{
+    splitHeights();
+    if (m_previewShown) {
+        m_previewArea.width = listWidths(w.clientWidth()).listWidth;
+        m_pictureArea.width = m_previewArea.width;
+        showPicture(store::isPictureSnippet(m_previewText));
+    } else {
+        hidePreview();
+    }
+    apply();
+}
+
 void ItemView::hidePictureNotice()
 {
-    w.pictureNotice->hide();
+    m_notice->hide();
     m_noticeShown = false;
 }
 
 void ItemView::onPreviewClicked()
 {
     w.hideMenu();
+}
+
+ItemView::Area ItemView::areaOf(const QObject *watched) const
+{
+    if (watched == m_list->viewport())
+        return Area::List;
+    if (watched == m_previewEdit->viewport())
+        return Area::Preview;
+    return Area::Other;
+}
+
+void ItemView::watchMouse(QObject *filter)
+{
+    m_list->viewport()->installEventFilter(filter);
+    m_previewEdit->viewport()->installEventFilter(filter);
 }
 
 } // namespace mainwin

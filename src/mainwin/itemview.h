@@ -1,59 +1,102 @@
 // The item list and the preview under it: selecting an entry previews the
-// snippet as text or picture; `layoutListAndPreview` lays both out for the window's size.
+// snippet as text or picture; `layoutListAndPreview` lays both out for the
+// window's size. Owns the list, the preview text box, the picture box and
+// the notice shown over a picture that can't be shown or sent.
 #pragma once
 
+#include "layout.h"
 #include "snippetpicture.h"
 
 #include <QImage>
+#include <QObject>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+
+class QFrame;
+class QLabel;
+class QListWidget;
+class QPlainTextEdit;
+class PictureBox;
 
 namespace mainwin {
 
 class MainWindow;
 class EntryToolTips;
 
-// A control's place and size in twips.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
-
-class ItemView
+class ItemView : public QObject
 {
+    Q_OBJECT
 public:
     explicit ItemView(MainWindow &window);
-    ~ItemView();
+    ~ItemView() override;
 
-    // Geometry of the list, the preview and the reorder list, in twips.
-    TwipsRect listRect{0, 405, 4605, 4380};
-    TwipsRect previewRect{0, 4815, 4170, 1995};
-    TwipsRect pictureRect{720, 7020, 1800, 1500};
-    TwipsRect categoryOrderRect{90, 990, 3525, 3660};
-    // Size of the missing-picture notice.
+    // Size of the picture notice.
     static constexpr int kNoticeWidth = 2490;
     static constexpr int kNoticeHeight = 420;
     // Gap between the notice and the list's foot while the preview is hidden.
     static constexpr int kHiddenNoticeMargin = 60;
-    TwipsRect noticeRect{0, 0, kNoticeWidth, kNoticeHeight};
 
-    // Moves the widgets to the geometry above.
+    // Where the list, the preview text box, the picture box and the notice
+    // go, in twips (the list's top row gives way to the status line).
+    const TwipsArea &listArea() const { return m_listArea; }
+    const TwipsArea &previewArea() const { return m_previewArea; }
+    const TwipsArea &pictureArea() const { return m_pictureArea; }
+    const TwipsArea &noticeArea() const { return m_noticeArea; }
+    // Moves the widgets to the areas above (and the category order list,
+    // which lies over the item list, with them).
     void apply();
     // Lays the undo line, while it is shown, over the foot of the list.
     void placeUndoLine();
 
+    // Entry height and sideways scroll range of the list, set once at start.
+    void setUpList();
+
     // The selected snippet in memory form (line breaks as CR LF).
     QString previewText() const { return m_previewText; }
-    // Sets the preview text and shows it in previewEdit.
+    // Sets the preview text and shows it in the preview text box.
     void setPreviewText(const QString &text);
+    // The picture the picture box shows (null when none).
+    QImage previewImage() const;
 
-    // Fills itemList with the items of a category; returns how many.
+    // The snippet of row `row` of category `category` as kj.ini holds it
+    // now, in memory form ("" when there is none).
+    QString storedSnippet(int category, int row) const;
+    // Fills the list with the items of a category; returns how many.
     int fillList(int category);
-    // Click handler of itemList: loads the selected snippet into the preview.
+    // Empties the list (the preview follows, as for any new selection).
+    void clearList();
+    // Empties the list, the preview and the picture box: no category is left.
+    void showNoCategory();
+    // The list's entries, its current row (-1 for none) and the text of the
+    // current entry ("" for none).
+    QStringList entries() const;
+    int entryCount() const;
+    int currentRow() const;
+    QString currentEntryText() const;
+    // Makes `row` the current entry (the preview follows).
+    void selectRow(int row);
+    // What a left press at `viewportPos` (in the list's viewport) does to
+    // the selection: the entry there becomes current, and is previewed again
+    // when it already was.
+    void selectRowAt(const QPoint &viewportPos);
+    // A point of the list's viewport in the list's own coordinates.
+    QPoint listPoint(const QPoint &viewportPos) const;
+    // Replaces the entries and selects `row` without previewing anything.
+    void setEntriesQuietly(const QStringList &entries, int row);
+    // Sets the text of entry `row`.
+    void setEntryText(int row, const QString &text);
+    // Moves the current entry: inserts its text at `insertAt`, removes the
+    // entry at `removeAt` (counted after the insertion), then selects
+    // `selectRow`, previewing only that selection.
+    void moveCurrentEntry(int insertAt, int removeAt, int selectRow);
+    // Removes entry `row`; the entry before it, else the first, becomes
+    // current.
+    void removeEntry(int row);
+
+    // Click handler of the list: loads the selected snippet into the preview.
     void onItemSelected();
     // Shows the preview as text or picture according to the preview text.
     // A picture snippet's picture is read even while the preview is hidden.
@@ -62,36 +105,91 @@ public:
     // clipboard; null for a text snippet, or with the notice shown when the
     // file can't be read as a picture.
     QImage pictureForSending();
-    // Splits the room under the tabs between the list and the preview (the
-    // preview shown): the list's height, the preview's top and height.
-    void splitWithPreview();
+    // The file the picture box shows ("" while the notice is shown).
+    QString pictureFile() const;
+
     // Lays out list and preview for the window's size, ends a reorder mode,
     // then calls showPreview.
     void layoutListAndPreview();
-    // Click handler of previewEdit: hides the command menu.
+    // The list starts at `top` under the tabs; the room below is shared
+    // between the list and the preview.
+    void setListTop(int top);
+    // Whether the preview area under the list is shown; mirrors `showTxt`.
+    bool previewShown() const { return m_previewShown; }
+    // At start, before the first layout: the preview as the settings say.
+    void startWithPreview(bool shown);
+    // Shows or hides the preview area under the list, laying it out.
+    void setPreviewShown(bool shown);
+    // Hides both preview boxes.
+    void hidePreview();
+    // A reorder mode begins: list and preview narrowed to `width`, the
+    // preview hidden.
+    void makeRoomForReorder(int width);
+    // The list's width in twips.
+    void setListWidth(int width);
+    // The list reaches down to the window's foot.
+    void extendListToFoot();
+    // A reorder mode ended: the preview back as wide as the window allows
+    // and as the preview setting says.
+    void restoreAfterReorder();
+
+    // Click handler of the preview text box: hides the command menu.
     void onPreviewClicked();
-    // Hides the missing-picture notice.
+    // Hides the picture notice.
     void hidePictureNotice();
+    // Whether the picture notice is shown.
+    bool pictureNoticeShown() const { return m_noticeShown; }
     // The full text of list entry `row`: the snippet in memory form, or the
     // entry's own text for a picture or when the entry no longer matches.
     QString entryFullText(int row) const;
-    // Whether the missing-picture notice is shown.
-    bool pictureNoticeShown() const { return m_noticeShown; }
+
+    // Which of the item view's mouse areas `watched` is.
+    enum class Area {
+        Other,   // none of the item view's
+        List,    // the list's viewport
+        Preview, // the preview text box's viewport
+    };
+    Area areaOf(const QObject *watched) const;
+    // Lets `filter` see the events of the list's and the preview text box's
+    // viewports first.
+    void watchMouse(QObject *filter);
+
+signals:
+    // The picture box was pressed, released, double-clicked.
+    void picturePressed();
+    void pictureReleased(Qt::MouseButton button);
+    void pictureDoubleClicked();
 
 private:
+    void createWidgets();
     // Shows why the picture can't be shown or sent ("此图片的文件已丢失!",
     // "不是图片文件", "图片太大") over the picture box, or over the foot of
     // the list while the preview is hidden; empties the picture box.
     void showPictureProblem(send::PictureStatus status, const QString &path);
+    // Shows the picture box or the preview text box.
     void showPicture(bool show);
-    // Reads the preview text's picture into previewPictureBox, or shows the notice.
+    // Reads the preview text's picture into the picture box, or shows the
+    // notice.
     void loadPicture();
-    // The pixels to decode the preview at: previewPictureBox's size, or none while the
-    // preview is hidden.
+    // The pixels to decode the preview at: the picture box's size, or none
+    // while the preview is hidden.
     QSize previewBox() const;
+    // The list's height, and the preview's top and height when it is shown,
+    // from the room under the tabs.
+    void splitHeights();
 
     MainWindow &w;
+    QListWidget *m_list = nullptr;
+    QPlainTextEdit *m_previewEdit = nullptr;
+    PictureBox *m_pictureBox = nullptr;
+    QFrame *m_notice = nullptr;
+    QLabel *m_noticeText = nullptr;
+    TwipsArea m_listArea{0, 405, 4605, 4380};
+    TwipsArea m_previewArea{0, 4815, 4170, 1995};
+    TwipsArea m_pictureArea{720, 7020, 1800, 1500};
+    TwipsArea m_noticeArea{0, 0, kNoticeWidth, kNoticeHeight};
     QString m_previewText;
+    bool m_previewShown = false;
     bool m_noticeShown = false;
     SnippetPicture m_picture; // the preview text's picture, read once per file version
     std::unique_ptr<EntryToolTips> m_entryTips;

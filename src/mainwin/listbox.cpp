@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QListWidget>
+#include <QSignalBlocker>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -59,4 +60,40 @@ void setHorizontalExtent(QWidget *ctrl, int pixels)
     delegateOf(list)->width = pixels;
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->doItemsLayout();
+}
+
+QStringList listEntries(const QListWidget *list)
+{
+    QStringList out;
+    for (int i = 0; i < list->count(); ++i)
+        out << list->item(i)->text();
+    return out;
+}
+
+void removeRowSelectingPrevious(QListWidget *list, int row)
+{
+    // Removing the current entry would make a neighbour current (and raise
+    // Click) while the entry is still listed, and the selection made
+    // afterwards would then change nothing.
+    {
+        const QSignalBlocker blocker(list);
+        delete list->takeItem(row);
+        list->setCurrentRow(-1);
+    }
+    const int previous = row - 1;
+    if (previous > 0 && previous <= list->count())
+        list->setCurrentRow(previous);
+    else if (list->count() > 0)
+        list->setCurrentRow(0);
+}
+
+void moveCurrentRow(QListWidget *list, int insertAt, int removeAt, int selectRow)
+{
+    const QString text = list->currentItem()->text();
+    list->blockSignals(true);
+    list->insertItem(insertAt, text);
+    delete list->takeItem(removeAt);
+    list->setCurrentRow(-1);
+    list->blockSignals(false);
+    list->setCurrentRow(selectRow);
 }

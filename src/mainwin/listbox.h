@@ -1,7 +1,11 @@
 // List box settings: the height of every entry and the horizontal scroll
-// range, as the main window sets them at start.
+// range, as the main window sets them at start; and what the main window's
+// two lists do alike with their entries.
 #pragma once
 
+#include <QStringList>
+
+class QListWidget;
 class QWidget;
 
 // Sets the height, in pixels, of every entry of a list box or combo box;
@@ -11,3 +15,16 @@ void SetListItemHeight(QWidget *ctrl, int newHeight);
 // Gives a list box a horizontal scroll range of `pixels`, so long lines can
 // be scrolled sideways.
 void setHorizontalExtent(QWidget *ctrl, int pixels);
+
+// The texts of a list's entries.
+QStringList listEntries(const QListWidget *list);
+
+// Removes entry `row` of a list without raising its Click handler for the
+// neighbour that would become current meanwhile; then the entry before it,
+// else the first one, becomes current (raising Click for it).
+void removeRowSelectingPrevious(QListWidget *list, int row);
+
+// Moves the current entry of a list: inserts its text at `insertAt`, removes
+// the entry at `removeAt` (counted after the insertion), then makes
+// `selectRow` current, raising the list's Click handler for that only.
+void moveCurrentRow(QListWidget *list, int insertAt, int removeAt, int selectRow);

@@ -1,7 +1,9 @@
 // The main window: always on top, never activated, with the category tabs,
-// the item list and the preview. Its concerns live in their own classes:
-// TabBar (tabs and their layout), ItemView (list, preview and their layout);
-// MainWindow holds the controls, the shared state and the window's own events.
+// the item list and the preview. Its concerns live in their own parts, each
+// owning its widgets: TabBar (the tabs), ItemView (list, preview and the
+// picture notice), ReorderMode (the category list and the button column),
+// CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
+// the parts, the shared state and the window's own events.
 #pragma once
 
 #include "dialogs/dialoghost.h"
@@ -15,18 +17,10 @@
 #include <memory>
 #include <optional>
 
-class QLabel;
-class QFrame;
-class QListWidget;
-class QPlainTextEdit;
 class QDialog;
-class QPushButton;
 class QTimer;
-class PictureBox;
-class ZqButtonGroup;
 
 namespace dialogs {
-class PendingCommands;
 class PicturePicker;
 } // namespace dialogs
 
@@ -40,20 +34,22 @@ class CommandMenu;
 class SendHandlers;
 class DiskSync;
 class DataFileWatcher;
+class PendingCommands;
+class StatusLine;
+class WindowDrag;
 class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
 
+// The window's title, and the caption of its message box.
+inline const QString kWindowTitle = QStringLiteral("Velmora");
+
 // State shared by the parts of the main window.
 struct MainWindowState {
-    int categoryCount = 0;     // tabs 1 to categoryCount; mirrors `sun`
-    int categoryLimit = 255;   // highest allowed category count
-    int currentCategory = 1;   // category whose items itemList shows
-    int menuTab = 0;           // category whose tab was last right-clicked
-    bool previewShown = false; // preview area under the list shown; mirrors `showTxt`
-    bool dragging = false;     // a drag of the window is under way
-    int dragX = 0;             // mouse x in twips when the drag began
-    int dragY = 0;             // mouse y in twips when the drag began
+    int categoryCount = 0;   // tabs 1 to categoryCount; mirrors `sun`
+    int categoryLimit = 255; // highest allowed category count
+    int currentCategory = 1; // category whose items the item list shows
+    int menuTab = 0;         // category whose tab was last right-clicked
 };
 
 class MainWindow : public QWidget, public dialogs::DialogHost
@@ -97,9 +93,13 @@ public:
     ReorderMode &reorder() { return *m_reorder; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
+    StatusLine &statusLine() { return *m_status; }
+    WindowDrag &drag() { return *m_drag; }
+    PendingCommands &pendingCommands() { return *m_pending; }
     LibraryBackups &backups() { return *m_backups; }
     LibraryCommands &libraryCommands() { return *m_library; }
-    dialogs::PendingCommands &pendingCommands() { return *m_pending; }
+    // The offer to undo the last deletion, over the foot of the list.
+    UndoLine &undoLine() { return *m_undoLine; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog);
@@ -125,38 +125,10 @@ public:
     MainWindowState &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
 
-    // Category tabs; member 0 is the Help tab "帮助".
-    ZqButtonGroup *categoryTabs = nullptr;
-    // Hidden label that measures tab captions.
-    QLabel *captionMeter = nullptr;
-    // The items of the current category.
-    QListWidget *itemList = nullptr;
-    // Preview of the selected text; also holds the selected snippet.
-    QPlainTextEdit *previewEdit = nullptr;
-    // Preview of the selected picture.
-    PictureBox *previewPictureBox = nullptr;
-    // Missing-picture notice, holding pictureNoticeText.
-    QFrame *pictureNotice = nullptr;
-    // Text of the missing-picture notice.
-    QLabel *pictureNoticeText = nullptr;
-    // The category reorder list.
-    QListWidget *categoryOrderList = nullptr;
-    // Reorder buttons: up, down, delete, leave.
-    QPushButton *upButton = nullptr;
-    QPushButton *downButton = nullptr;
-    QPushButton *deleteButton = nullptr;
-    QPushButton *leaveButton = nullptr;
-    // Red line above the list that tells of a failed write or backup.
-    QLabel *writeErrorBar = nullptr;
-    // The offer to undo the last deletion, over the foot of the list.
-    UndoLine *undoLine = nullptr;
-
     // Hides the command menu panel.
     void hideMenu();
     // Shows a message in the window without taking the focus.
     void showNotice(const QString &text);
-    // Mouse-up handler of the category tabs (button 1 left, 2 right).
-    void onTabMouseUp(int index, int button);
 
     // Brings the window to the front without taking the focus (a second
     // start on the same data folder asks for it).
@@ -176,8 +148,6 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    void createControls();
-    void showWriteStatus(const store::WriteStatus &status);
     void applyPendingOuterSize();
     void noteNormalGeometry();
     void reloadWhenIdle();
@@ -185,23 +155,26 @@ private:
     QString m_dataDir;
     platform::Platform &m_platform;
     MainWindowState m_state;
+    // The parts that own widgets, in the order their widgets stack.
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
+    std::unique_ptr<ReorderMode> m_reorder;
+    std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;
-    std::unique_ptr<ReorderMode> m_reorder;
     std::unique_ptr<MenuCommands> m_commands;
-    dialogs::PendingCommands *m_pending = nullptr;
+    PendingCommands *m_pending = nullptr;
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
+    std::unique_ptr<WindowDrag> m_drag;
     LibraryBackups *m_backups = nullptr; // backups before writes and commands
+    UndoLine *m_undoLine = nullptr;
     std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
-    QTimer *m_reload = nullptr;                       // runs a scheduled reload
-    std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
+    QTimer *m_reload = nullptr; // runs a scheduled reload
 };
 
 } // namespace mainwin

@@ -1,25 +1,56 @@
 #include "menulogic.h"
 
+#include <QMetaEnum>
 #include <QtGlobal>
 
 namespace mainwin {
 
+const char *menuItemName(MenuItem item)
+{
+    return QMetaEnum::fromType<MenuItem>().valueToKey(menuItemIndex(item));
+}
+
+namespace {
+
+constexpr MenuMember itemMember(MenuItem item)
+{
+    return {false, menuItemIndex(item)};
+}
+
+constexpr MenuMember barMember(int bar)
+{
+    return {true, bar};
+}
+
+} // namespace
+
 const std::array<MenuMember, kMenuMembers> &menuOrder()
 {
-    // One group a line, each followed by its bar.
-    // clang-format off
+    using I = MenuItem;
     static const std::array<MenuMember, kMenuMembers> order = {{
-        {false, 0}, {false, 1}, {false, 2}, {false, kRestoreItem}, {false, kExportItem}, {false, kImportItem},
-        {true, 0},
-        {false, 3}, {false, 4},
-        {true, 1},
-        {false, 5}, {false, 6}, {false, 7}, {false, 8},
-        {true, 2},
-        {false, 9}, {false, 10},
-        {true, 3},
-        {false, 11}, {false, 12}, {false, 13}, {false, 14},
+        itemMember(I::About),
+        itemMember(I::UserGuide),
+        itemMember(I::TogglePreview),
+        itemMember(I::RestoreBackup),
+        itemMember(I::ExportLibrary),
+        itemMember(I::ImportLibrary),
+        barMember(kBarAfterGeneral),
+        itemMember(I::MoveCategoryLeft),
+        itemMember(I::MoveCategoryRight),
+        barMember(kBarAfterCategoryMoves),
+        itemMember(I::AddCategory),
+        itemMember(I::RenameCategory),
+        itemMember(I::DeleteCategory),
+        itemMember(I::ReorderCategories),
+        barMember(kBarAfterCategoryCommands),
+        itemMember(I::MoveSnippetUp),
+        itemMember(I::MoveSnippetDown),
+        barMember(kBarAfterSnippetMoves),
+        itemMember(I::AddSnippet),
+        itemMember(I::EditSnippet),
+        itemMember(I::DeleteSnippet),
+        itemMember(I::ReorderSnippets),
     }};
-    // clang-format on
     return order;
 }
 
@@ -35,65 +66,68 @@ std::array<bool, kMenuMembers> MenuVisibility::inOrder() const
 
 MenuVisibility menuVisibility(const MenuSituation &s)
 {
+    using I = MenuItem;
     MenuVisibility v;
-    auto &it = v.items;
     auto &bar = v.bars;
     const int c = s.categoryCount, n = s.entryCount, sel = s.selected;
     const bool R = s.categoryReorder;
     switch (s.context) {
     case MenuContext::Background:
-        it[5] = true;
-        it[6] = it[7] = c >= 1;
-        it[8] = c >= 2;
-        bar[2] = c >= 1;
-        it[11] = c >= 1;
-        it[12] = it[13] = n >= 1;
-        it[14] = n >= 2;
+        v[I::AddCategory] = true;
+        v[I::RenameCategory] = v[I::DeleteCategory] = c >= 1;
+        v[I::ReorderCategories] = c >= 2;
+        bar[kBarAfterCategoryCommands] = c >= 1;
+        v[I::AddSnippet] = c >= 1;
+        v[I::EditSnippet] = v[I::DeleteSnippet] = n >= 1;
+        v[I::ReorderSnippets] = n >= 2;
         break;
     case MenuContext::ItemList:
-        it[5] = c == 0;
-        it[9] = sel > 0;
-        it[10] = n != sel + 1;
-        bar[3] = n >= 2;
-        it[11] = c >= 1;
-        it[12] = it[13] = n >= 1;
-        it[14] = n >= 2;
+        v[I::AddCategory] = c == 0;
+        v[I::MoveSnippetUp] = sel > 0;
+        v[I::MoveSnippetDown] = n != sel + 1;
+        bar[kBarAfterSnippetMoves] = n >= 2;
+        v[I::AddSnippet] = c >= 1;
+        v[I::EditSnippet] = v[I::DeleteSnippet] = n >= 1;
+        v[I::ReorderSnippets] = n >= 2;
         break;
     case MenuContext::CategoryTab:
-        it[3] = s.tab != 1;
-        it[4] = s.tab != c;
-        bar[1] = c >= 2;
-        it[5] = it[6] = it[7] = it[8] = true;
-        bar[3] = true;
-        it[11] = true;
+        v[I::MoveCategoryLeft] = s.tab != 1;
+        v[I::MoveCategoryRight] = s.tab != c;
+        bar[kBarAfterCategoryMoves] = c >= 2;
+        v[I::AddCategory] = v[I::RenameCategory] = v[I::DeleteCategory] = v[I::ReorderCategories] = true;
+        bar[kBarAfterSnippetMoves] = true;
+        v[I::AddSnippet] = true;
         break;
     case MenuContext::HelpTab:
-        it[0] = it[1] = it[2] = true;
-        it[kRestoreItem] = it[kExportItem] = it[kImportItem] = true;
-        bar[0] = true;
-        it[5] = !R;
-        it[6] = it[7] = c >= 1 && !R;
-        it[8] = c >= 1;
-        bar[2] = c >= 1 && !R;
-        it[11] = c >= 1 && !R;
-        it[12] = it[13] = n >= 1 && !R;
-        it[14] = n >= 2 && !R;
+        v[I::About] = v[I::UserGuide] = v[I::TogglePreview] = true;
+        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = true;
+        bar[kBarAfterGeneral] = true;
+        v[I::AddCategory] = !R;
+        v[I::RenameCategory] = v[I::DeleteCategory] = c >= 1 && !R;
+        v[I::ReorderCategories] = c >= 1;
+        bar[kBarAfterCategoryCommands] = c >= 1 && !R;
+        v[I::AddSnippet] = c >= 1 && !R;
+        v[I::EditSnippet] = v[I::DeleteSnippet] = n >= 1 && !R;
+        v[I::ReorderSnippets] = n >= 2 && !R;
         break;
     }
     // Squeeze rule: no "新增分类" when the list has less than a ninth of
     // the window's height.
     if (s.context != MenuContext::ItemList && s.outerHeight / 9.0 > s.listHeight)
-        it[5] = false;
+        v[I::AddCategory] = false;
     // While a reorder mode is on, the mode's own buttons are the only way to
-    // change categories or snippets; what stays is the way out (item 8 in the
-    // category mode) and the general items 0 to 2.
+    // change categories or snippets; what stays is the way out (the item
+    // that entered the mode) and the general items but those that rewrite
+    // the library (restore, import) or read it behind the mode (export).
     if (R || s.snippetReorder) {
-        for (int i = 3; i < kMenuItems; ++i)
-            if (i != 8 && !(i == 14 && s.snippetReorder))
-                it[i] = false;
+        for (int i = menuItemIndex(I::MoveCategoryLeft); i < kMenuItems; ++i) {
+            const MenuItem item = menuItemAt(i);
+            if (item != I::ReorderCategories && !(item == I::ReorderSnippets && s.snippetReorder))
+                v[item] = false;
+        }
         if (!R)
-            it[8] = false;
-        bar[1] = bar[2] = bar[3] = false;
+            v[I::ReorderCategories] = false;
+        bar[kBarAfterCategoryMoves] = bar[kBarAfterCategoryCommands] = bar[kBarAfterSnippetMoves] = false;
     }
     return v;
 }

@@ -4,9 +4,48 @@
 
 #include "layout.h"
 
+#include <QObject>
+
 #include <array>
 
 namespace mainwin {
+Q_NAMESPACE
+
+// The command items, in their numbering (not the order shown).
+enum class MenuItem {
+    About,             // "关于"
+    UserGuide,         // "使用说明"
+    TogglePreview,     // "显示预览框"
+    MoveCategoryLeft,  // "左移 ←"
+    MoveCategoryRight, // "右移 →"
+    AddCategory,       // "新增分类"
+    RenameCategory,    // "修改分类"
+    DeleteCategory,    // "删除分类"
+    ReorderCategories, // "调整分类顺序"
+    MoveSnippetUp,     // "上移↑"
+    MoveSnippetDown,   // "下移↓"
+    AddSnippet,        // "新增发送内容"
+    EditSnippet,       // "修改发送内容"
+    DeleteSnippet,     // "删除发送内容"
+    ReorderSnippets,   // "调整信息顺序"
+    // The library as a whole, shown in the Help tab's first group.
+    RestoreBackup, // "恢复备份…"
+    ExportLibrary, // "导出…"
+    ImportLibrary, // "导入…"
+};
+Q_ENUM_NS(MenuItem)
+
+// The number of a command item, and the item of a number.
+constexpr int menuItemIndex(MenuItem item)
+{
+    return static_cast<int>(item);
+}
+constexpr MenuItem menuItemAt(int index)
+{
+    return static_cast<MenuItem>(index);
+}
+// The item's name, as in the enum ("AddCategory").
+const char *menuItemName(MenuItem item);
 
 // How the menu was opened.
 enum class MenuContext {
@@ -16,14 +55,14 @@ enum class MenuContext {
     HelpTab,     // any click on the Help tab
 };
 
-// The items that look after the library as a whole, in the Help tab's
-// first group: restore a backup, export, import.
-constexpr int kRestoreItem = 15;
-constexpr int kExportItem = 16;
-constexpr int kImportItem = 17;
 // Number of command items and of separator bars.
-constexpr int kMenuItems = 18;
+constexpr int kMenuItems = menuItemIndex(MenuItem::ImportLibrary) + 1;
 constexpr int kMenuBars = 4;
+// The separator bars, each below a group of items.
+constexpr int kBarAfterGeneral = 0;          // below "关于" .. "导入…"
+constexpr int kBarAfterCategoryMoves = 1;    // below "左移 ←", "右移 →"
+constexpr int kBarAfterCategoryCommands = 2; // below "新增分类" .. "调整分类顺序"
+constexpr int kBarAfterSnippetMoves = 3;     // below "上移↑", "下移↓"
 // Members of the menu order: items and bars in display order.
 constexpr int kMenuMembers = kMenuItems + kMenuBars;
 // Panel width, item height and bar height in twips.
@@ -36,8 +75,8 @@ struct MenuMember {
     bool isBar = false;
     int index = 0; // item 0..17 or bar 0..3
 };
-// The menu order: items 0-2 and 15-17, bar 0, items 3-4, bar 1, items 5-8,
-// bar 2, items 9-10, bar 3, items 11-14.
+// The menu order: the general items, a bar, the category moves, a bar, the
+// category commands, a bar, the snippet moves, a bar, the snippet commands.
 const std::array<MenuMember, kMenuMembers> &menuOrder();
 
 // What decides which items an opening shows.
@@ -57,6 +96,9 @@ struct MenuSituation {
 struct MenuVisibility {
     std::array<bool, kMenuItems> items{};
     std::array<bool, kMenuBars> bars{};
+    // Whether `item` is shown.
+    bool &operator[](MenuItem item) { return items[menuItemIndex(item)]; }
+    bool operator[](MenuItem item) const { return items[menuItemIndex(item)]; }
     // Visible flags in menu order.
     std::array<bool, kMenuMembers> inOrder() const;
 };

@@ -1,112 +1,203 @@
 #include "reorder.h"
 
 #include "categorychanges.h"
+#include "commandmenu.h"
 #include "dialogs/form4.h"
-#include "dialogs/pendingcommands.h"
-#include "dialogs/rundialog.h"
+#include "fonts.h"
 #include "itemview.h"
-#include "layout.h"
 #include "librarybackups.h"
+#include "listbox.h"
 #include "mainwindow.h"
-#include "picturebox.h"
+#include "placement.h"
 #include "profile.h"
-#include "settings.h"
 #include "snippets.h"
+#include "statusline.h"
 #include "tabbar.h"
 
 #include <QListWidget>
-#include <QPlainTextEdit>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace mainwin {
+namespace {
+
+// The buttons' size in twips, as they are shown.
+constexpr int kButtonWidth = 675;
+constexpr int kButtonHeights[4] = {765, 735, 765, 765};
+
+QPushButton *reorderButton(QWidget *parent, const QString &name, const QString &caption, const QColor &colour)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }").arg(colour.name()));
+    button->hide();
+    return button;
+}
+
+} // namespace
 
 ReorderMode::ReorderMode(MainWindow &window) : w(window)
 {
-    QObject::connect(w.upButton, &QPushButton::clicked, &w, [this] { moveUp(); });
-    QObject::connect(w.downButton, &QPushButton::clicked, &w, [this] { moveDown(); });
-    QObject::connect(w.deleteButton, &QPushButton::clicked, &w, [this] { deleteSelected(); });
-    QObject::connect(w.leaveButton, &QPushButton::clicked, &w, [this] { leave(); });
-    QObject::connect(w.categoryOrderList, &QListWidget::currentRowChanged, &w, [this] { onCategoryRowSelected(); });
+    createWidgets();
+    connect(m_buttons[0], &QPushButton::clicked, this, [this] { moveUp(); });
+    connect(m_buttons[1], &QPushButton::clicked, this, [this] { moveDown(); });
+    connect(m_buttons[2], &QPushButton::clicked, this, [this] { deleteSelected(); });
+    connect(m_buttons[3], &QPushButton::clicked, this, [this] { leave(); });
+    connect(m_list, &QListWidget::currentRowChanged, this, [this] { onCategoryRowSelected(); });
+    // A left click on the list closes the command menu, as one on the item
+    // list does.
+    m_list->viewport()->installEventFilter(this);
 }
 
-bool ReorderMode::categoryMode() const
+void ReorderMode::createWidgets()
 {
-    return !w.categoryOrderList->isHidden();
+    m_list = new QListWidget(&w);
+    m_list->setObjectName(QStringLiteral("categoryOrderList"));
+    m_list->setFont(chineseFont(12));
+    m_list->setUniformItemSizes(true);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->hide();
+
+    const QColor green(192, 255, 192), red(255, 192, 192);
+    m_buttons = {
+        reorderButton(&w, QStringLiteral("upButton"), QStringLiteral("向上"), green),
+        reorderButton(&w, QStringLiteral("downButton"), QStringLiteral("向下"), green),
+        reorderButton(&w, QStringLiteral("deleteButton"), QStringLiteral("删除"), red),
+        reorderButton(&w, QStringLiteral("leaveButton"), QStringLiteral("→"), green),
+    };
 }
 
-bool ReorderMode::snippetMode() const
+bool ReorderMode::eventFilter(QObject *watched, QEvent *event)
 {
-    return !w.upButton->isHidden() && w.categoryOrderList->isHidden();
+    if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+        w.menu().hide();
+    return false;
+}
+
+void ReorderMode::setUpList()
+{
+    SetListItemHeight(m_list, roundEven(m_list->font().pointSizeF() + 8));
+}
+
+void ReorderMode::setListLeft(int left)
+{
+    m_listArea.left = left;
+}
+
+void ReorderMode::setListTop(int top)
+{
+    m_listArea.top = top;
+}
+
+void ReorderMode::placeList()
+{
+    placeInTwips(m_list, m_listArea, w.statusLine().shownHeight());
+}
+
+QRect ReorderMode::listViewportArea() const
+{
+    return {m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size()};
 }
 
 void ReorderMode::layoutColumn()
 {
-    ItemView &v = w.items();
-    const int heights[4] = {toTwips(w.upButton->height()), toTwips(w.downButton->height()),
-                            toTwips(w.deleteButton->height()), toTwips(w.leaveButton->height())};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listRect.left, v.listRect.top, heights);
-    QPushButton *buttons[4] = {w.upButton, w.downButton, w.deleteButton, w.leaveButton};
+    const TwipsArea &list = w.items().listArea();
+    int heights[4];
     for (int i = 0; i < 4; ++i)
-        buttons[i]->move(buttons[i]->x(), toPixels(col.tops[i]));
-    v.categoryOrderRect.height = w.clientHeight() - v.categoryOrderRect.top;
-    v.apply();
+        heights[i] = toTwips(m_buttons[i]->height());
+    const ReorderColumn col = reorderColumn(w.clientWidth(), list.left, list.top, heights);
+    for (int i = 0; i < 4; ++i)
+        m_buttons[i]->move(m_buttons[i]->x(), toPixels(col.tops[i]));
+    m_listArea.height = w.clientHeight() - m_listArea.top;
+    w.items().apply();
 }
 
-void ReorderMode::showColumn()
+void ReorderMode::showColumn(const ReorderColumn &column)
 {
-    ItemView &v = w.items();
-    v.listRect.width = w.clientWidth() - 1000;
-    const int heights[4] = {765, 735, 765, 765};
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listRect.left, v.listRect.top, heights);
-    QPushButton *buttons[4] = {w.upButton, w.downButton, w.deleteButton, w.leaveButton};
     for (int i = 0; i < 4; ++i) {
-        buttons[i]->setGeometry(toPixels(col.left), toPixels(col.tops[i]), toPixels(675), toPixels(heights[i]));
-        buttons[i]->show();
-        buttons[i]->raise();
+        m_buttons[i]->setGeometry(toPixels(column.left), toPixels(column.tops[i]), toPixels(kButtonWidth),
+                                  toPixels(kButtonHeights[i]));
+        m_buttons[i]->show();
+        m_buttons[i]->raise();
     }
+}
+
+void ReorderMode::hideColumn()
+{
+    for (QPushButton *button : m_buttons)
+        button->hide();
+}
+
+void ReorderMode::begin(Mode mode)
+{
+    m_mode = mode;
+    ItemView &v = w.items();
+    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);
+    v.makeRoomForReorder(col.listWidth);
+    showColumn(col);
 }
 
 void ReorderMode::enterCategoryMode()
 {
+    begin(Mode::Categories);
     ItemView &v = w.items();
-    showColumn();
-    w.categoryOrderList->blockSignals(true);
-    w.categoryOrderList->clear();
+    m_list->blockSignals(true);
+    m_list->clear();
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        w.categoryOrderList->addItem(w.tabs().caption(n));
-    w.categoryOrderList->blockSignals(false);
-    v.previewRect.width = w.clientWidth() - 1000;
-    v.pictureRect.width = v.previewRect.width;
-    w.previewEdit->hide();
-    w.previewPictureBox->hide();
-    v.categoryOrderRect = {v.listRect.left, v.listRect.top, v.listRect.width, w.clientHeight() - v.listRect.top};
-    w.categoryOrderList->show();
-    w.categoryOrderList->raise();
+        m_list->addItem(w.tabs().caption(n));
+    m_list->blockSignals(false);
+    const TwipsArea &list = v.listArea();
+    m_listArea = {list.left, list.top, list.width, w.clientHeight() - list.top};
+    m_list->show();
+    m_list->raise();
     v.apply();
-    if (w.categoryOrderList->count() > 0)
-        w.categoryOrderList->setCurrentRow(w.state().currentCategory - 1);
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(w.state().currentCategory - 1);
 }
 
 void ReorderMode::enterSnippetMode()
 {
+    begin(Mode::Snippets);
     ItemView &v = w.items();
-    v.listRect.width = w.clientWidth() - 1000;
-    v.previewRect.width = w.clientWidth() - 1000;
-    v.pictureRect.width = v.previewRect.width;
-    w.previewEdit->hide();
-    w.previewPictureBox->hide();
-    showColumn();
-    v.listRect.height = w.clientHeight() - v.listRect.top;
+    v.extendListToFoot();
     v.apply();
 }
 
 void ReorderMode::onCategoryRowSelected()
 {
-    const int row = w.categoryOrderList->currentRow();
-    if (w.categoryOrderList->count() == 0 || row < 0)
+    const int row = m_list->currentRow();
+    if (m_list->count() == 0 || row < 0)
         return;
     w.tabs().markSelected(row + 1);
     w.state().currentCategory = row + 1;
+}
+
+int ReorderMode::selectedCategoryRow() const
+{
+    return m_list->currentRow();
+}
+
+void ReorderMode::selectCategoryRow(int row)
+{
+    if (row < m_list->count())
+        m_list->setCurrentRow(row);
+}
+
+void ReorderMode::showCategoryNames(const QStringList &names, int row)
+{
+    const QSignalBlocker blocker(m_list);
+    m_list->clear();
+    m_list->addItems(names);
+    m_list->setCurrentRow(row);
+}
+
+void ReorderMode::removeSelectedCategoryRow()
+{
+    removeRowSelectingPrevious(m_list, m_list->currentRow());
 }
 
 void ReorderMode::moveCategory(int from, int to, int newRow)
@@ -118,17 +209,12 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);
     w.tabs().setCaption(to, a);
-    const int selected = w.categoryOrderList->currentRow();
-    const QString text = w.categoryOrderList->item(selected)->text();
-    w.categoryOrderList->blockSignals(true);
-    w.categoryOrderList->insertItem(newRow < selected ? newRow : newRow + 1, text);
-    delete w.categoryOrderList->takeItem(newRow < selected ? selected + 1 : selected);
-    w.categoryOrderList->setCurrentRow(-1);
-    w.categoryOrderList->blockSignals(false);
-    w.categoryOrderList->setCurrentRow(newRow);
+    const int selected = m_list->currentRow();
+    moveCurrentRow(m_list, newRow < selected ? newRow : newRow + 1, newRow < selected ? selected + 1 : selected,
+                   newRow);
     w.tabs().layoutTabs();
-    if (w.categoryOrderList->count() > 0)
-        w.tabs().markSelected(w.categoryOrderList->currentRow() + 1);
+    if (m_list->count() > 0)
+        w.tabs().markSelected(m_list->currentRow() + 1);
 }
 
 void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int select)
@@ -142,29 +228,19 @@ void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int sele
     const QString valueA = a < b ? *values[0] : *values[1];
     const QString valueB = a < b ? *values[1] : *values[0];
     w.items().setPreviewText(store::toMemoryForm(valueA));
-    WriteINIEntries(QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}}, w.kjPath());
-    const QString text = w.itemList->currentItem()->text();
-    w.itemList->blockSignals(true);
-    w.itemList->insertItem(insertAt, text);
-    delete w.itemList->takeItem(removeAt);
-    w.itemList->setCurrentRow(-1);
-    w.itemList->blockSignals(false);
-    w.itemList->setCurrentRow(select);
+    store::writeValues(w.kjPath(), QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}});
+    w.items().moveCurrentEntry(insertAt, removeAt, select);
 }
 
 void ReorderMode::moveUp()
 {
-    if (categoryMode()) {
-        const int a = w.categoryOrderList->currentRow();
-        if (a < 0)
-            return;
-        if (a > 0)
+    const int a = m_mode == Mode::Categories ? m_list->currentRow() : w.items().currentRow();
+    if (a < 0)
+        return;
+    if (a > 0) {
+        if (m_mode == Mode::Categories)
             moveCategory(a + 1, a, a - 1);
-    } else {
-        const int a = w.itemList->currentRow();
-        if (a < 0)
-            return;
-        if (a > 0)
+        else
             moveSnippet(a + 1, a, a - 1, a + 1, a - 1);
     }
     dropPressedLook();
@@ -172,10 +248,12 @@ void ReorderMode::moveUp()
 
 void ReorderMode::moveDown()
 {
-    QListWidget *list = categoryMode() ? w.categoryOrderList : w.itemList;
-    const int a = list->currentRow(), b = a + 1, d = a + 2;
-    if (a >= 0 && b < list->count()) {
-        if (categoryMode())
+    const bool categories = m_mode == Mode::Categories;
+    const int a = categories ? m_list->currentRow() : w.items().currentRow();
+    const int count = categories ? m_list->count() : w.items().entryCount();
+    const int b = a + 1, d = a + 2;
+    if (a >= 0 && b < count) {
+        if (categories)
             moveCategory(b, d, b);
         else
             moveSnippet(b, d, d, a, b);
@@ -185,15 +263,16 @@ void ReorderMode::moveDown()
 
 void ReorderMode::deleteSelected()
 {
-    if (categoryMode() && w.categoryOrderList->count() == 0) {
+    const bool categories = m_mode == Mode::Categories;
+    if (categories && m_list->count() == 0) {
         dropPressedLook();
         return;
     }
     dialogs::Form4 confirm(w);
-    if (categoryMode())
-        confirm.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+    if (categories)
+        confirm.setLabel1(dialogs::deleteCategoryCaption(), dialogs::DeleteTarget::SelectedCategory);
     else
-        confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        confirm.setLabel1(dialogs::deleteSnippetCaption(), dialogs::DeleteTarget::SelectedSnippet);
     w.runDialog(confirm);
     dropPressedLook();
 }
@@ -201,38 +280,40 @@ void ReorderMode::deleteSelected()
 void ReorderMode::leave()
 {
     ItemView &v = w.items();
-    v.listRect.width = w.clientWidth() - 50;
-    w.upButton->hide();
-    w.downButton->hide();
-    w.deleteButton->hide();
-    w.leaveButton->hide();
-    if (categoryMode()) {
-        if (w.categoryOrderList->count() > 0 && w.categoryOrderList->currentRow() >= 0)
-            w.state().currentCategory = w.categoryOrderList->currentRow() + 1;
-        w.categoryOrderList->hide();
-    }
+    v.setListWidth(listWidths(w.clientWidth()).listWidth);
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories)
+        closeCategoryList();
     w.tabs().click(w.state().currentCategory);
-    if (w.state().previewShown) {
-        v.splitWithPreview();
-        v.previewRect.width = w.clientWidth() - 50;
-        v.pictureRect.width = v.previewRect.width;
-        const bool picture = store::isPictureSnippet(v.previewText());
-        w.previewPictureBox->setVisible(picture);
-        w.previewEdit->setVisible(!picture);
-    } else {
-        v.listRect.height = w.clientHeight() - v.listRect.top;
-        w.previewEdit->hide();
-        w.previewPictureBox->hide();
-    }
-    v.apply();
+    v.restoreAfterReorder();
     dropPressedLook();
+}
+
+void ReorderMode::cancel()
+{
+    const bool categories = m_mode == Mode::Categories;
+    m_mode = Mode::Off;
+    hideColumn();
+    if (categories) {
+        closeCategoryList();
+        w.tabs().click(w.state().currentCategory);
+    }
+}
+
+void ReorderMode::closeCategoryList()
+{
+    if (m_list->count() > 0 && m_list->currentRow() >= 0)
+        w.state().currentCategory = m_list->currentRow() + 1;
+    m_list->hide();
 }
 
 void ReorderMode::dropPressedLook()
 {
     // The buttons never take the focus; drop any pressed look.
-    for (QPushButton *b : {w.upButton, w.downButton, w.deleteButton, w.leaveButton})
-        b->setDown(false);
+    for (QPushButton *button : m_buttons)
+        button->setDown(false);
 }
 
 } // namespace mainwin

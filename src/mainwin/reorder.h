@@ -1,21 +1,39 @@
 // The reorder modes: a column of four buttons right of the list moves the
 // selected snippet or category up or down, deletes it, or leaves the mode.
-// In the category form the reorder list `categoryOrderList` lies over the item list.
+// In the category mode the category order list lies over the item list.
+// Owns the mode, the category order list and the four buttons.
 #pragma once
+
+#include "layout.h"
+
+#include <QObject>
+#include <QRect>
+#include <QStringList>
+
+#include <array>
+
+class QListWidget;
+class QPushButton;
 
 namespace mainwin {
 
 class MainWindow;
 
-class ReorderMode
+class ReorderMode : public QObject
 {
+    Q_OBJECT
 public:
     explicit ReorderMode(MainWindow &window);
 
-    // Whether the category reorder list is shown.
-    bool categoryMode() const;
-    // Whether the snippet reorder mode is on (buttons shown, no categoryOrderList).
-    bool snippetMode() const;
+    // What the column of buttons works on, if anything.
+    enum class Mode {
+        Off,        // no reorder mode: the normal window
+        Snippets,   // the item list's snippets
+        Categories, // the categories, in the category order list
+    };
+    Q_ENUM(Mode)
+    // The mode the window is in.
+    Mode mode() const { return m_mode; }
 
     // Enters the category reorder mode.
     void enterCategoryMode();
@@ -29,18 +47,60 @@ public:
     void deleteSelected();
     // "→": leaves the mode.
     void leave();
-    // Click handler of categoryOrderList: makes the selected category current.
-    void onCategoryRowSelected();
-    // Places the four buttons in their column and sizes categoryOrderList.
+    // Ends a mode without laying the list out again (the window is laid out
+    // anew): hides the column and, in the category mode, the category list,
+    // and shows the category selected there.
+    void cancel();
+
+    // Entry height of the category order list, set once at start.
+    void setUpList();
+    // The category order list starts where the item list does.
+    void setListLeft(int left);
+    void setListTop(int top);
+    // Moves the category order list to its place (under the status line).
+    void placeList();
+    // The category order list's place in twips.
+    const TwipsArea &listArea() const { return m_listArea; }
+    // Where the category order list shows its entries, in window pixels.
+    QRect listViewportArea() const;
+    // Places the four buttons in their column and sizes the category list.
     void layoutColumn();
 
+    // The row selected in the category order list, -1 for none.
+    int selectedCategoryRow() const;
+    // Selects `row` of the category order list, when there is one; its
+    // category becomes current.
+    void selectCategoryRow(int row);
+    // Lists `names` in the category order list and selects `row`, without
+    // making anything current.
+    void showCategoryNames(const QStringList &names, int row);
+    // Removes the selected category's row; the row before it, else the
+    // first, becomes selected.
+    void removeSelectedCategoryRow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
-    void showColumn();
+    void createWidgets();
+    // Enters `mode`: the list and the preview narrowed, the column shown.
+    void begin(Mode mode);
+    // Click handler of the category order list: makes the selected category
+    // current.
+    void onCategoryRowSelected();
+    void showColumn(const ReorderColumn &column);
+    void hideColumn();
+    // Hides the category list; the category selected there becomes current.
+    void closeCategoryList();
     void moveCategory(int from, int to, int newRow);
     void moveSnippet(int a, int b, int insertAt, int removeAt, int select);
     void dropPressedLook();
 
     MainWindow &w;
+    Mode m_mode = Mode::Off;
+    QListWidget *m_list = nullptr;
+    std::array<QPushButton *, 4> m_buttons{}; // up, down, delete, leave
+    TwipsArea m_listArea{90, 990, 3525, 3660};
 };
 
 } // namespace mainwin

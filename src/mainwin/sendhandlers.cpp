@@ -5,28 +5,23 @@
 #include "itemview.h"
 #include "layout.h"
 #include "mainwindow.h"
-#include "picturebox.h"
+#include "reorder.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
 #include "snippets.h"
+#include "windowdrag.h"
 
-#include <QListWidget>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace mainwin {
 SendHandlers::SendHandlers(MainWindow &window)
     : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>()),
       m_paste(std::make_unique<send::PasteSequencer>(*window.platform().keys))
 {
-    w.itemList->viewport()->installEventFilter(this);
-    w.previewEdit->viewport()->installEventFilter(this);
-    w.categoryOrderList->viewport()->installEventFilter(this);
-    w.previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(w.previewPictureBox, &PictureBox::pressed, this, [this] { picturePressed(); });
-    connect(w.previewPictureBox, &PictureBox::released, this, [this](Qt::MouseButton b) { pictureReleased(b); });
-    connect(w.previewPictureBox, &PictureBox::doubleClicked, this, [this] { pictureDoubleClicked(); });
+    w.items().watchMouse(this);
+    connect(&w.items(), &ItemView::picturePressed, this, [this] { picturePressed(); });
+    connect(&w.items(), &ItemView::pictureReleased, this, [this](Qt::MouseButton b) { pictureReleased(b); });
+    connect(&w.items(), &ItemView::pictureDoubleClicked, this, [this] { pictureDoubleClicked(); });
     connect(m_paste.get(), &send::PasteSequencer::unavailable, &w, &MainWindow::showNotice);
 }
 
@@ -58,13 +53,14 @@ void SendHandlers::copyPreview()
 
 bool SendHandlers::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == w.itemList->viewport())
+    switch (w.items().areaOf(watched)) {
+    case ItemView::Area::List:
         return listEvent(event);
-    if (watched == w.previewEdit->viewport())
+    case ItemView::Area::Preview:
         return previewEvent(event);
-    if (watched == w.categoryOrderList->viewport() && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        w.menu().hide();
+    case ItemView::Area::Other:
+        break;
+    }
     return false;
 }
 
@@ -73,38 +69,24 @@ bool SendHandlers::listEvent(QEvent *event)
     auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (!mouse)
         return false;
-    const QPointF inList = w.itemList->viewport()->mapTo(w.itemList, mouse->position().toPoint());
+    const QPointF inList = w.items().listPoint(mouse->position().toPoint());
     const int x = pointToTwips(inList.x()), y = pointToTwips(inList.y());
-    MainWindowState &state = w.state();
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         if (mouse->button() == Qt::RightButton) {
             // What a left press and release at the pointer would do: select
             // the entry there (previewing it), copy it, end the drag.
-            const QModelIndex index = w.itemList->indexAt(mouse->position().toPoint());
-            if (index.isValid()) {
-                if (index.row() == w.itemList->currentRow())
-                    w.items().onItemSelected();
-                else
-                    w.itemList->setCurrentRow(index.row());
-            }
+            w.items().selectRowAt(mouse->position().toPoint());
             copyPreview();
-            state.dragging = false;
+            w.drag().end();
             w.menu().hide();
             return true;
         }
-        if (mouse->button() == Qt::LeftButton) {
-            state.dragging = true;
-            state.dragX = x;
-            state.dragY = y;
-        }
+        if (mouse->button() == Qt::LeftButton)
+            w.drag().begin(x, y);
         return false;
     case QEvent::MouseMove:
-        if (mouse->buttons() == Qt::LeftButton && state.dragging) {
-            w.moveTo(w.leftTwips() - state.dragX + x, w.topTwips() - state.dragY + y);
-            return true;
-        }
-        return false;
+        return mouse->buttons() == Qt::LeftButton && w.drag().follow(x, y);
     case QEvent::MouseButtonRelease:
         copyPreview();
         if (mouse->button() == Qt::RightButton) {
@@ -112,13 +94,13 @@ bool SendHandlers::listEvent(QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton) {
-            state.dragging = false;
+            w.drag().end();
             w.menu().hide();
         }
         return false;
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton && w.upButton->isHidden() && w.itemList->currentItem() &&
-            !w.itemList->currentItem()->text().isEmpty())
+        if (mouse->button() == Qt::LeftButton && w.reorder().mode() == ReorderMode::Mode::Off &&
+            !w.items().currentEntryText().isEmpty())
             paste();
         return false;
     default:
@@ -168,7 +150,7 @@ void SendHandlers::picturePressed()
 void SendHandlers::pictureReleased(Qt::MouseButton button)
 {
     if (button == Qt::RightButton && !w.items().pictureNoticeShown())
-        w.platform().shell->openPicture(w.previewPictureBox->tag());
+        w.platform().shell->openPicture(w.items().pictureFile());
 }
 
 void SendHandlers::pictureDoubleClicked()

@@ -1,58 +1,89 @@
 #include "tabbar.h"
 
+#include "commandmenu.h"
 #include "itemview.h"
 #include "layout.h"
 #include "mainwindow.h"
-#include "picturebox.h"
 #include "profile.h"
+#include "reorder.h"
 #include "settings.h"
 #include "snippets.h"
 #include "zqbutton.h"
 
 #include <QLabel>
-#include <QListWidget>
-#include <QPlainTextEdit>
-#include <QPushButton>
 
 namespace mainwin {
+namespace {
 
-TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0} {}
+// The object name of category tab n, for finding it.
+QString tabName(int n)
+{
+    return QStringLiteral("categoryTab%1").arg(n);
+}
+
+} // namespace
+
+TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}
+{
+    m_tabs = new ZqButtonGroup(&w);
+    m_tabs->setObjectName(QStringLiteral("categoryTabs"));
+    auto *help = new ZqButton(&w);
+    help->setObjectName(QStringLiteral("helpTab"));
+    help->setCaption(QStringLiteral("帮助"));
+    help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
+    m_tabs->add(help, 0);
+
+    m_captionMeter = new QLabel(&w);
+    m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
+    m_captionMeter->hide();
+
+    QObject::connect(m_tabs, &ZqButtonGroup::clicked, &w, [this](int i) { click(i); });
+    QObject::connect(m_tabs, &ZqButtonGroup::mouseUp, &w,
+                     [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
+}
 
 int TabBar::measure(const QString &caption) const
 {
-    w.captionMeter->setText(caption);
-    w.captionMeter->adjustSize();
-    return toTwips(w.captionMeter->width()) + kTabPadding;
+    m_captionMeter->setText(caption);
+    m_captionMeter->adjustSize();
+    return toTwips(m_captionMeter->width()) + kTabPadding;
 }
 
-ZqButton *TabBar::addTab(const QString &caption)
+void TabBar::addTab(const QString &caption)
 {
-    ZqButton *help = w.categoryTabs->at(0);
+    ZqButton *help = m_tabs->at(0);
     auto *tab = new ZqButton(&w);
+    tab->setObjectName(tabName(m_tabs->count()));
     tab->setFont(help->font());
     tab->setButtonStyle(ZqButton::kNormalStyle);
     tab->hide();
-    w.categoryTabs->add(tab);
+    m_tabs->add(tab);
     m_widths.push_back(kHelpTabWidth);
     m_lefts.push_back(0);
     m_tops.push_back(0);
-    setCaption(w.categoryTabs->count() - 1, caption);
-    return tab;
+    setCaption(m_tabs->count() - 1, caption);
 }
 
 void TabBar::removeLastTab()
 {
-    if (w.categoryTabs->count() <= 1)
+    if (m_tabs->count() <= 1)
         return;
-    w.categoryTabs->removeLast();
+    // The tab goes later; its name is free now for a tab added meanwhile.
+    m_tabs->at(m_tabs->count() - 1)->setObjectName(QString());
+    m_tabs->removeLast();
     m_widths.pop_back();
     m_lefts.pop_back();
     m_tops.pop_back();
 }
 
+int TabBar::categoryTabCount() const
+{
+    return m_tabs->count() - 1;
+}
+
 void TabBar::setCaption(int n, const QString &caption)
 {
-    ZqButton *tab = w.categoryTabs->at(n);
+    ZqButton *tab = m_tabs->at(n);
     tab->setCaption(caption);
     m_widths[n] = measure(caption);
     tab->resize(toPixels(m_widths[n]), toPixels(kHelpTabHeight));
@@ -60,7 +91,16 @@ void TabBar::setCaption(int n, const QString &caption)
 
 QString TabBar::caption(int n) const
 {
-    return w.categoryTabs->at(n)->caption();
+    return m_tabs->at(n)->caption();
+}
+
+QStringList TabBar::shownCaptions() const
+{
+    QStringList names;
+    for (int n = 1; n <= w.state().categoryCount; ++n)
+        if (!m_tabs->at(n)->isHidden())
+            names << caption(n);
+    return names;
 }
 
 int TabBar::tabWidth(int n) const
@@ -76,7 +116,7 @@ int TabBar::tabLeft(int n) const
 void TabBar::setTabLeft(int n, int left)
 {
     m_lefts[n] = left;
-    w.categoryTabs->at(n)->move(toPixels(left), toPixels(m_tops[n]));
+    m_tabs->at(n)->move(toPixels(left), toPixels(m_tops[n]));
 }
 
 int TabBar::tabTop(int n) const
@@ -92,98 +132,99 @@ void TabBar::layoutTabs()
     for (int n = 1; n <= count; ++n) {
         m_lefts[n] = flow.tabs[n - 1].left;
         m_tops[n] = flow.tabs[n - 1].top;
-        ZqButton *tab = w.categoryTabs->at(n);
+        ZqButton *tab = m_tabs->at(n);
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(m_widths[n]), toPixels(kHelpTabHeight));
         tab->show();
     }
     m_lefts[0] = flow.help.left;
     m_tops[0] = flow.help.top;
-    w.categoryTabs->at(0)->setGeometry(toPixels(m_lefts[0]), toPixels(m_tops[0]), toPixels(kHelpTabWidth),
-                                       toPixels(kHelpTabHeight));
+    m_tabs->at(0)->setGeometry(toPixels(m_lefts[0]), toPixels(m_tops[0]), toPixels(kHelpTabWidth),
+                               toPixels(kHelpTabHeight));
     showCutCaptionsAsToolTips();
 
-    ItemView &items = w.items();
-    items.listRect.top = flow.listTop;
-    items.categoryOrderRect.top = flow.listTop;
-    SplitInput in;
-    in.previewShown = w.state().previewShown;
-    in.outerHeight = w.outerHeight();
-    in.clientHeight = w.clientHeight();
-    in.screenHeight = w.screenHeight();
-    in.helpTop = m_tops[0];
-    in.listTop = flow.listTop;
-    const ListSplit split = splitListAndPreview(in);
-    items.listRect.height = split.listHeight;
-    if (in.previewShown) {
-        items.previewRect.height = split.textHeight;
-        items.previewRect.top = split.textTop;
-        items.pictureRect.top = items.previewRect.top;
-        items.pictureRect.height = items.previewRect.height;
-    }
-    items.apply();
+    w.reorder().setListTop(flow.listTop);
+    w.items().setListTop(flow.listTop);
 }
 
 void TabBar::markSelected(int selected)
 {
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        w.categoryTabs->at(n)->setButtonStyle(n == selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
+        m_tabs->at(n)->setButtonStyle(n == selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
     showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
+}
+
+void TabBar::setSelectedLook(int n, bool selected)
+{
+    m_tabs->at(n)->setButtonStyle(selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
 }
 
 void TabBar::showCutCaptionsAsToolTips()
 {
     for (int n = 1; n <= w.state().categoryCount; ++n) {
-        ZqButton *tab = w.categoryTabs->at(n);
+        ZqButton *tab = m_tabs->at(n);
         tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
     }
 }
 
-void TabBar::fillWindow()
+void TabBar::fillWindow(bool previewShown)
 {
     layoutTabs();
-    w.itemList->clear();
-    const bool shown = ReadINI(store::kSettingsSection, QStringLiteral("showTxt"), QStringLiteral("0"), w.setPath()) ==
-                       QLatin1String("True");
-    w.state().previewShown = shown;
-    if (!shown) {
-        w.previewEdit->hide();
-        w.previewPictureBox->hide();
-    }
+    ItemView &items = w.items();
+    items.clearList();
+    items.startWithPreview(previewShown);
     // The menu's "显示预览框" item takes its check mark from this flag.
     if (w.state().categoryCount == 0) {
-        w.items().setPreviewText(QString());
-        w.setWindowTitle(QStringLiteral("Velmora"));
-        w.items().showPreview();
+        items.setPreviewText(QString());
+        w.setWindowTitle(kWindowTitle);
+        items.showPreview();
         return;
     }
-    w.items().fillList(1);
-    w.setWindowTitle(QStringLiteral("Velmora"));
+    items.fillList(1);
+    w.setWindowTitle(kWindowTitle);
     markSelected(1);
-    w.items().setPreviewText(
-        store::toMemoryForm(ReadINI(QStringLiteral("1"), QStringLiteral("1"), QString(), w.kjPath())));
-    w.items().showPreview();
+    items.setPreviewText(items.storedSnippet(1, 0));
+    items.showPreview();
 }
 
 void TabBar::click(int i)
 {
     if (i == 0)
         return;
-    const bool reorder = !w.upButton->isHidden();
-    const bool categoryReorder = !w.categoryOrderList->isHidden();
-    if (reorder && !categoryReorder)
+    const ReorderMode::Mode mode = w.reorder().mode();
+    if (mode == ReorderMode::Mode::Snippets)
         return;
     w.state().currentCategory = i;
     markSelected(i);
-    if (categoryReorder && i - 1 < w.categoryOrderList->count())
-        w.categoryOrderList->setCurrentRow(i - 1);
-    if (categoryReorder || reorder)
+    if (mode == ReorderMode::Mode::Categories) {
+        w.reorder().selectCategoryRow(i - 1);
         return;
-    w.setWindowTitle(QStringLiteral("Velmora"));
-    w.itemList->clear();
-    w.items().setPreviewText(QString());
-    w.items().fillList(i);
+    }
+    w.setWindowTitle(kWindowTitle);
+    ItemView &items = w.items();
+    items.clearList();
+    items.setPreviewText(QString());
+    items.fillList(i);
     w.hideMenu();
-    w.items().showPreview();
+    items.showPreview();
+}
+
+void TabBar::onTabMouseUp(int index, int button)
+{
+    ZqButton *tab = m_tabs->at(index);
+    if (index >= 1) {
+        if (w.reorder().mode() == ReorderMode::Mode::Categories)
+            return;
+        if (button == 2) {
+            w.state().menuTab = index;
+            click(index);
+            w.menu().openFromTab(index);
+        }
+    } else {
+        w.menu().openFromHelpTab();
+    }
+    // Drops the button's pressed and hover look.
+    tab->setEnabled(false);
+    tab->setEnabled(true);
 }
 
 } // namespace mainwin

@@ -1,12 +1,16 @@
 // The category tab bar: one tab per category, then the Help tab; the tabs
-// wrap into rows, and the item list starts under the last row.
+// wrap into rows, and the item list starts under the last row. Owns the tabs
+// and the hidden label that measures their captions.
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
+class QLabel;
 class ZqButton;
+class ZqButtonGroup;
 
 namespace mainwin {
 
@@ -18,13 +22,17 @@ public:
     explicit TabBar(MainWindow &window);
 
     // Adds a category tab at the end of the bar (hidden until laid out).
-    ZqButton *addTab(const QString &caption);
+    void addTab(const QString &caption);
     // Removes the last category tab.
     void removeLastTab();
+    // Category tabs there are (the Help tab not counted).
+    int categoryTabCount() const;
     // Sets tab n's caption and sizes it by the tab width rule.
     void setCaption(int n, const QString &caption);
     // Tab n's caption.
     QString caption(int n) const;
+    // Captions of the category tabs shown, in tab order.
+    QStringList shownCaptions() const;
     // Width of tab n in twips (the Help tab's for 0).
     int tabWidth(int n) const;
     // Left and top of tab n in twips.
@@ -32,24 +40,34 @@ public:
     int tabTop(int n) const;
     // Moves tab n to a new left edge in twips, leaving the others.
     void setTabLeft(int n, int left);
-    // A tab's width for a caption: its width in captionMeter plus 160 twips.
+    // A tab's width for a caption: its width in the caption meter plus 160
+    // twips.
     int measure(const QString &caption) const;
 
-    // Fills the window at start: layout, preview setting, category 1.
-    void fillWindow();
+    // Fills the window at start: layout, the preview as the settings say,
+    // category 1.
+    void fillWindow(bool previewShown);
     // Lays out the tabs and splits the room under them.
     void layoutTabs();
     // Click handler of tab i: shows category i (does nothing for the Help tab).
     void click(int i);
     // Gives tab `selected` the selected look and the other tabs the normal look.
     void markSelected(int selected);
+    // Gives tab n the selected or the normal look, leaving the others.
+    void setSelectedLook(int n, bool selected);
 
 private:
+    // Mouse-up handler of the tabs (button 1 left, 2 right): a right click
+    // on a category tab makes it current and opens the menu under it; any
+    // click on the Help tab opens the general menu.
+    void onTabMouseUp(int index, int button);
     // A tab whose caption is cut off (it runs past the window's edge) gets
     // the caption as tool tip; the others none.
     void showCutCaptionsAsToolTips();
 
     MainWindow &w;
+    ZqButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"
+    QLabel *m_captionMeter = nullptr;
     std::vector<int> m_widths; // twips, index 0 is the Help tab
     std::vector<int> m_lefts;  // twips
     std::vector<int> m_tops;   // twips

@@ -22,6 +22,17 @@ QString systemError(int error)
 {
     return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// Writes the file's data to disk, with what is needed to read it back (its
+// size); the times may follow later.
+int syncData(int fd)
+{
+#ifdef Q_OS_LINUX
+    return ::fdatasync(fd);
+#else
+    return ::fsync(fd);
+#endif
+}
 #endif
 
 QString saveError(const QSaveFile &file, const QString &what)
@@ -49,7 +60,7 @@ bool commitBeside(QSaveFile &file, const QString &path, QString &error)
     if (!file.flush())
         error = saveError(file, QStringLiteral("can't write %1").arg(path));
 #ifdef Q_OS_UNIX
-    else if (::fsync(file.handle()) != 0)
+    else if (syncData(file.handle()) != 0)
         error = QStringLiteral("can't write %1 to disk: %2").arg(path, systemError(errno));
 #endif
     else if (!file.commit())

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace formtest;
+
 class TestX11Focus : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
     QTest::qWait(300);
     QCOMPARE(xdriver::activeWindow(), targetId);
 
-    QListWidget *list = f.form->itemList;
+    QListWidget *list = itemList(*f.form);
     const QRect rect = list->visualItemRect(list->item(1));
     const QPoint entry = list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y()));
     xdriver::click(entry);
@@ -51,7 +53,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
         QFile file(typed);
         return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
     }());
-    QVERIFY(f.form->itemList->currentRow() == 1);
+    QVERIFY(itemList(*f.form)->currentRow() == 1);
 
     // Velmora stays above the target, also after the target is raised.
     xdriver::xdo({QStringLiteral("windowraise"), QString::number(targetId)});

@@ -28,6 +28,8 @@
 #include <QTest>
 
 using mainwin::MainWindow;
+using mainwin::MenuItem;
+using namespace formtest;
 
 namespace {
 
@@ -100,19 +102,17 @@ void TestX11Journey::firstSession()
     QVERIFY(QTest::qWaitForWindowExposed(w));
     w->moveTo(9000, 600);
 
-    auto menuItem = [w](int i) { return [w, i] { return Journey::clickAt(centre(w->menu().menuItems->at(i))); }; };
-    auto menuShows = [w](int i) {
-        return [w, i] { return w->menu().isOpen() && !w->menu().menuItems->at(i)->isHidden(); };
-    };
+    auto chooseItem = [w](MenuItem i) { return [w, i] { return Journey::clickAt(centre(menuItem(*w, i))); }; };
+    auto menuShows = [w](MenuItem i) { return [w, i] { return w->menu().isOpen() && !menuItem(*w, i)->isHidden(); }; };
     auto always = [] { return true; };
-    auto tab = [w](int n) { return w->categoryTabs->at(n); };
+    auto tabOf = [w](int n) { return tab(*w, n); };
 
     Journey j;
     // Two categories, from the Help tab's menu.
     const QStringList names = {QStringLiteral("常用语"), QStringLiteral("退换货")};
     for (int n = 0; n < 2; ++n) {
-        j.add("open the menu", always, [tab] { return Journey::clickAt(centre(tab(0))); });
-        j.add("choose 新增分类", menuShows(5), menuItem(5));
+        j.add("open the menu", always, [tabOf] { return Journey::clickAt(centre(tabOf(0))); });
+        j.add("choose 新增分类", menuShows(MenuItem::AddCategory), chooseItem(MenuItem::AddCategory));
         j.addChecked(
             "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
             [name = names[n]] { return retype(name); },
@@ -127,11 +127,11 @@ void TestX11Journey::firstSession()
             "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     }
     // A two-line text in category 1, from the list's menu.
-    j.add("back to category 1", always, [tab] { return Journey::clickAt(centre(tab(1))); });
+    j.add("back to category 1", always, [tabOf] { return Journey::clickAt(centre(tabOf(1))); });
     j.add(
         "right-click the list", [w] { return w->state().currentCategory == 1; },
-        [w] { return Journey::clickAt(w->itemList->mapToGlobal(QPoint(30, 60)), 3); });
-    j.add("choose 新增发送内容", menuShows(11), menuItem(11));
+        [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 60)), 3); });
+    j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
     j.addChecked(
         "type two lines", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
         [] {
@@ -148,13 +148,13 @@ void TestX11Journey::firstSession()
         "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
         [] { return !modal<dialogs::Form2>(); });
     j.add(
-        "text added", [w] { return w->itemList->count() == 1 && !modal<QDialog>(); }, nullptr);
+        "text added", [w] { return itemList(*w)->count() == 1 && !modal<QDialog>(); }, nullptr);
     j.add(
         "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     // A picture, chosen in the file dialog.
     j.add("right-click the list", always,
-          [w] { return Journey::clickAt(w->itemList->mapToGlobal(QPoint(30, 80)), 3); });
-    j.add("choose 新增发送内容", menuShows(11), menuItem(11));
+          [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 80)), 3); });
+    j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
     j.add("picture mode", dialogReady<dialogs::Form2>(nullptr),
           [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Option2)); });
     j.add(
@@ -177,10 +177,10 @@ void TestX11Journey::firstSession()
         [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
         [] { return !modal<dialogs::Form2>(); });
     j.add(
-        "picture added", [w] { return w->itemList->count() == 2 && !modal<QDialog>(); }, nullptr);
+        "picture added", [w] { return itemList(*w)->count() == 2 && !modal<QDialog>(); }, nullptr);
     // Rename category 2 and move it left.
-    j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
-    j.add("choose 修改分类", menuShows(6), menuItem(6));
+    j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
+    j.add("choose 修改分类", menuShows(MenuItem::RenameCategory), chooseItem(MenuItem::RenameCategory));
     j.addChecked(
         "type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
         [] { return retype(QStringLiteral("售后")); },
@@ -190,33 +190,33 @@ void TestX11Journey::firstSession()
         [] { return !modal<dialogs::Form3>(); });
     j.add(
         "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
-    j.add("right-click tab 2", always, [tab] { return Journey::clickAt(centre(tab(2)), 3); });
-    j.add("choose 左移 ←", menuShows(3), menuItem(3));
+    j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
+    j.add("choose 左移 ←", menuShows(MenuItem::MoveCategoryLeft), chooseItem(MenuItem::MoveCategoryLeft));
     j.add(
         "moved", [w] { return w->tabs().caption(1) == QStringLiteral("售后"); }, nullptr);
     // Reorder the snippets of 常用语 (now category 2) and delete the picture.
-    j.add("show category 2", always, [tab] { return Journey::clickAt(centre(tab(2))); });
+    j.add("show category 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2))); });
     j.add(
-        "right-click the picture", [w] { return w->state().currentCategory == 2 && w->itemList->count() == 2; },
-        [w] { return Journey::clickAt(entryAt(w->itemList, 1), 3); });
-    j.add("choose 上移↑", menuShows(9), menuItem(9));
+        "right-click the picture", [w] { return w->state().currentCategory == 2 && itemList(*w)->count() == 2; },
+        [w] { return Journey::clickAt(entryAt(itemList(*w), 1), 3); });
+    j.add("choose 上移↑", menuShows(MenuItem::MoveSnippetUp), chooseItem(MenuItem::MoveSnippetUp));
     j.add(
-        "picture first", [w] { return w->itemList->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
-    j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(w->itemList, 0), 3); });
-    j.add("choose 删除发送内容", menuShows(13), menuItem(13));
+        "picture first", [w] { return itemList(*w)->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
+    j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(itemList(*w), 0), 3); });
+    j.add("choose 删除发送内容", menuShows(MenuItem::DeleteSnippet), chooseItem(MenuItem::DeleteSnippet));
     j.addChecked(
         "confirm", dialogReady<dialogs::Form4>(nullptr),
         [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); },
         [] { return !modal<dialogs::Form4>(); });
     j.add(
-        "deleted", [w] { return w->itemList->count() == 1 && !modal<QDialog>(); }, nullptr);
+        "deleted", [w] { return itemList(*w)->count() == 1 && !modal<QDialog>(); }, nullptr);
     // Paste the text into the chat window.
     j.add("give the chat window the focus", always, [targetId] {
         return QStringList{QStringLiteral("windowactivate"), QString::number(targetId)};
     });
     j.add(
         "double-click the text", [targetId] { return xdriver::activeWindow() == targetId; },
-        [w] { return Journey::clickAt(entryAt(w->itemList, 0), 1, 2); });
+        [w] { return Journey::clickAt(entryAt(itemList(*w), 0), 1, 2); });
     j.add(
         "pasted", [typed] { return fileText(typed).contains(QStringLiteral("欢迎光临 ok")); }, nullptr);
     // Close Velmora with its close box.
@@ -250,10 +250,10 @@ void TestX11Journey::firstSession()
     QCOMPARE(again.state().categoryCount, 2);
     QCOMPARE(again.tabs().caption(1), QStringLiteral("售后"));
     QCOMPARE(again.tabs().caption(2), QStringLiteral("常用语"));
-    QCOMPARE(again.itemList->count(), 0);
+    QCOMPARE(itemList(again)->count(), 0);
     again.tabs().click(2);
-    QCOMPARE(again.itemList->count(), 1);
-    QCOMPARE(again.itemList->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
+    QCOMPARE(itemList(again)->count(), 1);
+    QCOMPARE(itemList(again)->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());
 
     target.kill();

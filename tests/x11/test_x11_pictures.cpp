@@ -4,6 +4,7 @@
 // tool tip shows over the picture preview while the chat keeps the focus.
 #include "../formfixture.h"
 #include "commands.h"
+#include "itemview.h"
 #include "picturebox.h"
 #include "sendhandlers.h"
 #include "xdriver.h"
@@ -15,6 +16,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolTip>
+
+using mainwin::MenuItem;
+using namespace formtest;
 
 namespace {
 
@@ -94,7 +98,7 @@ void TestX11Pictures::initTestCase()
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QVERIFY(!f->form->state().previewShown);
+    QVERIFY(!f->form->items().previewShown());
     QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
 }
 
@@ -109,8 +113,8 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 {
     // The first picture, then the second: each time the one double-clicked.
     for (const auto &[row, picture] : {std::pair{1, &m_first}, std::pair{2, &m_second}}) {
-        xdriver::click(entryOnScreen(f->form->itemList, row), 1, 2);
-        QTRY_COMPARE(f->form->itemList->currentRow(), row);
+        xdriver::click(entryOnScreen(itemList(*f->form), row), 1, 2);
+        QTRY_COMPARE(itemList(*f->form)->currentRow(), row);
         QTRY_VERIFY(!f->form->sending().pasting());
         const QImage pasted = clipboardPng().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(pasted.size(), picture->size());
@@ -121,10 +125,10 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
 
 void TestX11Pictures::toolTipShowsOverPicturePreview()
 {
-    f->form->commands().choose(2); // "显示预览框": on
-    QVERIFY(f->form->state().previewShown);
-    QTRY_VERIFY(f->form->previewPictureBox->isVisible());
-    const QPoint over = f->form->previewPictureBox->mapToGlobal(f->form->previewPictureBox->rect().center());
+    f->form->commands().choose(MenuItem::TogglePreview); // "显示预览框": on
+    QVERIFY(f->form->items().previewShown());
+    QTRY_VERIFY(previewPicture(*f->form)->isVisible());
+    const QPoint over = previewPicture(*f->form)->mapToGlobal(previewPicture(*f->form)->rect().center());
     // Two small moves: Qt wakes tool tips on pointer motion inside a widget.
     for (const QPoint &step : {over - QPoint(4, 0), over})
         xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(step.x()),

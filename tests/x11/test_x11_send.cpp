@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+using namespace formtest;
+
 namespace {
 
 QPoint entryOnScreen(QListWidget *list, int row)
@@ -96,7 +98,7 @@ void TestX11Send::clearTarget()
 
 void TestX11Send::doubleClickPastesFullText()
 {
-    xdriver::click(entryOnScreen(f->form->itemList, 1), 1, 2);
+    xdriver::click(entryOnScreen(itemList(*f->form), 1), 1, 2);
     const QString typed = m_scratch.filePath(QStringLiteral("typed.txt"));
     QTRY_COMPARE(fileText(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")),
                  QStringLiteral("您好！欢迎光临\n今天全场包邮"));
@@ -107,7 +109,7 @@ void TestX11Send::doubleClickPastesFullText()
 void TestX11Send::clickThenDoubleClickStillPastes()
 {
     // A click on another entry just before the double-click on it.
-    const QPoint at = entryOnScreen(f->form->itemList, 3);
+    const QPoint at = entryOnScreen(itemList(*f->form), 3);
     xdriver::click(at);
     QTest::qWait(150);
     xdriver::click(at, 1, 2);
@@ -118,8 +120,8 @@ void TestX11Send::clickThenDoubleClickStillPastes()
 
 void TestX11Send::pictureGoesOnClipboardAsPng()
 {
-    xdriver::click(entryOnScreen(f->form->itemList, 2));
-    QTRY_COMPARE(f->form->itemList->currentRow(), 2);
+    xdriver::click(entryOnScreen(itemList(*f->form), 2));
+    QTRY_COMPARE(itemList(*f->form)->currentRow(), 2);
     const QString targets =
         xdriver::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
@@ -135,13 +137,13 @@ void TestX11Send::pictureGoesOnClipboardAsPng()
 
 void TestX11Send::rightClickSelectsAndOpensMenu()
 {
-    xdriver::click(entryOnScreen(f->form->itemList, 0));
-    QTRY_COMPARE(f->form->itemList->currentRow(), 0);
-    xdriver::click(entryOnScreen(f->form->itemList, 3), 3);
-    QTRY_COMPARE(f->form->itemList->currentRow(), 3);
+    xdriver::click(entryOnScreen(itemList(*f->form), 0));
+    QTRY_COMPARE(itemList(*f->form)->currentRow(), 0);
+    xdriver::click(entryOnScreen(itemList(*f->form), 3), 3);
+    QTRY_COMPARE(itemList(*f->form)->currentRow(), 3);
     QTRY_VERIFY(f->form->menu().isOpen());
     QCOMPARE(xdriver::activeWindow(), m_targetId);
-    xdriver::click(entryOnScreen(f->form->itemList, 3));
+    xdriver::click(entryOnScreen(itemList(*f->form), 3));
     QTRY_VERIFY(!f->form->menu().isOpen());
 }
 
@@ -149,7 +151,7 @@ void TestX11Send::dragMovesWindow()
 {
     QTRY_VERIFY(!f->form->menu().isOpen());
     const QPoint before = f->form->frameGeometry().topLeft();
-    const QPoint start = entryOnScreen(f->form->itemList, 0);
+    const QPoint start = entryOnScreen(itemList(*f->form), 0);
     xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()),
                   QString::number(start.y())});
     xdriver::xdo({QStringLiteral("mousedown"), QStringLiteral("1")});

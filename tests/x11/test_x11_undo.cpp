@@ -7,6 +7,7 @@
 #include "commandmenu.h"
 #include "dialogs/form3.h"
 #include "journey.h"
+#include "menulogic.h"
 #include "tabbar.h"
 #include "undoline.h"
 #include "xdriver.h"
@@ -63,36 +64,37 @@ void TestX11Undo::undoKeepsChatFocus()
     w->moveTo(9000, 600);
     // The offer's ten seconds are the product's rule, checked without X; here
     // a slow machine must not let it end before the click arrives.
-    w->undoLine->expiry->setInterval(300000);
+    w->undoLine().expiry->setInterval(300000);
 
     auto always = [] { return true; };
     Journey j;
-    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(w->categoryTabs->at(2)), 3); });
+    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(formtest::tab(*w, 2)), 3); });
     j.add(
-        "choose 删除分类", [w] { return w->menu().isOpen() && !w->menu().menuItems->at(7)->isHidden(); },
-        [w] { return Journey::clickAt(centre(w->menu().menuItems->at(7))); });
+        "choose 删除分类",
+        [w] { return w->menu().isOpen() && !formtest::menuItem(*w, mainwin::MenuItem::DeleteCategory)->isHidden(); },
+        [w] { return Journey::clickAt(centre(formtest::menuItem(*w, mainwin::MenuItem::DeleteCategory))); });
     j.addChecked(
         "OK in the category dialog",
         [] {
             auto *d = modal<dialogs::Form3>();
             return d && d->isVisible() && QApplication::activeWindow() == d && d->Combo1->currentIndex() == 1;
         },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->upButton)); },
+        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
         [] { return !modal<dialogs::Form3>(); });
     j.add(
         "deleted, undo offered",
         [w] {
-            return w->state().categoryCount == 2 && w->undoLine->isVisible() && w->undoLine->button->isVisible() &&
-                   w->undoLine->text->text() == QStringLiteral("已删除「发货」");
+            return w->state().categoryCount == 2 && w->undoLine().isVisible() && w->undoLine().button->isVisible() &&
+                   w->undoLine().text->text() == QStringLiteral("已删除「发货」");
         },
         nullptr);
     j.add(
         "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     j.add(
-        "click 撤销", [w] { return w->undoLine->offered(); },
-        [w] { return Journey::clickAt(centre(w->undoLine->button)); });
+        "click 撤销", [w] { return w->undoLine().offered(); },
+        [w] { return Journey::clickAt(centre(w->undoLine().button)); });
     j.add(
-        "restored", [w] { return w->state().categoryCount == 3 && w->undoLine->isHidden(); }, nullptr);
+        "restored", [w] { return w->state().categoryCount == 3 && w->undoLine().isHidden(); }, nullptr);
 
     j.start();
     QTRY_VERIFY_WITH_TIMEOUT(j.finished(), 240000);

@@ -1,10 +1,9 @@
-#include "dialogs/pendingcommands.h"
+#include "pendingcommands.h"
 
 #include "categorychanges.h"
 #include "disksync.h"
 #include "itemview.h"
 #include "mainwindow.h"
-#include "picturebox.h"
 #include "profile.h"
 #include "reorder.h"
 #include "settings.h"
@@ -12,14 +11,14 @@
 #include "tabbar.h"
 #include "undoline.h"
 
-#include <QListWidget>
-#include <QPushButton>
-#include <QSignalBlocker>
 #include <QTimer>
 
-using mainwin::MainWindow;
+namespace mainwin {
 
-namespace dialogs {
+using dialogs::CategoryCommand;
+using dialogs::PendingTimer;
+using dialogs::SnippetCommand;
+
 namespace {
 
 QTimer *oneShot(QObject *parent, int ms)
@@ -30,11 +29,19 @@ QTimer *oneShot(QObject *parent, int ms)
     return timer;
 }
 
-// Guards a command against being applied while another one runs.
+// Runs a command once its timer has fired, never while another one is
+// being applied: then the timer starts again to try once that one is done.
 class RunGuard
 {
 public:
-    explicit RunGuard(bool &flag) : m_flag(flag), m_entered(!flag) { m_flag = true; }
+    RunGuard(bool &flag, QTimer *timer) : m_flag(flag), m_entered(!flag)
+    {
+        timer->stop();
+        if (m_entered)
+            m_flag = true;
+        else
+            timer->start();
+    }
     ~RunGuard()
     {
         if (m_entered)
@@ -46,17 +53,6 @@ private:
     bool &m_flag;
     bool m_entered;
 };
-
-// Removes entry `row` of a list and leaves no entry current, without
-// raising the list's Click handler. Removing the current entry would make a
-// neighbour current (and raise Click) while the entry is still listed, and
-// the selection made afterwards would then change nothing.
-void removeEntryQuietly(QListWidget *list, int row)
-{
-    const QSignalBlocker blocker(list);
-    delete list->takeItem(row);
-    list->setCurrentRow(-1);
-}
 
 } // namespace
 
@@ -98,92 +94,90 @@ bool PendingCommands::busy() const
 
 void PendingCommands::applyCategoryCommand()
 {
-    categoryCommandTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        categoryCommandTimer->start(); // try again once the running command is done
+    RunGuard guard(m_running, categoryCommandTimer);
+    if (!guard.entered())
         return;
-    }
-    const QString verb = handover.categoryCommand, name = handover.categoryName;
+    const QString name = handover.categoryName;
     const int k = handover.categoryNumber.trimmed().toInt();
-    mainwin::MainWindowState &state = w.state();
-    if (verb == QLatin1String("edit")) {
+    MainWindowState &state = w.state();
+    switch (handover.categoryCommand) {
+    case CategoryCommand::Rename:
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
-            WriteINI(store::kSettingsSection, QStringLiteral("h%1").arg(k), name, w.setPath());
+            store::writeValue(w.setPath(), store::kSettingsSection, store::categoryNameKey(k), name);
             w.tabs().layoutTabs();
         }
-    } else if (verb == QLatin1String("del")) {
+        break;
+    case CategoryCommand::Delete:
         if (k >= 1 && k <= state.categoryCount)
             deleteCategory(w, k);
-    } else if (verb == QLatin1String("add")) {
+        break;
+    case CategoryCommand::Add: {
         // The new number follows the count in the file, which another
         // program may have changed since the tabs were made.
         const int stored = store::readCategoryCountChecked(w.setPath()).count;
         if (stored < state.categoryLimit) {
             const int n = stored + 1;
             // The name before the count, in one write.
-            WriteINIEntries(store::kSettingsSection,
-                            {{QStringLiteral("h%1").arg(n), name}, {QStringLiteral("sun"), QString::number(n)}},
-                            w.setPath());
+            store::writeValues(w.setPath(), store::kSettingsSection,
+                               {{store::categoryNameKey(n), name}, {store::kCategoryCountKey, QString::number(n)}});
             w.disk().syncTabs(); // the tabs as the file has them now
             if (n == 1)
                 w.tabs().markSelected(1);
             w.tabs().click(state.currentCategory);
         }
+        break;
+    }
+    case CategoryCommand::None:
+        break;
     }
     handover.categoryName.clear();
     handover.categoryNumber.clear();
-    handover.categoryCommand.clear();
+    handover.categoryCommand = CategoryCommand::None;
 }
 
 void PendingCommands::applySnippetCommand()
 {
-    snippetCommandTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        snippetCommandTimer->start();
+    RunGuard guard(m_running, snippetCommandTimer);
+    if (!guard.entered())
         return;
-    }
-    const QString verb = handover.snippetCommand;
+    const SnippetCommand command = handover.snippetCommand;
     const QString content = w.items().previewText();
     const QString category = QString::number(w.state().currentCategory);
     const QString entry = store::listDisplayString(content);
     const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
-    if (!content.isEmpty() && verb == QLatin1String("add")) {
+    if (!content.isEmpty() && command == SnippetCommand::Add) {
         // The next key after the category's snippets in the file, which
         // another program may have added to since the list was filled.
         const int m = int(store::readCategoryItems(w.kjPath(), w.state().currentCategory).size()) + 1;
-        const bool written = WriteINI(category, QString::number(m), stored, w.kjPath()) == QLatin1String("1");
+        const bool written = store::writeValue(w.kjPath(), category, QString::number(m), stored);
         w.disk().syncList(written ? m - 1 : -1);
         w.disk().syncPreview();
-    } else if (!content.isEmpty() && verb == QLatin1String("edit")) {
-        const int i = w.itemList->currentRow();
+    } else if (!content.isEmpty() && command == SnippetCommand::Edit) {
+        const int i = w.items().currentRow();
         if (i >= 0) {
-            w.itemList->item(i)->setText(entry);
-            WriteINI(category, QString::number(i + 1), stored, w.kjPath());
+            w.items().setEntryText(i, entry);
+            store::writeValue(w.kjPath(), category, QString::number(i + 1), stored);
         }
     }
     w.items().showPreview();
-    handover.snippetCommand.clear();
+    handover.snippetCommand = SnippetCommand::None;
 }
 
 void PendingCommands::deleteSelectedSnippet()
 {
-    snippetDeletionTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        snippetDeletionTimer->start();
+    RunGuard guard(m_running, snippetDeletionTimer);
+    if (!guard.entered())
         return;
-    }
-    const int i = w.itemList->currentRow();
-    if (w.itemList->count() == 0 || i < 0)
+    ItemView &items = w.items();
+    const int i = items.currentRow();
+    if (items.entryCount() == 0 || i < 0)
         return;
     const int k = w.state().currentCategory;
     const int n = int(store::readCategoryItems(w.kjPath(), k).size()); // as the file has them now
     // Later snippets move down one key, whole, in one write; an absent key
     // (not a stored "没有数据") ends the shift.
-    QList<QPair<QString, QString>> entries;
+    QList<store::KeyValue> entries;
     int j = i + 2;
     for (const std::optional<QString> &v : store::readItemRange(w.kjPath(), k, j, n - 1)) {
         if (!v)
@@ -192,33 +186,25 @@ void PendingCommands::deleteSelectedSnippet()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    if (!w.undoLine->prepare(mainwin::undoNameOfSnippet(w.itemList->item(i)->text())))
+    if (!w.undoLine().prepare(undoNameOfSnippet(items.entries().value(i))))
         return;
-    w.undoLine->deletionDone(WriteINIEntries(QString::number(k), entries, w.kjPath()));
-    const int p = i - 1;
-    removeEntryQuietly(w.itemList, i);
-    if (p > 0 && p <= w.itemList->count())
-        w.itemList->setCurrentRow(p);
-    else if (w.itemList->count() > 0)
-        w.itemList->setCurrentRow(0);
+    w.undoLine().deletionDone(store::writeValues(w.kjPath(), QString::number(k), entries));
+    items.removeEntry(i);
 }
 
 void PendingCommands::deleteSelectedCategory()
 {
-    categoryDeletionTimer->stop();
-    RunGuard guard(m_running);
-    if (!guard.entered()) {
-        categoryDeletionTimer->start();
+    RunGuard guard(m_running, categoryDeletionTimer);
+    if (!guard.entered())
         return;
-    }
-    const int selected = w.categoryOrderList->currentRow();
+    const int selected = w.reorder().selectedCategoryRow();
     if (selected >= 0 && selected + 1 <= w.state().categoryCount)
         deleteCategory(w, selected + 1);
 }
 
 void deleteCategory(MainWindow &w, int n)
 {
-    mainwin::MainWindowState &state = w.state();
+    MainWindowState &state = w.state();
     const int count = state.categoryCount;
     // Names and count in set.ini, section n and the later sections in
     // kj.ini: both files or neither, from the count and the names the file
@@ -226,10 +212,10 @@ void deleteCategory(MainWindow &w, int n)
     // made). After a failed write nothing changes here; the window then
     // reloads what is on disk.
     const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
-    if (n > storedCount || !w.undoLine->prepare(w.tabs().caption(n)))
+    if (n > storedCount || !w.undoLine().prepare(w.tabs().caption(n)))
         return;
     const bool deleted = store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount);
-    w.undoLine->deletionDone(deleted);
+    w.undoLine().deletionDone(deleted);
     if (!deleted)
         return;
     // Captions move down one place.
@@ -238,28 +224,20 @@ void deleteCategory(MainWindow &w, int n)
     w.tabs().removeLastTab();
     state.categoryCount = count - 1;
 
-    const bool categoryMode = !w.categoryOrderList->isHidden();
-    if (categoryMode) {
-        const int selected = w.categoryOrderList->currentRow(), p = selected - 1;
-        removeEntryQuietly(w.categoryOrderList, selected);
-        if (p > 0 && p <= w.categoryOrderList->count())
-            w.categoryOrderList->setCurrentRow(p);
-        else if (w.categoryOrderList->count() > 0)
-            w.categoryOrderList->setCurrentRow(0);
-    }
+    const bool categoryMode = w.reorder().mode() == ReorderMode::Mode::Categories;
+    if (categoryMode)
+        w.reorder().removeSelectedCategoryRow();
     w.tabs().layoutTabs();
-    if (categoryMode && w.categoryOrderList->count() > 0)
-        w.tabs().markSelected(w.categoryOrderList->currentRow() + 1);
+    if (categoryMode && w.reorder().selectedCategoryRow() >= 0)
+        w.tabs().markSelected(w.reorder().selectedCategoryRow() + 1);
     if (state.currentCategory > state.categoryCount && state.categoryCount >= 1)
         --state.currentCategory;
     if (state.categoryCount >= 1) {
         w.tabs().click(state.currentCategory);
     } else {
-        w.itemList->clear();
-        w.items().setPreviewText(QString());
-        w.previewPictureBox->setImage(QImage());
+        w.items().showNoCategory();
     }
     w.reorder().layoutColumn();
 }
 
-} // namespace dialogs
+} // namespace mainwin

@@ -10,22 +10,20 @@
 class QTimer;
 
 namespace mainwin {
-class MainWindow;
-}
 
-namespace dialogs {
+class MainWindow;
 
 class PendingCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit PendingCommands(mainwin::MainWindow &window);
+    explicit PendingCommands(MainWindow &window);
 
     // The slots that carry the pending command.
-    PendingSlots handover;
-    // Category commands "add", "edit", "del" (66 ms).
+    dialogs::PendingSlots handover;
+    // Applies the category command: add, rename, delete (66 ms).
     QTimer *categoryCommandTimer = nullptr;
-    // Snippet commands "add", "edit" (11 ms).
+    // Applies the snippet command: add, edit (11 ms).
     QTimer *snippetCommandTimer = nullptr;
     // Deletes the selected snippet (111 ms).
     QTimer *snippetDeletionTimer = nullptr;
@@ -33,7 +31,7 @@ public:
     QTimer *categoryDeletionTimer = nullptr;
 
     // Starts a timer.
-    void enable(PendingTimer timer);
+    void enable(dialogs::PendingTimer timer);
     // Whether a command waits for its timer or is being applied.
     bool busy() const;
     // The timers' work, also callable directly.
@@ -43,12 +41,12 @@ public:
     void deleteSelectedCategory();
 
 private:
-    mainwin::MainWindow &w;
+    MainWindow &w;
     bool m_running = false; // a command is being applied
 };
 
 // Deletes category n with its snippets and renumbers every later category
 // in set.ini, kj.ini and the tab bar.
-void deleteCategory(mainwin::MainWindow &w, int n);
+void deleteCategory(MainWindow &w, int n);
 
-} // namespace dialogs
+} // namespace mainwin

@@ -1,0 +1,13 @@
+#include "placement.h"
+
+#include <QWidget>
+
+namespace mainwin {
+
+void placeInTwips(QWidget *widget, const TwipsArea &area, int topOffsetPx)
+{
+    widget->setGeometry(toPixels(area.left), toPixels(area.top) + topOffsetPx, qMax(0, toPixels(area.width)),
+                        qMax(0, toPixels(area.height) - topOffsetPx));
+}
+
+} // namespace mainwin

@@ -1,0 +1,90 @@
+#include "statusline.h"
+
+#include "disksync.h"
+#include "itemview.h"
+#include "librarybackups.h"
+#include "mainwindow.h"
+
+#include <QLabel>
+
+namespace mainwin {
+
+StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&window))
+{
+    m_line->setObjectName(QStringLiteral("statusLine"));
+    m_line->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
+    m_line->setWordWrap(false);
+    m_line->setFixedHeight(20);
+    m_line->hide();
+}
+
+void StatusLine::show(const QString &text, const QString &tip)
+{
+    m_line->setText(text);
+    m_line->setToolTip(tip);
+    m_line->show();
+    m_line->raise();
+}
+
+void StatusLine::showNotice(const QString &text)
+{
+    show(text, text);
+    w.items().apply();
+}
+
+void StatusLine::noteWrite(const store::WriteStatus &status)
+{
+    if (status.ok) {
+        if (!m_writeFailure && m_line->isHidden())
+            return;
+        m_writeFailure.reset();
+    } else {
+        m_writeFailure = status;
+        // The command that wrote may have shown its change already; the
+        // window goes back to what the files hold once it is done.
+        w.scheduleReload();
+    }
+    update();
+}
+
+void StatusLine::update()
+{
+    QString text, tip;
+    const QString backupFailure = w.backups().failure();
+    if (m_writeFailure) {
+        text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
+        tip = text + QLatin1Char('\n') + m_writeFailure->path;
+        if (!backupFailure.isEmpty()) {
+            text += QStringLiteral("；") + backupFailure;
+            tip += QLatin1Char('\n') + backupFailure;
+        }
+    } else if (!backupFailure.isEmpty()) {
+        text = backupFailure;
+        tip = text;
+    } else {
+        text = w.disk().problems().join(QStringLiteral("；"));
+        tip = text;
+    }
+    if (text.isEmpty()) {
+        if (m_line->isHidden())
+            return;
+        m_line->hide();
+    } else {
+        // The line is cut at the list's width: the tool tip has all of it.
+        show(text, tip);
+    }
+    w.items().apply();
+}
+
+int StatusLine::shownHeight() const
+{
+    return m_line->isHidden() ? 0 : m_line->height();
+}
+
+void StatusLine::placeOver(const TwipsArea &list)
+{
+    if (!m_line->isHidden())
+        m_line->setGeometry(toPixels(list.left), toPixels(list.top), qMax(0, toPixels(list.width)), m_line->height());
+}
+
+} // namespace mainwin

@@ -1,0 +1,45 @@
+// The red line above the item list: it tells of the latest failed write
+// and the latest failed backup, else of what is wrong with the data files, or shows a notice; hidden when
+// there is nothing to tell. The list makes room for it.
+#pragma once
+
+#include "layout.h"
+#include "profilefile.h"
+
+#include <QString>
+
+#include <optional>
+
+class QLabel;
+
+namespace mainwin {
+
+class MainWindow;
+
+class StatusLine
+{
+public:
+    explicit StatusLine(MainWindow &window);
+
+    // Shows a message without taking the focus, until the next update.
+    void showNotice(const QString &text);
+    // Takes note of a write: a failure is shown (and the window reloads what
+    // the files hold) until a later write succeeds.
+    void noteWrite(const store::WriteStatus &status);
+    // Shows the latest failed write, else what is wrong with the data files,
+    // else hides the line.
+    void update();
+    // Pixels the line takes above the list: its height, 0 while hidden.
+    int shownHeight() const;
+    // Lays the line over the top of the list at `list` (twips).
+    void placeOver(const TwipsArea &list);
+
+private:
+    void show(const QString &text, const QString &tip);
+
+    MainWindow &w;
+    QLabel *m_line = nullptr;
+    std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
+};
+
+} // namespace mainwin
