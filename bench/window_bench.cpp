@@ -1,10 +1,18 @@
 // Timings of the main window on a large library (offscreen, null platform):
 // start-up until category 1 is listed, and a tab click until a category of
-// 5,000 snippets is listed and its first snippet previewed.
+// 5,000 snippets is listed and its first snippet previewed; the backup the
+// window makes before a rewriting command, a category move and a snippet
+// deletion with their backups, and the undo of that deletion.
+#include "backupfolder.h"
+#include "commands.h"
+#include "librarybackups.h"
 #include "librarygen.h"
 #include "mainwindow.h"
+#include "menulogic.h"
+#include "pendingcommands.h"
 #include "platform/platform.h"
 #include "tabbar.h"
+#include "undoline.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,6 +68,76 @@ void switchTab(benchmark::State &state)
     }
 }
 
+// The backup before a category move, an import or a restore: both files
+// read, written into a new backup folder, the backups thinned.
+void backupBeforeRewrite(benchmark::State &state)
+{
+    platform::Platform platform = platform::createPlatform();
+    mainwin::MainWindow window(g_dataDir, platform);
+    window.load();
+    for (auto _ : state) {
+        if (!window.backups().beforeRewrite()) {
+            state.SkipWithError(qPrintable(window.backups().failure()));
+            break;
+        }
+    }
+    state.counters["backups_kept"] = static_cast<double>(backup::listBackups(g_dataDir).size());
+}
+
+// "右移 →" on tab 1, then "左移 ←" on tab 2: the backup and both files
+// rewritten each time.
+void categoryMoveWithBackup(benchmark::State &state)
+{
+    platform::Platform platform = platform::createPlatform();
+    mainwin::MainWindow window(g_dataDir, platform);
+    window.load();
+    const QString first = window.tabs().caption(1);
+    bool right = true;
+    for (auto _ : state) {
+        window.state().menuTab = right ? 1 : 2;
+        window.commands().choose(right ? mainwin::MenuItem::MoveCategoryRight : mainwin::MenuItem::MoveCategoryLeft);
+        if (window.tabs().caption(right ? 2 : 1) != first) {
+            state.SkipWithError("category not moved");
+            break;
+        }
+        right = !right;
+    }
+}
+
+// Deleting the first snippet of the big category (the backup of both files
+// kept for undo, then the write), or undoing that deletion; the other step
+// is not timed.
+void snippetDeletion(benchmark::State &state, bool timeUndo)
+{
+    platform::Platform platform = platform::createPlatform();
+    mainwin::MainWindow window(g_dataDir, platform);
+    window.load();
+    window.tabs().click(g_library.bigCategory);
+    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    for (auto _ : state) {
+        if (timeUndo)
+            state.PauseTiming();
+        list->setCurrentRow(0);
+        window.pendingCommands().deleteSelectedSnippet();
+        if (!window.undoLine().offered()) {
+            state.SkipWithError("deletion not offered for undo");
+            break;
+        }
+        if (timeUndo)
+            state.ResumeTiming();
+        else
+            state.PauseTiming();
+        window.undoLine().undo();
+        QCoreApplication::processEvents();
+        if (list->count() != g_library.bigCategorySize) {
+            state.SkipWithError("deletion not undone");
+            break;
+        }
+        if (!timeUndo)
+            state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +160,20 @@ int main(int argc, char **argv)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Window/TabClickUntil5000Listed", switchTab)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/BackupBeforeRewrite", backupBeforeRewrite)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/CategoryMoveWithBackup", categoryMoveWithBackup)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/SnippetDeletionWithBackup",
+                                 [](benchmark::State &state) { snippetDeletion(state, false); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/UndoSnippetDeletion",
+                                 [](benchmark::State &state) { snippetDeletion(state, true); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();

@@ -590,8 +590,11 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
         QCOMPARE(entries(categoryOrderList(*w)), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
+    // The backup that comes first can't read kj.ini, so nothing is written.
     COMPARE_BYTES(readBytes(setPath()), set);
-    QVERIFY(!store::lastWriteStatus().ok);
+    QVERIFY(!statusLine(*w)->isHidden());
+    QVERIFY2(statusLine(*w)->text().contains(QStringLiteral("备份失败")) && statusLine(*w)->text().contains(kjPath()),
+             qPrintable(statusLine(*w)->text()));
     QVERIFY(QFileInfo(kjPath()).isDir());
     QCOMPARE(captions(*w), kNames);
 }

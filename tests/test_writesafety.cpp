@@ -67,6 +67,8 @@ private slots:
     void categoryChangeInBothFiles();
     void failedCategoryChangePutsSettingsBack_data();
     void failedCategoryChangePutsSettingsBack();
+    void hookRunsBeforeEachReplacement_data();
+    void hookRunsBeforeEachReplacement();
     void copyOnlyFromARegularFile_data();
     void copyOnlyFromARegularFile();
     void piecesReplaceTheFileOnCommit();
@@ -222,6 +224,61 @@ void TestWriteSafety::failedCategoryChangePutsSettingsBack()
         COMPARE_BYTES(readBytes(file("set.ini")), kSettings);
     else
         QVERIFY(!QFile::exists(file("set.ini")));
+}
+
+void TestWriteSafety::hookRunsBeforeEachReplacement_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<QStringList>("hooked"); // files the hook saw, in order
+    // clang-format off
+    QTest::newRow("one value")               << "WriteINI"     << QStringList{"kj.ini"};
+    QTest::newRow("absent key removed")      << "DelItem"      << QStringList{};
+    QTest::newRow("category exchange")       << "exchange"     << QStringList{"set.ini", "kj.ini"};
+    QTest::newRow("unreadable kj.ini")       << "kjFolder"     << QStringList{};
+    QTest::newRow("hook writes too")         << "nestedWrite"  << QStringList{"kj.ini"};
+    // clang-format on
+}
+
+void TestWriteSafety::hookRunsBeforeEachReplacement()
+{
+    QFETCH(QString, operation);
+    QFETCH(QStringList, hooked);
+    const QByteArray library = "[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n";
+    writeBytes(file("kj.ini"), library);
+    writeBytes(file("set.ini"), kSettings);
+    if (operation == QLatin1String("kjFolder")) {
+        QVERIFY(QFile::remove(file("kj.ini")));
+        QVERIFY(QDir().mkpath(file("kj.ini")));
+    }
+    QStringList seen;
+    QList<QByteArray> bytesSeen; // what the file held when the hook ran
+    const bool nested = operation == QLatin1String("nestedWrite");
+    store::setBeforeWriteHook([&](const QString &path) {
+        seen << QFileInfo(path).fileName();
+        bytesSeen << readBytes(path);
+        if (nested) // a write of the hook's own, as a backup might make
+            WriteINI("x", "y", "z", file("other.ini"));
+    });
+    if (operation == QLatin1String("WriteINI") || nested)
+        QCOMPARE(WriteINI("1", "2", "new", file("kj.ini")), QStringLiteral("1"));
+    else if (operation == QLatin1String("DelItem"))
+        QVERIFY(DelItem("1", "9", file("kj.ini")));
+    else if (operation == QLatin1String("exchange"))
+        QVERIFY(store::exchangeCategories(file("set.ini"), file("kj.ini"), 1, 2));
+    else
+        QCOMPARE(WriteINI("1", "2", "new", file("kj.ini")), QStringLiteral("0"));
+    store::setBeforeWriteHook({});
+
+    QCOMPARE(seen, hooked);
+    // Each time, before the file changed.
+    for (int i = 0; i < seen.size(); ++i)
+        COMPARE_BYTES(bytesSeen[i], seen[i] == QLatin1String("kj.ini") ? library : kSettings);
+    if (nested)
+        QCOMPARE(ReadINI("x", "y", "-", file("other.ini")), QStringLiteral("z"));
+    // Removed, the hook sees nothing more.
+    if (operation != QLatin1String("kjFolder"))
+        QCOMPARE(WriteINI("1", "3", "more", file("kj.ini")), QStringLiteral("1"));
+    QCOMPARE(seen, hooked);
 }
 
 void TestWriteSafety::copyOnlyFromARegularFile_data()

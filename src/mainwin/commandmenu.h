@@ -1,4 +1,4 @@
-// The command menu: a panel inside the main window with up to fifteen
+// The command menu: a panel inside the main window with up to eighteen
 // command items in five groups separated by bars. Each opening lays it out
 // anew with the items that the situation allows. Owns the panel, its items
 // and its bars.

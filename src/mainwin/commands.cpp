@@ -6,6 +6,8 @@
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "itemview.h"
+#include "librarybackups.h"
+#include "librarycommands.h"
 #include "mainwindow.h"
 #include "reorder.h"
 #include "tabbar.h"
@@ -107,6 +109,15 @@ bool MenuCommands::run(MenuItem item)
         else
             reorder.enterSnippetMode();
         return true;
+    case MenuItem::RestoreBackup:
+        w.libraryCommands().restoreBackup();
+        return true;
+    case MenuItem::ExportLibrary:
+        w.libraryCommands().exportLibrary();
+        return true;
+    case MenuItem::ImportLibrary:
+        w.libraryCommands().importLibrary();
+        return true;
     }
     return true;
 }
@@ -125,7 +136,7 @@ void MenuCommands::moveCategory(int d)
     const int a = qMin(k, j), b = a + 1;
     // Names and sections change in both files or in neither; after a failed
     // write the tabs stay as they are.
-    if (!store::exchangeCategories(w.setPath(), w.kjPath(), k, j))
+    if (!w.backups().beforeRewrite() || !store::exchangeCategories(w.setPath(), w.kjPath(), k, j))
         return;
     const QString captionK = w.tabs().caption(k), captionJ = w.tabs().caption(j);
     w.tabs().setCaption(k, captionJ);

@@ -1,4 +1,4 @@
-// The commands of the command menu: what choosing each of its fifteen
+// The commands of the command menu: what choosing each of its eighteen
 // items does.
 #pragma once
 

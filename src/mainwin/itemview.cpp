@@ -13,6 +13,7 @@
 #include "snippets.h"
 #include "statusline.h"
 #include "tabbar.h"
+#include "undoline.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -97,6 +98,24 @@ void ItemView::apply()
     placeInTwips(m_pictureBox, m_pictureArea);
     placeInTwips(m_notice, m_noticeArea);
     w.statusLine().placeOver(m_listArea);
+    placeUndoLine();
+}
+
+void ItemView::placeUndoLine()
+{
+    // Over the foot of the list that is shown, inside its frame and left of
+    // its scroll bar. Nothing moves when the line comes or goes, so a click
+    // aimed at an entry lands on that entry.
+    UndoLine &line = w.undoLine();
+    if (line.isHidden())
+        return;
+    const QRect area =
+        w.reorder().mode() == ReorderMode::Mode::Categories
+            ? w.reorder().listViewportArea()
+            : QRect(m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size());
+    const int height = qMin(line.height(), area.height());
+    line.setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
+    line.raise();
 }
 
 void ItemView::setPreviewText(const QString &text)

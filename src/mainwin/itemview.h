@@ -48,6 +48,8 @@ public:
     // Moves the widgets to the areas above (and the category order list,
     // which lies over the item list, with them).
     void apply();
+    // Lays the undo line, while it is shown, over the foot of the list.
+    void placeUndoLine();
 
     // Entry height and sideways scroll range of the list, set once at start.
     void setUpList();

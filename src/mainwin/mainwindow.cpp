@@ -10,12 +10,16 @@
 #include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
+#include "librarybackups.h"
+#include "librarycommands.h"
 #include "pendingcommands.h"
+#include "profiletransaction.h"
 #include "reorder.h"
 #include "sendhandlers.h"
 #include "settings.h"
 #include "statusline.h"
 #include "tabbar.h"
+#include "undoline.h"
 #include "windowdrag.h"
 
 #include <QApplication>
@@ -54,11 +58,14 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     // The window is never activated, and Qt shows tool tips only in the
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    m_backups = new LibraryBackups(m_dataDir, this);
     // The parts create their widgets in stacking order, bottom first.
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
     m_reorder = std::make_unique<ReorderMode>(*this);
     m_status = std::make_unique<StatusLine>(*this);
+    m_undoLine = new UndoLine(*m_backups, this);
+    m_undoLine->setObjectName(QStringLiteral("undoLine"));
     m_menu = std::make_unique<CommandMenu>(*this);
     m_send = new SendHandlers(*this);
     m_pending = new PendingCommands(*this);
@@ -66,17 +73,27 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_disk = std::make_unique<DiskSync>(*this);
     m_drag = std::make_unique<WindowDrag>(*this);
+    m_library = std::make_unique<LibraryCommands>(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
     m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
     connect(m_watch, &DataFileWatcher::changed, this, &MainWindow::scheduleReload);
-    store::setWriteObserver([this](const store::WriteStatus &status) { m_status->noteWrite(status); });
+    store::setWriteObserver([this](const store::WriteStatus &status) {
+        m_undoLine->noteWrite(status);
+        m_status->noteWrite(status);
+    });
+    connect(m_backups, &LibraryBackups::failureChanged, this, &MainWindow::updateStatusLine);
+    connect(m_undoLine, &UndoLine::shownChanged, this, [this] { m_items->placeUndoLine(); });
+    connect(m_undoLine, &UndoLine::restored, this, [this] { m_disk->reload(); });
+    // The day's first write of the library is preceded by a backup.
+    store::setBeforeWriteHook([this](const QString &path) { m_backups->beforeWrite(path); });
 }
 
 MainWindow::~MainWindow()
 {
     store::setWriteObserver({});
+    store::setBeforeWriteHook({});
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
     // commands' timers. The child widgets are destroyed after this body and

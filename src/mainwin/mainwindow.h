@@ -37,6 +37,9 @@ class DataFileWatcher;
 class PendingCommands;
 class StatusLine;
 class WindowDrag;
+class LibraryBackups;
+class UndoLine;
+class LibraryCommands;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -93,6 +96,10 @@ public:
     StatusLine &statusLine() { return *m_status; }
     WindowDrag &drag() { return *m_drag; }
     PendingCommands &pendingCommands() { return *m_pending; }
+    LibraryBackups &backups() { return *m_backups; }
+    LibraryCommands &libraryCommands() { return *m_library; }
+    // The offer to undo the last deletion, over the foot of the list.
+    UndoLine &undoLine() { return *m_undoLine; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog);
@@ -128,8 +135,8 @@ public:
     void bringForward();
     // Shows what the files hold once no command or dialog is under way.
     void scheduleReload();
-    // Shows the red line for the latest failed write, else for what is wrong
-    // with the data files, else hides it.
+    // Shows the red line for the latest failed write and the latest failed
+    // backup, else for what is wrong with the data files, else hides it.
     void updateStatusLine();
 
 protected:
@@ -163,6 +170,9 @@ private:
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
     std::unique_ptr<DiskSync> m_disk;
     std::unique_ptr<WindowDrag> m_drag;
+    LibraryBackups *m_backups = nullptr; // backups before writes and commands
+    UndoLine *m_undoLine = nullptr;
+    std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
 };

@@ -1,6 +1,7 @@
 #include "menulogic.h"
 
 #include <QMetaEnum>
+#include <QtGlobal>
 
 namespace mainwin {
 
@@ -30,6 +31,9 @@ const std::array<MenuMember, kMenuMembers> &menuOrder()
         itemMember(I::About),
         itemMember(I::UserGuide),
         itemMember(I::TogglePreview),
+        itemMember(I::RestoreBackup),
+        itemMember(I::ExportLibrary),
+        itemMember(I::ImportLibrary),
         barMember(kBarAfterGeneral),
         itemMember(I::MoveCategoryLeft),
         itemMember(I::MoveCategoryRight),
@@ -96,6 +100,7 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         break;
     case MenuContext::HelpTab:
         v[I::About] = v[I::UserGuide] = v[I::TogglePreview] = true;
+        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = true;
         bar[kBarAfterGeneral] = true;
         v[I::AddCategory] = !R;
         v[I::RenameCategory] = v[I::DeleteCategory] = c >= 1 && !R;
@@ -112,9 +117,10 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         v[I::AddCategory] = false;
     // While a reorder mode is on, the mode's own buttons are the only way to
     // change categories or snippets; what stays is the way out (the item
-    // that entered the mode) and the general items.
+    // that entered the mode) and the general items but those that rewrite
+    // the library (restore, import) or read it behind the mode (export).
     if (R || s.snippetReorder) {
-        for (int i = menuItemIndex(I::MoveCategoryLeft); i <= menuItemIndex(I::ReorderSnippets); ++i) {
+        for (int i = menuItemIndex(I::MoveCategoryLeft); i < kMenuItems; ++i) {
             const MenuItem item = menuItemAt(i);
             if (item != I::ReorderCategories && !(item == I::ReorderSnippets && s.snippetReorder))
                 v[item] = false;
@@ -158,7 +164,7 @@ MenuLayout layoutMenu(const std::array<bool, kMenuMembers> &visibleInOrder, int 
     layout.height = y + 60;
     layout.top = placedTop;
     if (placedTop + layout.height > listTop + listHeight)
-        layout.top = listTop + listHeight - layout.height - 50;
+        layout.top = qMax(0, listTop + listHeight - layout.height - 50);
     return layout;
 }
 

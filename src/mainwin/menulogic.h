@@ -28,6 +28,10 @@ enum class MenuItem {
     EditSnippet,       // "修改发送内容"
     DeleteSnippet,     // "删除发送内容"
     ReorderSnippets,   // "调整信息顺序"
+    // The library as a whole, shown in the Help tab's first group.
+    RestoreBackup, // "恢复备份…"
+    ExportLibrary, // "导出…"
+    ImportLibrary, // "导入…"
 };
 Q_ENUM_NS(MenuItem)
 
@@ -52,10 +56,10 @@ enum class MenuContext {
 };
 
 // Number of command items and of separator bars.
-constexpr int kMenuItems = menuItemIndex(MenuItem::ReorderSnippets) + 1;
+constexpr int kMenuItems = menuItemIndex(MenuItem::ImportLibrary) + 1;
 constexpr int kMenuBars = 4;
 // The separator bars, each below a group of items.
-constexpr int kBarAfterGeneral = 0;          // below "关于" .. "显示预览框"
+constexpr int kBarAfterGeneral = 0;          // below "关于" .. "导入…"
 constexpr int kBarAfterCategoryMoves = 1;    // below "左移 ←", "右移 →"
 constexpr int kBarAfterCategoryCommands = 2; // below "新增分类" .. "调整分类顺序"
 constexpr int kBarAfterSnippetMoves = 3;     // below "上移↑", "下移↓"
@@ -69,7 +73,7 @@ constexpr int kMenuBarHeight = 45;
 // One member of the menu order: a command item or a bar.
 struct MenuMember {
     bool isBar = false;
-    int index = 0; // item 0..14 or bar 0..3
+    int index = 0; // item 0..17 or bar 0..3
 };
 // The menu order: the general items, a bar, the category moves, a bar, the
 // category commands, a bar, the snippet moves, a bar, the snippet commands.
@@ -110,7 +114,8 @@ MenuVisibility menuVisibility(const MenuSituation &s);
 Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor);
 
 // The panel after `layOut`: tops of the visible members, its height, and its
-// top moved up when it would reach below the item list.
+// top moved up when it would reach below the item list, but not above the
+// window's top.
 struct MenuLayout {
     std::array<int, kMenuMembers> tops{}; // in menu order; -1 for hidden
     int height = 0;

@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "snippets.h"
 #include "tabbar.h"
+#include "undoline.h"
 
 #include <QTimer>
 
@@ -185,7 +186,9 @@ void PendingCommands::deleteSelectedSnippet()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    store::writeValues(w.kjPath(), QString::number(k), entries);
+    if (!w.undoLine().prepare(undoNameOfSnippet(items.entries().value(i))))
+        return;
+    w.undoLine().deletionDone(store::writeValues(w.kjPath(), QString::number(k), entries));
     items.removeEntry(i);
 }
 
@@ -209,7 +212,11 @@ void deleteCategory(MainWindow &w, int n)
     // made). After a failed write nothing changes here; the window then
     // reloads what is on disk.
     const int storedCount = store::readCategoryCountChecked(w.setPath()).count;
-    if (n > storedCount || !store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount))
+    if (n > storedCount || !w.undoLine().prepare(w.tabs().caption(n)))
+        return;
+    const bool deleted = store::deleteCategory(w.setPath(), w.kjPath(), n, storedCount);
+    w.undoLine().deletionDone(deleted);
+    if (!deleted)
         return;
     // Captions move down one place.
     for (int i = n; i <= count - 1; ++i)

@@ -5,6 +5,7 @@
 #include "dialogs/form4.h"
 #include "fonts.h"
 #include "itemview.h"
+#include "librarybackups.h"
 #include "listbox.h"
 #include "mainwindow.h"
 #include "placement.h"
@@ -95,6 +96,11 @@ void ReorderMode::setListTop(int top)
 void ReorderMode::placeList()
 {
     placeInTwips(m_list, m_listArea, w.statusLine().shownHeight());
+}
+
+QRect ReorderMode::listViewportArea() const
+{
+    return {m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size()};
 }
 
 void ReorderMode::layoutColumn()
@@ -198,7 +204,7 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
 {
     // Tabs `from` and `to` exchange captions, names and sections; names and
     // sections in both files or in neither.
-    if (!store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
+    if (!w.backups().beforeRewrite() || !store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
         return;
     const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
     w.tabs().setCaption(from, b);

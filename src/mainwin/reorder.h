@@ -7,6 +7,7 @@
 #include "layout.h"
 
 #include <QObject>
+#include <QRect>
 #include <QStringList>
 
 #include <array>
@@ -58,6 +59,10 @@ public:
     void setListTop(int top);
     // Moves the category order list to its place (under the status line).
     void placeList();
+    // The category order list's place in twips.
+    const TwipsArea &listArea() const { return m_listArea; }
+    // Where the category order list shows its entries, in window pixels.
+    QRect listViewportArea() const;
     // Places the four buttons in their column and sizes the category list.
     void layoutColumn();
 

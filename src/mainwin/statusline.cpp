@@ -2,6 +2,7 @@
 
 #include "disksync.h"
 #include "itemview.h"
+#include "librarybackups.h"
 #include "mainwindow.h"
 
 #include <QLabel>
@@ -49,9 +50,17 @@ void StatusLine::noteWrite(const store::WriteStatus &status)
 void StatusLine::update()
 {
     QString text, tip;
+    const QString backupFailure = w.backups().failure();
     if (m_writeFailure) {
         text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
         tip = text + QLatin1Char('\n') + m_writeFailure->path;
+        if (!backupFailure.isEmpty()) {
+            text += QStringLiteral("；") + backupFailure;
+            tip += QLatin1Char('\n') + backupFailure;
+        }
+    } else if (!backupFailure.isEmpty()) {
+        text = backupFailure;
+        tip = text;
     } else {
         text = w.disk().problems().join(QStringLiteral("；"));
         tip = text;

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 
 #include <algorithm>
 
@@ -14,6 +15,39 @@ void countLockedWrite(FolderLock &lock, const QString &path)
     const quint64 before = lock.generation();
     const bool counted = lock.countWrite();
     noteLockedSave(path, before, counted ? std::optional<quint64>(lock.generation()) : std::nullopt);
+}
+
+namespace {
+
+QMutex g_hookMutex;
+BeforeWriteHook g_beforeWrite;
+// Set while the hook runs on this thread, so its own writes don't call it.
+thread_local bool t_inHook = false;
+
+void runBeforeWriteHook(const QString &path)
+{
+    if (t_inHook)
+        return;
+    BeforeWriteHook hook;
+    {
+        QMutexLocker lock(&g_hookMutex);
+        hook = g_beforeWrite;
+    }
+    if (!hook)
+        return;
+    struct InHook {
+        InHook() { t_inHook = true; }
+        ~InHook() { t_inHook = false; }
+    } inHook;
+    hook(path);
+}
+
+} // namespace
+
+void setBeforeWriteHook(BeforeWriteHook hook)
+{
+    QMutexLocker lock(&g_hookMutex);
+    g_beforeWrite = std::move(hook);
 }
 
 ProfileTransaction::ProfileTransaction() = default;
@@ -50,6 +84,7 @@ bool ProfileTransaction::update(const QString &path, const ContentBuilder &build
             // Never replace what could not be read: it may hold the data.
             status = {false, path, loaded.error};
         } else if (const std::optional<QByteArray> bytes = build(*loaded.doc)) {
+            runBeforeWriteHook(path);
             status = saveProfile(path, *bytes);
             if (status.ok) {
                 countLockedWrite(*lock, path);

@@ -69,4 +69,11 @@ void countLockedWrite(FolderLock &lock, const QString &path);
 // One file changed under its folder's lock, as a transaction of its own.
 bool updateProfile(const QString &path, const EditBuilder &build);
 
+// Called with a file's path just before a transaction replaces it, under
+// the folder's lock (the main window backs up its library there once a
+// day). Not called again for writes the hook itself causes.
+using BeforeWriteHook = std::function<void(const QString &path)>;
+// Installs the hook (an empty function removes it).
+void setBeforeWriteHook(BeforeWriteHook hook);
+
 } // namespace store

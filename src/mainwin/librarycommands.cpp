@@ -1,0 +1,132 @@
+#include "librarycommands.h"
+
+#include "backupfolder.h"
+#include "dialogs/backuplistdialog.h"
+#include "dialogs/exchangefilechooser.h"
+#include "dialogs/importpreviewdialog.h"
+#include "disksync.h"
+#include "exporter.h"
+#include "importplan.h"
+#include "librarybackups.h"
+#include "mainwindow.h"
+#include "platform/windowplatform.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace mainwin {
+
+QString restoreQuestion(const QString &time)
+{
+    return QStringLiteral("恢复 %1 的备份？当前文件会先备份。").arg(time);
+}
+
+QString backupTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+LibraryCommands::LibraryCommands(MainWindow &window)
+    : w(window), m_chooser(std::make_unique<dialogs::FileDialogExchangeChooser>())
+{
+}
+
+LibraryCommands::~LibraryCommands() = default;
+
+void LibraryCommands::setFileChooser(std::unique_ptr<dialogs::ExchangeFileChooser> chooser)
+{
+    m_chooser = std::move(chooser);
+}
+
+void LibraryCommands::restoreBackup()
+{
+    const QList<backup::BackupEntry> backups = backup::listBackups(w.dataDir());
+    if (backups.isEmpty()) {
+        w.showMessage(QStringLiteral("还没有备份"));
+        return;
+    }
+    QList<dialogs::BackupListEntry> entries;
+    for (const backup::BackupEntry &entry : backups) {
+        const backup::BackupSummary summary = backup::summarize(entry);
+        entries.append({backupTimeText(entry.time), summary.categories, summary.replies});
+    }
+    dialogs::BackupListDialog list(&w, entries);
+    if (w.runDialog(list) != QDialog::Accepted || list.chosenRow() < 0)
+        return;
+    const backup::BackupEntry &chosen = backups[list.chosenRow()];
+
+    QMessageBox question(QMessageBox::Question, QStringLiteral("恢复备份"),
+                         restoreQuestion(backupTimeText(chosen.time)), QMessageBox::Ok | QMessageBox::Cancel, &w);
+    question.setDefaultButton(QMessageBox::Cancel);
+    if (w.runDialog(question) != QMessageBox::Ok)
+        return;
+    const backup::RestoreOutcome outcome = backup::restoreBackup(w.dataDir(), chosen.path, w.backups().now());
+    // Whatever happened, the window shows what the files hold now.
+    w.disk().reload();
+    if (!outcome.ok)
+        w.showMessage(QStringLiteral("恢复失败：%1").arg(outcome.error));
+}
+
+QString LibraryCommands::chooseFile(bool forExport)
+{
+    w.hideMenu();
+    platform::WindowPlatform &windows = w.windowPlatform();
+    windows.rememberActiveWindow();
+    const QString start = QDir::homePath();
+    const QString path = forExport ? m_chooser->exportFile(&w, start) : m_chooser->importFile(&w, start);
+    windows.restoreActiveWindow();
+    return path;
+}
+
+void LibraryCommands::exportLibrary()
+{
+    const QString path = chooseFile(true);
+    if (path.isEmpty())
+        return;
+    const exchange::FileFormat format = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
+                                            ? exchange::FileFormat::Json
+                                            : exchange::FileFormat::Csv;
+    const exchange::ExportOutcome outcome = exchange::exportLibrary(w.dataDir(), path, format);
+    if (!outcome.ok) {
+        w.showMessage(QStringLiteral("导出失败：%1").arg(outcome.error));
+        return;
+    }
+    QStringList lines{QStringLiteral("已导出 %1 个分类、%2 条回复到 %3")
+                          .arg(outcome.categories)
+                          .arg(outcome.snippets)
+                          .arg(QDir::toNativeSeparators(path))};
+    lines += outcome.notes;
+    w.showMessage(lines.join(QLatin1Char('\n')));
+}
+
+void LibraryCommands::importLibrary()
+{
+    const QString path = chooseFile(false);
+    if (path.isEmpty())
+        return;
+    const exchange::ImportPlan plan = exchange::planImport(w.dataDir(), path);
+    if (!plan.fatal.isEmpty()) {
+        w.showMessage(QStringLiteral("无法导入：%1").arg(plan.fatal));
+        return;
+    }
+    // The summary, then the bad rows by line.
+    dialogs::ImportPreviewDialog preview(&w, path, plan.summary(), plan.report().mid(1));
+    preview.importButton->setEnabled(plan.applicable());
+    if (w.runDialog(preview) != QDialog::Accepted || !plan.applicable())
+        return;
+    // The library as it was stays in the backups, so an import can be undone
+    // by restoring it.
+    if (!w.backups().beforeRewrite())
+        return;
+    const exchange::ImportOutcome outcome = exchange::applyImport(plan);
+    w.disk().reload();
+    if (!outcome.ok) {
+        w.showMessage(QStringLiteral("导入失败：%1").arg(outcome.error));
+        return;
+    }
+    w.showMessage(QStringLiteral("已导入：新增 %1 个分类、%2 条回复").arg(plan.newCategories).arg(plan.newReplies));
+}
+
+} // namespace mainwin

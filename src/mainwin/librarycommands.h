@@ -1,0 +1,53 @@
+// The menu commands that look after the library as a whole: restoring a
+// backup, exporting the library to a CSV or JSON file, and importing one.
+// Each asks through small topmost dialogs, shows every failure, and shows
+// what the files hold once it has changed them.
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+
+namespace dialogs {
+class ExchangeFileChooser;
+}
+
+namespace mainwin {
+
+class MainWindow;
+
+// The question before a restore; time as the list of backups shows it.
+QString restoreQuestion(const QString &time);
+// How the list of backups shows a backup's time.
+QString backupTimeText(const QDateTime &time);
+
+class LibraryCommands
+{
+public:
+    explicit LibraryCommands(MainWindow &window);
+    ~LibraryCommands();
+
+    // The file chooser of export and import (tests put in their own).
+    void setFileChooser(std::unique_ptr<dialogs::ExchangeFileChooser> chooser);
+
+    // "恢复备份…": lists the backups, newest first, and puts back the chosen
+    // one after asking; the files as they were become a backup first.
+    void restoreBackup();
+    // "导出…": writes the library to the chosen file, JSON for a name ending
+    // in ".json", else CSV.
+    void exportLibrary();
+    // "导入…": shows the dry run of importing the chosen file and, when the
+    // user agrees, backs up the library and adds the new categories and
+    // replies.
+    void importLibrary();
+
+private:
+    // Asks the chooser with the chat window's focus kept aside.
+    QString chooseFile(bool forExport);
+
+    MainWindow &w;
+    std::unique_ptr<dialogs::ExchangeFileChooser> m_chooser;
+};
+
+} // namespace mainwin

@@ -1,0 +1,114 @@
+// Undo of a deletion with real mouse input under an X server with a window
+// manager: delete a category through the menu and the category dialog,
+// then click "撤销" on the line above the list. The chat window keeps the
+// keyboard focus all along, and both files are back byte for byte.
+#include "../formfixture.h"
+#include "../testutil.h"
+#include "commandmenu.h"
+#include "dialogs/form3.h"
+#include "journey.h"
+#include "menulogic.h"
+#include "tabbar.h"
+#include "undoline.h"
+#include "xdriver.h"
+#include "zqbutton.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using mainwin::MainWindow;
+
+namespace {
+
+QPoint centre(QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+template <typename T> T *modal()
+{
+    return qobject_cast<T *>(QApplication::activeModalWidget());
+}
+
+} // namespace
+
+class TestX11Undo : public QObject
+{
+    Q_OBJECT
+private slots:
+    void undoKeepsChatFocus();
+};
+
+void TestX11Undo::undoKeepsChatFocus()
+{
+    QTemporaryDir scratch;
+    QProcess target;
+    target.start(QStringLiteral(FOCUS_TARGET), {scratch.filePath(QStringLiteral("typed.txt"))});
+    QVERIFY(target.waitForStarted());
+    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
+    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
+    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+
+    FormFixture f(
+        QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"发货一\"\r\n2=\"发货二\"\r\n[3]\r\n1=\"售后一\"\r\n"),
+        QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"售后\"\r\n"));
+    const QByteArray kj = testutil::readBytes(f.path("kj.ini"));
+    const QByteArray set = testutil::readBytes(f.path("set.ini"));
+    MainWindow *w = f.form.get();
+    w->load();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->moveTo(9000, 600);
+    // The offer's ten seconds are the product's rule, checked without X; here
+    // a slow machine must not let it end before the click arrives.
+    w->undoLine().expiry->setInterval(300000);
+
+    auto always = [] { return true; };
+    Journey j;
+    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(formtest::tab(*w, 2)), 3); });
+    j.add(
+        "choose 删除分类",
+        [w] { return w->menu().isOpen() && !formtest::menuItem(*w, mainwin::MenuItem::DeleteCategory)->isHidden(); },
+        [w] { return Journey::clickAt(centre(formtest::menuItem(*w, mainwin::MenuItem::DeleteCategory))); });
+    j.addChecked(
+        "OK in the category dialog",
+        [] {
+            auto *d = modal<dialogs::Form3>();
+            return d && d->isVisible() && QApplication::activeWindow() == d && d->Combo1->currentIndex() == 1;
+        },
+        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
+        [] { return !modal<dialogs::Form3>(); });
+    j.add(
+        "deleted, undo offered",
+        [w] {
+            return w->state().categoryCount == 2 && w->undoLine().isVisible() && w->undoLine().button->isVisible() &&
+                   w->undoLine().text->text() == QStringLiteral("已删除「发货」");
+        },
+        nullptr);
+    j.add(
+        "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
+    j.add(
+        "click 撤销", [w] { return w->undoLine().offered(); },
+        [w] { return Journey::clickAt(centre(w->undoLine().button)); });
+    j.add(
+        "restored", [w] { return w->state().categoryCount == 3 && w->undoLine().isHidden(); }, nullptr);
+
+    j.start();
+    QTRY_VERIFY_WITH_TIMEOUT(j.finished(), 240000);
+    QVERIFY2(j.failure().isEmpty(), qPrintable(j.failure()));
+
+    // The click left the focus where it was, and the files are as before.
+    QCOMPARE(xdriver::activeWindow(), targetId);
+    COMPARE_BYTES(testutil::readBytes(f.path("kj.ini")), kj);
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), set);
+    QCOMPARE(w->tabs().caption(2), QStringLiteral("发货"));
+
+    target.kill();
+    target.waitForFinished();
+}
+
+QTEST_MAIN(TestX11Undo)
+#include "test_x11_undo.moc"
