@@ -45,7 +45,14 @@ QDateTime timeOfName(const QString &name)
     const QRegularExpressionMatch m = pattern.match(name);
     if (!m.hasMatch())
         return {};
-    return QDateTime::fromString(m.captured(1), kTimeFormat);
+    // The fields read straight from their places: "yyyyMMdd-HHmmss-zzz".
+    const QStringView text = m.capturedView(1);
+    const auto number = [&text](qsizetype from, qsizetype length) { return text.mid(from, length).toInt(); };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(9, 2), number(11, 2), number(13, 2), number(16, 3));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 void removeUnfinished(const QDir &root, const QDateTime &now)
@@ -186,9 +193,16 @@ QList<BackupEntry> listBackups(const QString &dataDir)
             entries.append({root.filePath(name), time});
     }
     // Names sort by time except for a suffix of ten or more; sort by the
-    // time itself and keep the name order within one millisecond.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const BackupEntry &a, const BackupEntry &b) { return a.time > b.time; });
+    // time itself (each taken as a number once: comparing local times
+    // converts them every time) and keep the name order within one
+    // millisecond.
+    QList<QPair<qint64, BackupEntry>> keyed;
+    keyed.reserve(entries.size());
+    for (BackupEntry &entry : entries)
+        keyed.append({entry.time.toMSecsSinceEpoch(), std::move(entry)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        entries[i] = std::move(keyed[i].second);
     return entries;
 }
 
