@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "datadir.h"
 #include "folderlock.h"
+#include "profiledocument.h"
 #include "settings.h"
 #include "snippets.h"
 
@@ -214,8 +215,14 @@ BackupSummary summarize(const BackupEntry &entry)
     summary.hasLibrary = QFileInfo::exists(kjPath);
     summary.hasSettings = QFileInfo::exists(setPath);
     summary.categories = store::readCategoryCount(setPath);
-    for (int c = 1; c <= summary.categories && summary.hasLibrary; ++c)
-        summary.replies += store::readCategoryItems(kjPath, c).size();
+    // The backup's kj.ini is read here and let go: the store keeps what it
+    // loads, and a list of backups would keep every one of them.
+    DataFiles files;
+    if (!readDataFiles(entry.path, files).ok || !files.library)
+        return summary;
+    const store::ProfileDocument doc(std::move(*files.library));
+    for (int c = 1; c <= summary.categories; ++c)
+        summary.replies += static_cast<int>(store::categoryItemLines(doc, c).size());
     return summary;
 }
 
