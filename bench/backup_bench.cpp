@@ -1,5 +1,9 @@
 // Timings of a backup of the large generated library against plain copies
-// of its two files.
+// of its two files. Every copy here waits until its bytes are on disk: a
+// backup syncs each file before its folder is renamed into place (else a
+// crash could leave a whole-looking backup with empty files), and
+// QFile::copy syncs its temporary file before giving it its name, as
+// QSaveFile does on commit. So the ratios compare like with like.
 #include "backupfolder.h"
 #include "librarygen.h"
 
@@ -22,7 +26,8 @@ struct Fixture {
     benchgen::LargeLibrary lib; // facts about it
 };
 
-// Baseline: QFile::copy of kj.ini and set.ini into a new folder.
+// Baseline: QFile::copy of kj.ini and set.ini into a new folder (each
+// copied by the system and synced).
 void baselineCopy(benchmark::State &state, const Fixture &fx)
 {
     int serial = 0;
@@ -64,22 +69,47 @@ void baselineSavedCopy(benchmark::State &state, const Fixture &fx)
     }
 }
 
-// makeBackup: both files written into a temporary folder, each flushed and
-// synced, the folder renamed into place, the backups thinned (from the 21st
-// backup on, one is removed each time). A fake clock a second apart.
-void makeBackup(benchmark::State &state, const Fixture &fx)
+// makeBackup: both files copied by the system into a temporary folder,
+// each synced, the folder renamed into place, the backups thinned (from the
+// 21st backup on, one leaves the list each time; its files are deleted in
+// the background, on this disk while the next backups are written). A
+// fake clock a second apart.
+void makeBackup(benchmark::State &state, const Fixture &fx, const backup::RetentionPolicy &policy)
 {
     // Runs of the benchmark go on where the last one ended.
     static QDateTime now(QDate(2024, 6, 1), QTime(8, 0));
     for (auto _ : state) {
         now = now.addSecs(1);
-        const backup::MadeBackup made = backup::makeBackup(fx.dataDir, now);
+        const backup::MadeBackup made = backup::makeBackup(fx.dataDir, now, policy);
         if (!made.ok) {
             state.SkipWithError(qPrintable(made.error));
             break;
         }
     }
     state.counters["backups_kept"] = static_cast<double>(backup::listBackups(fx.dataDir).size());
+}
+
+// listBackups of a folder with 50 backups (as many as are kept: the newest
+// 20 and one a day for 30 days), as the list of backups and every thinning
+// read it. The backups hold a small kj.ini each.
+void listFifty(benchmark::State &state, const Fixture &fx)
+{
+    const QString dataDir = QDir(fx.root).filePath(QStringLiteral("fifty"));
+    if (!QFileInfo::exists(dataDir)) { // made by the first run of the benchmark
+        QDir().mkpath(dataDir);
+        const QDateTime first(QDate(2024, 6, 1), QTime(8, 0));
+        backup::DataFiles files;
+        files.library = QByteArray("[1]\r\n1=\"a\"\r\n");
+        for (int day = 0; day < 50; ++day)
+            backup::makeBackupOf(dataDir, files, first.addDays(day), {1 << 20, 1 << 20});
+    }
+    for (auto _ : state) {
+        const QList<backup::BackupEntry> entries = backup::listBackups(dataDir);
+        if (entries.size() != 50) {
+            state.SkipWithError("not 50 backups");
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -111,8 +141,12 @@ int main(int argc, char **argv)
                                  [&fx](benchmark::State &state) { baselineSavedCopy(state, fx); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Backup/makeBackup", [&fx](benchmark::State &state) { makeBackup(state, fx); })
+    benchmark::RegisterBenchmark("Backup/makeBackup", [&fx](benchmark::State &state) { makeBackup(state, fx, {}); })
         ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Backup/listBackups_50Backups",
+                                 [&fx](benchmark::State &state) { listFifty(state, fx); })
+        ->Unit(benchmark::kMicrosecond)
         ->UseRealTime();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

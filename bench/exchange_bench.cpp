@@ -96,6 +96,22 @@ void importInto(benchmark::State &state, const Fixture &fx, const QString &sourc
     }
 }
 
+// planImport of an exported file into the library it came from: every
+// category is there, every reply a duplicate; nothing to apply.
+void importIntoItself(benchmark::State &state, const Fixture &fx, const QString &source)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool touched = touch(fx);
+        state.ResumeTiming();
+        const exchange::ImportPlan plan = exchange::planImport(fx.dataDir, source);
+        if (!touched || plan.newReplies != 0 || plan.duplicates + plan.problems.count != fx.lib.snippetCount) {
+            state.SkipWithError(qPrintable(QStringLiteral("plan failed: ") + plan.report().mid(0, 4).join(u'\n')));
+            break;
+        }
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -134,6 +150,8 @@ int main(int argc, char **argv)
         [&fx](benchmark::State &s) { exportAs(s, fx, FileFormat::Json, "out.json"); });
     add("Exchange/ImportCsv_IntoEmptyFolder", [&fx](benchmark::State &s) { importInto(s, fx, fx.csv); });
     add("Exchange/ImportJson_IntoEmptyFolder", [&fx](benchmark::State &s) { importInto(s, fx, fx.json); });
+    add("Exchange/PlanImportCsv_IntoItself_AllDuplicates",
+        [&fx](benchmark::State &s) { importIntoItself(s, fx, fx.csv); });
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 #include "atomicfile.h"
 #include "datadir.h"
 #include "folderlock.h"
+#include "profiledocument.h"
 #include "settings.h"
 #include "snippets.h"
 
@@ -45,7 +46,14 @@ QDateTime timeOfName(const QString &name)
     const QRegularExpressionMatch m = pattern.match(name);
     if (!m.hasMatch())
         return {};
-    return QDateTime::fromString(m.captured(1), kTimeFormat);
+    // The fields read straight from their places: "yyyyMMdd-HHmmss-zzz".
+    const QStringView text = m.capturedView(1);
+    const auto number = [&text](qsizetype from, qsizetype length) { return text.mid(from, length).toInt(); };
+    const QDate date(number(0, 4), number(4, 2), number(6, 2));
+    const QTime time(number(9, 2), number(11, 2), number(13, 2), number(16, 3));
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
 }
 
 void removeUnfinished(const QDir &root, const QDateTime &now)
@@ -186,9 +194,16 @@ QList<BackupEntry> listBackups(const QString &dataDir)
             entries.append({root.filePath(name), time});
     }
     // Names sort by time except for a suffix of ten or more; sort by the
-    // time itself and keep the name order within one millisecond.
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const BackupEntry &a, const BackupEntry &b) { return a.time > b.time; });
+    // time itself (each taken as a number once: comparing local times
+    // converts them every time) and keep the name order within one
+    // millisecond.
+    QList<QPair<qint64, BackupEntry>> keyed;
+    keyed.reserve(entries.size());
+    for (BackupEntry &entry : entries)
+        keyed.append({entry.time.toMSecsSinceEpoch(), std::move(entry)});
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    for (qsizetype i = 0; i < keyed.size(); ++i)
+        entries[i] = std::move(keyed[i].second);
     return entries;
 }
 
@@ -200,8 +215,14 @@ BackupSummary summarize(const BackupEntry &entry)
     summary.hasLibrary = QFileInfo::exists(kjPath);
     summary.hasSettings = QFileInfo::exists(setPath);
     summary.categories = store::readCategoryCount(setPath);
-    for (int c = 1; c <= summary.categories && summary.hasLibrary; ++c)
-        summary.replies += store::readCategoryItems(kjPath, c).size();
+    // The backup's kj.ini is read here and let go: the store keeps what it
+    // loads, and a list of backups would keep every one of them.
+    DataFiles files;
+    if (!readDataFiles(entry.path, files).ok || !files.library)
+        return summary;
+    const store::ProfileDocument doc(std::move(*files.library));
+    for (int c = 1; c <= summary.categories; ++c)
+        summary.replies += static_cast<int>(store::categoryItemLines(doc, c).size());
     return summary;
 }
 

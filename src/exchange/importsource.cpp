@@ -91,8 +91,11 @@ private:
     // mostly come one after another, so the last one is tried first.
     int indexOf(const QString &name, int line, const QString &where)
     {
-        if (m_last >= 0 && m_categories[m_last].category.name == name)
-            return m_last;
+        if (m_last >= 0) {
+            const QString &last = m_categories[m_last].category.name;
+            if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
+                return m_last;
+        }
         auto it = m_index.constFind(name);
         if (it == m_index.constEnd()) {
             it = m_index.insert(name, static_cast<int>(m_categories.size()));
@@ -219,6 +222,7 @@ ImportSource readCsv(const QString &path)
     bool header = true;
     QStringList headerFields;
     QString name, numberText, kindText, content;
+    QString checkedName; // the name last found good
     const auto notUtf8 = [&source](int line) {
         source.fatal =
             QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
@@ -264,10 +268,15 @@ ImportSource readCsv(const QString &path)
         if (!fieldText.text(0, bytes[0], name) || !fieldText.text(bytes[3], content) ||
             !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
             return notUtf8(record.line);
-        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+        // A name is checked once for the rows of a category that follow one
+        // another (they share its text).
+        const bool checkedBefore =
+            !name.isEmpty() && name.constData() == checkedName.constData() && name.size() == checkedName.size();
+        if (const QString fault = checkedBefore ? QString() : nameFault(name); !fault.isEmpty()) {
             source.problems.add({record.line, {}, fault});
             continue;
         }
+        checkedName = name;
         // A row with only a name keeps a category that has no snippets.
         if (numberBytes.isEmpty() && kindBytes.isEmpty() && content.isEmpty()) {
             gatherer.category(name, record.line, {});
