@@ -111,7 +111,11 @@ void TestX11Journey::firstSession()
     // Two categories, from the Help tab's menu.
     const QStringList names = {QStringLiteral("常用语"), QStringLiteral("退换货")};
     for (int n = 0; n < 2; ++n) {
-        j.add("open the menu", always, [tabOf] { return Journey::clickAt(centre(tabOf(0))); });
+        // Checked: the first click can come before the window manager has
+        // put the just-moved window where Qt placed it, and miss.
+        j.addChecked(
+            "open the menu", always, [tabOf] { return Journey::clickAt(centre(tabOf(0))); },
+            [w] { return w->menu().isOpen(); });
         j.add("choose 新增分类", menuShows(MenuItem::AddCategory), chooseItem(MenuItem::AddCategory));
         j.addChecked(
             "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),

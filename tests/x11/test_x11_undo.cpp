@@ -68,7 +68,11 @@ void TestX11Undo::undoKeepsChatFocus()
 
     auto always = [] { return true; };
     Journey j;
-    j.add("right-click tab 2", always, [w] { return Journey::clickAt(centre(formtest::tab(*w, 2)), 3); });
+    // Checked: the first click can come before the window manager has put
+    // the just-moved window where Qt placed it, and miss.
+    j.addChecked(
+        "right-click tab 2", always, [w] { return Journey::clickAt(centre(formtest::tab(*w, 2)), 3); },
+        [w] { return w->menu().isOpen(); });
     j.add(
         "choose 删除分类",
         [w] { return w->menu().isOpen() && !formtest::menuItem(*w, mainwin::MenuItem::DeleteCategory)->isHidden(); },
