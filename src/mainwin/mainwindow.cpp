@@ -269,13 +269,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    m_drag->begin(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
+    m_drag->begin(event->globalPosition());
     event->accept();
 }
 
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
-    m_drag->follow(pointToTwips(event->position().x()), pointToTwips(event->position().y()));
+    m_drag->follow(event->globalPosition());
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)

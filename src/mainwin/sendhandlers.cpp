@@ -83,10 +83,10 @@ bool SendHandlers::listEvent(QEvent *event)
             return true;
         }
         if (mouse->button() == Qt::LeftButton)
-            w.drag().begin(x, y);
+            w.drag().begin(mouse->globalPosition());
         return false;
     case QEvent::MouseMove:
-        return mouse->buttons() == Qt::LeftButton && w.drag().follow(x, y);
+        return mouse->buttons() == Qt::LeftButton && w.drag().follow(mouse->globalPosition());
     case QEvent::MouseButtonRelease:
         copyPreview();
         if (mouse->button() == Qt::RightButton) {

@@ -1,23 +1,26 @@
 #include "windowdrag.h"
 
+#include "layout.h"
 #include "mainwindow.h"
 
 namespace mainwin {
 
 WindowDrag::WindowDrag(MainWindow &window) : w(window) {}
 
-void WindowDrag::begin(int x, int y)
+void WindowDrag::begin(const QPointF &globalPos)
 {
     m_active = true;
-    m_x = x;
-    m_y = y;
+    m_start = globalPos;
+    m_left = w.leftTwips();
+    m_top = w.topTwips();
 }
 
-bool WindowDrag::follow(int x, int y)
+bool WindowDrag::follow(const QPointF &globalPos)
 {
     if (!m_active)
         return false;
-    w.moveTo(w.leftTwips() - m_x + x, w.topTwips() - m_y + y);
+    const QPointF moved = globalPos - m_start;
+    w.moveTo(m_left + pointToTwips(moved.x()), m_top + pointToTwips(moved.y()));
     return true;
 }
 
