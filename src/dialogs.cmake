@@ -24,9 +24,9 @@ add_library(velmora_dialogs STATIC
 # Includes are written as "dialogs/form2.h", "platform/...", "send/..." and
 # "safetextedit.h", "zqbutton.h".
 target_include_directories(velmora_dialogs PUBLIC ${VELMORA_DIALOGS_DIR} ${VELMORA_DIALOGS_DIR}/widgets)
-# The owner-drawn button, the picture box, the fonts and the twips arithmetic
-# come from velmora_widgets.
-target_link_libraries(velmora_dialogs PUBLIC velmora_platform velmora_widgets Qt6::Widgets)
+# The owner-drawn button and the picture box come from velmora_widgets, the
+# fonts and the twips arithmetic from velmora_ui.
+target_link_libraries(velmora_dialogs PUBLIC velmora_platform velmora_ui velmora_widgets Qt6::Widgets)
 target_compile_definitions(velmora_dialogs PRIVATE
   VELMORA_VERSION="${PROJECT_VERSION}"
   VELMORA_MAKER_URL="${VELMORA_MAKER_URL}"

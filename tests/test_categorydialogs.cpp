@@ -3,8 +3,8 @@
 #include "dialogs/form3.h"
 #include "dialogs/form4.h"
 #include "fakedialoghost.h"
-#include "layout.h"
 #include "typetext.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QApplication>
@@ -122,7 +122,7 @@ void TestCategoryDialogs::modes()
     QTEST(d.Text1->text(), "text");
     QTEST(d.Text1->isVisible(), "textShown");
     QFETCH(int, textTop);
-    QCOMPARE(d.Text1->y(), mainwin::toPixels(textTop));
+    QCOMPARE(d.Text1->y(), ui::toPixels(textTop));
     // In add mode the name box covers the list wholly.
     if (verb == QLatin1String("add"))
         QVERIFY(d.Text1->geometry().contains(d.Combo1->geometry()));

@@ -5,12 +5,12 @@
 #include "dialogs/form2.h"
 #include "dialogs/form2layout.h"
 #include "fakedialoghost.h"
-#include "layout.h"
 #include "picturebox.h"
 #include "picturefiles.h"
 #include "safetextedit.h"
 #include "testutil.h"
 #include "typetext.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QApplication>
@@ -24,7 +24,7 @@
 
 using dialogs::Form2;
 using dialogs::PendingTimer;
-using dialogs::TwipsRect;
+using ui::TwipsRect;
 
 Q_DECLARE_METATYPE(TwipsRect)
 
@@ -407,22 +407,22 @@ void TestForm2::neverSmallerThanMinimum()
     Form2 &d = open(QStringLiteral("add"));
     // Outer size in twips, with the frame the design assumes.
     auto outer = [&d] {
-        return QSize(mainwin::toTwips(d.width()) + dialogs::kFrameWidthTwips,
-                     mainwin::toTwips(d.height()) + dialogs::kFrameHeightTwips);
+        return QSize(ui::toTwips(d.width()) + dialogs::kFrameWidthTwips,
+                     ui::toTwips(d.height()) + dialogs::kFrameHeightTwips);
     };
     // It opens at the design width and is raised to the minimum height.
-    QVERIFY(qAbs(outer().width() - dialogs::kForm2DesignWidth) < mainwin::kTwipsPerPixel);
-    QVERIFY(qAbs(outer().height() - dialogs::kForm2MinHeight) < mainwin::kTwipsPerPixel);
+    QVERIFY(qAbs(outer().width() - dialogs::kForm2DesignWidth) < ui::kTwipsPerPixel);
+    QVERIFY(qAbs(outer().height() - dialogs::kForm2MinHeight) < ui::kTwipsPerPixel);
 
     d.resize(20, 20);
-    QVERIFY(outer().width() > dialogs::kForm2MinWidth - mainwin::kTwipsPerPixel);
-    QVERIFY(outer().height() > dialogs::kForm2MinHeight - mainwin::kTwipsPerPixel);
+    QVERIFY(outer().width() > dialogs::kForm2MinWidth - ui::kTwipsPerPixel);
+    QVERIFY(outer().height() > dialogs::kForm2MinHeight - ui::kTwipsPerPixel);
     // The controls follow the size they got.
-    QCOMPARE(d.Text1->height(), mainwin::toPixels(mainwin::toTwips(d.height()) - 960));
+    QCOMPARE(d.Text1->height(), ui::toPixels(ui::toTwips(d.height()) - 960));
 
     d.resize(700, 600);
     QCOMPARE(d.size(), QSize(700, 600));
-    QCOMPARE(d.Text1->width(), mainwin::toPixels(mainwin::toTwips(700) + dialogs::kFrameWidthTwips - 220));
+    QCOMPARE(d.Text1->width(), ui::toPixels(ui::toTwips(700) + dialogs::kFrameWidthTwips - 220));
 }
 
 QTEST_MAIN(TestForm2)

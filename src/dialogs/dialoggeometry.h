@@ -1,7 +1,6 @@
-// Twips to pixels for the dialogs: control rectangles and window sizes.
+// The window frame the dialogs are designed around, and their client size.
 #pragma once
 
-#include <QRect>
 #include <QSize>
 
 namespace dialogs {
@@ -13,8 +12,6 @@ namespace dialogs {
 constexpr int kFrameWidthTwips = 120;
 constexpr int kFrameHeightTwips = 390;
 
-// A rectangle given in twips, in pixels.
-QRect pixelRect(int left, int top, int width, int height);
 // The client size, in pixels, of a window whose outer size is given in twips.
 QSize clientSizeFor(int outerWidth, int outerHeight);
 

@@ -3,8 +3,9 @@
 #include "dialogs/clicklabel.h"
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
-#include "fonts.h"
 #include "platform/shellopener.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QKeyEvent>
@@ -43,7 +44,7 @@ QPixmap banner()
 template <typename Label> Label *textLabel(const QString &text, int left, int top, QWidget *parent)
 {
     auto *label = new Label(text, parent);
-    label->move(pixelRect(left, top, 0, 0).topLeft());
+    label->move(ui::pixelPoint({left, top}));
     label->adjustSize();
     return label;
 }
@@ -91,27 +92,27 @@ Form16::Form16(DialogHost &host, const MakerInfo &maker)
 {
     setObjectName(QStringLiteral("Form16"));
     setWindowTitle(QStringLiteral(" 关于"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     setFixedSize(clientSizeFor(kOuterWidth, kOuterHeight));
 
     // The banner spans the box's whole outer width.
     Image1 = new QLabel(this);
     Image1->setScaledContents(true);
     Image1->setPixmap(banner());
-    Image1->setGeometry(pixelRect(0, 0, kOuterWidth, 855));
+    Image1->setGeometry(ui::pixelRect({0, 0, kOuterWidth, 855}));
 
     createLabels(maker);
 
-    Line1[1] = line(this, pixelRect(330, 3390, 4440, 15), QColor(128, 128, 128));
-    Line1[0] = line(this, pixelRect(330, 3405, 4440, 30), Qt::white);
+    Line1[1] = line(this, ui::pixelRect({330, 3390, 4440, 15}), QColor(128, 128, 128));
+    Line1[0] = line(this, ui::pixelRect({330, 3405, 4440, 30}), Qt::white);
 
     Command1 = new ZqButton(this);
     Command1->setCaption(QStringLiteral("确   定"));
-    Command1->setGeometry(pixelRect(1687, 3690, 1770, 465));
+    Command1->setGeometry(ui::pixelRect({1687, 3690, 1770, 465}));
     connect(Command1, &ZqButton::clicked, this, &QDialog::accept);
 
     Command2 = new QPushButton(QStringLiteral("Command2"), this);
-    Command2->setGeometry(pixelRect(1755, 5310, 1770, 555));
+    Command2->setGeometry(ui::pixelRect({1755, 5310, 1770, 555}));
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
@@ -125,11 +126,11 @@ Form16::Form16(DialogHost &host, const MakerInfo &maker)
 void Form16::createLabels(const MakerInfo &maker)
 {
     Label1 = new QLabel(QStringLiteral("Velmora\u3000") + QStringLiteral(VELMORA_VERSION), this);
-    QFont titleFont = mainwin::chineseFont(12);
+    QFont titleFont = ui::chineseFont(12);
     titleFont.setBold(true);
     Label1->setFont(titleFont);
     Label1->adjustSize();
-    Label1->move((width() - Label1->width()) / 2, pixelRect(0, 1035, 0, 0).top());
+    Label1->move((width() - Label1->width()) / 2, ui::toPixels(1035));
 
     Label2 = textLabel<QLabel>(QStringLiteral("官方网站： "), 870, 1620, this);
     Label6 = textLabel<ClickLabel>(maker.url, 1860, 1620, this);

@@ -5,11 +5,11 @@
 #include "dialogs/dialoghost.h"
 #include "dialogs/form2layout.h"
 #include "dialogs/picturepicker.h"
-#include "fonts.h"
-#include "layout.h"
 #include "picturebox.h"
 #include "safetextedit.h"
 #include "send/pictureloader.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QFrame>
@@ -45,9 +45,9 @@ QString fromEditor(const SafePlainTextEdit *edit)
     return text;
 }
 
-void place(QWidget *widget, const TwipsRect &r)
+void place(QWidget *widget, const ui::TwipsRect &r)
 {
-    widget->setGeometry(pixelRect(r.left, r.top, r.width, r.height));
+    widget->setGeometry(ui::pixelRect(r));
 }
 
 } // namespace
@@ -60,7 +60,7 @@ Form2::Form2(DialogHost &host, PicturePicker &picker)
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("新增或修改快捷发送内容"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     createControls();
     setMinimumSize(clientSizeFor(kForm2MinWidth, kForm2MinHeight));
     resize(clientSizeFor(std::max(kForm2DesignWidth, kForm2MinWidth), std::max(kForm2DesignHeight, kForm2MinHeight)));
@@ -69,7 +69,7 @@ Form2::Form2(DialogHost &host, PicturePicker &picker)
 
 void Form2::createControls()
 {
-    const QFont bigFont = mainwin::chineseFont(12);
+    const QFont bigFont = ui::chineseFont(12);
 
     Image1 = new PictureBox(this);
     Image1->setToolTip(QStringLiteral("点击图片框，选择新的图片"));
@@ -89,12 +89,12 @@ void Form2::createControls()
     QPalette white = Frame1->palette();
     white.setColor(QPalette::Window, Qt::white);
     Frame1->setPalette(white);
-    Frame1->resize(pixelRect(0, 0, 2850, 420).size());
+    Frame1->resize(ui::pixelRect({0, 0, 2850, 420}).size());
     Label1 = new ClickLabel(QStringLiteral("点击图片框选择新的图片"), Frame1);
     Label1->setFont(bigFont);
     Label1->setAutoFillBackground(true);
     Label1->setPalette(white);
-    Label1->move(pixelRect(135, 90, 0, 0).topLeft());
+    Label1->move(ui::pixelPoint({135, 90}));
     Label1->adjustSize();
     Frame1->hide();
     connect(Label1, &ClickLabel::clicked, this, &Form2::choosePicture);
@@ -213,8 +213,8 @@ void Form2::ok()
 
 void Form2::layOut()
 {
-    const int outerWidth = mainwin::toTwips(width()) + kFrameWidthTwips;
-    const Form2Layout l = layoutForm2(outerWidth, mainwin::toTwips(height()));
+    const int outerWidth = ui::toTwips(width()) + kFrameWidthTwips;
+    const Form2Layout l = layoutForm2(outerWidth, ui::toTwips(height()));
     place(Text1, l.text);
     place(Image1, l.text);
     place(Command1, l.ok);
@@ -225,7 +225,7 @@ void Form2::layOut()
         place(option, rect);
         option->resize(option->size().expandedTo(option->sizeHint()));
     }
-    Frame1->move(pixelRect(l.hint.left, l.hint.top, 0, 0).topLeft());
+    Frame1->move(ui::pixelPoint({l.hint.left, l.hint.top}));
 }
 
 void Form2::showEvent(QShowEvent *event)

@@ -2,19 +2,9 @@
 // rules can be checked without a window.
 #pragma once
 
-namespace dialogs {
+#include "ui/twips.h"
 
-// A rectangle in twips.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const TwipsRect &o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
+namespace dialogs {
 
 // Outer size the item editor opens with, and the smallest it may become.
 constexpr int kForm2DesignWidth = 6525;
@@ -24,13 +14,13 @@ constexpr int kForm2MinHeight = 5500;
 
 // Where the item editor's controls go.
 struct Form2Layout {
-    TwipsRect text;        // Text1, and Image1 on the same place
-    TwipsRect ok;          // Command1
-    TwipsRect cancel;      // Command2
-    TwipsRect focusHolder; // Command3, wholly behind Command1
-    TwipsRect option1;     // text mode
-    TwipsRect option2;     // picture mode
-    TwipsRect hint;        // Frame1, centred on the picture box
+    ui::TwipsRect text;        // Text1, and Image1 on the same place
+    ui::TwipsRect ok;          // Command1
+    ui::TwipsRect cancel;      // Command2
+    ui::TwipsRect focusHolder; // Command3, wholly behind Command1
+    ui::TwipsRect option1;     // text mode
+    ui::TwipsRect option2;     // picture mode
+    ui::TwipsRect hint;        // Frame1, centred on the picture box
 };
 
 // Lays the controls out for a dialog of the given outer width and client

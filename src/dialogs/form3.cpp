@@ -2,7 +2,8 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
-#include "fonts.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QComboBox>
@@ -56,7 +57,7 @@ Form3::Form3(DialogHost &host)
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("新增或修改、删除分类"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     setFixedSize(clientSizeFor(6900, 3480));
     createControls();
     setUpMode();
@@ -65,22 +66,22 @@ Form3::Form3(DialogHost &host)
 void Form3::createControls()
 {
     Label1 = new QLabel(this);
-    Label1->setGeometry(pixelRect(285, kLabel1Top, 6045, kLabelHeight));
+    Label1->setGeometry(ui::pixelRect({285, kLabel1Top, 6045, kLabelHeight}));
     Combo1 = new QComboBox(this);
     Combo1->setEditable(false);
-    Combo1->setGeometry(pixelRect(285, 810, 2835, 300));
+    Combo1->setGeometry(ui::pixelRect({285, 810, 2835, 300}));
     Label2 = new QLabel(this);
-    Label2->setGeometry(pixelRect(285, kLabel2Top, 6075, kLabelHeight));
+    Label2->setGeometry(ui::pixelRect({285, kLabel2Top, 6075, kLabelHeight}));
     // Created after the list, so it covers the list where they overlap.
     Text1 = new QLineEdit(this);
-    Text1->setGeometry(pixelRect(kTextLeft, 1740, 6075, 315));
+    Text1->setGeometry(ui::pixelRect({kTextLeft, 1740, 6075, 315}));
 
     Command1 = new ZqButton(this);
     Command1->setCaption(QStringLiteral("确定"));
-    Command1->setGeometry(pixelRect(2970, 2295, 1215, 405));
+    Command1->setGeometry(ui::pixelRect({2970, 2295, 1215, 405}));
     Command2 = new ZqButton(this);
     Command2->setCaption(QStringLiteral("取消"));
-    Command2->setGeometry(pixelRect(4365, 2295, 1215, 405));
+    Command2->setGeometry(ui::pixelRect({4365, 2295, 1215, 405}));
     connect(Command1, &ZqButton::clicked, this, &Form3::ok);
     connect(Command2, &ZqButton::clicked, this, &QDialog::reject);
 
@@ -95,7 +96,7 @@ void Form3::setUpMode()
     Combo1->addItems(m_host.categoryNames());
     const QString verb = m_host.pending().Timer0Tag;
     const int entries = Combo1->count();
-    auto moveTextTo = [this](int top) { Text1->move(pixelRect(kTextLeft, top, 0, 0).topLeft()); };
+    auto moveTextTo = [this](int top) { Text1->move(ui::pixelPoint({kTextLeft, top})); };
 
     if (verb == QLatin1String("edit")) {
         Combo1->setCurrentIndex(entries ? preselectedEntry(m_host.pending().helpTabTag, entries) : -1);

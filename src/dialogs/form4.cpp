@@ -2,7 +2,8 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
-#include "fonts.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 #include "zqbutton.h"
 
 #include <QLabel>
@@ -27,28 +28,28 @@ Form4::Form4(DialogHost &host)
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("请确认一下您的选择！"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     setFixedSize(clientSizeFor(6810, 3165));
 
-    const QFont bigFont = mainwin::chineseFont(12);
+    const QFont bigFont = ui::chineseFont(12);
     Label1 = new QLabel(this);
     Label1->setFont(bigFont);
-    Label1->move(pixelRect(450, 540, 0, 0).topLeft());
+    Label1->move(ui::pixelPoint({450, 540}));
 
     Label2 = new QLabel(QStringLiteral("警告，删除后无法恢复！"), this);
     Label2->setFont(bigFont);
     QPalette red = Label2->palette();
     red.setColor(QPalette::WindowText, Qt::red);
     Label2->setPalette(red);
-    Label2->move(pixelRect(450, 1080, 0, 0).topLeft());
+    Label2->move(ui::pixelPoint({450, 1080}));
     Label2->adjustSize();
 
     zqButtons_H1 = new ZqButton(this);
     zqButtons_H1->setCaption(QStringLiteral("确定"));
-    zqButtons_H1->setGeometry(pixelRect(2250, 1935, 1500, 465));
+    zqButtons_H1->setGeometry(ui::pixelRect({2250, 1935, 1500, 465}));
     zqButtons_H2 = new ZqButton(this);
     zqButtons_H2->setCaption(QStringLiteral("放弃"));
-    zqButtons_H2->setGeometry(pixelRect(4140, 1935, 1500, 465));
+    zqButtons_H2->setGeometry(ui::pixelRect({4140, 1935, 1500, 465}));
     connect(zqButtons_H1, &ZqButton::clicked, this, &Form4::ok);
     connect(zqButtons_H2, &ZqButton::clicked, this, &QDialog::reject);
 }

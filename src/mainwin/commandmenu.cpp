@@ -1,9 +1,9 @@
 #include "commandmenu.h"
 
-#include "fonts.h"
 #include "form1.h"
 #include "itemview.h"
 #include "tabbar.h"
+#include "ui/fonts.h"
 #include "zqbutton.h"
 
 #include <QLabel>
@@ -69,7 +69,7 @@ CommandMenu::CommandMenu(Form1 &window) : w(window)
     Picture1 = new MenuPanel(&w);
     Picture1->hide();
     zqButtons_H2 = new ZqButtonGroup(Picture1);
-    const QFont font = chineseFont(9);
+    const QFont font = ui::chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
         auto *item = new ZqButton(Picture1);
         item->setFont(font);
@@ -123,8 +123,8 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
         return;
     }
     const int anchorTab = context == MenuContext::HelpTab ? 0 : tab;
-    const Point anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
-    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().list1.top, anchor);
+    const TwipsPoint anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
+    const TwipsPoint p = menuPosition(context, x, y, w.outerWidth(), w.items().list1.top, anchor);
     m_left = p.left;
     m_top = p.top;
     cdcd();

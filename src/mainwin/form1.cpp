@@ -8,7 +8,6 @@
 #include "dialogs/rundialog.h"
 #include "disksync.h"
 #include "filewatch.h"
-#include "fonts.h"
 #include "itemview.h"
 #include "layout.h"
 #include "listbox.h"
@@ -18,6 +17,7 @@
 #include "sendhandlers.h"
 #include "settings.h"
 #include "tabbar.h"
+#include "ui/fonts.h"
 #include "zqbutton.h"
 
 #include <QApplication>
@@ -107,8 +107,8 @@ Form1::~Form1()
 
 void Form1::createControls()
 {
-    const QFont listFont = chineseFont(12);
-    setFont(chineseFont(9));
+    const QFont listFont = ui::chineseFont(12);
+    setFont(ui::chineseFont(9));
     // The window is never activated, and Qt shows tool tips only in the
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -220,7 +220,7 @@ int Form1::screenHeight() const
     return toTwips(primaryScreenGeometry().height());
 }
 
-TwipsArea Form1::availableArea() const
+TwipsRect Form1::availableArea() const
 {
     const QRect r = primaryScreenAvailable();
     return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
@@ -264,7 +264,7 @@ void Form1::load()
 
     // The stored size and place, fitted to the screen.
     const store::WindowSettings settings = store::readWindowSettings(setPath());
-    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
+    const TwipsRect place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
                                         screenHeight(), availableArea());
     setOuterSize(place.width, place.height);
     m_pendingOuter = QSize(toPixels(place.width), toPixels(place.height));
@@ -294,7 +294,7 @@ void Form1::resizeEvent(QResizeEvent *event)
     // The smallest size, in the normal state only, but never beyond the
     // screen. Resizing raises this handler again, which lays the window out
     // for the corrected size.
-    const TwipsArea room = availableArea();
+    const TwipsRect room = availableArea();
     const int width = qMax(outerWidth(), qMin(kMinWindowWidth, room.width));
     const int height = qMax(outerHeight(), qMin(kMinWindowHeight, room.height));
     if (width != outerWidth() || height != outerHeight()) {

@@ -81,7 +81,7 @@ public:
     int screenWidth() const;
     int screenHeight() const;
     // The primary screen without its panels, in twips.
-    TwipsArea availableArea() const;
+    TwipsRect availableArea() const;
     // Sets the outer size in twips, keeping the position.
     void setOuterSize(int width, int height);
     // Moves the window's outer top-left corner to a place in twips.

@@ -2,6 +2,7 @@
 // snippet as text or picture; `buju3` lays both out for the window's size.
 #pragma once
 
+#include "mainwin/layout.h"
 #include "snippetpicture.h"
 
 #include <QImage>
@@ -14,14 +15,6 @@ namespace mainwin {
 
 class Form1;
 class EntryToolTips;
-
-// A control's place and size in twips.
-struct TwipsRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-};
 
 class ItemView
 {

@@ -54,7 +54,7 @@ void ReorderMode::layoutColumn()
 void ReorderMode::showColumn()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
+    v.list1.width = w.clientWidth() - kReorderListRightMargin;
     const int heights[4] = {765, 735, 765, 765};
     const ReorderColumn col = reorderColumn(w.clientWidth(), v.list1.left, v.list1.top, heights);
     QPushButton *buttons[4] = {w.Command1, w.Command2, w.Command3, w.Command4};
@@ -74,7 +74,7 @@ void ReorderMode::enterCategoryMode()
     for (int n = 1; n <= w.state().categoryCount; ++n)
         w.List2->addItem(w.tabs().caption(n));
     w.List2->blockSignals(false);
-    v.text1.width = w.clientWidth() - 1000;
+    v.text1.width = w.clientWidth() - kReorderListRightMargin;
     v.image2.width = v.text1.width;
     w.Text1->hide();
     w.Image2->hide();
@@ -89,8 +89,8 @@ void ReorderMode::enterCategoryMode()
 void ReorderMode::enterSnippetMode()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 1000;
-    v.text1.width = w.clientWidth() - 1000;
+    v.list1.width = w.clientWidth() - kReorderListRightMargin;
+    v.text1.width = w.clientWidth() - kReorderListRightMargin;
     v.image2.width = v.text1.width;
     w.Text1->hide();
     w.Image2->hide();
@@ -200,7 +200,7 @@ void ReorderMode::Command3_Click()
 void ReorderMode::Command4_Click()
 {
     ItemView &v = w.items();
-    v.list1.width = w.clientWidth() - 50;
+    v.list1.width = w.clientWidth() - kListRightMargin;
     w.Command1->hide();
     w.Command2->hide();
     w.Command3->hide();
@@ -213,7 +213,7 @@ void ReorderMode::Command4_Click()
     w.tabs().click(w.state().currentCategory);
     if (w.state().previewShown) {
         v.splitWithPreview();
-        v.text1.width = w.clientWidth() - 50;
+        v.text1.width = w.clientWidth() - kListRightMargin;
         v.image2.width = v.text1.width;
         const bool picture = store::isPictureSnippet(v.previewText());
         w.Image2->setVisible(picture);

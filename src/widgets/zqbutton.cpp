@@ -1,6 +1,6 @@
 #include "zqbutton.h"
 
-#include "layout.h"
+#include "ui/twips.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -142,7 +142,7 @@ void ZqButton::mouseReleaseEvent(QMouseEvent *event)
     if (!self)
         return;
     emit mouseUp(mouseButtonNumber(event->button()), shiftState(event->modifiers()),
-                 mainwin::pointToTwips(event->position().x()), mainwin::pointToTwips(event->position().y()));
+                 ui::pointToTwips(event->position().x()), ui::pointToTwips(event->position().y()));
 }
 
 void ZqButton::changeEvent(QEvent *event)
