@@ -22,7 +22,7 @@ add_library(velmora_dialogs STATIC
   ${VELMORA_DIALOGS_DIR}/dialogs/form16.cpp
 )
 # Includes are written as "dialogs/form2.h", "platform/...", "send/..." and
-# "safetextedit.h", "zqbutton.h".
+# "safetextedit.h", "gradientbutton.h".
 target_include_directories(velmora_dialogs PUBLIC ${VELMORA_DIALOGS_DIR} ${VELMORA_DIALOGS_DIR}/widgets)
 # The owner-drawn button and the picture box come from velmora_widgets, the
 # fonts and the twips arithmetic from velmora_ui.

@@ -3,9 +3,9 @@
 
 #include "form1.h"
 #include "gbk.h"
+#include "gradientbutton.h"
 #include "platform/platform.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QDir>
 #include <QFile>

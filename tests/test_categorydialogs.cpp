@@ -3,9 +3,9 @@
 #include "dialogs/form3.h"
 #include "dialogs/form4.h"
 #include "fakedialoghost.h"
+#include "gradientbutton.h"
 #include "typetext.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -9,6 +9,7 @@
 #include "dialogs/pendingcommands.h"
 #include "fakedialoghost.h"
 #include "formfixture.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "picturebox.h"
 #include "reorder.h"
@@ -16,7 +17,6 @@
 #include "tabbar.h"
 #include "testutil.h"
 #include "typetext.h"
-#include "zqbutton.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -74,7 +74,7 @@ QList<int> selectedTabs(Form1 &w)
 {
     QList<int> out;
     for (int n = 1; n < w.zqButtons_H1->count(); ++n)
-        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+        if (w.zqButtons_H1->at(n)->look() == ButtonLook::Selected)
             out << n;
     return out;
 }

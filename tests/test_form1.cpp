@@ -2,12 +2,12 @@
 // list and the preview.
 #include "dialogs/pendingcommands.h"
 #include "formfixture.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
 #include "tabbar.h"
 #include "testutil.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QDir>
@@ -117,8 +117,8 @@ void TestForm1::missingNameGivesTabZero()
     QCOMPARE(f.form->zqButtons_H1->count(), 3);
     QCOMPARE(f.form->tabs().caption(1), QStringLiteral("客服"));
     QCOMPARE(f.form->tabs().caption(2), QStringLiteral("0"));
-    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kSelectedStyle);
-    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(f.form->zqButtons_H1->at(1)->look(), ButtonLook::Selected);
+    QCOMPARE(f.form->zqButtons_H1->at(2)->look(), ButtonLook::Normal);
     // Tab width rule: the caption's width plus 160 twips.
     QCOMPARE(f.form->tabs().tabWidth(1), f.form->tabs().measure(QStringLiteral("客服")));
     QVERIFY(f.form->tabs().tabWidth(1) > 160);
@@ -254,8 +254,8 @@ void TestForm1::tabClickShowsItsCategory()
     QCOMPARE(f.form->state().currentCategory, 2);
     QCOMPARE(entries(f.form->List1), QStringList{QStringLiteral("好的，马上发货")});
     QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
-    QCOMPARE(f.form->zqButtons_H1->at(1)->buttonStyle(), ZqButton::kNormalStyle);
-    QCOMPARE(f.form->zqButtons_H1->at(2)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(f.form->zqButtons_H1->at(1)->look(), ButtonLook::Normal);
+    QCOMPARE(f.form->zqButtons_H1->at(2)->look(), ButtonLook::Selected);
     // A category without a section: an empty list and preview.
     f.form->tabs().click(3);
     QCOMPARE(f.form->List1->count(), 0);
@@ -336,8 +336,8 @@ void TestForm1::cutOffTabCaptionShowsFullText()
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"%1\"\r\nh2=\"短\"\r\n").arg(longName));
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    ZqButton *cut = f.form->zqButtons_H1->at(1);
-    ZqButton *whole = f.form->zqButtons_H1->at(2);
+    GradientButton *cut = f.form->zqButtons_H1->at(1);
+    GradientButton *whole = f.form->zqButtons_H1->at(2);
     QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
     QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
     QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());

@@ -3,8 +3,8 @@
 #include "dialogs/clicklabel.h"
 #include "dialogs/form16.h"
 #include "fakedialoghost.h"
+#include "gradientbutton.h"
 #include "platform/openable.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -5,13 +5,13 @@
 #include "dialogs/form2.h"
 #include "dialogs/form2layout.h"
 #include "fakedialoghost.h"
+#include "gradientbutton.h"
 #include "picturebox.h"
 #include "picturefiles.h"
 #include "safetextedit.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QFrame>

@@ -7,6 +7,7 @@
 #include "dialogs/pendingcommands.h"
 #include "filesizelimit.h"
 #include "formfixture.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
@@ -15,7 +16,6 @@
 #include "snippets.h"
 #include "tabbar.h"
 #include "testutil.h"
-#include "zqbutton.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -80,7 +80,7 @@ QList<int> selectedTabs(Form1 &w)
 {
     QList<int> out;
     for (int n = 1; n < w.zqButtons_H1->count(); ++n)
-        if (w.zqButtons_H1->at(n)->buttonStyle() == ZqButton::kSelectedStyle)
+        if (w.zqButtons_H1->at(n)->look() == ButtonLook::Selected)
             out << n;
     return out;
 }

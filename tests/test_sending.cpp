@@ -4,6 +4,7 @@
 #include "commandmenu.h"
 #include "commands.h"
 #include "formfixture.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
@@ -12,7 +13,6 @@
 #include "sendhandlers.h"
 #include "tabbar.h"
 #include "testutil.h"
-#include "zqbutton.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -237,7 +237,7 @@ void TestSending::menuOpeningsAndClosings()
 {
     // Right-click on tab 3: it becomes current, its snippets are listed and
     // the menu opens under it.
-    ZqButton *tab3 = w->zqButtons_H1->at(3);
+    GradientButton *tab3 = w->zqButtons_H1->at(3);
     QTest::mouseClick(tab3, Qt::RightButton);
     QCOMPARE(w->state().menuTab, 3);
     QCOMPARE(w->state().currentCategory, 3);

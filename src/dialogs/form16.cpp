@@ -3,10 +3,10 @@
 #include "dialogs/clicklabel.h"
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
+#include "gradientbutton.h"
 #include "platform/shellopener.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -106,10 +106,10 @@ Form16::Form16(DialogHost &host, const MakerInfo &maker)
     Line1[1] = line(this, ui::pixelRect({330, 3390, 4440, 15}), QColor(128, 128, 128));
     Line1[0] = line(this, ui::pixelRect({330, 3405, 4440, 30}), Qt::white);
 
-    Command1 = new ZqButton(this);
+    Command1 = new GradientButton(this);
     Command1->setCaption(QStringLiteral("确   定"));
     Command1->setGeometry(ui::pixelRect({1687, 3690, 1770, 465}));
-    connect(Command1, &ZqButton::clicked, this, &QDialog::accept);
+    connect(Command1, &GradientButton::clicked, this, &QDialog::accept);
 
     Command2 = new QPushButton(QStringLiteral("Command2"), this);
     Command2->setGeometry(ui::pixelRect({1755, 5310, 1770, 555}));

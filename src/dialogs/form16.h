@@ -8,7 +8,7 @@ class QFrame;
 class QLabel;
 class QPushButton;
 class QTimer;
-class ZqButton;
+class GradientButton;
 
 namespace dialogs {
 
@@ -33,18 +33,18 @@ public:
     // Links open through `host`'s shell; `host` must outlive the box.
     explicit Form16(DialogHost &host, const MakerInfo &maker = builtInMakerInfo());
 
-    QLabel *Image1;        // the banner across the top
-    QLabel *Label1;        // name and version
-    QLabel *Label2;        // "官方网站： "
-    ClickLabel *Label6;    // the web address; a click opens it
-    QLabel *Label3;        // "联系邮箱： "
-    ClickLabel *Label5;    // the e-mail address; a click writes a mail to it
-    QLabel *Label4;        // QQ number and nickname
-    QLabel *Label8;        // WeChat ID and nickname
-    QFrame *Line1[2];      // the etched separator: [0] white, [1] grey
-    ZqButton *Command1;    // OK
-    QPushButton *Command2; // below the visible area; holds the focus so Enter and Space do nothing
-    QTimer *Timer1;        // moves the focus to Command2 once, 111 ms after opening
+    QLabel *Image1;           // the banner across the top
+    QLabel *Label1;           // name and version
+    QLabel *Label2;           // "官方网站： "
+    ClickLabel *Label6;       // the web address; a click opens it
+    QLabel *Label3;           // "联系邮箱： "
+    ClickLabel *Label5;       // the e-mail address; a click writes a mail to it
+    QLabel *Label4;           // QQ number and nickname
+    QLabel *Label8;           // WeChat ID and nickname
+    QFrame *Line1[2];         // the etched separator: [0] white, [1] grey
+    GradientButton *Command1; // OK
+    QPushButton *Command2;    // below the visible area; holds the focus so Enter and Space do nothing
+    QTimer *Timer1;           // moves the focus to Command2 once, 111 ms after opening
 
 protected:
     void showEvent(QShowEvent *event) override;

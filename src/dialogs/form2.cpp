@@ -5,12 +5,12 @@
 #include "dialogs/dialoghost.h"
 #include "dialogs/form2layout.h"
 #include "dialogs/picturepicker.h"
+#include "gradientbutton.h"
 #include "picturebox.h"
 #include "safetextedit.h"
 #include "send/pictureloader.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QFrame>
 #include <QMouseEvent>
@@ -108,12 +108,12 @@ void Form2::createControls()
     }
 
     Command3 = new QPushButton(this);
-    Command1 = new ZqButton(this);
+    Command1 = new GradientButton(this);
     Command1->setCaption(QStringLiteral("确定"));
-    Command2 = new ZqButton(this);
+    Command2 = new GradientButton(this);
     Command2->setCaption(QStringLiteral("放弃"));
-    connect(Command1, &ZqButton::clicked, this, &Form2::ok);
-    connect(Command2, &ZqButton::clicked, this, &QDialog::reject);
+    connect(Command1, &GradientButton::clicked, this, &Form2::ok);
+    connect(Command2, &GradientButton::clicked, this, &QDialog::reject);
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

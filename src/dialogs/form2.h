@@ -11,7 +11,7 @@ class QRadioButton;
 class QTimer;
 class PictureBox;
 class SafePlainTextEdit;
-class ZqButton;
+class GradientButton;
 
 namespace dialogs {
 
@@ -39,8 +39,8 @@ public:
     ClickLabel *Label1;       // the picture hint; a click chooses a picture
     QRadioButton *Option1;    // text mode
     QRadioButton *Option2;    // picture mode
-    ZqButton *Command1;       // OK
-    ZqButton *Command2;       // Cancel
+    GradientButton *Command1; // OK
+    GradientButton *Command2; // Cancel
     QPushButton *Command3;    // no action; holds the focus in picture mode
     QTimer *Timer1;           // moves the focus once, 111 ms after opening or an option click
     QTimer *Timer2;           // hides the picture hint 3 s after it is shown

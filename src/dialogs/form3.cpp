@@ -2,9 +2,9 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
+#include "gradientbutton.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -76,14 +76,14 @@ void Form3::createControls()
     Text1 = new QLineEdit(this);
     Text1->setGeometry(ui::pixelRect({kTextLeft, 1740, 6075, 315}));
 
-    Command1 = new ZqButton(this);
+    Command1 = new GradientButton(this);
     Command1->setCaption(QStringLiteral("确定"));
     Command1->setGeometry(ui::pixelRect({2970, 2295, 1215, 405}));
-    Command2 = new ZqButton(this);
+    Command2 = new GradientButton(this);
     Command2->setCaption(QStringLiteral("取消"));
     Command2->setGeometry(ui::pixelRect({4365, 2295, 1215, 405}));
-    connect(Command1, &ZqButton::clicked, this, &Form3::ok);
-    connect(Command2, &ZqButton::clicked, this, &QDialog::reject);
+    connect(Command1, &GradientButton::clicked, this, &Form3::ok);
+    connect(Command2, &GradientButton::clicked, this, &QDialog::reject);
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);

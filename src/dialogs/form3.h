@@ -8,7 +8,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTimer;
-class ZqButton;
+class GradientButton;
 
 namespace dialogs {
 
@@ -27,13 +27,13 @@ public:
     // outlive the dialog.
     explicit Form3(DialogHost &host);
 
-    QLabel *Label1;     // what to do
-    QComboBox *Combo1;  // the category names, in tab order
-    QLabel *Label2;     // hint or warning
-    QLineEdit *Text1;   // the new name; hidden, holding "qqq", for a deletion
-    ZqButton *Command1; // OK
-    ZqButton *Command2; // Cancel
-    QTimer *Timer1;     // moves the focus once, 111 ms after opening
+    QLabel *Label1;           // what to do
+    QComboBox *Combo1;        // the category names, in tab order
+    QLabel *Label2;           // hint or warning
+    QLineEdit *Text1;         // the new name; hidden, holding "qqq", for a deletion
+    GradientButton *Command1; // OK
+    GradientButton *Command2; // Cancel
+    QTimer *Timer1;           // moves the focus once, 111 ms after opening
 
 protected:
     void showEvent(QShowEvent *event) override;

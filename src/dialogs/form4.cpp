@@ -2,9 +2,9 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
+#include "gradientbutton.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
-#include "zqbutton.h"
 
 #include <QLabel>
 
@@ -44,14 +44,14 @@ Form4::Form4(DialogHost &host)
     Label2->move(ui::pixelPoint({450, 1080}));
     Label2->adjustSize();
 
-    zqButtons_H1 = new ZqButton(this);
+    zqButtons_H1 = new GradientButton(this);
     zqButtons_H1->setCaption(QStringLiteral("确定"));
     zqButtons_H1->setGeometry(ui::pixelRect({2250, 1935, 1500, 465}));
-    zqButtons_H2 = new ZqButton(this);
+    zqButtons_H2 = new GradientButton(this);
     zqButtons_H2->setCaption(QStringLiteral("放弃"));
     zqButtons_H2->setGeometry(ui::pixelRect({4140, 1935, 1500, 465}));
-    connect(zqButtons_H1, &ZqButton::clicked, this, &Form4::ok);
-    connect(zqButtons_H2, &ZqButton::clicked, this, &QDialog::reject);
+    connect(zqButtons_H1, &GradientButton::clicked, this, &Form4::ok);
+    connect(zqButtons_H2, &GradientButton::clicked, this, &QDialog::reject);
 }
 
 void Form4::setLabel1(const QString &caption, const QString &tag)

@@ -6,7 +6,7 @@
 #include <QDialog>
 
 class QLabel;
-class ZqButton;
+class GradientButton;
 
 namespace dialogs {
 
@@ -31,10 +31,10 @@ public:
     // Label1's Tag.
     QString label1Tag() const { return m_label1Tag; }
 
-    QLabel *Label1;         // what will be deleted
-    QLabel *Label2;         // the red warning
-    ZqButton *zqButtons_H1; // OK
-    ZqButton *zqButtons_H2; // Cancel
+    QLabel *Label1;               // what will be deleted
+    QLabel *Label2;               // the red warning
+    GradientButton *zqButtons_H1; // OK
+    GradientButton *zqButtons_H2; // Cancel
 
 private:
     // Starts Timer6 for tag "1", else Timer7, and closes.

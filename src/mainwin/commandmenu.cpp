@@ -1,10 +1,10 @@
 #include "commandmenu.h"
 
 #include "form1.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "tabbar.h"
 #include "ui/fonts.h"
-#include "zqbutton.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -68,10 +68,10 @@ CommandMenu::CommandMenu(Form1 &window) : w(window)
 {
     Picture1 = new MenuPanel(&w);
     Picture1->hide();
-    zqButtons_H2 = new ZqButtonGroup(Picture1);
+    zqButtons_H2 = new GradientButtonGroup(Picture1);
     const QFont font = ui::chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
-        auto *item = new ZqButton(Picture1);
+        auto *item = new GradientButton(Picture1);
         item->setFont(font);
         item->setCaption(QString::fromUtf8(kCaptions[i]));
         item->setGeometry(toPixels(85), 0, toPixels(1320), toPixels(kMenuItemHeight));

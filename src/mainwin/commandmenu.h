@@ -10,7 +10,7 @@
 #include <array>
 
 class QLabel;
-class ZqButtonGroup;
+class GradientButtonGroup;
 
 namespace mainwin {
 
@@ -36,7 +36,7 @@ public:
     // The panel, `Picture1`.
     MenuPanel *Picture1 = nullptr;
     // The command items, `zqButtons_H2(0)` to `(14)`.
-    ZqButtonGroup *zqButtons_H2 = nullptr;
+    GradientButtonGroup *zqButtons_H2 = nullptr;
     // The separator bars, `Image1(0)` to `(3)`.
     std::array<QLabel *, kMenuBars> Image1{};
 

@@ -8,6 +8,7 @@
 #include "dialogs/pendingcommands.h"
 #include "dialogs/picturepicker.h"
 #include "form1.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
@@ -16,7 +17,6 @@
 #include "settings.h"
 #include "snippets.h"
 #include "tabbar.h"
-#include "zqbutton.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,7 +36,8 @@ QString categoryLimitMessage()
 
 MenuCommands::MenuCommands(Form1 &window) : w(window)
 {
-    QObject::connect(w.menu().zqButtons_H2, &ZqButtonGroup::clicked, &w, [this](int i) { zqButtons_H2_Click(i); });
+    QObject::connect(w.menu().zqButtons_H2, &GradientButtonGroup::clicked, &w,
+                     [this](int i) { zqButtons_H2_Click(i); });
 }
 
 void MenuCommands::zqButtons_H2_Click(int i)
@@ -158,9 +159,9 @@ void MenuCommands::moveCategory(int d)
     w.tabs().setTabLeft(b, w.tabs().tabLeft(a) + w.tabs().tabWidth(a) + 5);
     const int current = state.currentCategory;
     if (current + d >= 1 && current + d <= state.categoryCount)
-        w.zqButtons_H1->at(current + d)->setButtonStyle(ZqButton::kSelectedStyle);
+        w.zqButtons_H1->at(current + d)->setLook(ButtonLook::Selected);
     if (current >= 1 && current <= state.categoryCount)
-        w.zqButtons_H1->at(current)->setButtonStyle(ZqButton::kNormalStyle);
+        w.zqButtons_H1->at(current)->setLook(ButtonLook::Normal);
     state.currentCategory = current + d;
 }
 

@@ -8,6 +8,7 @@
 #include "dialogs/rundialog.h"
 #include "disksync.h"
 #include "filewatch.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "listbox.h"
@@ -18,7 +19,6 @@
 #include "settings.h"
 #include "tabbar.h"
 #include "ui/fonts.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,7 +82,7 @@ Form1::Form1(const QString &dataDir, platform::Platform &platform, QWidget *pare
     connect(m_reload, &QTimer::timeout, this, &Form1::reloadWhenIdle);
     m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
     connect(m_watch, &DataFileWatcher::changed, this, &Form1::scheduleReload);
-    connect(zqButtons_H1, &ZqButtonGroup::mouseUp, this,
+    connect(zqButtons_H1, &GradientButtonGroup::mouseUp, this,
             [this](int index, int button, int, int, int) { zqButtons_H1_MouseUp(index, button); });
     store::setWriteObserver([this](const store::WriteStatus &status) { showWriteStatus(status); });
 }
@@ -113,8 +113,8 @@ void Form1::createControls()
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
 
-    zqButtons_H1 = new ZqButtonGroup(this);
-    auto *help = new ZqButton(this);
+    zqButtons_H1 = new GradientButtonGroup(this);
+    auto *help = new GradientButton(this);
     help->setCaption(QStringLiteral("帮助"));
     help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
     zqButtons_H1->add(help, 0);
@@ -167,7 +167,7 @@ void Form1::createControls()
     writeErrorBar->hide();
 
     connect(List1, &QListWidget::currentRowChanged, this, [this] { m_items->List1_Click(); });
-    connect(zqButtons_H1, &ZqButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
+    connect(zqButtons_H1, &GradientButtonGroup::clicked, this, [this](int i) { m_tabs->click(i); });
 }
 
 QString Form1::kjPath() const
@@ -364,7 +364,7 @@ void Form1::hideMenu()
 
 void Form1::zqButtons_H1_MouseUp(int index, int button)
 {
-    ZqButton *tab = zqButtons_H1->at(index);
+    GradientButton *tab = zqButtons_H1->at(index);
     if (index >= 1) {
         if (!List2->isHidden())
             return;

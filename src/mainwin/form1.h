@@ -23,7 +23,7 @@ class QDialog;
 class QPushButton;
 class QTimer;
 class PictureBox;
-class ZqButtonGroup;
+class GradientButtonGroup;
 
 namespace dialogs {
 class PendingCommands;
@@ -121,7 +121,7 @@ public:
     platform::Platform &platform() { return m_platform; }
 
     // Category tabs; member 0 is the Help tab "帮助".
-    ZqButtonGroup *zqButtons_H1 = nullptr;
+    GradientButtonGroup *zqButtons_H1 = nullptr;
     // Hidden label that measures tab captions.
     QLabel *Label1a = nullptr;
     // The items of the current category.

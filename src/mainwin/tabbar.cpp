@@ -1,13 +1,13 @@
 #include "tabbar.h"
 
 #include "form1.h"
+#include "gradientbutton.h"
 #include "itemview.h"
 #include "layout.h"
 #include "picturebox.h"
 #include "profile.h"
 #include "settings.h"
 #include "snippets.h"
-#include "zqbutton.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,12 +25,12 @@ int TabBar::measure(const QString &caption) const
     return toTwips(w.Label1a->width()) + kTabPadding;
 }
 
-ZqButton *TabBar::addTab(const QString &caption)
+GradientButton *TabBar::addTab(const QString &caption)
 {
-    ZqButton *help = w.zqButtons_H1->at(0);
-    auto *tab = new ZqButton(&w);
+    GradientButton *help = w.zqButtons_H1->at(0);
+    auto *tab = new GradientButton(&w);
     tab->setFont(help->font());
-    tab->setButtonStyle(ZqButton::kNormalStyle);
+    tab->setLook(ButtonLook::Normal);
     tab->hide();
     w.zqButtons_H1->add(tab);
     m_widths.push_back(kHelpTabWidth);
@@ -52,7 +52,7 @@ void TabBar::removeLastTab()
 
 void TabBar::setCaption(int n, const QString &caption)
 {
-    ZqButton *tab = w.zqButtons_H1->at(n);
+    GradientButton *tab = w.zqButtons_H1->at(n);
     tab->setCaption(caption);
     m_widths[n] = measure(caption);
     tab->resize(toPixels(m_widths[n]), toPixels(kHelpTabHeight));
@@ -92,7 +92,7 @@ void TabBar::cp2()
     for (int n = 1; n <= count; ++n) {
         m_lefts[n] = flow.tabs[n - 1].left;
         m_tops[n] = flow.tabs[n - 1].top;
-        ZqButton *tab = w.zqButtons_H1->at(n);
+        GradientButton *tab = w.zqButtons_H1->at(n);
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(m_widths[n]), toPixels(kHelpTabHeight));
         tab->show();
     }
@@ -126,14 +126,14 @@ void TabBar::cp2()
 void TabBar::markSelected(int selected)
 {
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        w.zqButtons_H1->at(n)->setButtonStyle(n == selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
+        w.zqButtons_H1->at(n)->setLook(n == selected ? ButtonLook::Selected : ButtonLook::Normal);
     showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
 }
 
 void TabBar::showCutCaptionsAsToolTips()
 {
     for (int n = 1; n <= w.state().categoryCount; ++n) {
-        ZqButton *tab = w.zqButtons_H1->at(n);
+        GradientButton *tab = w.zqButtons_H1->at(n);
         tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
     }
 }

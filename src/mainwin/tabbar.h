@@ -6,7 +6,7 @@
 
 #include <vector>
 
-class ZqButton;
+class GradientButton;
 
 namespace mainwin {
 
@@ -18,7 +18,7 @@ public:
     explicit TabBar(Form1 &window);
 
     // Adds a category tab at the end of the bar (hidden until laid out).
-    ZqButton *addTab(const QString &caption);
+    GradientButton *addTab(const QString &caption);
     // Removes the last category tab.
     void removeLastTab();
     // Sets tab n's caption and sizes it by the tab width rule.

@@ -10,13 +10,13 @@
 #include "dialogs/form2.h"
 #include "dialogs/form3.h"
 #include "dialogs/form4.h"
+#include "gradientbutton.h"
 #include "journey.h"
 #include "picturebox.h"
 #include "safetextedit.h"
 #include "settings.h"
 #include "tabbar.h"
 #include "xdriver.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QFileDialog>
