@@ -14,14 +14,15 @@ add_library(velmora_dialogs STATIC
   ${VELMORA_DIALOGS_DIR}/dialogs/clicklabel.cpp
   ${VELMORA_DIALOGS_DIR}/dialogs/dialoggeometry.cpp
   ${VELMORA_DIALOGS_DIR}/dialogs/rundialog.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/focustimer.cpp
   ${VELMORA_DIALOGS_DIR}/dialogs/picturepicker.cpp
-  ${VELMORA_DIALOGS_DIR}/dialogs/form2layout.cpp
-  ${VELMORA_DIALOGS_DIR}/dialogs/form2.cpp
-  ${VELMORA_DIALOGS_DIR}/dialogs/form3.cpp
-  ${VELMORA_DIALOGS_DIR}/dialogs/form4.cpp
-  ${VELMORA_DIALOGS_DIR}/dialogs/form16.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/snippeteditorlayout.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/snippeteditor.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/categorydialog.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/deleteconfirmation.cpp
+  ${VELMORA_DIALOGS_DIR}/dialogs/aboutdialog.cpp
 )
-# Includes are written as "dialogs/form2.h", "platform/...", "send/..." and
+# Includes are written as "dialogs/snippeteditor.h", "platform/...", "send/..." and
 # "safetextedit.h", "gradientbutton.h".
 target_include_directories(velmora_dialogs PUBLIC ${VELMORA_DIALOGS_DIR} ${VELMORA_DIALOGS_DIR}/widgets)
 # The owner-drawn button and the picture box come from velmora_widgets, the

@@ -3,11 +3,12 @@
 // applies the command. Both data files are then checked byte for byte,
 // together with the tabs, the item list and the preview.
 #include "commands.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
-#include "dialogs/form4.h"
+#include "dialogs/categorydialog.h"
+#include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
+#include "dialogs/snippeteditor.h"
 #include "fakedialoghost.h"
+#include "findchild.h"
 #include "formfixture.h"
 #include "gradientbutton.h"
 #include "itemview.h"
@@ -81,37 +82,33 @@ QList<int> selectedTabs(Form1 &w)
 
 // Works an open dialog as a user would, one step at a time:
 // "type:T" types T into the name or text box, "entry:N" picks entry N of the
-// category list, "picture" and "text" click the option buttons,
+// category list, "picture" and "text" click the mode buttons,
 // "file:P" clicks the picture box and answers the chooser with P,
 // "ok", "cancel" and "close" press OK, Cancel or the close box.
 void work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
 {
-    auto *editor = qobject_cast<dialogs::Form2 *>(&dialog);
-    auto *category = qobject_cast<dialogs::Form3 *>(&dialog);
-    auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog);
+    const bool editor = qobject_cast<dialogs::SnippetEditor *>(&dialog);
+    const bool category = qobject_cast<dialogs::CategoryDialog *>(&dialog);
     for (const QString &step : steps) {
         const QString arg = step.mid(step.indexOf(QLatin1Char(':')) + 1);
         if (step.startsWith(QLatin1String("type:")) && editor)
-            typeText(editor->Text1, arg);
+            typeText(childNamed<SafePlainTextEdit>(dialog, QStringLiteral("snippetText")), arg);
         else if (step.startsWith(QLatin1String("type:")) && category)
-            typeText(category->Text1, arg);
+            typeText(childNamed<QLineEdit>(dialog, QStringLiteral("nameEdit")), arg);
         else if (step.startsWith(QLatin1String("entry:")) && category)
-            category->Combo1->setCurrentIndex(arg.toInt());
+            childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->setCurrentIndex(arg.toInt());
         else if (step == QLatin1String("picture") && editor)
-            QTest::mouseClick(editor->Option2, Qt::LeftButton);
+            QTest::mouseClick(childNamed<QRadioButton>(dialog, QStringLiteral("pictureModeButton")), Qt::LeftButton);
         else if (step == QLatin1String("text") && editor)
-            QTest::mouseClick(editor->Option1, Qt::LeftButton);
+            QTest::mouseClick(childNamed<QRadioButton>(dialog, QStringLiteral("textModeButton")), Qt::LeftButton);
         else if (step.startsWith(QLatin1String("file:")) && editor) {
             picker.answer = arg;
-            QTest::mouseClick(editor->Image1, Qt::LeftButton);
+            QTest::mouseClick(childNamed<PictureBox>(dialog, QStringLiteral("pictureBox")), Qt::LeftButton);
         } else if (step == QLatin1String("ok") || step == QLatin1String("cancel")) {
-            const bool ok = step == QLatin1String("ok");
-            QWidget *button = editor     ? (ok ? editor->Command1 : editor->Command2)
-                              : category ? static_cast<QWidget *>(ok ? category->Command1 : category->Command2)
-                              : confirm  ? static_cast<QWidget *>(ok ? confirm->zqButtons_H1 : confirm->zqButtons_H2)
-                                         : nullptr;
-            if (button)
-                QTest::mouseClick(button, Qt::LeftButton);
+            // Every dialog names its two buttons alike.
+            const QString button =
+                step == QLatin1String("ok") ? QStringLiteral("okButton") : QStringLiteral("cancelButton");
+            QTest::mouseClick(childNamed<GradientButton>(dialog, button), Qt::LeftButton);
         } else if (step == QLatin1String("close")) {
             dialog.close();
         } else {
@@ -249,7 +246,7 @@ void TestEditing::addCategory()
     const QStringList listBefore = entries(s.w.List1);
 
     s.choose(kAddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     APPLY(s.pending().Timer0);
 
     COMPARE_BYTES(s.set(), expectedSet);
@@ -284,15 +281,15 @@ void TestEditing::renameRightClickedCategory()
     s.w.setDialogRunner([&](QDialog &dialog) {
         s.opened << dialog.objectName();
         dialog.show();
-        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog)) {
-            preselected = d->Combo1->currentIndex();
-            nameBox = d->Text1->text();
+        if (qobject_cast<dialogs::CategoryDialog *>(&dialog)) {
+            preselected = childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->currentIndex();
+            nameBox = childNamed<QLineEdit>(dialog, QStringLiteral("nameEdit"))->text();
         }
         work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
     s.w.commands().zqButtons_H2_Click(kRenameCategory);
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     QCOMPARE(s.w.zqButtons_H1->at(0)->tag(), QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
@@ -320,8 +317,8 @@ void TestEditing::preselectionAfterDeletion()
     QStringList steps;
     s.w.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
-        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog))
-            preselected = d->Combo1->currentIndex();
+        if (qobject_cast<dialogs::CategoryDialog *>(&dialog))
+            preselected = childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->currentIndex();
         work(dialog, *s.picker, steps);
         return dialog.result();
     });
@@ -403,7 +400,7 @@ void TestEditing::addSnippet()
     s.clickTab(tab);
 
     s.choose(kAddSnippet, steps + QStringList{QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
     APPLY(s.pending().Timer1);
 
     COMPARE_BYTES(s.kj(), expectedKj);
@@ -453,7 +450,7 @@ void TestEditing::editSnippet()
     s.w.List1->setCurrentRow(1);
 
     s.choose(kEditSnippet, steps + QStringList{QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
     APPLY(s.pending().Timer1);
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
@@ -522,7 +519,7 @@ void TestEditing::deleteSnippet()
     s.w.List1->setCurrentRow(selected);
 
     s.choose(kDeleteSnippet, {QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
     QVERIFY(!s.pending().Timer7->isActive());
     APPLY(s.pending().Timer6);
 
@@ -615,7 +612,7 @@ void TestEditing::deleteCategory()
 
     // Opened from the Help tab, the user picks the category in the dialog.
     s.choose(kDeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     APPLY(s.pending().Timer0);
 
     COMPARE_BYTES(s.set(), expectedSet);
@@ -667,7 +664,7 @@ void TestEditing::deleteCategoryInReorderList()
     // The reorder column's delete button asks first.
     s.setSteps({QStringLiteral("ok")});
     QTest::mouseClick(s.w.Command3, Qt::LeftButton);
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
     QVERIFY(!s.pending().Timer6->isActive());
     APPLY(s.pending().Timer7);
 
@@ -687,8 +684,8 @@ void TestEditing::cancelOrBlankChangesNothing_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("dialog");
 
-    const QString editor = QStringLiteral("Form2"), category = QStringLiteral("Form3"),
-                  confirm = QStringLiteral("Form4");
+    const QString editor = QStringLiteral("SnippetEditor"), category = QStringLiteral("CategoryDialog"),
+                  confirm = QStringLiteral("DeleteConfirmation");
     QTest::newRow("new snippet, cancel") << int(kAddSnippet) << QStringList{"type:新内容", "cancel"} << editor;
     QTest::newRow("new snippet, close box") << int(kAddSnippet) << QStringList{"type:新内容", "close"} << editor;
     QTest::newRow("new snippet, empty") << int(kAddSnippet) << QStringList{"ok"} << editor;

@@ -3,9 +3,10 @@
 // each command, and both data files byte for byte.
 #include "commandmenu.h"
 #include "commands.h"
-#include "dialogs/form4.h"
+#include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
 #include "filesizelimit.h"
+#include "findchild.h"
 #include "formfixture.h"
 #include "gradientbutton.h"
 #include "itemview.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -94,8 +96,8 @@ bool modeButtonsHidden(Form1 &w)
 // What the dialogs shown through the window's runner said.
 struct DialogLog {
     QStringList kinds; // class names, in order of opening
-    QString text;      // Form4's Label1 or the message box's text
-    QString tag;       // Form4's Label1 tag
+    QString text;      // the delete confirmation's prompt or the message box's text
+    QString tag;       // the delete confirmation's prompt tag
     QString title;     // the message box's caption
     QList<QMessageBox::StandardButton> buttons;
 };
@@ -174,11 +176,11 @@ bool TestReorder::open(const QString &set, const QByteArray &kj)
 int TestReorder::answer(QDialog &dialog)
 {
     log.kinds << QString::fromLatin1(dialog.metaObject()->className());
-    if (auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog)) {
-        log.text = confirm->Label1->text();
-        log.tag = confirm->label1Tag();
+    if (auto *confirm = qobject_cast<dialogs::DeleteConfirmation *>(&dialog)) {
+        log.text = childNamed<QLabel>(*confirm, QStringLiteral("promptLabel"))->text();
+        log.tag = confirm->promptTag();
         confirm->show();
-        QTest::mouseClick(confirm->zqButtons_H1, Qt::LeftButton);
+        QTest::mouseClick(childNamed<GradientButton>(*confirm, QStringLiteral("okButton")), Qt::LeftButton);
     } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
         log.text = box->text();
         log.title = box->windowTitle();
@@ -499,7 +501,7 @@ void TestReorder::deleteInModes()
     list->setCurrentRow(row);
     QTest::mouseClick(w->Command3, Qt::LeftButton);
 
-    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     QCOMPARE(log.text, caption);
     QCOMPARE(log.tag, tag);
     QTimer *timer = categories ? w->pendingCommands().Timer7 : w->pendingCommands().Timer6;
@@ -538,7 +540,7 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
     // With the list empty, "删除" asks nothing.
     const QByteArray set = readBytes(setPath());
     QTest::mouseClick(w->Command3, Qt::LeftButton);
-    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     QVERIFY(!w->pendingCommands().Timer7->isActive());
     COMPARE_BYTES(readBytes(setPath()), set);
 
@@ -633,7 +635,7 @@ void TestReorder::addCategoryAtLimit_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("254 categories") << 254 << "dialogs::Form3";
+    QTest::newRow("254 categories") << 254 << "dialogs::CategoryDialog";
     QTest::newRow("255 categories") << 255 << "QMessageBox";
 }
 

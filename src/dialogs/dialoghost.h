@@ -17,6 +17,11 @@ class ShellOpener;
 
 namespace dialogs {
 
+// The verbs of a pending edit command.
+inline const QString kAddVerb = QStringLiteral("add");
+inline const QString kEditVerb = QStringLiteral("edit");
+inline const QString kDeleteVerb = QStringLiteral("del");
+
 // The slots of a pending edit command, named after the main window's
 // controls that carry them.
 struct PendingSlots {

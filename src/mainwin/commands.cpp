@@ -2,11 +2,11 @@
 
 #include "categorychanges.h"
 #include "commandmenu.h"
-#include "dialogs/form16.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/categorydialog.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/picturepicker.h"
+#include "dialogs/snippeteditor.h"
 #include "form1.h"
 #include "gradientbutton.h"
 #include "itemview.h"
@@ -54,7 +54,7 @@ bool MenuCommands::run(int i)
     ReorderMode &reorder = w.reorder();
     switch (i) {
     case 0: {
-        dialogs::Form16 about(w);
+        dialogs::AboutDialog about(w);
         w.runDialog(about);
         return true;
     }
@@ -168,7 +168,7 @@ void MenuCommands::moveCategory(int d)
 void MenuCommands::addCategory()
 {
     w.pending().Timer0Tag = QStringLiteral("add");
-    dialogs::Form3 dialog(w);
+    dialogs::CategoryDialog dialog(w);
     w.runDialog(dialog);
 }
 
@@ -178,14 +178,14 @@ void MenuCommands::editCategory(const QString &verb)
     w.zqButtons_H1->at(0)->setTag(tab);
     w.pending().helpTabTag = tab;
     w.pending().Timer0Tag = verb;
-    dialogs::Form3 dialog(w);
+    dialogs::CategoryDialog dialog(w);
     w.runDialog(dialog);
 }
 
 void MenuCommands::editSnippet(const QString &verb)
 {
     w.pending().Timer1Tag = verb;
-    dialogs::Form2 dialog(w, w.picturePicker());
+    dialogs::SnippetEditor dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }
 

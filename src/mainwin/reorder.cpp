@@ -1,7 +1,7 @@
 #include "reorder.h"
 
 #include "categorychanges.h"
-#include "dialogs/form4.h"
+#include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/rundialog.h"
 #include "form1.h"
@@ -188,11 +188,11 @@ void ReorderMode::Command3_Click()
         killFocus();
         return;
     }
-    dialogs::Form4 confirm(w);
+    dialogs::DeleteConfirmation confirm(w);
     if (categoryMode())
-        confirm.setLabel1(dialogs::deleteCategoryCaption(), QStringLiteral("2"));
+        confirm.setPrompt(dialogs::deleteCategoryPrompt(), dialogs::kDeleteCategoryTag);
     else
-        confirm.setLabel1(dialogs::deleteSnippetCaption(), QStringLiteral("1"));
+        confirm.setPrompt(dialogs::deleteSnippetPrompt(), dialogs::kDeleteSnippetTag);
     w.runDialog(confirm);
     killFocus();
 }

@@ -1,4 +1,4 @@
-// The item editor: writes a new snippet or changes the selected one, as a
+// The snippet editor: writes a new snippet or changes the selected one, as a
 // text typed here or a picture file chosen here. On OK it hands the content
 // to the main window as a pending snippet command.
 #pragma once
@@ -9,44 +9,32 @@ class QFrame;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class GradientButton;
 class PictureBox;
 class SafePlainTextEdit;
-class GradientButton;
 
 namespace dialogs {
 
 class ClickLabel;
 class DialogHost;
+class FocusTimer;
 class PicturePicker;
 
-class Form2 : public QDialog
+class SnippetEditor : public QDialog
 {
     Q_OBJECT
 public:
     // Reads the pending verb and, for "edit", the snippet from `host`;
     // `picker` chooses picture files. Both must outlive the dialog.
-    Form2(DialogHost &host, PicturePicker &picker);
+    SnippetEditor(DialogHost &host, PicturePicker &picker);
 
     // The picture value: the path chosen here, or a whole picture snippet
     // being edited (marker included); "" when none.
-    QString pictureValue() const { return m_picture; }
+    QString pictureValue() const { return m_pictureValue; }
     // True in text mode, false in picture mode.
     bool isTextMode() const;
 
-    SafePlainTextEdit *Text1; // the text of a text snippet
-    PictureBox *Image1;       // the picture of a picture snippet; a click chooses another
-    QFrame *Frame1;           // the picture hint's white panel
-    ClickLabel *Label1;       // the picture hint; a click chooses a picture
-    QRadioButton *Option1;    // text mode
-    QRadioButton *Option2;    // picture mode
-    GradientButton *Command1; // OK
-    GradientButton *Command2; // Cancel
-    QPushButton *Command3;    // no action; holds the focus in picture mode
-    QTimer *Timer1;           // moves the focus once, 111 ms after opening or an option click
-    QTimer *Timer2;           // hides the picture hint 3 s after it is shown
-
 protected:
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,12 +44,10 @@ private:
     void loadSnippet();
     // Lays the controls out for the current size.
     void layOut();
-    // Follows the option buttons: text mode or picture mode.
-    void optionClicked();
+    // Follows the mode buttons: text mode or picture mode.
+    void modeChosen();
     void showTextMode();
     void showPictureMode();
-    // Timer1: the focus to Command3, then to Text1 if it is shown.
-    void moveFocus();
     // Asks for a picture file and shows it; a cancelled choice changes nothing.
     void choosePicture();
     // Hands the content over, if there is one, and closes.
@@ -69,8 +55,19 @@ private:
 
     DialogHost &m_host;
     PicturePicker &m_picker;
-    QString m_picture;    // the picture value
-    bool m_shown = false; // shown once already
+    QString m_pictureValue; // see pictureValue()
+
+    SafePlainTextEdit *m_snippetText;  // the text of a text snippet
+    PictureBox *m_pictureBox;          // the picture of a picture snippet; a click chooses another
+    QFrame *m_pictureHint;             // white panel over the picture box
+    ClickLabel *m_pictureHintLabel;    // its text; a click chooses a picture
+    QRadioButton *m_textModeButton;    // text mode
+    QRadioButton *m_pictureModeButton; // picture mode
+    GradientButton *m_okButton;        // hands the content over
+    GradientButton *m_cancelButton;    // closes, handing nothing over
+    QPushButton *m_focusHolder;        // no action; behind OK, holds the focus in picture mode
+    FocusTimer *m_focusTimer;          // moves the focus once, 111 ms after opening or a mode click
+    QTimer *m_hintTimer;               // hides the picture hint 3 s after it is shown
 };
 
 } // namespace dialogs

@@ -7,7 +7,6 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QTimer;
 class GradientButton;
 
 namespace dialogs {
@@ -19,36 +18,33 @@ class DialogHost;
 // list of `count`, else entry 0.
 int preselectedEntry(const QString &helpTabTag, int count);
 
-class Form3 : public QDialog
+class CategoryDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // What the hidden name box holds for a deletion, so that OK's test for a
+    // blank name passes and OK always hands the deletion over.
+    static inline const QString kDeletionPlaceholderName = QStringLiteral("qqq");
+
     // Sets itself up for the pending category verb of `host`, which must
     // outlive the dialog.
-    explicit Form3(DialogHost &host);
-
-    QLabel *Label1;           // what to do
-    QComboBox *Combo1;        // the category names, in tab order
-    QLabel *Label2;           // hint or warning
-    QLineEdit *Text1;         // the new name; hidden, holding "qqq", for a deletion
-    GradientButton *Command1; // OK
-    GradientButton *Command2; // Cancel
-    QTimer *Timer1;           // moves the focus once, 111 ms after opening
-
-protected:
-    void showEvent(QShowEvent *event) override;
+    explicit CategoryDialog(DialogHost &host);
 
 private:
     void createControls();
     // Fills the list and sets the captions for the verb.
     void setUpMode();
-    // Timer1: the focus to Combo1, then to Text1 if it is shown.
-    void moveFocus();
     // Hands the choice over unless the name is blank, and closes.
     void ok();
 
     DialogHost &m_host;
-    bool m_shown = false; // shown once already
+
+    QLabel *m_actionLabel;          // what to do
+    QComboBox *m_categoryCombo;     // the category names, in tab order
+    QLabel *m_hintLabel;            // hint, or the warning before a deletion
+    QLineEdit *m_nameEdit;          // the new name; hidden for a deletion
+    GradientButton *m_okButton;     // hands the choice over
+    GradientButton *m_cancelButton; // closes, handing nothing over
 };
 
 } // namespace dialogs
