@@ -1,10 +1,10 @@
 // Timings of the main window on a large library (offscreen, null platform):
 // start-up until category 1 is listed, and a tab click until a category of
 // 5,000 snippets is listed and its first snippet previewed.
-#include "form1.h"
 #include "librarygen.h"
+#include "mainwin/form1.h"
+#include "mainwin/tabbar.h"
 #include "platform/platform.h"
-#include "tabbar.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,11 +1,11 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
-#include "form1.h"
-#include "gbk.h"
-#include "gradientbutton.h"
+#include "mainwin/form1.h"
+#include "mainwin/tabbar.h"
 #include "platform/platform.h"
-#include "tabbar.h"
+#include "store/gbk.h"
+#include "widgets/gradientbutton.h"
 
 #include <QDir>
 #include <QFile>

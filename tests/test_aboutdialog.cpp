@@ -4,8 +4,8 @@
 #include "dialogs/clicklabel.h"
 #include "fakedialoghost.h"
 #include "findchild.h"
-#include "gradientbutton.h"
 #include "platform/openable.h"
+#include "widgets/gradientbutton.h"
 
 #include <QApplication>
 #include <QLabel>

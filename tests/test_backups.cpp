@@ -1,8 +1,8 @@
 // Backups of the data files: which ones are kept over time (a table over a
 // fake clock), the backup folder on disk, the daily backup and restore.
-#include "backupfolder.h"
-#include "datadir.h"
-#include "gbk.h"
+#include "backup/backupfolder.h"
+#include "store/datadir.h"
+#include "store/gbk.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -4,9 +4,9 @@
 #include "dialogs/deleteconfirmation.h"
 #include "fakedialoghost.h"
 #include "findchild.h"
-#include "gradientbutton.h"
 #include "typetext.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -2,7 +2,6 @@
 // item opens its dialog, the dialog is answered, and the timer it starts
 // applies the command. Both data files are then checked byte for byte,
 // together with the tabs, the item list and the preview.
-#include "commands.h"
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
@@ -10,14 +9,15 @@
 #include "fakedialoghost.h"
 #include "findchild.h"
 #include "formfixture.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "picturebox.h"
-#include "reorder.h"
-#include "safetextedit.h"
-#include "tabbar.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
 #include "testutil.h"
 #include "typetext.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
+#include "widgets/safetextedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>

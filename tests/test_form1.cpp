@@ -2,12 +2,12 @@
 // list and the preview.
 #include "dialogs/pendingcommands.h"
 #include "formfixture.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "tabbar.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/tabbar.h"
 #include "testutil.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 // The command menu's rules: which items each opening shows, where the
 // panel opens and how its members stack.
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QTest>
 

@@ -1,22 +1,22 @@
 // The reorder modes and the menu commands, driven through the main window's
 // own handlers under the offscreen platform: what the window shows after
 // each command, and both data files byte for byte.
-#include "commandmenu.h"
-#include "commands.h"
 #include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
 #include "filesizelimit.h"
 #include "findchild.h"
 #include "formfixture.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "profilefile.h"
-#include "sendhandlers.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/tabbar.h"
+#include "store/profilefile.h"
+#include "store/snippets.h"
 #include "testutil.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QClipboard>
 #include <QDir>

@@ -1,18 +1,18 @@
 // Copying, pasting, the list's right-click and drag, and the menu's
 // openings and closings, through the main window's own mouse handlers
 // (offscreen, with the null platform recording the keys it would press).
-#include "commandmenu.h"
-#include "commands.h"
 #include "formfixture.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/tabbar.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
-#include "sendhandlers.h"
-#include "tabbar.h"
 #include "testutil.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -6,13 +6,13 @@
 #include "dialogs/snippeteditorlayout.h"
 #include "fakedialoghost.h"
 #include "findchild.h"
-#include "gradientbutton.h"
-#include "picturebox.h"
 #include "picturefiles.h"
-#include "safetextedit.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
+#include "widgets/safetextedit.h"
 
 #include <QApplication>
 #include <QFrame>

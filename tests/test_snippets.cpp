@@ -1,7 +1,7 @@
 // The snippet library: stored and display forms, category listing and the
 // whole-file rewrites that exchange and renumber categories.
-#include "profile.h"
-#include "snippets.h"
+#include "store/profile.h"
+#include "store/snippets.h"
 #include "testutil.h"
 
 #include <QTemporaryDir>

@@ -4,10 +4,10 @@
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
 #include "dialogs/focustimer.h"
-#include "gradientbutton.h"
 #include "platform/shellopener.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
 
 #include <QKeyEvent>
 #include <QLabel>

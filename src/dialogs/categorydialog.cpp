@@ -3,9 +3,9 @@
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
 #include "dialogs/focustimer.h"
-#include "gradientbutton.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,9 +2,9 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
-#include "gradientbutton.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
 
 #include <QLabel>
 

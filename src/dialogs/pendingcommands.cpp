@@ -1,15 +1,15 @@
 #include "dialogs/pendingcommands.h"
 
-#include "categorychanges.h"
-#include "disksync.h"
-#include "form1.h"
-#include "itemview.h"
-#include "picturebox.h"
-#include "profile.h"
-#include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/disksync.h"
+#include "mainwin/form1.h"
+#include "mainwin/itemview.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
+#include "store/categorychanges.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
+#include "widgets/picturebox.h"
 
 #include <QListWidget>
 #include <QPushButton>

@@ -6,12 +6,12 @@
 #include "dialogs/focustimer.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/snippeteditorlayout.h"
-#include "gradientbutton.h"
-#include "picturebox.h"
-#include "safetextedit.h"
 #include "send/pictureloader.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
+#include "widgets/safetextedit.h"
 
 #include <QFrame>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
-#include "commandmenu.h"
+#include "mainwin/commandmenu.h"
 
-#include "form1.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "tabbar.h"
+#include "mainwin/form1.h"
+#include "mainwin/itemview.h"
+#include "mainwin/tabbar.h"
 #include "ui/fonts.h"
+#include "widgets/gradientbutton.h"
 
 #include <QLabel>
 #include <QListWidget>

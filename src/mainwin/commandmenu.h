@@ -3,7 +3,7 @@
 // anew with the items that the situation allows.
 #pragma once
 
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QWidget>
 

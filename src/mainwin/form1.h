@@ -5,9 +5,9 @@
 #pragma once
 
 #include "dialogs/dialoghost.h"
-#include "layout.h"
+#include "mainwin/layout.h"
 #include "platform/platform.h"
-#include "profilefile.h"
+#include "store/profilefile.h"
 
 #include <QWidget>
 

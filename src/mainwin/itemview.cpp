@@ -1,15 +1,15 @@
-#include "itemview.h"
+#include "mainwin/itemview.h"
 
-#include "datadir.h"
-#include "entrytooltips.h"
+#include "mainwin/entrytooltips.h"
 #include "send/pictureloader.h"
+#include "store/datadir.h"
 
-#include "form1.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "profile.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/form1.h"
+#include "mainwin/layout.h"
+#include "mainwin/tabbar.h"
+#include "store/profile.h"
+#include "store/snippets.h"
+#include "widgets/picturebox.h"
 
 #include <QFrame>
 #include <QLabel>

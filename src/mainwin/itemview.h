@@ -3,7 +3,7 @@
 #pragma once
 
 #include "mainwin/layout.h"
-#include "snippetpicture.h"
+#include "mainwin/snippetpicture.h"
 
 #include <QImage>
 #include <QSize>

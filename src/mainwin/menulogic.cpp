@@ -1,4 +1,4 @@
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 namespace mainwin {
 

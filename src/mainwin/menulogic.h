@@ -2,7 +2,7 @@
 // shows, where the panel opens and how its members stack.
 #pragma once
 
-#include "layout.h"
+#include "mainwin/layout.h"
 
 #include <array>
 

@@ -1,17 +1,17 @@
-#include "reorder.h"
+#include "mainwin/reorder.h"
 
-#include "categorychanges.h"
 #include "dialogs/deleteconfirmation.h"
 #include "dialogs/pendingcommands.h"
 #include "dialogs/rundialog.h"
-#include "form1.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/form1.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/tabbar.h"
+#include "store/categorychanges.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
+#include "widgets/picturebox.h"
 
 #include <QListWidget>
 #include <QPlainTextEdit>

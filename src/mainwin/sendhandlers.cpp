@@ -1,14 +1,14 @@
-#include "sendhandlers.h"
+#include "mainwin/sendhandlers.h"
 
-#include "commandmenu.h"
-#include "datadir.h"
-#include "form1.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/form1.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
-#include "snippets.h"
+#include "store/datadir.h"
+#include "store/snippets.h"
+#include "widgets/picturebox.h"
 
 #include <QListWidget>
 #include <QMouseEvent>

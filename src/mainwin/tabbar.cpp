@@ -1,13 +1,13 @@
-#include "tabbar.h"
+#include "mainwin/tabbar.h"
 
-#include "form1.h"
-#include "gradientbutton.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "mainwin/form1.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,4 +1,4 @@
-#include "gradientbutton.h"
+#include "widgets/gradientbutton.h"
 
 #include "ui/twips.h"
 
