@@ -1,6 +1,6 @@
 // Timings of a backup of the large generated library against plain copies
 // of its two files.
-#include "backupfolder.h"
+#include "backup/backupfolder.h"
 #include "librarygen.h"
 
 #include <QDateTime>

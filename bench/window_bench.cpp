@@ -2,9 +2,8 @@
 // start-up until category 1 is listed, and a tab click until a category of
 // 5,000 snippets is listed and its first snippet previewed.
 #include "librarygen.h"
-#include "mainwindow.h"
+#include "mainwin/mainwindow.h"
 #include "platform/platform.h"
-#include "tabbar.h"
 
 #include <QApplication>
 #include <QDir>

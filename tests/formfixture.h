@@ -1,13 +1,12 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
-#include "commandmenu.h"
-#include "gbk.h"
-#include "mainwindow.h"
-#include "picturebox.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/mainwindow.h"
 #include "platform/platform.h"
-#include "tabbar.h"
-#include "zqbutton.h"
+#include "store/gbk.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -110,14 +109,14 @@ inline QLabel *statusLine(const mainwin::MainWindow &w)
     return widget<QLabel>(w, QStringLiteral("statusLine"));
 }
 // Tab n: the Help tab for 0, else category tab n.
-inline ZqButton *tab(const mainwin::MainWindow &w, int n)
+inline GradientButton *tab(const mainwin::MainWindow &w, int n)
 {
-    return widget<ZqButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
+    return widget<GradientButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
 }
 // Command menu item `item`.
-inline ZqButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
+inline GradientButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
 {
-    return widget<ZqButton>(w, mainwin::menuItemObjectName(item));
+    return widget<GradientButton>(w, mainwin::menuItemObjectName(item));
 }
 
 // The bytes of a data file holding `text`.
@@ -161,7 +160,7 @@ inline QList<int> selectedTabs(mainwin::MainWindow &w)
 {
     QList<int> out;
     for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
-        if (tab(w, n)->buttonStyle() == ZqButton::kSelectedStyle)
+        if (tab(w, n)->look() == ButtonLook::Selected)
             out << n;
     return out;
 }

@@ -1,11 +1,11 @@
-#include "importplan.h"
+#include "exchange/importplan.h"
 
-#include "datadir.h"
-#include "profile.h"
-#include "profilefile.h"
-#include "profiletransaction.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/datadir.h"
+#include "store/profile.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFile>

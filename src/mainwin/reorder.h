@@ -4,7 +4,7 @@
 // Owns the mode, the category order list and the four buttons.
 #pragma once
 
-#include "layout.h"
+#include "mainwin/layout.h"
 
 #include <QObject>
 #include <QStringList>
@@ -95,7 +95,7 @@ private:
     Mode m_mode = Mode::Off;
     QListWidget *m_list = nullptr;
     std::array<QPushButton *, 4> m_buttons{}; // up, down, delete, leave
-    TwipsArea m_listArea{90, 990, 3525, 3660};
+    TwipsRect m_listArea{90, 990, 3525, 3660};
 };
 
 } // namespace mainwin

@@ -1,6 +1,6 @@
-#include "windowdrag.h"
+#include "mainwin/windowdrag.h"
 
-#include "mainwindow.h"
+#include "mainwin/mainwindow.h"
 
 namespace mainwin {
 

@@ -1,6 +1,6 @@
-#include "snippets.h"
+#include "store/snippets.h"
 
-#include "profile.h"
+#include "store/profile.h"
 
 #include <charconv>
 #include <cstring>

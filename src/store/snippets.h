@@ -3,8 +3,8 @@
 // pictures as the marker "`图`：" followed by the picture's path.
 #pragma once
 
-#include "profilefile.h"
-#include "profiletransaction.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
 
 #include <QString>
 #include <QStringList>
