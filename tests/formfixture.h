@@ -3,6 +3,7 @@
 
 #include "mainwin/commandmenu.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/tabbar.h"
 #include "platform/platform.h"
 #include "store/gbk.h"
 #include "widgets/gradientbutton.h"
