@@ -4,7 +4,7 @@
 // crash could leave a whole-looking backup with empty files), and
 // QFile::copy syncs its temporary file before giving it its name, as
 // QSaveFile does on commit. So the ratios compare like with like.
-#include "backupfolder.h"
+#include "backup/backupfolder.h"
 #include "librarygen.h"
 
 #include <QDateTime>

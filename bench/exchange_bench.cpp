@@ -1,9 +1,9 @@
 // Timings of export and import of the large generated library against
 // reading its two files and writing them elsewhere.
-#include "datadir.h"
-#include "exporter.h"
-#include "importplan.h"
+#include "exchange/exporter.h"
+#include "exchange/importplan.h"
 #include "librarygen.h"
+#include "store/datadir.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,8 +1,8 @@
 #include "librarygen.h"
 
-#include "datadir.h"
-#include "gbk.h"
-#include "snippets.h"
+#include "store/datadir.h"
+#include "store/gbk.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFile>

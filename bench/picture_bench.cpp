@@ -5,13 +5,13 @@
 // PNG encoding that a program asking the clipboard for image/png causes).
 // Each selection alternates between two such files, so none is served from
 // what the previous one read.
-#include "gbk.h"
-#include "itemview.h"
-#include "mainwindow.h"
-#include "picturebox.h"
+#include "mainwin/itemview.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/sendhandlers.h"
 #include "platform/platform.h"
 #include "send/pictureloader.h"
-#include "sendhandlers.h"
+#include "store/gbk.h"
+#include "widgets/picturebox.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 // one keystroke's search over all snippets for queries of 1, 2 and 4
 // letters. The index's memory is reported as counters.
 #include "librarygen.h"
-#include "librarysearch.h"
-#include "searchindex.h"
+#include "search/librarysearch.h"
+#include "search/searchindex.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

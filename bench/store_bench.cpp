@@ -2,11 +2,11 @@
 // operation runs beside a baseline that does only the file work it cannot
 // avoid: reading the file and cutting it into lines for reads, reading the
 // file and replacing it atomically with the same bytes for writes.
-#include "folderlock.h"
 #include "librarygen.h"
-#include "profile.h"
-#include "profilefile.h"
-#include "snippets.h"
+#include "store/folderlock.h"
+#include "store/profile.h"
+#include "store/profilefile.h"
+#include "store/snippets.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -3,16 +3,16 @@
 // 5,000 snippets is listed and its first snippet previewed; the backup the
 // window makes before a rewriting command, a category move and a snippet
 // deletion with their backups, and the undo of that deletion.
-#include "backupfolder.h"
-#include "commands.h"
-#include "librarybackups.h"
+#include "backup/backupfolder.h"
 #include "librarygen.h"
-#include "mainwindow.h"
-#include "menulogic.h"
-#include "pendingcommands.h"
+#include "mainwin/commands.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/tabbar.h"
+#include "mainwin/undoline.h"
 #include "platform/platform.h"
-#include "tabbar.h"
-#include "undoline.h"
 
 #include <QApplication>
 #include <QDir>

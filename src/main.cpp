@@ -2,10 +2,10 @@
 #include "app/commandline.h"
 #include "app/libraryexchange.h"
 #include "app/singleinstance.h"
-#include "datadir.h"
-#include "mainwindow.h"
+#include "mainwin/mainwindow.h"
 #include "platform/displaycheck.h"
 #include "platform/platform.h"
+#include "store/datadir.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -6,6 +6,7 @@
 #include "dialogs/picturepicker.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
+#include "store/snippets.h"
 
 #include <QList>
 #include <QStringList>
@@ -22,6 +23,8 @@ public:
         preview = text;
         handedOver << text;
     }
+    bool previewIsPicture() const override { return store::isPictureSnippet(preview); }
+    void setPreviewPicture(const QString &path) override { setPreviewText(store::pictureSnippet(path)); }
     QImage previewPicture() const override { return picture; }
     QStringList categoryNames() const override { return names; }
     void enableTimer(dialogs::PendingTimer timer) override { timers << timer; }
@@ -35,7 +38,7 @@ public:
 
     dialogs::PendingSlots pendingSlots;    // the pending command
     QString preview;                       // the main window's preview text
-    QStringList handedOver;                // every setPreviewText, oldest first
+    QStringList handedOver;                // every preview handed over, oldest first
     QImage picture;                        // the previewed picture
     QStringList names;                     // visible category captions
     QList<dialogs::PendingTimer> timers;   // timers enabled, oldest first

@@ -1,13 +1,14 @@
 // A main window on a library made for the test, under the offscreen platform.
 #pragma once
 
-#include "commandmenu.h"
-#include "gbk.h"
-#include "mainwindow.h"
-#include "picturebox.h"
+#include "findchild.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/tabbar.h"
 #include "platform/platform.h"
-#include "tabbar.h"
-#include "zqbutton.h"
+#include "store/gbk.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <optional>
@@ -58,10 +60,7 @@ namespace formtest {
 // program stops when there is none.
 template <typename T> T *widget(const mainwin::MainWindow &w, const QString &name)
 {
-    T *found = w.findChild<T *>(name);
-    if (!found)
-        qFatal("the main window has no %s named %s", T::staticMetaObject.className(), qPrintable(name));
-    return found;
+    return childNamed<T>(w, name);
 }
 
 // The main window's widgets by their names.
@@ -109,15 +108,28 @@ inline QLabel *statusLine(const mainwin::MainWindow &w)
 {
     return widget<QLabel>(w, QStringLiteral("statusLine"));
 }
-// Tab n: the Help tab for 0, else category tab n.
-inline ZqButton *tab(const mainwin::MainWindow &w, int n)
+inline QLabel *undoText(const mainwin::MainWindow &w)
 {
-    return widget<ZqButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
+    return widget<QLabel>(w, QStringLiteral("undoText"));
+}
+inline QPushButton *undoButton(const mainwin::MainWindow &w)
+{
+    return widget<QPushButton>(w, QStringLiteral("undoButton"));
+}
+// Ends the undo offer when it fires.
+inline QTimer *undoExpiry(const mainwin::MainWindow &w)
+{
+    return widget<QTimer>(w, QStringLiteral("undoExpiry"));
+}
+// Tab n: the Help tab for 0, else category tab n.
+inline GradientButton *tab(const mainwin::MainWindow &w, int n)
+{
+    return widget<GradientButton>(w, n == 0 ? QStringLiteral("helpTab") : QStringLiteral("categoryTab%1").arg(n));
 }
 // Command menu item `item`.
-inline ZqButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
+inline GradientButton *menuItem(const mainwin::MainWindow &w, mainwin::MenuItem item)
 {
-    return widget<ZqButton>(w, mainwin::menuItemObjectName(item));
+    return widget<GradientButton>(w, mainwin::menuItemObjectName(item));
 }
 
 // The bytes of a data file holding `text`.
@@ -161,7 +173,7 @@ inline QList<int> selectedTabs(mainwin::MainWindow &w)
 {
     QList<int> out;
     for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
-        if (tab(w, n)->buttonStyle() == ZqButton::kSelectedStyle)
+        if (tab(w, n)->look() == ButtonLook::Selected)
             out << n;
     return out;
 }

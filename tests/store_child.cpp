@@ -2,11 +2,11 @@
 // tries a write without root's privileges or with a file-size limit (a full
 // disk), writes many keys beside another writer, or holds the write lock of
 // a data folder until killed.
-#include "categorychanges.h"
-#include "folderlock.h"
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/categorychanges.h"
+#include "store/folderlock.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QCoreApplication>
 #include <QDir>

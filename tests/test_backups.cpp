@@ -1,11 +1,11 @@
 // Backups of the data files: which ones are kept over time (a table over a
 // fake clock), the backup folder on disk, the daily backup and restore.
-#include "backupfolder.h"
-#include "datadir.h"
-#include "deletionundo.h"
-#include "folderlock.h"
-#include "gbk.h"
-#include "profilefile.h"
+#include "backup/backupfolder.h"
+#include "backup/deletionundo.h"
+#include "store/datadir.h"
+#include "store/folderlock.h"
+#include "store/gbk.h"
+#include "store/profilefile.h"
 #include "testutil.h"
 
 #include <QDir>

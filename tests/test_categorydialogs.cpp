@@ -1,11 +1,12 @@
 // The category dialog and the delete confirmation under the offscreen
 // platform: modes, preselection, the hand-over on OK, Cancel.
-#include "dialogs/form3.h"
-#include "dialogs/form4.h"
+#include "dialogs/categorydialog.h"
+#include "dialogs/deleteconfirmation.h"
 #include "fakedialoghost.h"
-#include "layout.h"
+#include "findchild.h"
 #include "typetext.h"
-#include "zqbutton.h"
+#include "ui/twips.h"
+#include "widgets/gradientbutton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -14,9 +15,9 @@
 #include <QTest>
 
 using dialogs::CategoryCommand;
+using dialogs::CategoryDialog;
+using dialogs::DeleteConfirmation;
 using dialogs::DeleteTarget;
-using dialogs::Form3;
-using dialogs::Form4;
 using dialogs::PendingTimer;
 
 namespace {
@@ -40,6 +41,40 @@ QColor colourOf(const QLabel *label)
 {
     return label->palette().color(QPalette::WindowText);
 }
+
+// The category dialog's controls, found by name.
+struct CategoryControls {
+    explicit CategoryControls(const CategoryDialog &d)
+        : actionLabel(childNamed<QLabel>(d, QStringLiteral("actionLabel"))),
+          categoryCombo(childNamed<QComboBox>(d, QStringLiteral("categoryCombo"))),
+          hintLabel(childNamed<QLabel>(d, QStringLiteral("hintLabel"))),
+          nameEdit(childNamed<QLineEdit>(d, QStringLiteral("nameEdit"))),
+          okButton(childNamed<GradientButton>(d, QStringLiteral("okButton"))),
+          cancelButton(childNamed<GradientButton>(d, QStringLiteral("cancelButton")))
+    {
+    }
+    QLabel *actionLabel;
+    QComboBox *categoryCombo;
+    QLabel *hintLabel;
+    QLineEdit *nameEdit;
+    GradientButton *okButton;
+    GradientButton *cancelButton;
+};
+
+// The delete confirmation's controls, found by name.
+struct ConfirmationControls {
+    explicit ConfirmationControls(const DeleteConfirmation &d)
+        : promptLabel(childNamed<QLabel>(d, QStringLiteral("promptLabel"))),
+          warningLabel(childNamed<QLabel>(d, QStringLiteral("warningLabel"))),
+          okButton(childNamed<GradientButton>(d, QStringLiteral("okButton"))),
+          cancelButton(childNamed<GradientButton>(d, QStringLiteral("cancelButton")))
+    {
+    }
+    QLabel *promptLabel;
+    QLabel *warningLabel;
+    GradientButton *okButton;
+    GradientButton *cancelButton;
+};
 
 } // namespace
 
@@ -68,7 +103,7 @@ private slots:
 
 private:
     // A new category dialog for `verb`, preselection tag `helpTab`, shown.
-    Form3 &openForm3(const QString &verb, const QString &helpTab = QStringLiteral("0"));
+    CategoryDialog &openCategoryDialog(const QString &verb, const QString &helpTab = QStringLiteral("0"));
 
     FakeDialogHost *m_host = nullptr;
     QDialog *m_dialog = nullptr;
@@ -87,11 +122,11 @@ void TestCategoryDialogs::cleanup()
     delete m_host;
 }
 
-Form3 &TestCategoryDialogs::openForm3(const QString &verb, const QString &helpTab)
+CategoryDialog &TestCategoryDialogs::openCategoryDialog(const QString &verb, const QString &helpTab)
 {
     m_host->pendingSlots.categoryCommand = commandFor(verb);
     m_host->pendingSlots.preselectedCategory = helpTab;
-    auto *dialog = new Form3(*m_host);
+    auto *dialog = new CategoryDialog(*m_host);
     m_dialog = dialog;
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
@@ -102,44 +137,42 @@ Form3 &TestCategoryDialogs::openForm3(const QString &verb, const QString &helpTa
 void TestCategoryDialogs::modes_data()
 {
     QTest::addColumn<QString>("verb");
-    QTest::addColumn<QString>("label1");
-    QTest::addColumn<QString>("label2");
+    QTest::addColumn<QString>("actionLabel");
+    QTest::addColumn<QString>("hintLabel");
     QTest::addColumn<QColor>("colour");
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<bool>("textShown");
-    QTest::addColumn<int>("textTop"); // twips
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("nameShown");
+    QTest::addColumn<int>("nameTop"); // twips
 
-    QTest::newRow("add") << "add" << QStringLiteral("请输入新分类的名称") << QStringLiteral("建议：新分类名称不要太长")
-                         << QColor(Qt::black) << QString() << true << 785;
-    QTest::newRow("edit") << "edit" << QStringLiteral("请选择你要修改的分类项目")
-                          << QStringLiteral("请在下面输入新的分类名称") << QColor(Qt::black) << QString() << true
-                          << 1685;
-    QTest::newRow("del") << "del" << QStringLiteral("请选择你要删除的分类项目")
-                         << QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！")
-                         << QColor(Qt::red) << QStringLiteral("qqq") << false << 1740;
+    // clang-format off
+    QTest::newRow("add") << "add" << QStringLiteral("请输入新分类的名称") << QStringLiteral("建议：新分类名称不要太长") << QColor(Qt::black) << QString() << true << 785;
+    QTest::newRow("edit") << "edit" << QStringLiteral("请选择你要修改的分类项目") << QStringLiteral("请在下面输入新的分类名称") << QColor(Qt::black) << QString() << true << 1685;
+    QTest::newRow("del") << "del" << QStringLiteral("请选择你要删除的分类项目") << QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！") << QColor(Qt::red) << QStringLiteral("qqq") << false << 1740;
+    // clang-format on
 }
 
 void TestCategoryDialogs::modes()
 {
     QFETCH(QString, verb);
-    Form3 &d = openForm3(verb);
+    CategoryDialog &d = openCategoryDialog(verb);
+    const CategoryControls c(d);
     QCOMPARE(d.windowTitle(), QStringLiteral("新增或修改、删除分类"));
-    QCOMPARE(d.Command1->caption(), QStringLiteral("确定"));
-    QCOMPARE(d.Command2->caption(), QStringLiteral("取消"));
-    QCOMPARE(d.Combo1->count(), kNames.size());
+    QCOMPARE(c.okButton->caption(), QStringLiteral("确定"));
+    QCOMPARE(c.cancelButton->caption(), QStringLiteral("取消"));
+    QCOMPARE(c.categoryCombo->count(), kNames.size());
     for (int i = 0; i < kNames.size(); ++i)
-        QCOMPARE(d.Combo1->itemText(i), kNames.at(i));
-    QVERIFY(!d.Combo1->isEditable());
-    QTEST(d.Label1->text(), "label1");
-    QTEST(d.Label2->text(), "label2");
-    QTEST(colourOf(d.Label2), "colour");
-    QTEST(d.Text1->text(), "text");
-    QTEST(d.Text1->isVisible(), "textShown");
-    QFETCH(int, textTop);
-    QCOMPARE(d.Text1->y(), mainwin::toPixels(textTop));
+        QCOMPARE(c.categoryCombo->itemText(i), kNames.at(i));
+    QVERIFY(!c.categoryCombo->isEditable());
+    QTEST(c.actionLabel->text(), "actionLabel");
+    QTEST(c.hintLabel->text(), "hintLabel");
+    QTEST(colourOf(c.hintLabel), "colour");
+    QTEST(c.nameEdit->text(), "name");
+    QTEST(c.nameEdit->isVisible(), "nameShown");
+    QFETCH(int, nameTop);
+    QCOMPARE(c.nameEdit->y(), ui::toPixels(nameTop));
     // In add mode the name box covers the list wholly.
     if (verb == QLatin1String("add"))
-        QVERIFY(d.Text1->geometry().contains(d.Combo1->geometry()));
+        QVERIFY(c.nameEdit->geometry().contains(c.categoryCombo->geometry()));
 }
 
 void TestCategoryDialogs::preselection_data()
@@ -148,6 +181,7 @@ void TestCategoryDialogs::preselection_data()
     QTest::addColumn<QString>("helpTab");
     QTest::addColumn<int>("entry");
 
+    // clang-format off
     QTest::newRow("edit: tab 3") << "edit" << QStringLiteral("3") << 2;
     QTest::newRow("edit: last tab") << "edit" << QStringLiteral("5") << 4;
     QTest::newRow("edit: Help tab never right-clicked") << "edit" << QStringLiteral("0") << 0;
@@ -159,6 +193,7 @@ void TestCategoryDialogs::preselection_data()
     QTest::newRow("del: tab 4") << "del" << QStringLiteral("4") << 3;
     QTest::newRow("del: beyond count") << "del" << QStringLiteral("9") << 0;
     QTest::newRow("add: always the first") << "add" << QStringLiteral("4") << 0;
+    // clang-format on
 }
 
 void TestCategoryDialogs::preselection()
@@ -166,7 +201,8 @@ void TestCategoryDialogs::preselection()
     QFETCH(QString, verb);
     QFETCH(QString, helpTab);
     QFETCH(int, entry);
-    QCOMPARE(openForm3(verb, helpTab).Combo1->currentIndex(), entry);
+    const CategoryControls c(openCategoryDialog(verb, helpTab));
+    QCOMPARE(c.categoryCombo->currentIndex(), entry);
 }
 
 void TestCategoryDialogs::focusByMode_data()
@@ -174,18 +210,21 @@ void TestCategoryDialogs::focusByMode_data()
     QTest::addColumn<QString>("verb");
     QTest::addColumn<bool>("onNameBox"); // else on the list
 
+    // clang-format off
     QTest::newRow("add") << "add" << true;
     QTest::newRow("edit") << "edit" << true;
     QTest::newRow("del") << "del" << false;
+    // clang-format on
 }
 
 void TestCategoryDialogs::focusByMode()
 {
     QFETCH(QString, verb);
     QFETCH(bool, onNameBox);
-    Form3 &d = openForm3(verb);
+    CategoryDialog &d = openCategoryDialog(verb);
+    const CategoryControls c(d);
     QVERIFY(QTest::qWaitForWindowActive(&d));
-    QWidget *expected = onNameBox ? static_cast<QWidget *>(d.Text1) : d.Combo1;
+    QWidget *expected = onNameBox ? static_cast<QWidget *>(c.nameEdit) : c.categoryCombo;
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 
@@ -199,18 +238,18 @@ void TestCategoryDialogs::okHandsOver_data()
     QTest::addColumn<QString>("name");
 
     const QString none;
+    // clang-format off
     QTest::newRow("add") << "add" << 0 << -1 << QStringLiteral("新分类") << 1 << QStringLiteral("新分类");
     QTest::newRow("add: empty name ignored") << "add" << 0 << -1 << none << 0 << none;
     QTest::newRow("add: blank name ignored") << "add" << 0 << -1 << QStringLiteral("   ") << 0 << none;
     QTest::newRow("add: ideographic blanks ignored") << "add" << 0 << -1 << QStringLiteral("\u3000\u3000") << 0 << none;
-    QTest::newRow("add: blanks kept around a name")
-        << "add" << 0 << -1 << QStringLiteral("  售前 ") << 1 << QStringLiteral("  售前 ");
-    QTest::newRow("edit: preselected tab 3")
-        << "edit" << 3 << -1 << QStringLiteral("改名") << 3 << QStringLiteral("改名");
+    QTest::newRow("add: blanks kept around a name") << "add" << 0 << -1 << QStringLiteral("  售前 ") << 1 << QStringLiteral("  售前 ");
+    QTest::newRow("edit: preselected tab 3") << "edit" << 3 << -1 << QStringLiteral("改名") << 3 << QStringLiteral("改名");
     QTest::newRow("edit: another entry picked") << "edit" << 3 << 4 << QStringLiteral("x") << 5 << QStringLiteral("x");
     QTest::newRow("edit: blank name ignored") << "edit" << 3 << -1 << QStringLiteral(" ") << 0 << none;
     QTest::newRow("del: at once, hidden qqq") << "del" << 2 << -1 << none << 2 << QStringLiteral("qqq");
     QTest::newRow("del: picked entry") << "del" << 2 << 0 << none << 1 << QStringLiteral("qqq");
+    // clang-format on
 }
 
 void TestCategoryDialogs::okHandsOver()
@@ -224,12 +263,13 @@ void TestCategoryDialogs::okHandsOver()
 
     m_host->pendingSlots.categoryNumber = QStringLiteral("before");
     m_host->pendingSlots.categoryName = QStringLiteral("before");
-    Form3 &d = openForm3(verb, QString::number(helpTab));
+    CategoryDialog &d = openCategoryDialog(verb, QString::number(helpTab));
+    const CategoryControls c(d);
     if (choose >= 0)
-        d.Combo1->setCurrentIndex(choose);
+        c.categoryCombo->setCurrentIndex(choose);
     if (!typed.isEmpty())
-        typeText(d.Text1, typed);
-    QTest::mouseClick(d.Command1, Qt::LeftButton);
+        typeText(c.nameEdit, typed);
+    QTest::mouseClick(c.okButton, Qt::LeftButton);
 
     QVERIFY(!d.isVisible());
     const dialogs::PendingSlots &slots_ = m_host->pendingSlots;
@@ -260,12 +300,13 @@ void TestCategoryDialogs::cancelChangesNothing()
 {
     QFETCH(QString, verb);
     QFETCH(bool, closeBox);
-    Form3 &d = openForm3(verb, QStringLiteral("2"));
-    typeText(d.Text1, QStringLiteral("名字"));
+    CategoryDialog &d = openCategoryDialog(verb, QStringLiteral("2"));
+    const CategoryControls c(d);
+    typeText(c.nameEdit, QStringLiteral("名字"));
     if (closeBox)
         QVERIFY(d.close());
     else
-        QTest::mouseClick(d.Command2, Qt::LeftButton);
+        QTest::mouseClick(c.cancelButton, Qt::LeftButton);
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(m_host->timers.isEmpty());
     QVERIFY(m_host->pendingSlots.categoryNumber.isEmpty());
@@ -276,19 +317,20 @@ void TestCategoryDialogs::cancelChangesNothing()
 void TestCategoryDialogs::confirmationTexts()
 {
     // The quotes are U+201C and U+201D.
-    QCOMPARE(dialogs::deleteSnippetCaption(), QStringLiteral("点“确定”将删除快捷发送内容"));
-    QCOMPARE(dialogs::deleteCategoryCaption(), QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
-    Form4 d(*m_host);
-    d.setLabel1(dialogs::deleteCategoryCaption(), DeleteTarget::SelectedCategory);
+    QCOMPARE(dialogs::deleteSnippetPrompt(), QStringLiteral("点“确定”将删除快捷发送内容"));
+    QCOMPARE(dialogs::deleteCategoryPrompt(), QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    DeleteConfirmation d(*m_host);
+    const ConfirmationControls c(d);
+    d.setPrompt(dialogs::deleteCategoryPrompt(), DeleteTarget::SelectedCategory);
     QCOMPARE(d.windowTitle(), QStringLiteral("请确认一下您的选择！"));
-    QCOMPARE(d.Label1->text(), dialogs::deleteCategoryCaption());
+    QCOMPARE(c.promptLabel->text(), dialogs::deleteCategoryPrompt());
     QCOMPARE(d.target(), DeleteTarget::SelectedCategory);
-    QCOMPARE(d.Label2->text(), QStringLiteral("警告，删除后无法恢复！"));
-    QCOMPARE(colourOf(d.Label2), QColor(Qt::red));
-    QCOMPARE(d.zqButtons_H1->caption(), QStringLiteral("确定"));
-    QCOMPARE(d.zqButtons_H2->caption(), QStringLiteral("放弃"));
-    // Label1 is sized to its text.
-    QCOMPARE(d.Label1->size(), d.Label1->sizeHint());
+    QCOMPARE(c.warningLabel->text(), QStringLiteral("警告，删除后无法恢复！"));
+    QCOMPARE(colourOf(c.warningLabel), QColor(Qt::red));
+    QCOMPARE(c.okButton->caption(), QStringLiteral("确定"));
+    QCOMPARE(c.cancelButton->caption(), QStringLiteral("放弃"));
+    // The prompt is sized to its text.
+    QCOMPARE(c.promptLabel->size(), c.promptLabel->sizeHint());
 }
 
 void TestCategoryDialogs::confirmationStartsTimer_data()
@@ -296,18 +338,21 @@ void TestCategoryDialogs::confirmationStartsTimer_data()
     QTest::addColumn<DeleteTarget>("target");
     QTest::addColumn<PendingTimer>("timer");
 
+    // clang-format off
     QTest::newRow("snippet") << DeleteTarget::SelectedSnippet << PendingTimer::SnippetDeletion;
     QTest::newRow("category") << DeleteTarget::SelectedCategory << PendingTimer::CategoryDeletion;
+    // clang-format on
 }
 
 void TestCategoryDialogs::confirmationStartsTimer()
 {
     QFETCH(DeleteTarget, target);
     QFETCH(PendingTimer, timer);
-    Form4 d(*m_host);
-    d.setLabel1(dialogs::deleteSnippetCaption(), target);
+    DeleteConfirmation d(*m_host);
+    const ConfirmationControls c(d);
+    d.setPrompt(dialogs::deleteSnippetPrompt(), target);
     d.show();
-    QTest::mouseClick(d.zqButtons_H1, Qt::LeftButton);
+    QTest::mouseClick(c.okButton, Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
     QCOMPARE(m_host->timers, QList<PendingTimer>{timer});
@@ -316,13 +361,14 @@ void TestCategoryDialogs::confirmationStartsTimer()
 void TestCategoryDialogs::confirmationCancel()
 {
     for (const bool closeBox : {false, true}) {
-        Form4 d(*m_host);
-        d.setLabel1(dialogs::deleteSnippetCaption(), DeleteTarget::SelectedSnippet);
+        DeleteConfirmation d(*m_host);
+        const ConfirmationControls c(d);
+        d.setPrompt(dialogs::deleteSnippetPrompt(), DeleteTarget::SelectedSnippet);
         d.show();
         if (closeBox)
             QVERIFY(d.close());
         else
-            QTest::mouseClick(d.zqButtons_H2, Qt::LeftButton);
+            QTest::mouseClick(c.cancelButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
     }

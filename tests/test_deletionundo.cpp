@@ -1,11 +1,11 @@
 // Undo of the last deletion: the exact bytes from before come back, unless
 // the files were changed after the deletion.
-#include "datadir.h"
-#include "deletionundo.h"
-#include "gbk.h"
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "backup/deletionundo.h"
+#include "store/datadir.h"
+#include "store/gbk.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 #include "testutil.h"
 
 #include <QTemporaryDir>

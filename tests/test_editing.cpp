@@ -2,21 +2,22 @@
 // item opens its dialog, the dialog is answered, and the timer it starts
 // applies the command. Both data files are then checked byte for byte,
 // together with the tabs, the item list and the preview.
-#include "commands.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
-#include "dialogs/form4.h"
+#include "dialogs/categorydialog.h"
+#include "dialogs/deleteconfirmation.h"
+#include "dialogs/snippeteditor.h"
 #include "fakedialoghost.h"
+#include "findchild.h"
 #include "formfixture.h"
-#include "itemview.h"
-#include "pendingcommands.h"
-#include "picturebox.h"
-#include "reorder.h"
-#include "safetextedit.h"
-#include "tabbar.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
 #include "testutil.h"
 #include "typetext.h"
-#include "zqbutton.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
+#include "widgets/safetextedit.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -58,40 +59,38 @@ QList<QRect> tabGeometry(MainWindow &w)
 
 // Works an open dialog as a user would, one step at a time:
 // "type:T" types T into the name or text box, "entry:N" picks entry N of the
-// category list, "picture" and "text" click the option buttons,
+// category list, "picture" and "text" click the mode buttons,
 // "file:P" clicks the picture box and answers the chooser with P,
 // "ok", "cancel" and "close" press OK, Cancel or the close box. Returns what
 // went wrong: a step that does not fit the dialog ends the work and is
 // named; "" when every step was done.
 QString work(QDialog &dialog, FakePicturePicker &picker, const QStringList &steps)
 {
-    auto *editor = qobject_cast<dialogs::Form2 *>(&dialog);
-    auto *category = qobject_cast<dialogs::Form3 *>(&dialog);
-    auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog);
+    const bool editor = qobject_cast<dialogs::SnippetEditor *>(&dialog);
+    const bool category = qobject_cast<dialogs::CategoryDialog *>(&dialog);
+    const bool confirm = qobject_cast<dialogs::DeleteConfirmation *>(&dialog);
     for (const QString &step : steps) {
         const QString arg = step.mid(step.indexOf(QLatin1Char(':')) + 1);
         if (step.startsWith(QLatin1String("type:")) && editor)
-            typeText(editor->Text1, arg);
+            typeText(childNamed<SafePlainTextEdit>(dialog, QStringLiteral("snippetText")), arg);
         else if (step.startsWith(QLatin1String("type:")) && category)
-            typeText(category->Text1, arg);
+            typeText(childNamed<QLineEdit>(dialog, QStringLiteral("nameEdit")), arg);
         else if (step.startsWith(QLatin1String("entry:")) && category)
-            category->Combo1->setCurrentIndex(arg.toInt());
+            childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->setCurrentIndex(arg.toInt());
         else if (step == QLatin1String("picture") && editor)
-            QTest::mouseClick(editor->Option2, Qt::LeftButton);
+            QTest::mouseClick(childNamed<QRadioButton>(dialog, QStringLiteral("pictureModeButton")), Qt::LeftButton);
         else if (step == QLatin1String("text") && editor)
-            QTest::mouseClick(editor->Option1, Qt::LeftButton);
+            QTest::mouseClick(childNamed<QRadioButton>(dialog, QStringLiteral("textModeButton")), Qt::LeftButton);
         else if (step.startsWith(QLatin1String("file:")) && editor) {
             picker.answer = arg;
-            QTest::mouseClick(editor->Image1, Qt::LeftButton);
+            QTest::mouseClick(childNamed<PictureBox>(dialog, QStringLiteral("pictureBox")), Qt::LeftButton);
         } else if (step == QLatin1String("ok") || step == QLatin1String("cancel")) {
-            const bool ok = step == QLatin1String("ok");
-            QWidget *button = editor     ? (ok ? editor->Command1 : editor->Command2)
-                              : category ? static_cast<QWidget *>(ok ? category->Command1 : category->Command2)
-                              : confirm  ? static_cast<QWidget *>(ok ? confirm->zqButtons_H1 : confirm->zqButtons_H2)
-                                         : nullptr;
-            if (!button)
+            // Every dialog names its two buttons alike.
+            if (!editor && !category && !confirm)
                 return misfit(step, dialog);
-            QTest::mouseClick(button, Qt::LeftButton);
+            const QString button =
+                step == QLatin1String("ok") ? QStringLiteral("okButton") : QStringLiteral("cancelButton");
+            QTest::mouseClick(childNamed<GradientButton>(dialog, button), Qt::LeftButton);
         } else if (step == QLatin1String("close")) {
             dialog.close();
         } else {
@@ -237,7 +236,7 @@ void TestEditing::addCategory()
     const QStringList listBefore = entries(itemList(s.w));
 
     s.choose(MenuItem::AddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     APPLY(s.pending().categoryCommandTimer);
 
     COMPARE_BYTES(s.set(), expectedSet);
@@ -273,16 +272,16 @@ void TestEditing::renameRightClickedCategory()
     s.w.setDialogRunner([&](QDialog &dialog) {
         s.opened << dialog.objectName();
         dialog.show();
-        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog)) {
-            preselected = d->Combo1->currentIndex();
-            nameBox = d->Text1->text();
+        if (qobject_cast<dialogs::CategoryDialog *>(&dialog)) {
+            preselected = childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->currentIndex();
+            nameBox = childNamed<QLineEdit>(dialog, QStringLiteral("nameEdit"))->text();
         }
         wrong = work(dialog, *s.picker, {QStringLiteral("type:退换货处理"), QStringLiteral("ok")});
         return dialog.result();
     });
     s.w.commands().choose(MenuItem::RenameCategory);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     QCOMPARE(s.w.pending().preselectedCategory, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
@@ -311,8 +310,8 @@ void TestEditing::preselectionAfterDeletion()
     QString wrong;
     s.w.setDialogRunner([&](QDialog &dialog) {
         dialog.show();
-        if (auto *d = qobject_cast<dialogs::Form3 *>(&dialog))
-            preselected = d->Combo1->currentIndex();
+        if (qobject_cast<dialogs::CategoryDialog *>(&dialog))
+            preselected = childNamed<QComboBox>(dialog, QStringLiteral("categoryCombo"))->currentIndex();
         wrong = work(dialog, *s.picker, steps);
         return dialog.result();
     });
@@ -396,7 +395,7 @@ void TestEditing::addSnippet()
     s.clickTab(tab);
 
     s.choose(MenuItem::AddSnippet, steps + QStringList{QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
     APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), expectedKj);
@@ -446,7 +445,7 @@ void TestEditing::editSnippet()
     itemList(s.w)->setCurrentRow(1);
 
     s.choose(MenuItem::EditSnippet, steps + QStringList{QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form2")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
     APPLY(s.pending().snippetCommandTimer);
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
@@ -515,7 +514,7 @@ void TestEditing::deleteSnippet()
     itemList(s.w)->setCurrentRow(selected);
 
     s.choose(MenuItem::DeleteSnippet, {QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
     QVERIFY(!s.pending().categoryDeletionTimer->isActive());
     APPLY(s.pending().snippetDeletionTimer);
 
@@ -608,7 +607,7 @@ void TestEditing::deleteCategory()
 
     // Opened from the Help tab, the user picks the category in the dialog.
     s.choose(MenuItem::DeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form3")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
     APPLY(s.pending().categoryCommandTimer);
 
     COMPARE_BYTES(s.set(), expectedSet);
@@ -661,7 +660,7 @@ void TestEditing::deleteCategoryInReorderList()
     s.setSteps({QStringLiteral("ok")});
     QTest::mouseClick(deleteButton(s.w), Qt::LeftButton);
     QVERIFY2(s.misfits().isEmpty(), qPrintable(s.misfits().join(QLatin1Char('\n'))));
-    QCOMPARE(s.opened, QStringList{QStringLiteral("Form4")});
+    QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
     QVERIFY(!s.pending().snippetDeletionTimer->isActive());
     APPLY(s.pending().categoryDeletionTimer);
 
@@ -681,8 +680,8 @@ void TestEditing::cancelOrBlankChangesNothing_data()
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("dialog");
 
-    const QString editor = QStringLiteral("Form2"), category = QStringLiteral("Form3"),
-                  confirm = QStringLiteral("Form4");
+    const QString editor = QStringLiteral("SnippetEditor"), category = QStringLiteral("CategoryDialog"),
+                  confirm = QStringLiteral("DeleteConfirmation");
     QTest::newRow("new snippet, cancel") << MenuItem::AddSnippet << QStringList{"type:新内容", "cancel"} << editor;
     QTest::newRow("new snippet, close box") << MenuItem::AddSnippet << QStringList{"type:新内容", "close"} << editor;
     QTest::newRow("new snippet, empty") << MenuItem::AddSnippet << QStringList{"ok"} << editor;

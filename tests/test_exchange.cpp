@@ -1,14 +1,14 @@
 // Export of the library as CSV and JSON and import of such files or of
 // another kj.ini/set.ini pair: the round trip, the dry run and what the
 // import writes.
-#include "datadir.h"
-#include "exporter.h"
-#include "gbk.h"
-#include "importplan.h"
-#include "jsonlibrary.h"
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "exchange/exporter.h"
+#include "exchange/importplan.h"
+#include "exchange/jsonlibrary.h"
+#include "store/datadir.h"
+#include "store/gbk.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
 // Conversion between text and the GBK bytes of the data files.
-#include "gbk.h"
+#include "store/gbk.h"
 
 #include <QTest>
 

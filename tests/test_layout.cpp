@@ -1,18 +1,15 @@
-// Layout arithmetic of the main window, in twips.
-#include "layout.h"
+// Layout rules of the main window, in twips.
+#include "mainwin/layout.h"
 
 #include <QSize>
 #include <QTest>
 
-#include <cmath>
-#include <limits>
-
 using namespace mainwin;
 
 Q_DECLARE_METATYPE(std::vector<int>)
-Q_DECLARE_METATYPE(std::vector<mainwin::Point>)
+Q_DECLARE_METATYPE(std::vector<ui::TwipsPoint>)
 Q_DECLARE_METATYPE(std::optional<double>)
-Q_DECLARE_METATYPE(mainwin::TwipsArea)
+Q_DECLARE_METATYPE(ui::TwipsRect)
 Q_DECLARE_METATYPE(mainwin::StoredGeometry)
 
 class TestLayout : public QObject
@@ -29,8 +26,6 @@ private slots:
     void placeOnAxis_data();
     void placeOnAxis();
     void reorderColumnStacksButtons();
-    void roundEvenHoldsAnyValue_data();
-    void roundEvenHoldsAnyValue();
     void placeWindow_data();
     void placeWindow();
 };
@@ -39,26 +34,26 @@ void TestLayout::tabFlow_data()
 {
     QTest::addColumn<std::vector<int>>("widths");
     QTest::addColumn<int>("window");
-    QTest::addColumn<std::vector<Point>>("tabs");
-    QTest::addColumn<Point>("help");
+    QTest::addColumn<std::vector<TwipsPoint>>("tabs");
+    QTest::addColumn<TwipsPoint>("help");
     QTest::addColumn<int>("listTop");
     // clang-format off
-    QTest::newRow("no category") << std::vector<int>{} << 4000 << std::vector<Point>{} << Point{0, 0} << 350;
+    QTest::newRow("no category") << std::vector<int>{} << 4000 << std::vector<TwipsPoint>{} << TwipsPoint{0, 0} << 350;
     QTest::newRow("one row, 5 apart") << std::vector<int>{700, 800} << 4000
-                                      << std::vector<Point>{{0, 0}, {705, 0}} << Point{1510, 0} << 350;
+                                      << std::vector<TwipsPoint>{{0, 0}, {705, 0}} << TwipsPoint{1510, 0} << 350;
     QTest::newRow("help wraps first") << std::vector<int>{1500, 1500} << 3500
-                                      << std::vector<Point>{{0, 0}, {1505, 0}} << Point{0, 330} << 680;
+                                      << std::vector<TwipsPoint>{{0, 0}, {1505, 0}} << TwipsPoint{0, 330} << 680;
     QTest::newRow("then the last tab") << std::vector<int>{1500, 1500} << 3000
-                                       << std::vector<Point>{{0, 0}, {0, 330}} << Point{1505, 330} << 680;
+                                       << std::vector<TwipsPoint>{{0, 0}, {0, 330}} << TwipsPoint{1505, 330} << 680;
     QTest::newRow("tab within 10 twips of the edge wraps")
-        << std::vector<int>{1000, 1000} << 2014 << std::vector<Point>{{0, 0}, {0, 330}} << Point{1005, 330} << 680;
+        << std::vector<int>{1000, 1000} << 2014 << std::vector<TwipsPoint>{{0, 0}, {0, 330}} << TwipsPoint{1005, 330} << 680;
     QTest::newRow("tab 10 twips from the edge stays") << std::vector<int>{1000, 1000} << 2015
-                                                      << std::vector<Point>{{0, 0}, {1005, 0}} << Point{0, 330}
+                                                      << std::vector<TwipsPoint>{{0, 0}, {1005, 0}} << TwipsPoint{0, 330}
                                                       << 680;
-    QTest::newRow("help touching the edge stays") << std::vector<int>{1000} << 1560 << std::vector<Point>{{0, 0}}
-                                                  << Point{1005, 0} << 350;
-    QTest::newRow("help passing the edge wraps") << std::vector<int>{1000} << 1559 << std::vector<Point>{{0, 0}}
-                                                 << Point{0, 330} << 680;
+    QTest::newRow("help touching the edge stays") << std::vector<int>{1000} << 1560 << std::vector<TwipsPoint>{{0, 0}}
+                                                  << TwipsPoint{1005, 0} << 350;
+    QTest::newRow("help passing the edge wraps") << std::vector<int>{1000} << 1559 << std::vector<TwipsPoint>{{0, 0}}
+                                                 << TwipsPoint{0, 330} << 680;
     // clang-format on
 }
 
@@ -66,8 +61,8 @@ void TestLayout::tabFlow()
 {
     QFETCH(std::vector<int>, widths);
     QFETCH(int, window);
-    QFETCH(std::vector<Point>, tabs);
-    QFETCH(Point, help);
+    QFETCH(std::vector<TwipsPoint>, tabs);
+    QFETCH(TwipsPoint, help);
     QFETCH(int, listTop);
     const TabFlow flow = flowTabs(widths, window);
     QVERIFY(flow.tabs == tabs);
@@ -182,54 +177,29 @@ void TestLayout::reorderColumnStacksButtons()
     QCOMPARE(col.tops[3], 2650 + 765 + 400);
 }
 
-void TestLayout::roundEvenHoldsAnyValue_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("rounded");
-    constexpr int lowest = std::numeric_limits<int>::min(), highest = std::numeric_limits<int>::max();
-    // clang-format off
-    QTest::newRow("tie down to even") << 2.5 << 2;
-    QTest::newRow("tie up to even") << -3.5 << -4;
-    QTest::newRow("just inside") << 2147483646.6 << highest;
-    QTest::newRow("just above") << 2147483648.0 << highest;
-    QTest::newRow("1e300") << 1e300 << highest;
-    QTest::newRow("-1e300") << -1e300 << lowest;
-    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << highest;
-    QTest::newRow("NaN") << std::nan("") << 0;
-    // clang-format on
-}
-
-void TestLayout::roundEvenHoldsAnyValue()
-{
-    QFETCH(double, value);
-    QFETCH(int, rounded);
-    QCOMPARE(roundEven(value), rounded);
-    QCOMPARE(toPixels(value * kTwipsPerPixel), rounded);
-}
-
 void TestLayout::placeWindow_data()
 {
     using G = StoredGeometry;
     using D = std::optional<double>;
     QTest::addColumn<StoredGeometry>("stored");
     QTest::addColumn<QSize>("screen");
-    QTest::addColumn<TwipsArea>("available");
-    QTest::addColumn<TwipsArea>("place");
+    QTest::addColumn<TwipsRect>("available");
+    QTest::addColumn<TwipsRect>("place");
     // A screen of 12000 x 9000 twips, whole or with a panel along the top;
     // and 1280 x 800 pixels scaled by 2.
     const QSize screen(12000, 9000), scaled(9600, 6000);
-    const TwipsArea whole{0, 0, 12000, 9000}, panel{0, 600, 12000, 8400}, small{0, 0, 9600, 6000};
+    const TwipsRect whole{0, 0, 12000, 9000}, panel{0, 600, 12000, 8400}, small{0, 0, 9600, 6000};
     // clang-format off
-    QTest::newRow("defaults, centred") << G{4000, 8000, D(), D()} << screen << whole << TwipsArea{4000, 500, 4000, 8000};
-    QTest::newRow("centred below the panel") << G{4000, 8000, D(), D()} << screen << panel << TwipsArea{4000, 600, 4000, 8000};
-    QTest::newRow("a billion twips") << G{1e9, 1e9, D(), D()} << screen << panel << TwipsArea{0, 600, 12000, 8400};
-    QTest::newRow("1e300 everywhere") << G{1e300, 1e300, 1e300, -1e300} << screen << whole << TwipsArea{0, 0, 12000, 9000};
-    QTest::newRow("negative size: defaults") << G{-4000, -1, 100, 100} << screen << panel << TwipsArea{100, 600, 4000, 8000};
-    QTest::newRow("no size: defaults") << G{D(), D(), 0, 0} << screen << whole << TwipsArea{0, 0, 4000, 8000};
-    QTest::newRow("too small: smallest") << G{2000, 3000, 0, 0} << screen << whole << TwipsArea{0, 0, 3000, 6000};
-    QTest::newRow("past the bottom right") << G{4000, 8000, 11000, 8500} << screen << whole << TwipsArea{8000, 1000, 4000, 8000};
-    QTest::newRow("area below the smallest") << G{4000, 8000, D(), D()} << screen << TwipsArea{0, 0, 2500, 5000} << TwipsArea{0, 0, 2500, 5000};
-    QTest::newRow("scaled small screen") << G{4000, 8000, D(), D()} << scaled << small << TwipsArea{2800, 0, 4000, 6000};
+    QTest::newRow("defaults, centred") << G{4000, 8000, D(), D()} << screen << whole << TwipsRect{4000, 500, 4000, 8000};
+    QTest::newRow("centred below the panel") << G{4000, 8000, D(), D()} << screen << panel << TwipsRect{4000, 600, 4000, 8000};
+    QTest::newRow("a billion twips") << G{1e9, 1e9, D(), D()} << screen << panel << TwipsRect{0, 600, 12000, 8400};
+    QTest::newRow("1e300 everywhere") << G{1e300, 1e300, 1e300, -1e300} << screen << whole << TwipsRect{0, 0, 12000, 9000};
+    QTest::newRow("negative size: defaults") << G{-4000, -1, 100, 100} << screen << panel << TwipsRect{100, 600, 4000, 8000};
+    QTest::newRow("no size: defaults") << G{D(), D(), 0, 0} << screen << whole << TwipsRect{0, 0, 4000, 8000};
+    QTest::newRow("too small: smallest") << G{2000, 3000, 0, 0} << screen << whole << TwipsRect{0, 0, 3000, 6000};
+    QTest::newRow("past the bottom right") << G{4000, 8000, 11000, 8500} << screen << whole << TwipsRect{8000, 1000, 4000, 8000};
+    QTest::newRow("area below the smallest") << G{4000, 8000, D(), D()} << screen << TwipsRect{0, 0, 2500, 5000} << TwipsRect{0, 0, 2500, 5000};
+    QTest::newRow("scaled small screen") << G{4000, 8000, D(), D()} << scaled << small << TwipsRect{2800, 0, 4000, 6000};
     // clang-format on
 }
 
@@ -237,9 +207,9 @@ void TestLayout::placeWindow()
 {
     QFETCH(StoredGeometry, stored);
     QFETCH(QSize, screen);
-    QFETCH(TwipsArea, available);
-    QFETCH(TwipsArea, place);
-    const TwipsArea got = mainwin::placeWindow(stored, screen.width(), screen.height(), available);
+    QFETCH(TwipsRect, available);
+    QFETCH(TwipsRect, place);
+    const TwipsRect got = mainwin::placeWindow(stored, screen.width(), screen.height(), available);
     QVERIFY2(got == place,
              qPrintable(QStringLiteral("got %1,%2 %3x%4").arg(got.left).arg(got.top).arg(got.width).arg(got.height)));
 }

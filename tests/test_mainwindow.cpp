@@ -1,15 +1,15 @@
 // The main window under the offscreen platform: start-up, tabs, the item
 // list and the preview.
-#include "commands.h"
 #include "formfixture.h"
-#include "itemview.h"
-#include "layout.h"
-#include "pendingcommands.h"
-#include "picturebox.h"
-#include "reorder.h"
-#include "tabbar.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
 #include "testutil.h"
-#include "zqbutton.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -118,8 +118,8 @@ void TestMainWindow::missingNameGivesTabZero()
     QCOMPARE(f.form->tabs().categoryTabCount(), 2);
     QCOMPARE(f.form->tabs().caption(1), QStringLiteral("客服"));
     QCOMPARE(f.form->tabs().caption(2), QStringLiteral("0"));
-    QCOMPARE(tab(*f.form, 1)->buttonStyle(), ZqButton::kSelectedStyle);
-    QCOMPARE(tab(*f.form, 2)->buttonStyle(), ZqButton::kNormalStyle);
+    QCOMPARE(tab(*f.form, 1)->look(), ButtonLook::Selected);
+    QCOMPARE(tab(*f.form, 2)->look(), ButtonLook::Normal);
     // Tab width rule: the caption's width plus 160 twips.
     QCOMPARE(f.form->tabs().tabWidth(1), f.form->tabs().measure(QStringLiteral("客服")));
     QVERIFY(f.form->tabs().tabWidth(1) > 160);
@@ -256,8 +256,8 @@ void TestMainWindow::tabClickShowsItsCategory()
     QCOMPARE(f.form->state().currentCategory, 2);
     QCOMPARE(entries(itemList(*f.form)), QStringList{QStringLiteral("好的，马上发货")});
     QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
-    QCOMPARE(tab(*f.form, 1)->buttonStyle(), ZqButton::kNormalStyle);
-    QCOMPARE(tab(*f.form, 2)->buttonStyle(), ZqButton::kSelectedStyle);
+    QCOMPARE(tab(*f.form, 1)->look(), ButtonLook::Normal);
+    QCOMPARE(tab(*f.form, 2)->look(), ButtonLook::Selected);
     // A category without a section: an empty list and preview.
     f.form->tabs().click(3);
     QCOMPARE(itemList(*f.form)->count(), 0);
@@ -342,8 +342,8 @@ void TestMainWindow::cutOffTabCaptionShowsFullText()
     FormFixture f(QString(), QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"%1\"\r\nh2=\"短\"\r\n").arg(longName));
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    ZqButton *cut = tab(*f.form, 1);
-    ZqButton *whole = tab(*f.form, 2);
+    GradientButton *cut = tab(*f.form, 1);
+    GradientButton *whole = tab(*f.form, 2);
     QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
     QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
     QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());

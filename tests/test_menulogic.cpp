@@ -1,6 +1,6 @@
 // The command menu's rules: which items each opening shows, where the
 // panel opens and how its members stack.
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QTest>
 
@@ -165,13 +165,14 @@ void TestMenuLogic::longMenuStaysInWindow()
 
 void TestMenuLogic::positions()
 {
-    const Point noTab;
-    QCOMPARE(menuPosition(MenuContext::Background, 900, 700, 4005, 350, noTab), (Point{840, 700}));
-    QCOMPARE(menuPosition(MenuContext::Background, 2506, 700, 4005, 350, noTab), (Point{4005 - 1650, 700}));
-    QCOMPARE(menuPosition(MenuContext::Background, 2505, 700, 4005, 350, noTab), (Point{2445, 700}));
-    QCOMPARE(menuPosition(MenuContext::ItemList, 300, 200, 4005, 680, noTab), (Point{240, 880}));
-    QCOMPARE(menuPosition(MenuContext::CategoryTab, 0, 0, 4005, 350, Point{1200, 330}), (Point{1200, 330}));
-    QCOMPARE(menuPosition(MenuContext::HelpTab, 0, 0, 4005, 350, Point{3000, 660}), (Point{4005 - 1650, 660}));
+    const TwipsPoint noTab;
+    QCOMPARE(menuPosition(MenuContext::Background, 900, 700, 4005, 350, noTab), (TwipsPoint{840, 700}));
+    QCOMPARE(menuPosition(MenuContext::Background, 2506, 700, 4005, 350, noTab), (TwipsPoint{4005 - 1650, 700}));
+    QCOMPARE(menuPosition(MenuContext::Background, 2505, 700, 4005, 350, noTab), (TwipsPoint{2445, 700}));
+    QCOMPARE(menuPosition(MenuContext::ItemList, 300, 200, 4005, 680, noTab), (TwipsPoint{240, 880}));
+    QCOMPARE(menuPosition(MenuContext::CategoryTab, 0, 0, 4005, 350, TwipsPoint{1200, 330}), (TwipsPoint{1200, 330}));
+    QCOMPARE(menuPosition(MenuContext::HelpTab, 0, 0, 4005, 350, TwipsPoint{3000, 660}),
+             (TwipsPoint{4005 - 1650, 660}));
 }
 
 void TestMenuLogic::frameLines()

@@ -1,6 +1,6 @@
 // Reading and writing single values of a profile file, byte for byte.
-#include "gbk.h"
-#include "profile.h"
+#include "store/gbk.h"
+#include "store/profile.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -1,27 +1,29 @@
 // The reorder modes and the menu commands, driven through the main window's
 // own handlers under the offscreen platform: what the window shows after
 // each command, and both data files byte for byte.
-#include "commandmenu.h"
-#include "commands.h"
-#include "dialogs/form4.h"
+#include "dialogs/deleteconfirmation.h"
 #include "filesizelimit.h"
+#include "findchild.h"
 #include "formfixture.h"
-#include "itemview.h"
-#include "layout.h"
-#include "pendingcommands.h"
-#include "picturebox.h"
-#include "profilefile.h"
-#include "reorder.h"
-#include "sendhandlers.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/tabbar.h"
+#include "store/profilefile.h"
+#include "store/snippets.h"
 #include "testutil.h"
-#include "zqbutton.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QClipboard>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -76,8 +78,8 @@ bool modeButtonsHidden(MainWindow &w)
 // What the dialogs shown through the window's runner said.
 struct DialogLog {
     QStringList kinds;                 // class names, in order of opening
-    QString text;                      // Form4's Label1 or the message box's text
-    dialogs::DeleteTarget target = {}; // what Form4 deletes
+    QString text;                      // the delete confirmation's prompt or the message box's text
+    dialogs::DeleteTarget target = {}; // what the delete confirmation deletes
     QString title;                     // the message box's caption
     QList<QMessageBox::StandardButton> buttons;
 };
@@ -172,11 +174,11 @@ bool TestReorder::open(const QString &set, const QByteArray &kj)
 int TestReorder::answer(QDialog &dialog)
 {
     log.kinds << QString::fromLatin1(dialog.metaObject()->className());
-    if (auto *confirm = qobject_cast<dialogs::Form4 *>(&dialog)) {
-        log.text = confirm->Label1->text();
+    if (auto *confirm = qobject_cast<dialogs::DeleteConfirmation *>(&dialog)) {
+        log.text = childNamed<QLabel>(*confirm, QStringLiteral("promptLabel"))->text();
         log.target = confirm->target();
         confirm->show();
-        QTest::mouseClick(confirm->zqButtons_H1, Qt::LeftButton);
+        QTest::mouseClick(childNamed<GradientButton>(*confirm, QStringLiteral("okButton")), Qt::LeftButton);
     } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
         log.text = box->text();
         log.title = box->windowTitle();
@@ -481,7 +483,7 @@ void TestReorder::deleteSnippetInMode()
     itemList(*w)->setCurrentRow(1);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
-    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     QCOMPARE(log.text, QStringLiteral("点“确定”将删除快捷发送内容"));
     QCOMPARE(log.target, dialogs::DeleteTarget::SelectedSnippet);
     QVERIFY(w->pendingCommands().snippetDeletionTimer->isActive());
@@ -505,7 +507,7 @@ void TestReorder::deleteCategoryInMode()
     categoryOrderList(*w)->setCurrentRow(2);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
-    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     QCOMPARE(log.text, QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
     QCOMPARE(log.target, dialogs::DeleteTarget::SelectedCategory);
     QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
@@ -541,7 +543,7 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
     // With the list empty, "删除" asks nothing.
     const QByteArray set = readBytes(setPath());
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
-    QCOMPARE(log.kinds, QStringList{"dialogs::Form4"});
+    QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     QVERIFY(!w->pendingCommands().categoryDeletionTimer->isActive());
     COMPARE_BYTES(readBytes(setPath()), set);
 
@@ -640,7 +642,7 @@ void TestReorder::addCategoryAtLimit_data()
 {
     QTest::addColumn<int>("count");
     QTest::addColumn<QString>("dialog");
-    QTest::newRow("254 categories") << 254 << "dialogs::Form3";
+    QTest::newRow("254 categories") << 254 << "dialogs::CategoryDialog";
     QTest::newRow("255 categories") << 255 << "QMessageBox";
 }
 

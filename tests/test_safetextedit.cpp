@@ -1,5 +1,5 @@
 // The text box that pastes plain text by itself.
-#include "safetextedit.h"
+#include "widgets/safetextedit.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,10 +1,10 @@
 // Search over all snippets: the reading table, the matching rules (Chinese
 // characters, full pinyin, initials, polyphonic characters, Latin case,
 // picture file names), the ranking, and the index following the files.
-#include "librarysearch.h"
-#include "profile.h"
-#include "readingtable.h"
-#include "searchindex.h"
+#include "search/librarysearch.h"
+#include "search/readingtable.h"
+#include "search/searchindex.h"
+#include "store/profile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,19 +1,19 @@
 // Copying, pasting, the list's right-click and drag, and the menu's
 // openings and closings, through the main window's own mouse handlers
 // (offscreen, with the null platform recording the keys it would press).
-#include "commandmenu.h"
-#include "commands.h"
 #include "formfixture.h"
-#include "itemview.h"
-#include "layout.h"
-#include "picturebox.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/reorder.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/tabbar.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
-#include "reorder.h"
-#include "sendhandlers.h"
-#include "tabbar.h"
 #include "testutil.h"
-#include "zqbutton.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -261,7 +261,7 @@ void TestSending::menuOpeningsAndClosings()
 {
     // Right-click on tab 3: it becomes current, its snippets are listed and
     // the menu opens under it.
-    ZqButton *tab3 = tab(*w, 3);
+    GradientButton *tab3 = tab(*w, 3);
     QTest::mouseClick(tab3, Qt::RightButton);
     QCOMPARE(w->state().menuTab, 3);
     QCOMPARE(w->state().currentCategory, 3);

@@ -1,7 +1,7 @@
 // The settings file: defaults, interpretation of stored values, the written
 // formats, and the choice of the data folder.
-#include "datadir.h"
-#include "settings.h"
+#include "store/datadir.h"
+#include "store/settings.h"
 #include "testutil.h"
 
 #include <QDir>

@@ -1,8 +1,8 @@
 // The snippet library: stored and display forms, category listing and the
 // whole-file rewrites that exchange and renumber categories.
-#include "gbk.h"
-#include "profile.h"
-#include "snippets.h"
+#include "store/gbk.h"
+#include "store/profile.h"
+#include "store/snippets.h"
 #include "testutil.h"
 
 #include <QTemporaryDir>

@@ -2,26 +2,27 @@
 // through the main window under the offscreen platform: which backups are
 // made and what they hold, byte for byte, and what the window shows after
 // each command.
-#include "backupfolder.h"
-#include "commandmenu.h"
-#include "commands.h"
-#include "datadir.h"
+#include "backup/backupfolder.h"
 #include "dialogs/backuplistdialog.h"
 #include "dialogs/exchangefilechooser.h"
 #include "dialogs/importpreviewdialog.h"
+#include "findchild.h"
 #include "formfixture.h"
-#include "itemview.h"
-#include "layout.h"
-#include "librarybackups.h"
-#include "librarycommands.h"
-#include "menulogic.h"
-#include "pendingcommands.h"
-#include "profile.h"
-#include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/librarycommands.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "mainwin/undoline.h"
+#include "store/datadir.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 #include "testutil.h"
-#include "undoline.h"
 
 #include <QLabel>
 #include <QMessageBox>
@@ -33,6 +34,9 @@
 using namespace mainwin;
 using formtest::captions;
 using formtest::entries;
+using formtest::undoButton;
+using formtest::undoExpiry;
+using formtest::undoText;
 using testutil::readBytes;
 using testutil::writeBytes;
 
@@ -96,7 +100,7 @@ FilePair filesIn(const QString &dir)
 // Where the window's layout puts a list, in pixels, with nothing above it.
 QRect placeOf(MainWindow &w, const QListWidget *list)
 {
-    const TwipsArea &r = list == formtest::itemList(w) ? w.items().listArea() : w.reorder().listArea();
+    const TwipsRect &r = list == formtest::itemList(w) ? w.items().listArea() : w.reorder().listArea();
     return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
 }
 
@@ -170,20 +174,24 @@ int TestWindowBackups::answer(QDialog &dialog)
 {
     d.kinds << QString::fromLatin1(dialog.metaObject()->className());
     if (auto *list = qobject_cast<dialogs::BackupListDialog *>(&dialog)) {
-        d.backupRows = entries(list->list);
+        auto *rows = childNamed<QListWidget>(*list, QStringLiteral("backupList"));
+        d.backupRows = entries(rows);
         if (d.listRow < 0)
             return QDialog::Rejected;
         list->show();
-        list->list->setCurrentRow(d.listRow);
-        QTest::mouseClick(list->restoreButton, Qt::LeftButton);
+        rows->setCurrentRow(d.listRow);
+        QTest::mouseClick(childNamed<QPushButton>(*list, QStringLiteral("restoreButton")), Qt::LeftButton);
         return list->result();
     }
     if (auto *preview = qobject_cast<dialogs::ImportPreviewDialog *>(&dialog)) {
-        d.importSummary = preview->summaryLabel->text();
-        d.importProblems = preview->problemList->toPlainText();
-        d.importEnabled = preview->importButton->isEnabled();
+        auto *importButton = childNamed<QPushButton>(*preview, QStringLiteral("importButton"));
+        d.importSummary = childNamed<QLabel>(*preview, QStringLiteral("summaryLabel"))->text();
+        d.importProblems = childNamed<QPlainTextEdit>(*preview, QStringLiteral("problemList"))->toPlainText();
+        d.importEnabled = importButton->isEnabled();
         preview->show();
-        QTest::mouseClick(d.importAccepted ? preview->importButton : preview->cancelButton, Qt::LeftButton);
+        QTest::mouseClick(d.importAccepted ? importButton
+                                           : childNamed<QPushButton>(*preview, QStringLiteral("cancelButton")),
+                          Qt::LeftButton);
         return preview->result();
     }
     if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
@@ -392,12 +400,12 @@ void TestWindowBackups::undoRestoresFilesAndView()
     // takes the focus.
     QVERIFY(w->undoLine().offered());
     QVERIFY(!w->undoLine().isHidden());
-    QCOMPARE(w->undoLine().text->text(), caption);
-    QVERIFY(!w->undoLine().button->isHidden());
-    QCOMPARE(w->undoLine().button->text(), QStringLiteral("撤销"));
-    QCOMPARE(w->undoLine().button->focusPolicy(), Qt::NoFocus);
-    QVERIFY(w->undoLine().expiry->isActive());
-    QCOMPARE(w->undoLine().expiry->interval(), 10000);
+    QCOMPARE(undoText(*w)->text(), caption);
+    QVERIFY(!undoButton(*w)->isHidden());
+    QCOMPARE(undoButton(*w)->text(), QStringLiteral("撤销"));
+    QCOMPARE(undoButton(*w)->focusPolicy(), Qt::NoFocus);
+    QVERIFY(undoExpiry(*w)->isActive());
+    QCOMPARE(undoExpiry(*w)->interval(), 10000);
     // Over the foot of the list; the list itself does not move.
     QListWidget *list =
         formtest::categoryOrderList(*w)->isHidden() ? formtest::itemList(*w) : formtest::categoryOrderList(*w);
@@ -408,7 +416,7 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QCOMPARE(w->undoLine().width(), shown.width());
     QCOMPARE(list->geometry(), placeOf(*w, list));
 
-    QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
+    QTest::mouseClick(undoButton(*w), Qt::LeftButton);
     const FilePair restored = filesIn(f->dir.path());
     COMPARE_BYTES(restored.library, before.library);
     COMPARE_BYTES(restored.settings, before.settings);
@@ -434,16 +442,16 @@ void TestWindowBackups::undoRefusedAfterOutsideChange()
     const QByteArray outside = store::encodeGbk(QStringLiteral("[1]\r\n1=\"别人写的\"\r\n"));
     writeBytes(f->path("kj.ini"), outside);
 
-    QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
+    QTest::mouseClick(undoButton(*w), Qt::LeftButton);
     COMPARE_BYTES(readBytes(f->path("kj.ini")), outside);
     const QList<backup::BackupEntry> made = backups();
     QCOMPARE(made.size(), 1);
-    const QString text = w->undoLine().text->text();
+    const QString text = undoText(*w)->text();
     QVERIFY2(text.startsWith(QStringLiteral("文件在删除后又被修改过，未撤销；删除前的备份在 ")), qPrintable(text));
     QVERIFY2(text.endsWith(QDir::toNativeSeparators(made[0].path)), qPrintable(text));
     COMPARE_BYTES(filesIn(made[0].path).library, before.library);
     QVERIFY(!w->undoLine().isHidden());
-    QVERIFY(w->undoLine().button->isHidden());
+    QVERIFY(undoButton(*w)->isHidden());
     QVERIFY(!w->undoLine().offered());
 }
 
@@ -464,8 +472,8 @@ void TestWindowBackups::offerEnds()
     runDeletion(QStringLiteral("snippet"));
     QVERIFY(w->undoLine().offered());
     if (ending == QLatin1String("timer")) {
-        QCOMPARE(w->undoLine().expiry->interval(), 10000);
-        w->undoLine().expiry->start(0); // the ten seconds are up
+        QCOMPARE(undoExpiry(*w)->interval(), 10000);
+        undoExpiry(*w)->start(0); // the ten seconds are up
         QTRY_VERIFY(w->undoLine().isHidden());
     } else if (ending == QLatin1String("write")) {
         w->items().setPreviewText(QStringLiteral("新的回复"));
@@ -479,8 +487,8 @@ void TestWindowBackups::offerEnds()
         w->pendingCommands().deleteSelectedSnippet();
         // The line names the new deletion, and undo goes back to just before it.
         QVERIFY(w->undoLine().offered());
-        QCOMPARE(w->undoLine().text->text(), QStringLiteral("已删除「亲，在的」"));
-        QTest::mouseClick(w->undoLine().button, Qt::LeftButton);
+        QCOMPARE(undoText(*w)->text(), QStringLiteral("已删除「亲，在的」"));
+        QTest::mouseClick(undoButton(*w), Qt::LeftButton);
         COMPARE_BYTES(readBytes(f->path("kj.ini")), between.library);
         QCOMPARE(entries(formtest::itemList(*w)), (QStringList{"亲，在的", kLong}));
         return;

@@ -1,10 +1,10 @@
 // Writes that keep the user's data: on a full disk, beside a second writing
 // process, and across both data files at once.
-#include "atomicfile.h"
-#include "categorychanges.h"
-#include "folderlock.h"
-#include "gbk.h"
-#include "profile.h"
+#include "store/atomicfile.h"
+#include "store/categorychanges.h"
+#include "store/folderlock.h"
+#include "store/gbk.h"
+#include "store/profile.h"
 #include "testutil.h"
 
 #include <QDir>

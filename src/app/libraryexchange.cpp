@@ -1,8 +1,8 @@
 #include "app/libraryexchange.h"
 
-#include "backupfolder.h"
-#include "exporter.h"
-#include "importplan.h"
+#include "backup/backupfolder.h"
+#include "exchange/exporter.h"
+#include "exchange/importplan.h"
 
 #include <QDateTime>
 

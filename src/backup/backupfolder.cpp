@@ -1,11 +1,11 @@
-#include "backupfolder.h"
+#include "backup/backupfolder.h"
 
-#include "atomicfile.h"
-#include "datadir.h"
-#include "folderlock.h"
-#include "profiledocument.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/atomicfile.h"
+#include "store/datadir.h"
+#include "store/folderlock.h"
+#include "store/profiledocument.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFileInfo>

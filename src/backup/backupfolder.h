@@ -4,8 +4,8 @@
 // temporary folder and renamed into place, so it is whole or absent.
 #pragma once
 
-#include "datafiles.h"
-#include "retention.h"
+#include "backup/datafiles.h"
+#include "backup/retention.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,10 +1,10 @@
-#include "datafiles.h"
+#include "backup/datafiles.h"
 
-#include "atomicfile.h"
-#include "datadir.h"
-#include "folderlock.h"
-#include "profilefile.h"
-#include "profiletransaction.h"
+#include "store/atomicfile.h"
+#include "store/datadir.h"
+#include "store/folderlock.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
 
 #include <QCryptographicHash>
 #include <QFile>

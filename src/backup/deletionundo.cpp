@@ -1,6 +1,6 @@
-#include "deletionundo.h"
+#include "backup/deletionundo.h"
 
-#include "folderlock.h"
+#include "store/folderlock.h"
 
 #include <QFileInfo>
 

@@ -4,8 +4,8 @@
 // changed since the deletion, in which case it refuses and the backup stays.
 #pragma once
 
-#include "backupfolder.h"
-#include "datafiles.h"
+#include "backup/backupfolder.h"
+#include "backup/datafiles.h"
 
 #include <QDateTime>
 #include <QString>

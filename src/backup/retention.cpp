@@ -1,4 +1,4 @@
-#include "retention.h"
+#include "backup/retention.h"
 
 #include <QSet>
 

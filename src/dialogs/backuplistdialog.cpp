@@ -1,8 +1,8 @@
 #include "dialogs/backuplistdialog.h"
 
 #include "dialogs/dialoggeometry.h"
-#include "fonts.h"
-#include "layout.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -26,46 +26,49 @@ QString backupListText(const BackupListEntry &entry)
 }
 
 BackupListDialog::BackupListDialog(QWidget *owner, const QList<BackupListEntry> &entries)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(owner, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("BackupListDialog"));
     setWindowTitle(QStringLiteral("恢复备份"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     const QSize client = clientSizeFor(kOuterWidth, kOuterHeight);
     setFixedSize(client);
-    const int width = client.width() - 2 * mainwin::toPixels(kMargin);
+    const int width = client.width() - 2 * ui::toPixels(kMargin);
 
-    prompt = new QLabel(QStringLiteral("请选择要恢复的备份（最新的在最上面）："), this);
-    prompt->setGeometry(pixelRect(kMargin, 150, 0, 300).adjusted(0, 0, width, 0));
+    m_prompt = new QLabel(QStringLiteral("请选择要恢复的备份（最新的在最上面）："), this);
+    m_prompt->setObjectName(QStringLiteral("prompt"));
+    m_prompt->setGeometry(ui::pixelRect({kMargin, 150, 0, 300}).adjusted(0, 0, width, 0));
 
-    list = new QListWidget(this);
-    list->setFont(mainwin::chineseFont(10));
-    const QRect listRect = pixelRect(kMargin, 510, 0, 0);
-    const int buttonTop = client.height() - mainwin::toPixels(kButtonHeight + kMargin);
-    list->setGeometry(listRect.left(), listRect.top(), width, buttonTop - listRect.top() - mainwin::toPixels(150));
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("backupList"));
+    m_list->setFont(ui::chineseFont(10));
+    const QRect listRect = ui::pixelRect({kMargin, 510, 0, 0});
+    const int buttonTop = client.height() - ui::toPixels(kButtonHeight + kMargin);
+    m_list->setGeometry(listRect.left(), listRect.top(), width, buttonTop - listRect.top() - ui::toPixels(150));
     for (const BackupListEntry &entry : entries)
-        list->addItem(backupListText(entry));
-    if (list->count() > 0)
-        list->setCurrentRow(0);
+        m_list->addItem(backupListText(entry));
+    if (m_list->count() > 0)
+        m_list->setCurrentRow(0);
 
-    restoreButton = new QPushButton(QStringLiteral("恢复"), this);
-    cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    const int buttonWidth = mainwin::toPixels(kButtonWidth), buttonHeight = mainwin::toPixels(kButtonHeight);
-    const int right = client.width() - mainwin::toPixels(kMargin);
-    cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    restoreButton->setGeometry(right - 2 * buttonWidth - mainwin::toPixels(120), buttonTop, buttonWidth, buttonHeight);
-    restoreButton->setEnabled(list->currentRow() >= 0);
+    m_restoreButton = new QPushButton(QStringLiteral("恢复"), this);
+    m_restoreButton->setObjectName(QStringLiteral("restoreButton"));
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    const int buttonWidth = ui::toPixels(kButtonWidth), buttonHeight = ui::toPixels(kButtonHeight);
+    const int right = client.width() - ui::toPixels(kMargin);
+    m_cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_restoreButton->setGeometry(right - 2 * buttonWidth - ui::toPixels(120), buttonTop, buttonWidth, buttonHeight);
+    m_restoreButton->setEnabled(m_list->currentRow() >= 0);
 
-    connect(list, &QListWidget::currentRowChanged, this, [this](int row) { restoreButton->setEnabled(row >= 0); });
-    connect(list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
-    connect(restoreButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_restoreButton->setEnabled(row >= 0); });
+    connect(m_list, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(m_restoreButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 int BackupListDialog::chosenRow() const
 {
-    return list->currentRow();
+    return m_list->currentRow();
 }
 
 } // namespace dialogs

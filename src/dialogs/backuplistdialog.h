@@ -32,10 +32,11 @@ public:
     // The chosen entry, -1 for none.
     int chosenRow() const;
 
-    QLabel *prompt = nullptr;
-    QListWidget *list = nullptr;          // the backups, newest first
-    QPushButton *restoreButton = nullptr; // "恢复"
-    QPushButton *cancelButton = nullptr;  // "取消"
+private:
+    QLabel *m_prompt;
+    QListWidget *m_list;          // the backups, newest first
+    QPushButton *m_restoreButton; // "恢复"
+    QPushButton *m_cancelButton;  // "取消"
 };
 
 } // namespace dialogs

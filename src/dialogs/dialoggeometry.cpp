@@ -1,17 +1,12 @@
 #include "dialogs/dialoggeometry.h"
 
-#include "layout.h"
+#include "ui/twips.h"
 
 namespace dialogs {
 
-QRect pixelRect(int left, int top, int width, int height)
-{
-    return QRect(mainwin::toPixels(left), mainwin::toPixels(top), mainwin::toPixels(width), mainwin::toPixels(height));
-}
-
 QSize clientSizeFor(int outerWidth, int outerHeight)
 {
-    return QSize(mainwin::toPixels(outerWidth - kFrameWidthTwips), mainwin::toPixels(outerHeight - kFrameHeightTwips));
+    return QSize(ui::toPixels(outerWidth - kFrameWidthTwips), ui::toPixels(outerHeight - kFrameHeightTwips));
 }
 
 } // namespace dialogs

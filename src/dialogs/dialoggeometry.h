@@ -1,8 +1,9 @@
-// Twips to pixels for the dialogs: control rectangles and window sizes.
+// The windows of the dialogs: their frame as designed, their client size
+// and their window flags.
 #pragma once
 
-#include <QRect>
 #include <QSize>
+#include <Qt>
 
 namespace dialogs {
 
@@ -13,8 +14,17 @@ namespace dialogs {
 constexpr int kFrameWidthTwips = 120;
 constexpr int kFrameHeightTwips = 390;
 
-// A rectangle given in twips, in pixels.
-QRect pixelRect(int left, int top, int width, int height);
+// The window of a fixed-size dialog: a caption with a close box, no
+// minimise or maximise button.
+constexpr Qt::WindowFlags kFixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                              Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint |
+                                              Qt::MSWindowsFixedSizeDialogHint;
+// The window of a sizable dialog: a maximise button and a close box, no
+// minimise button.
+constexpr Qt::WindowFlags kSizableDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                                Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
+                                                Qt::WindowCloseButtonHint;
+
 // The client size, in pixels, of a window whose outer size is given in twips.
 QSize clientSizeFor(int outerWidth, int outerHeight);
 

@@ -65,6 +65,10 @@ public:
     // The preview text: the selected snippet in memory form (CR LF breaks).
     virtual QString previewText() const = 0;
     virtual void setPreviewText(const QString &text) = 0;
+    // True when the preview text is a picture snippet.
+    virtual bool previewIsPicture() const = 0;
+    // Makes the preview text the picture snippet of the file at `path`.
+    virtual void setPreviewPicture(const QString &path) = 0;
     // The picture the preview shows (null when none).
     virtual QImage previewPicture() const = 0;
     // Captions of the visible category tabs, in tab order.

@@ -1,8 +1,8 @@
 #include "dialogs/importpreviewdialog.h"
 
 #include "dialogs/dialoggeometry.h"
-#include "fonts.h"
-#include "layout.h"
+#include "ui/fonts.h"
+#include "ui/twips.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,47 +22,52 @@ constexpr int kButtonHeight = 420;
 } // namespace
 
 ImportPreviewDialog::ImportPreviewDialog(QWidget *owner, const QString &file, const QString &summary,
-                                         const QStringList &problems)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                         Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+                                         const QStringList &problems, bool importable)
+    : QDialog(owner, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("ImportPreviewDialog"));
     setWindowTitle(QStringLiteral("导入"));
-    setFont(mainwin::chineseFont(9));
+    setFont(ui::chineseFont(9));
     const QSize client = clientSizeFor(kOuterWidth, kOuterHeight);
     setFixedSize(client);
-    const int margin = mainwin::toPixels(kMargin);
+    const int margin = ui::toPixels(kMargin);
     const int width = client.width() - 2 * margin;
 
-    fileLabel = new QLabel(QDir::toNativeSeparators(file), this);
-    fileLabel->setTextFormat(Qt::PlainText);
-    fileLabel->setGeometry(margin, mainwin::toPixels(150), width, mainwin::toPixels(300));
-    fileLabel->setToolTip(fileLabel->text());
+    m_fileLabel = new QLabel(QDir::toNativeSeparators(file), this);
+    m_fileLabel->setObjectName(QStringLiteral("fileLabel"));
+    m_fileLabel->setTextFormat(Qt::PlainText);
+    m_fileLabel->setGeometry(margin, ui::toPixels(150), width, ui::toPixels(300));
+    m_fileLabel->setToolTip(m_fileLabel->text());
 
-    summaryLabel = new QLabel(summary, this);
-    summaryLabel->setTextFormat(Qt::PlainText);
-    summaryLabel->setFont(mainwin::chineseFont(11));
-    summaryLabel->setGeometry(margin, mainwin::toPixels(480), width, mainwin::toPixels(360));
+    m_summaryLabel = new QLabel(summary, this);
+    m_summaryLabel->setObjectName(QStringLiteral("summaryLabel"));
+    m_summaryLabel->setTextFormat(Qt::PlainText);
+    m_summaryLabel->setFont(ui::chineseFont(11));
+    m_summaryLabel->setGeometry(margin, ui::toPixels(480), width, ui::toPixels(360));
 
-    const int buttonTop = client.height() - mainwin::toPixels(kButtonHeight + kMargin);
-    const int listTop = mainwin::toPixels(900);
-    problemList = new QPlainTextEdit(this);
-    problemList->setReadOnly(true);
-    problemList->setLineWrapMode(QPlainTextEdit::NoWrap);
-    problemList->setPlaceholderText(QStringLiteral("没有有问题的行"));
-    problemList->setPlainText(problems.join(QLatin1Char('\n')));
-    problemList->setGeometry(margin, listTop, width, buttonTop - listTop - mainwin::toPixels(150));
+    const int buttonTop = client.height() - ui::toPixels(kButtonHeight + kMargin);
+    const int listTop = ui::toPixels(900);
+    m_problemList = new QPlainTextEdit(this);
+    m_problemList->setObjectName(QStringLiteral("problemList"));
+    m_problemList->setReadOnly(true);
+    m_problemList->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_problemList->setPlaceholderText(QStringLiteral("没有有问题的行"));
+    m_problemList->setPlainText(problems.join(QLatin1Char('\n')));
+    m_problemList->setGeometry(margin, listTop, width, buttonTop - listTop - ui::toPixels(150));
 
-    importButton = new QPushButton(QStringLiteral("导入"), this);
-    cancelButton = new QPushButton(QStringLiteral("取消"), this);
-    const int buttonWidth = mainwin::toPixels(kButtonWidth), buttonHeight = mainwin::toPixels(kButtonHeight);
+    m_importButton = new QPushButton(QStringLiteral("导入"), this);
+    m_importButton->setObjectName(QStringLiteral("importButton"));
+    m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
+    m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
+    const int buttonWidth = ui::toPixels(kButtonWidth), buttonHeight = ui::toPixels(kButtonHeight);
     const int right = client.width() - margin;
-    cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    importButton->setGeometry(right - 2 * buttonWidth - mainwin::toPixels(120), buttonTop, buttonWidth, buttonHeight);
-    cancelButton->setDefault(true);
+    m_cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
+    m_importButton->setGeometry(right - 2 * buttonWidth - ui::toPixels(120), buttonTop, buttonWidth, buttonHeight);
+    m_importButton->setEnabled(importable);
+    m_cancelButton->setDefault(true);
 
-    connect(importButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_importButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 } // namespace dialogs

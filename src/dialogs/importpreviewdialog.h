@@ -16,14 +16,17 @@ class ImportPreviewDialog : public QDialog
     Q_OBJECT
 public:
     // `file` is the file to import; `summary` says what will be added;
-    // `problems` lists the rows left out, one a line.
-    ImportPreviewDialog(QWidget *owner, const QString &file, const QString &summary, const QStringList &problems);
+    // `problems` lists the rows left out, one a line; "导入" is enabled only
+    // when the file has something to import.
+    ImportPreviewDialog(QWidget *owner, const QString &file, const QString &summary, const QStringList &problems,
+                        bool importable);
 
-    QLabel *fileLabel = nullptr;    // the file
-    QLabel *summaryLabel = nullptr; // what will be added
-    QPlainTextEdit *problemList = nullptr;
-    QPushButton *importButton = nullptr; // "导入"
-    QPushButton *cancelButton = nullptr; // "取消"
+private:
+    QLabel *m_fileLabel;           // the file
+    QLabel *m_summaryLabel;        // what will be added
+    QPlainTextEdit *m_problemList; // the rows left out
+    QPushButton *m_importButton;   // "导入"
+    QPushButton *m_cancelButton;   // "取消"
 };
 
 } // namespace dialogs

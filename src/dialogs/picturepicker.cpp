@@ -1,5 +1,7 @@
 #include "dialogs/picturepicker.h"
 
+#include "platform/openable.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QStringList>
@@ -18,12 +20,9 @@ QString FileDialogPicturePicker::pickPicture(QWidget *parent, const QString &tit
 
 QString pictureFilter()
 {
-    static const char *const extensions[] = {"bmp", "dib", "gif", "jpg", "jpeg", "png", "wmf", "emf", "ico", "cur"};
     QStringList patterns;
-    for (const char *extension : extensions) {
-        const QString lower = QString::fromLatin1(extension);
-        patterns << QStringLiteral("*.") + lower << QStringLiteral("*.") + lower.toUpper();
-    }
+    for (const QString &extension : platform::pictureExtensions())
+        patterns << QStringLiteral("*.") + extension << QStringLiteral("*.") + extension.toUpper();
     return QStringLiteral("图片文件 (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 

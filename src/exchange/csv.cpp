@@ -1,4 +1,4 @@
-#include "csv.h"
+#include "exchange/csv.h"
 
 #include <cstring>
 

@@ -1,14 +1,14 @@
-#include "exporter.h"
+#include "exchange/exporter.h"
 
-#include "atomicfile.h"
-#include "datadir.h"
-#include "exporttext.h"
-#include "gbk.h"
-#include "picturecopies.h"
-#include "profilefile.h"
-#include "settings.h"
-#include "snippetlibrary.h"
-#include "snippets.h"
+#include "exchange/exporttext.h"
+#include "exchange/picturecopies.h"
+#include "exchange/snippetlibrary.h"
+#include "store/atomicfile.h"
+#include "store/datadir.h"
+#include "store/gbk.h"
+#include "store/profilefile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFileInfo>

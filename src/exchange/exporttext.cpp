@@ -1,10 +1,10 @@
-#include "exporttext.h"
+#include "exchange/exporttext.h"
 
-#include "atomicfile.h"
-#include "csv.h"
-#include "gbk.h"
-#include "profiledocument.h"
-#include "snippetlibrary.h"
+#include "exchange/csv.h"
+#include "exchange/snippetlibrary.h"
+#include "store/atomicfile.h"
+#include "store/gbk.h"
+#include "store/profiledocument.h"
 
 #include <charconv>
 #include <cstring>

@@ -3,7 +3,7 @@
 // file in pieces.
 #pragma once
 
-#include "exporter.h"
+#include "exchange/exporter.h"
 
 #include <QHash>
 #include <QList>

@@ -1,11 +1,11 @@
-#include "importplan.h"
+#include "exchange/importplan.h"
 
-#include "datadir.h"
-#include "profile.h"
-#include "profilefile.h"
-#include "profiletransaction.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/datadir.h"
+#include "store/profile.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ QString duplicateKey(const QString &dataDir, const QString &value)
     if (!store::isPictureSnippet(value))
         return value;
     const QString file = QDir::cleanPath(store::resolvePicturePath(dataDir, store::picturePath(value)));
-    return store::kPictureMarker + QDir::toNativeSeparators(file);
+    return store::pictureSnippet(QDir::toNativeSeparators(file));
 }
 
 // Plans the new replies of one category of the file; false when a new
@@ -63,7 +63,7 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
                 plan.problems.add({snippet.line, snippet.where, error});
                 continue;
             }
-            value = store::kPictureMarker + QDir::toNativeSeparators(copy);
+            value = store::pictureSnippet(QDir::toNativeSeparators(copy));
         }
         const QString key = duplicateKey(plan.dataDir, value);
         if (present.contains(key)) {

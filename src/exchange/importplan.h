@@ -13,8 +13,8 @@
 // Bad rows are listed and left out; a refused file imports nothing.
 #pragma once
 
-#include "importsource.h"
-#include "picturecopies.h"
+#include "exchange/importsource.h"
+#include "exchange/picturecopies.h"
 
 #include <QByteArray>
 #include <QList>

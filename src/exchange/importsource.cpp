@@ -1,13 +1,13 @@
-#include "importsource.h"
+#include "exchange/importsource.h"
 
-#include "csv.h"
-#include "datadir.h"
-#include "exporter.h"
-#include "jsonlibrary.h"
-#include "profilefile.h"
-#include "settings.h"
-#include "snippets.h"
-#include "utf8text.h"
+#include "exchange/csv.h"
+#include "exchange/exporter.h"
+#include "exchange/jsonlibrary.h"
+#include "exchange/utf8text.h"
+#include "store/datadir.h"
+#include "store/profilefile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 // taken at all (invalid UTF-8, a wrong header, broken JSON) is refused whole.
 #pragma once
 
-#include "snippetlibrary.h"
+#include "exchange/snippetlibrary.h"
 
 #include <QList>
 #include <QString>

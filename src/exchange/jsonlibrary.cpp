@@ -1,6 +1,6 @@
-#include "jsonlibrary.h"
+#include "exchange/jsonlibrary.h"
 
-#include "utf8text.h"
+#include "exchange/utf8text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "picturecopies.h"
+#include "exchange/picturecopies.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "snippetlibrary.h"
+#include "exchange/snippetlibrary.h"
 
-#include "settings.h"
-#include "snippets.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 namespace exchange {
 

@@ -1,4 +1,4 @@
-#include "utf8text.h"
+#include "exchange/utf8text.h"
 
 #include <QtEndian>
 

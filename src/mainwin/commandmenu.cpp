@@ -1,11 +1,11 @@
-#include "commandmenu.h"
+#include "mainwin/commandmenu.h"
 
-#include "fonts.h"
-#include "itemview.h"
-#include "mainwindow.h"
-#include "reorder.h"
-#include "tabbar.h"
-#include "zqbutton.h"
+#include "mainwin/itemview.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
+#include "ui/fonts.h"
+#include "widgets/gradientbutton.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -73,7 +73,7 @@ void MenuPanel::mousePressEvent(QMouseEvent *event)
 CommandMenu::CommandMenu(MainWindow &window) : w(window)
 {
     createWidgets();
-    connect(m_items, &ZqButtonGroup::clicked, this, [this](int i) { emit chosen(menuItemAt(i)); });
+    connect(m_items, &GradientButtonGroup::clicked, this, [this](int i) { emit chosen(menuItemAt(i)); });
 }
 
 void CommandMenu::createWidgets()
@@ -81,10 +81,10 @@ void CommandMenu::createWidgets()
     m_panel = new MenuPanel(&w);
     m_panel->setObjectName(QStringLiteral("menuPanel"));
     m_panel->hide();
-    m_items = new ZqButtonGroup(m_panel);
-    const QFont font = chineseFont(9);
+    m_items = new GradientButtonGroup(m_panel);
+    const QFont font = ui::chineseFont(9);
     for (int i = 0; i < kMenuItems; ++i) {
-        auto *item = new ZqButton(m_panel);
+        auto *item = new GradientButton(m_panel);
         item->setObjectName(menuItemObjectName(menuItemAt(i)));
         item->setFont(font);
         item->setCaption(QString::fromUtf8(kCaptions[i]));
@@ -138,8 +138,8 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
         return;
     }
     const int anchorTab = context == MenuContext::HelpTab ? 0 : tab;
-    const Point anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
-    const Point p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, anchor);
+    const TwipsPoint anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
+    const TwipsPoint p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, anchor);
     m_left = p.left;
     m_top = p.top;
     layOut();

@@ -4,14 +4,14 @@
 // and its bars.
 #pragma once
 
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QWidget>
 
 #include <array>
 
 class QLabel;
-class ZqButtonGroup;
+class GradientButtonGroup;
 
 namespace mainwin {
 
@@ -67,7 +67,7 @@ private:
 
     MainWindow &w;
     MenuPanel *m_panel = nullptr;
-    ZqButtonGroup *m_items = nullptr;         // the command items, by number
+    GradientButtonGroup *m_items = nullptr;   // the command items, by number
     std::array<QLabel *, kMenuBars> m_bars{}; // the separator bars, 0 to 3
     int m_left = 0;
     int m_top = 0;

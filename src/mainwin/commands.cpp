@@ -1,16 +1,16 @@
-#include "commands.h"
+#include "mainwin/commands.h"
 
-#include "categorychanges.h"
-#include "commandmenu.h"
-#include "dialogs/form16.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
-#include "itemview.h"
-#include "librarybackups.h"
-#include "librarycommands.h"
-#include "mainwindow.h"
-#include "reorder.h"
-#include "tabbar.h"
+#include "dialogs/aboutdialog.h"
+#include "dialogs/categorydialog.h"
+#include "dialogs/snippeteditor.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/itemview.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/librarycommands.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
+#include "store/categorychanges.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,7 +45,7 @@ bool MenuCommands::run(MenuItem item)
     ReorderMode &reorder = w.reorder();
     switch (item) {
     case MenuItem::About: {
-        dialogs::Form16 about(w);
+        dialogs::AboutDialog about(w);
         w.runDialog(about);
         return true;
     }
@@ -154,7 +154,7 @@ void MenuCommands::moveCategory(int d)
 void MenuCommands::addCategory()
 {
     w.pending().categoryCommand = CategoryCommand::Add;
-    dialogs::Form3 dialog(w);
+    dialogs::CategoryDialog dialog(w);
     w.runDialog(dialog);
 }
 
@@ -162,14 +162,14 @@ void MenuCommands::editCategory(CategoryCommand command)
 {
     w.pending().preselectedCategory = QString::number(w.state().menuTab);
     w.pending().categoryCommand = command;
-    dialogs::Form3 dialog(w);
+    dialogs::CategoryDialog dialog(w);
     w.runDialog(dialog);
 }
 
 void MenuCommands::editSnippet(SnippetCommand command)
 {
     w.pending().snippetCommand = command;
-    dialogs::Form2 dialog(w, w.picturePicker());
+    dialogs::SnippetEditor dialog(w, w.picturePicker());
     w.runDialog(dialog);
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "dialogs/dialoghost.h"
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QString>
 

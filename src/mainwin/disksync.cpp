@@ -1,12 +1,12 @@
-#include "disksync.h"
+#include "mainwin/disksync.h"
 
-#include "itemview.h"
-#include "mainwindow.h"
-#include "profilefile.h"
-#include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
-#include "tabbar.h"
+#include "mainwin/itemview.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
+#include "store/profilefile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QFileInfo>
 

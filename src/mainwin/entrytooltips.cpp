@@ -1,6 +1,6 @@
 // Tool tips for the item list: an entry cut off at the list's edge, or
 // shortened when it was listed, shows its snippet's full text.
-#include "entrytooltips.h"
+#include "mainwin/entrytooltips.h"
 
 #include <QHelpEvent>
 #include <QListWidget>

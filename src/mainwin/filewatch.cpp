@@ -1,4 +1,4 @@
-#include "filewatch.h"
+#include "mainwin/filewatch.h"
 
 #include <QFileInfo>
 #include <QFileSystemWatcher>

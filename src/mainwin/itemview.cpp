@@ -1,19 +1,19 @@
-#include "itemview.h"
+#include "mainwin/itemview.h"
 
-#include "datadir.h"
-#include "entrytooltips.h"
-#include "fonts.h"
-#include "listbox.h"
-#include "mainwindow.h"
-#include "picturebox.h"
-#include "placement.h"
-#include "profile.h"
-#include "reorder.h"
+#include "mainwin/entrytooltips.h"
+#include "mainwin/listbox.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/placement.h"
+#include "mainwin/reorder.h"
+#include "mainwin/statusline.h"
+#include "mainwin/tabbar.h"
+#include "mainwin/undoline.h"
 #include "send/pictureloader.h"
-#include "snippets.h"
-#include "statusline.h"
-#include "tabbar.h"
-#include "undoline.h"
+#include "store/datadir.h"
+#include "store/profile.h"
+#include "store/snippets.h"
+#include "ui/fonts.h"
+#include "widgets/picturebox.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -37,7 +37,7 @@ ItemView::~ItemView() = default;
 
 void ItemView::createWidgets()
 {
-    const QFont listFont = chineseFont(12);
+    const QFont listFont = ui::chineseFont(12);
 
     m_list = new QListWidget(&w);
     m_list->setObjectName(QStringLiteral("itemList"));

@@ -4,8 +4,8 @@
 // the notice shown over a picture that can't be shown or sent.
 #pragma once
 
-#include "layout.h"
-#include "snippetpicture.h"
+#include "mainwin/layout.h"
+#include "mainwin/snippetpicture.h"
 
 #include <QImage>
 #include <QObject>
@@ -41,10 +41,10 @@ public:
 
     // Where the list, the preview text box, the picture box and the notice
     // go, in twips (the list's top row gives way to the status line).
-    const TwipsArea &listArea() const { return m_listArea; }
-    const TwipsArea &previewArea() const { return m_previewArea; }
-    const TwipsArea &pictureArea() const { return m_pictureArea; }
-    const TwipsArea &noticeArea() const { return m_noticeArea; }
+    const TwipsRect &listArea() const { return m_listArea; }
+    const TwipsRect &previewArea() const { return m_previewArea; }
+    const TwipsRect &pictureArea() const { return m_pictureArea; }
+    const TwipsRect &noticeArea() const { return m_noticeArea; }
     // Moves the widgets to the areas above (and the category order list,
     // which lies over the item list, with them).
     void apply();
@@ -184,10 +184,10 @@ private:
     PictureBox *m_pictureBox = nullptr;
     QFrame *m_notice = nullptr;
     QLabel *m_noticeText = nullptr;
-    TwipsArea m_listArea{0, 405, 4605, 4380};
-    TwipsArea m_previewArea{0, 4815, 4170, 1995};
-    TwipsArea m_pictureArea{720, 7020, 1800, 1500};
-    TwipsArea m_noticeArea{0, 0, kNoticeWidth, kNoticeHeight};
+    TwipsRect m_listArea{0, 405, 4605, 4380};
+    TwipsRect m_previewArea{0, 4815, 4170, 1995};
+    TwipsRect m_pictureArea{720, 7020, 1800, 1500};
+    TwipsRect m_noticeArea{0, 0, kNoticeWidth, kNoticeHeight};
     QString m_previewText;
     bool m_previewShown = false;
     bool m_noticeShown = false;

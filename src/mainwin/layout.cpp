@@ -1,37 +1,10 @@
-#include "layout.h"
+#include "mainwin/layout.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 namespace mainwin {
-
-int roundEven(double value)
-{
-    // Converting a double outside int's range is undefined; such values
-    // (a stored "1e300") are held at the range's ends, and NaN reads as 0.
-    if (std::isnan(value))
-        return 0;
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return static_cast<int>(std::nearbyint(std::clamp(value, lowest, highest)));
-}
-
-int toPixels(double twips)
-{
-    return roundEven(twips / kTwipsPerPixel);
-}
-
-int pointToTwips(double pixels)
-{
-    return roundEven(pixels * kTwipsPerPixel);
-}
-
-int toTwips(int pixels)
-{
-    return pixels * kTwipsPerPixel;
-}
 
 TabFlow flowTabs(const std::vector<int> &tabWidths, int windowWidth)
 {
@@ -80,7 +53,7 @@ ListSplit splitListAndPreview(const SplitInput &in)
 
 ListWidths listWidths(int clientWidth)
 {
-    return {clientWidth - 50};
+    return {clientWidth - kListRightMargin};
 }
 
 int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize)
@@ -93,14 +66,14 @@ int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize)
     return roundEven(s);
 }
 
-TwipsArea placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsArea &available)
+TwipsRect placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsRect &available)
 {
     const auto size = [](std::optional<double> value, int fallback, int smallest, int room) {
         double v = value && *value > 0 ? *value : fallback;
         v = std::min(v, double(room));
         return std::max(roundEven(v), std::min(smallest, room));
     };
-    TwipsArea place;
+    TwipsRect place;
     place.width = size(stored.width, kDefaultWindowWidth, kMinWindowWidth, available.width);
     place.height = size(stored.height, kDefaultWindowHeight, kMinWindowHeight, available.height);
     place.left = placeOnAxis(stored.left, screenWidth, place.width);
@@ -114,7 +87,7 @@ TwipsArea placeWindow(const StoredGeometry &stored, int screenWidth, int screenH
 ReorderColumn reorderColumn(int clientWidth, int listLeft, int listTop, const int buttonHeights[4])
 {
     ReorderColumn col;
-    col.listWidth = clientWidth - 1000;
+    col.listWidth = clientWidth - kReorderListRightMargin;
     col.left = listLeft + col.listWidth + 90;
     static const int gapAbove[4] = {200, 200, 400, 400};
     int y = listTop;

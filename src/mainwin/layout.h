@@ -1,24 +1,22 @@
-// Layout arithmetic of the main window, in twips (15 twips are one
-// device-independent pixel). Plain functions, so they can be tested
-// without a screen. Values are held in int: 255 tabs in a narrow window or a
-// position on a wide second screen stay far inside its range.
+// Layout rules of the main window, in twips (ui/twips.h). Plain functions,
+// so they can be tested without a screen.
 #pragma once
+
+#include "ui/twips.h"
 
 #include <optional>
 #include <vector>
 
 namespace mainwin {
 
-// Twips in one device-independent pixel.
-constexpr int kTwipsPerPixel = 15;
-// Converts twips to pixels, to the nearest pixel.
-int toPixels(double twips);
-// Converts pixels to twips.
-int toTwips(int pixels);
-// Rounds to the nearest whole number, ties to even.
-int roundEven(double value);
-// A mouse position in pixels as whole twips, ties to even.
-int pointToTwips(double pixels);
+// The main window is laid out in twips throughout.
+using ui::kTwipsPerPixel;
+using ui::pointToTwips;
+using ui::roundEven;
+using ui::toPixels;
+using ui::toTwips;
+using ui::TwipsPoint;
+using ui::TwipsRect;
 
 // Design size of the Help tab, which every tab shares in height.
 constexpr int kHelpTabWidth = 555;
@@ -32,18 +30,11 @@ constexpr int kMinWindowHeight = 6000;
 constexpr int kDefaultWindowWidth = 4000;
 constexpr int kDefaultWindowHeight = 8000;
 
-// A place in twips.
-struct Point {
-    int left = 0;
-    int top = 0;
-    bool operator==(const Point &o) const { return left == o.left && top == o.top; }
-};
-
-// Where `cp2` puts the tabs and where the list begins.
+// Where `layoutTabs` puts the tabs and where the list begins.
 struct TabFlow {
-    std::vector<Point> tabs; // tab 1 to the count
-    Point help;              // the Help tab, always last
-    int listTop = 0;         // top of List1 and List2
+    std::vector<TwipsPoint> tabs; // tab 1 to the count
+    TwipsPoint help;              // the Help tab, always last
+    int listTop = 0;              // top of itemList and categoryOrderList
 };
 
 // Flows tabs of the given widths left to right in rows of kHelpTabHeight,
@@ -76,27 +67,21 @@ struct SplitInput {
 // 40 twips or less gives the preview height 0.
 ListSplit splitListAndPreview(const SplitInput &in);
 
-// `buju3`'s horizontal layout: list and preview widths, all from the left.
+// Room right of the item list and the preview in the normal layout.
+constexpr int kListRightMargin = 50;
+// Room right of the narrowed item list in the reorder modes, where the
+// reorder buttons stand.
+constexpr int kReorderListRightMargin = 1000;
+
+// `layoutListAndPreview`'s horizontal layout: list and preview widths, all from the left.
 struct ListWidths {
-    int listWidth = 0; // List1, Text1 and Image2
+    int listWidth = 0; // itemList, previewEdit and previewPictureBox
 };
 ListWidths listWidths(int clientWidth);
 
 // The position rule for one axis: a missing or negative stored value, or one
 // beyond the screen, centres the window on that axis.
 int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize);
-
-// A rectangle in twips.
-struct TwipsArea {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-    bool operator==(const TwipsArea &o) const
-    {
-        return left == o.left && top == o.top && width == o.width && height == o.height;
-    }
-};
 
 // The window's geometry as stored in set.ini, in twips; empty where the
 // value is absent or not a number.
@@ -113,13 +98,13 @@ struct StoredGeometry {
 // smallest size, unless the area is smaller still. The place follows the
 // position rule on the screen's size (placeOnAxis) and is then moved so that
 // the window lies inside the available area, title bar included.
-TwipsArea placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsArea &available);
+TwipsRect placeWindow(const StoredGeometry &stored, int screenWidth, int screenHeight, const TwipsRect &available);
 
 // The reorder buttons' column right of the narrowed list.
 struct ReorderColumn {
-    int listWidth = 0; // List1 narrowed to client width - 1000
+    int listWidth = 0; // itemList narrowed by kReorderListRightMargin
     int left = 0;      // left of the four buttons
-    int tops[4] = {};  // tops of Command1 to Command4
+    int tops[4] = {};  // tops of upButton to leaveButton
 };
 // Lays out the column for a list at (listLeft, listTop).
 ReorderColumn reorderColumn(int clientWidth, int listLeft, int listTop, const int buttonHeights[4]);

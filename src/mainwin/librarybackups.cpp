@@ -1,8 +1,8 @@
-#include "librarybackups.h"
+#include "mainwin/librarybackups.h"
 
-#include "backupfolder.h"
-#include "datadir.h"
-#include "deletionundo.h"
+#include "backup/backupfolder.h"
+#include "backup/deletionundo.h"
+#include "store/datadir.h"
 
 #include <QDir>
 #include <QFileInfo>

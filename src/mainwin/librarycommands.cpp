@@ -1,14 +1,14 @@
-#include "librarycommands.h"
+#include "mainwin/librarycommands.h"
 
-#include "backupfolder.h"
+#include "backup/backupfolder.h"
 #include "dialogs/backuplistdialog.h"
 #include "dialogs/exchangefilechooser.h"
 #include "dialogs/importpreviewdialog.h"
-#include "disksync.h"
-#include "exporter.h"
-#include "importplan.h"
-#include "librarybackups.h"
-#include "mainwindow.h"
+#include "exchange/exporter.h"
+#include "exchange/importplan.h"
+#include "mainwin/disksync.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/mainwindow.h"
 #include "platform/windowplatform.h"
 
 #include <QDateTime>
@@ -112,8 +112,7 @@ void LibraryCommands::importLibrary()
         return;
     }
     // The summary, then the bad rows by line.
-    dialogs::ImportPreviewDialog preview(&w, path, plan.summary(), plan.report().mid(1));
-    preview.importButton->setEnabled(plan.applicable());
+    dialogs::ImportPreviewDialog preview(&w, path, plan.summary(), plan.report().mid(1), plan.applicable());
     if (w.runDialog(preview) != QDialog::Accepted || !plan.applicable())
         return;
     // The library as it was stays in the backups, so an import can be undone

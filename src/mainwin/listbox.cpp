@@ -1,4 +1,4 @@
-#include "listbox.h"
+#include "mainwin/listbox.h"
 
 #include <QComboBox>
 #include <QListWidget>

@@ -1,26 +1,27 @@
-#include "mainwindow.h"
+#include "mainwin/mainwindow.h"
 
-#include "commandmenu.h"
-#include "commands.h"
-#include "datadir.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/rundialog.h"
-#include "disksync.h"
-#include "filewatch.h"
-#include "fonts.h"
-#include "itemview.h"
-#include "layout.h"
-#include "librarybackups.h"
-#include "librarycommands.h"
-#include "pendingcommands.h"
-#include "profiletransaction.h"
-#include "reorder.h"
-#include "sendhandlers.h"
-#include "settings.h"
-#include "statusline.h"
-#include "tabbar.h"
-#include "undoline.h"
-#include "windowdrag.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/disksync.h"
+#include "mainwin/filewatch.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/librarycommands.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/statusline.h"
+#include "mainwin/tabbar.h"
+#include "mainwin/undoline.h"
+#include "mainwin/windowdrag.h"
+#include "store/datadir.h"
+#include "store/profiletransaction.h"
+#include "store/settings.h"
+#include "store/snippets.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -54,7 +55,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     : QWidget(parent), m_dataDir(dataDir), m_platform(platform)
 {
     setWindowTitle(kWindowTitle);
-    setFont(chineseFont(9));
+    setFont(ui::chineseFont(9));
     // The window is never activated, and Qt shows tool tips only in the
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
@@ -159,7 +160,7 @@ int MainWindow::screenHeight() const
     return toTwips(primaryScreenGeometry().height());
 }
 
-TwipsArea MainWindow::availableArea() const
+TwipsRect MainWindow::availableArea() const
 {
     const QRect r = primaryScreenAvailable();
     return {toTwips(r.x()), toTwips(r.y()), toTwips(r.width()), toTwips(r.height())};
@@ -203,7 +204,7 @@ void MainWindow::load()
     m_tabs->fillWindow(settings.showPreview);
 
     // The stored size and place, fitted to the screen.
-    const TwipsArea place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
+    const TwipsRect place = placeWindow({settings.width, settings.height, settings.left, settings.top}, screenWidth(),
                                         screenHeight(), availableArea());
     setOuterSize(place.width, place.height);
     m_pendingOuter = QSize(toPixels(place.width), toPixels(place.height));
@@ -232,7 +233,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     // The smallest size, in the normal state only, but never beyond the
     // screen. Resizing raises this handler again, which lays the window out
     // for the corrected size.
-    const TwipsArea room = availableArea();
+    const TwipsRect room = availableArea();
     const int width = qMax(outerWidth(), qMin(kMinWindowWidth, room.width));
     const int height = qMax(outerHeight(), qMin(kMinWindowHeight, room.height));
     if (width != outerWidth() || height != outerHeight()) {
@@ -326,6 +327,16 @@ QString MainWindow::previewText() const
 void MainWindow::setPreviewText(const QString &text)
 {
     m_items->setPreviewText(text);
+}
+
+bool MainWindow::previewIsPicture() const
+{
+    return store::isPictureSnippet(m_items->previewText());
+}
+
+void MainWindow::setPreviewPicture(const QString &path)
+{
+    m_items->setPreviewText(store::pictureSnippet(path));
 }
 
 QImage MainWindow::previewPicture() const

@@ -7,9 +7,9 @@
 #pragma once
 
 #include "dialogs/dialoghost.h"
-#include "layout.h"
+#include "mainwin/layout.h"
 #include "platform/platform.h"
-#include "profilefile.h"
+#include "store/profilefile.h"
 
 #include <QWidget>
 
@@ -80,7 +80,7 @@ public:
     int screenWidth() const;
     int screenHeight() const;
     // The primary screen without its panels, in twips.
-    TwipsArea availableArea() const;
+    TwipsRect availableArea() const;
     // Sets the outer size in twips, keeping the position.
     void setOuterSize(int width, int height);
     // Moves the window's outer top-left corner to a place in twips.
@@ -115,6 +115,8 @@ public:
     dialogs::PendingSlots &pending() override;
     QString previewText() const override;
     void setPreviewText(const QString &text) override;
+    bool previewIsPicture() const override;
+    void setPreviewPicture(const QString &path) override;
     QImage previewPicture() const override;
     QStringList categoryNames() const override;
     void enableTimer(dialogs::PendingTimer timer) override;

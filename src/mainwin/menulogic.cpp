@@ -1,4 +1,4 @@
-#include "menulogic.h"
+#include "mainwin/menulogic.h"
 
 #include <QMetaEnum>
 #include <QtGlobal>
@@ -132,9 +132,9 @@ MenuVisibility menuVisibility(const MenuSituation &s)
     return v;
 }
 
-Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor)
+TwipsPoint menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, TwipsPoint tabAnchor)
 {
-    Point p;
+    TwipsPoint p;
     switch (context) {
     case MenuContext::Background:
     case MenuContext::ItemList:

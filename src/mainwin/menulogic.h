@@ -2,7 +2,7 @@
 // shows, where the panel opens and how its members stack.
 #pragma once
 
-#include "layout.h"
+#include "mainwin/layout.h"
 
 #include <QObject>
 
@@ -111,7 +111,7 @@ MenuVisibility menuVisibility(const MenuSituation &s);
 // Where an opening places the panel before `layOut` may move it up. x and y
 // are the release point (client or list coordinates); anchor is the tab's
 // left and bottom for the tab contexts.
-Point menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, Point tabAnchor);
+TwipsPoint menuPosition(MenuContext context, int x, int y, int windowWidth, int listTop, TwipsPoint tabAnchor);
 
 // The panel after `layOut`: tops of the visible members, its height, and its
 // top moved up when it would reach below the item list, but not above the

@@ -1,15 +1,15 @@
-#include "pendingcommands.h"
+#include "mainwin/pendingcommands.h"
 
-#include "categorychanges.h"
-#include "disksync.h"
-#include "itemview.h"
-#include "mainwindow.h"
-#include "profile.h"
-#include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
-#include "tabbar.h"
-#include "undoline.h"
+#include "mainwin/disksync.h"
+#include "mainwin/itemview.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "mainwin/tabbar.h"
+#include "mainwin/undoline.h"
+#include "store/categorychanges.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 #include <QTimer>
 

@@ -1,10 +1,10 @@
-#include "placement.h"
+#include "mainwin/placement.h"
 
 #include <QWidget>
 
 namespace mainwin {
 
-void placeInTwips(QWidget *widget, const TwipsArea &area, int topOffsetPx)
+void placeInTwips(QWidget *widget, const TwipsRect &area, int topOffsetPx)
 {
     widget->setGeometry(toPixels(area.left), toPixels(area.top) + topOffsetPx, qMax(0, toPixels(area.width)),
                         qMax(0, toPixels(area.height) - topOffsetPx));

@@ -1,7 +1,7 @@
 // Puts a widget where a place in twips says.
 #pragma once
 
-#include "layout.h"
+#include "mainwin/layout.h"
 
 class QWidget;
 
@@ -9,6 +9,6 @@ namespace mainwin {
 
 // Gives `widget` the geometry of `area`, its top moved down by `topOffsetPx`
 // pixels and its height shortened by as much (room for the status line).
-void placeInTwips(QWidget *widget, const TwipsArea &area, int topOffsetPx = 0);
+void placeInTwips(QWidget *widget, const TwipsRect &area, int topOffsetPx = 0);
 
 } // namespace mainwin

@@ -1,18 +1,18 @@
-#include "reorder.h"
+#include "mainwin/reorder.h"
 
-#include "categorychanges.h"
-#include "commandmenu.h"
-#include "dialogs/form4.h"
-#include "fonts.h"
-#include "itemview.h"
-#include "librarybackups.h"
-#include "listbox.h"
-#include "mainwindow.h"
-#include "placement.h"
-#include "profile.h"
-#include "snippets.h"
-#include "statusline.h"
-#include "tabbar.h"
+#include "dialogs/deleteconfirmation.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/itemview.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/listbox.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/placement.h"
+#include "mainwin/statusline.h"
+#include "mainwin/tabbar.h"
+#include "store/categorychanges.h"
+#include "store/profile.h"
+#include "store/snippets.h"
+#include "ui/fonts.h"
 
 #include <QListWidget>
 #include <QMouseEvent>
@@ -56,7 +56,7 @@ void ReorderMode::createWidgets()
 {
     m_list = new QListWidget(&w);
     m_list->setObjectName(QStringLiteral("categoryOrderList"));
-    m_list->setFont(chineseFont(12));
+    m_list->setFont(ui::chineseFont(12));
     m_list->setUniformItemSizes(true);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->hide();
@@ -105,7 +105,7 @@ QRect ReorderMode::listViewportArea() const
 
 void ReorderMode::layoutColumn()
 {
-    const TwipsArea &list = w.items().listArea();
+    const TwipsRect &list = w.items().listArea();
     int heights[4];
     for (int i = 0; i < 4; ++i)
         heights[i] = toTwips(m_buttons[i]->height());
@@ -150,7 +150,7 @@ void ReorderMode::enterCategoryMode()
     for (int n = 1; n <= w.state().categoryCount; ++n)
         m_list->addItem(w.tabs().caption(n));
     m_list->blockSignals(false);
-    const TwipsArea &list = v.listArea();
+    const TwipsRect &list = v.listArea();
     m_listArea = {list.left, list.top, list.width, w.clientHeight() - list.top};
     m_list->show();
     m_list->raise();
@@ -268,11 +268,11 @@ void ReorderMode::deleteSelected()
         dropPressedLook();
         return;
     }
-    dialogs::Form4 confirm(w);
+    dialogs::DeleteConfirmation confirm(w);
     if (categories)
-        confirm.setLabel1(dialogs::deleteCategoryCaption(), dialogs::DeleteTarget::SelectedCategory);
+        confirm.setPrompt(dialogs::deleteCategoryPrompt(), dialogs::DeleteTarget::SelectedCategory);
     else
-        confirm.setLabel1(dialogs::deleteSnippetCaption(), dialogs::DeleteTarget::SelectedSnippet);
+        confirm.setPrompt(dialogs::deleteSnippetPrompt(), dialogs::DeleteTarget::SelectedSnippet);
     w.runDialog(confirm);
     dropPressedLook();
 }

@@ -4,7 +4,7 @@
 // Owns the mode, the category order list and the four buttons.
 #pragma once
 
-#include "layout.h"
+#include "mainwin/layout.h"
 
 #include <QObject>
 #include <QRect>
@@ -60,7 +60,7 @@ public:
     // Moves the category order list to its place (under the status line).
     void placeList();
     // The category order list's place in twips.
-    const TwipsArea &listArea() const { return m_listArea; }
+    const TwipsRect &listArea() const { return m_listArea; }
     // Where the category order list shows its entries, in window pixels.
     QRect listViewportArea() const;
     // Places the four buttons in their column and sizes the category list.
@@ -100,7 +100,7 @@ private:
     Mode m_mode = Mode::Off;
     QListWidget *m_list = nullptr;
     std::array<QPushButton *, 4> m_buttons{}; // up, down, delete, leave
-    TwipsArea m_listArea{90, 990, 3525, 3660};
+    TwipsRect m_listArea{90, 990, 3525, 3660};
 };
 
 } // namespace mainwin

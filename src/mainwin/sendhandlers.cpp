@@ -1,15 +1,15 @@
-#include "sendhandlers.h"
+#include "mainwin/sendhandlers.h"
 
-#include "commandmenu.h"
-#include "datadir.h"
-#include "itemview.h"
-#include "layout.h"
-#include "mainwindow.h"
-#include "reorder.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "mainwin/windowdrag.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
-#include "snippets.h"
-#include "windowdrag.h"
+#include "store/datadir.h"
+#include "store/snippets.h"
 
 #include <QMouseEvent>
 

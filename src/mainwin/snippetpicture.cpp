@@ -1,6 +1,6 @@
 // The picture of the selected picture snippet, read once per file version:
 // decoded at the preview box's size for showing, whole for the clipboard.
-#include "snippetpicture.h"
+#include "mainwin/snippetpicture.h"
 
 #include <QFileInfo>
 

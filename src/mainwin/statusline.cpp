@@ -1,9 +1,9 @@
-#include "statusline.h"
+#include "mainwin/statusline.h"
 
-#include "disksync.h"
-#include "itemview.h"
-#include "librarybackups.h"
-#include "mainwindow.h"
+#include "mainwin/disksync.h"
+#include "mainwin/itemview.h"
+#include "mainwin/librarybackups.h"
+#include "mainwin/mainwindow.h"
 
 #include <QLabel>
 
@@ -81,7 +81,7 @@ int StatusLine::shownHeight() const
     return m_line->isHidden() ? 0 : m_line->height();
 }
 
-void StatusLine::placeOver(const TwipsArea &list)
+void StatusLine::placeOver(const TwipsRect &list)
 {
     if (!m_line->isHidden())
         m_line->setGeometry(toPixels(list.left), toPixels(list.top), qMax(0, toPixels(list.width)), m_line->height());

@@ -3,8 +3,8 @@
 // there is nothing to tell. The list makes room for it.
 #pragma once
 
-#include "layout.h"
-#include "profilefile.h"
+#include "mainwin/layout.h"
+#include "store/profilefile.h"
 
 #include <QString>
 
@@ -32,7 +32,7 @@ public:
     // Pixels the line takes above the list: its height, 0 while hidden.
     int shownHeight() const;
     // Lays the line over the top of the list at `list` (twips).
-    void placeOver(const TwipsArea &list);
+    void placeOver(const TwipsRect &list);
 
 private:
     void show(const QString &text, const QString &tip);

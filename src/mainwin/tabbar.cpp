@@ -1,14 +1,14 @@
-#include "tabbar.h"
+#include "mainwin/tabbar.h"
 
-#include "commandmenu.h"
-#include "itemview.h"
-#include "layout.h"
-#include "mainwindow.h"
-#include "profile.h"
-#include "reorder.h"
-#include "settings.h"
-#include "snippets.h"
-#include "zqbutton.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/reorder.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
+#include "widgets/gradientbutton.h"
 
 #include <QLabel>
 
@@ -25,9 +25,9 @@ QString tabName(int n)
 
 TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}
 {
-    m_tabs = new ZqButtonGroup(&w);
+    m_tabs = new GradientButtonGroup(&w);
     m_tabs->setObjectName(QStringLiteral("categoryTabs"));
-    auto *help = new ZqButton(&w);
+    auto *help = new GradientButton(&w);
     help->setObjectName(QStringLiteral("helpTab"));
     help->setCaption(QStringLiteral("帮助"));
     help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
@@ -37,8 +37,8 @@ TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts
     m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
     m_captionMeter->hide();
 
-    QObject::connect(m_tabs, &ZqButtonGroup::clicked, &w, [this](int i) { click(i); });
-    QObject::connect(m_tabs, &ZqButtonGroup::mouseUp, &w,
+    QObject::connect(m_tabs, &GradientButtonGroup::clicked, &w, [this](int i) { click(i); });
+    QObject::connect(m_tabs, &GradientButtonGroup::mouseUp, &w,
                      [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
 }
 
@@ -51,11 +51,11 @@ int TabBar::measure(const QString &caption) const
 
 void TabBar::addTab(const QString &caption)
 {
-    ZqButton *help = m_tabs->at(0);
-    auto *tab = new ZqButton(&w);
+    GradientButton *help = m_tabs->at(0);
+    auto *tab = new GradientButton(&w);
     tab->setObjectName(tabName(m_tabs->count()));
     tab->setFont(help->font());
-    tab->setButtonStyle(ZqButton::kNormalStyle);
+    tab->setLook(ButtonLook::Normal);
     tab->hide();
     m_tabs->add(tab);
     m_widths.push_back(kHelpTabWidth);
@@ -83,7 +83,7 @@ int TabBar::categoryTabCount() const
 
 void TabBar::setCaption(int n, const QString &caption)
 {
-    ZqButton *tab = m_tabs->at(n);
+    GradientButton *tab = m_tabs->at(n);
     tab->setCaption(caption);
     m_widths[n] = measure(caption);
     tab->resize(toPixels(m_widths[n]), toPixels(kHelpTabHeight));
@@ -132,7 +132,7 @@ void TabBar::layoutTabs()
     for (int n = 1; n <= count; ++n) {
         m_lefts[n] = flow.tabs[n - 1].left;
         m_tops[n] = flow.tabs[n - 1].top;
-        ZqButton *tab = m_tabs->at(n);
+        GradientButton *tab = m_tabs->at(n);
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(m_widths[n]), toPixels(kHelpTabHeight));
         tab->show();
     }
@@ -149,19 +149,19 @@ void TabBar::layoutTabs()
 void TabBar::markSelected(int selected)
 {
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        m_tabs->at(n)->setButtonStyle(n == selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
+        m_tabs->at(n)->setLook(n == selected ? ButtonLook::Selected : ButtonLook::Normal);
     showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
 }
 
 void TabBar::setSelectedLook(int n, bool selected)
 {
-    m_tabs->at(n)->setButtonStyle(selected ? ZqButton::kSelectedStyle : ZqButton::kNormalStyle);
+    m_tabs->at(n)->setLook(selected ? ButtonLook::Selected : ButtonLook::Normal);
 }
 
 void TabBar::showCutCaptionsAsToolTips()
 {
     for (int n = 1; n <= w.state().categoryCount; ++n) {
-        ZqButton *tab = m_tabs->at(n);
+        GradientButton *tab = m_tabs->at(n);
         tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
     }
 }
@@ -210,7 +210,7 @@ void TabBar::click(int i)
 
 void TabBar::onTabMouseUp(int index, int button)
 {
-    ZqButton *tab = m_tabs->at(index);
+    GradientButton *tab = m_tabs->at(index);
     if (index >= 1) {
         if (w.reorder().mode() == ReorderMode::Mode::Categories)
             return;

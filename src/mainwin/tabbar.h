@@ -9,8 +9,8 @@
 #include <vector>
 
 class QLabel;
-class ZqButton;
-class ZqButtonGroup;
+class GradientButton;
+class GradientButtonGroup;
 
 namespace mainwin {
 
@@ -66,7 +66,7 @@ private:
     void showCutCaptionsAsToolTips();
 
     MainWindow &w;
-    ZqButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"
+    GradientButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"
     QLabel *m_captionMeter = nullptr;
     std::vector<int> m_widths; // twips, index 0 is the Help tab
     std::vector<int> m_lefts;  // twips

@@ -1,6 +1,6 @@
-#include "undoline.h"
+#include "mainwin/undoline.h"
 
-#include "librarybackups.h"
+#include "mainwin/librarybackups.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -24,26 +24,29 @@ UndoLine::UndoLine(LibraryBackups &backups, QWidget *parent) : QFrame(parent), m
     setStyleSheet(QStringLiteral("#undoLine { background-color: #fff4c0; border: 1px solid #d0b060; }"));
     setFixedHeight(22);
     setFocusPolicy(Qt::NoFocus);
-    text = new QLabel(this);
-    text->setTextFormat(Qt::PlainText);
-    button = new QPushButton(QStringLiteral("撤销"), this);
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("undoText"));
+    m_text->setTextFormat(Qt::PlainText);
+    m_button = new QPushButton(QStringLiteral("撤销"), this);
     // The window never takes the focus, and neither does anything in it:
     // the chat window keeps it while the user clicks here.
-    button->setFocusPolicy(Qt::NoFocus);
-    button->setCursor(Qt::PointingHandCursor);
-    button->setFlat(true);
-    button->setStyleSheet(QStringLiteral("QPushButton { color: #0040c0; text-decoration: underline; border: none; "
-                                         "padding: 0 4px; }"));
+    m_button->setObjectName(QStringLiteral("undoButton"));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::PointingHandCursor);
+    m_button->setFlat(true);
+    m_button->setStyleSheet(QStringLiteral("QPushButton { color: #0040c0; text-decoration: underline; border: none; "
+                                           "padding: 0 4px; }"));
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(4, 0, 2, 0);
     row->setSpacing(4);
-    row->addWidget(text, 1);
-    row->addWidget(button);
-    expiry = new QTimer(this);
-    expiry->setSingleShot(true);
-    expiry->setInterval(kUndoOfferMs);
-    connect(expiry, &QTimer::timeout, this, &UndoLine::withdraw);
-    connect(button, &QPushButton::clicked, this, &UndoLine::undo);
+    row->addWidget(m_text, 1);
+    row->addWidget(m_button);
+    m_expiry = new QTimer(this);
+    m_expiry->setObjectName(QStringLiteral("undoExpiry"));
+    m_expiry->setSingleShot(true);
+    m_expiry->setInterval(kUndoOfferMs);
+    connect(m_expiry, &QTimer::timeout, this, &UndoLine::withdraw);
+    connect(m_button, &QPushButton::clicked, this, &UndoLine::undo);
     hide();
 }
 
@@ -107,10 +110,10 @@ void UndoLine::noteWrite(const store::WriteStatus &status)
 
 void UndoLine::showLine(const QString &message, bool withButton)
 {
-    text->setText(message);
-    text->setToolTip(message);
-    button->setVisible(withButton);
-    expiry->start();
+    m_text->setText(message);
+    m_text->setToolTip(message);
+    m_button->setVisible(withButton);
+    m_expiry->start();
     const bool wasHidden = isHidden();
     show();
     raise();
@@ -120,7 +123,7 @@ void UndoLine::showLine(const QString &message, bool withButton)
 
 void UndoLine::hideLine()
 {
-    expiry->stop();
+    m_expiry->stop();
     if (isHidden())
         return;
     hide();

@@ -5,8 +5,8 @@
 // A new deletion replaces the offer; a write made by this window ends it.
 #pragma once
 
-#include "deletionundo.h"
-#include "profilefile.h"
+#include "backup/deletionundo.h"
+#include "store/profilefile.h"
 
 #include <QFrame>
 
@@ -48,10 +48,6 @@ public:
     // no longer those the deletion left, so the offer ends.
     void noteWrite(const store::WriteStatus &status);
 
-    QLabel *text = nullptr;        // "已删除「…」", or what became of the undo
-    QPushButton *button = nullptr; // "撤销"
-    QTimer *expiry = nullptr;      // ends the offer, or the message, after 10 s
-
 signals:
     // The files hold again what they held before the deletion.
     void restored();
@@ -62,6 +58,9 @@ private:
     void showLine(const QString &message, bool withButton);
     void hideLine();
 
+    QLabel *m_text;        // "已删除「…」", or what became of the undo
+    QPushButton *m_button; // "撤销"
+    QTimer *m_expiry;      // ends the offer, or the message, after 10 s
     LibraryBackups &m_backups;
     backup::DeletionUndo m_undo;
     bool m_undoing = false; // the undo's own writes are under way

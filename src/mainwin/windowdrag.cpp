@@ -1,7 +1,7 @@
-#include "windowdrag.h"
+#include "mainwin/windowdrag.h"
 
-#include "layout.h"
-#include "mainwindow.h"
+#include "mainwin/layout.h"
+#include "mainwin/mainwindow.h"
 
 namespace mainwin {
 

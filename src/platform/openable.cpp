@@ -11,16 +11,6 @@ namespace platform {
 
 namespace {
 
-// File extensions of the pictures a snippet may show.
-const QSet<QString> &pictureSuffixes()
-{
-    static const QSet<QString> suffixes{QStringLiteral("bmp"), QStringLiteral("dib"),  QStringLiteral("gif"),
-                                        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
-                                        QStringLiteral("wmf"), QStringLiteral("emf"),  QStringLiteral("ico"),
-                                        QStringLiteral("cur")};
-    return suffixes;
-}
-
 // Picture extensions Qt has no reader for; their content cannot be checked.
 const QSet<QString> &unreadableSuffixes()
 {
@@ -60,11 +50,20 @@ bool hasImageContent(const QString &path)
 
 } // namespace
 
+const QStringList &pictureExtensions()
+{
+    static const QStringList extensions{QStringLiteral("bmp"), QStringLiteral("dib"),  QStringLiteral("gif"),
+                                        QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("png"),
+                                        QStringLiteral("wmf"), QStringLiteral("emf"),  QStringLiteral("ico"),
+                                        QStringLiteral("cur")};
+    return extensions;
+}
+
 bool isOpenablePicture(const QString &path)
 {
     const QFileInfo info(path);
     const QString suffix = info.suffix().toLower();
-    if (path.isEmpty() || !info.isFile() || !pictureSuffixes().contains(suffix))
+    if (path.isEmpty() || !info.isFile() || !pictureExtensions().contains(suffix))
         return false;
     if (unreadableSuffixes().contains(suffix))
         return !info.isExecutable();

@@ -2,13 +2,19 @@
 // program, a script or a folder.
 #pragma once
 
+#include <QStringList>
+
 class QString;
 class QUrl;
 
 namespace platform {
 
-// True for an existing regular file with a picture extension (bmp dib gif jpg
-// jpeg png wmf emf ico cur, any case) whose content Qt can read as an image.
+// The file extensions of the pictures a snippet may show, in lower case:
+// bmp dib gif jpg jpeg png wmf emf ico cur.
+const QStringList &pictureExtensions();
+
+// True for an existing regular file with a picture extension (any case)
+// whose content Qt can read as an image.
 // Qt cannot read wmf and emf: those pass on extension, existence and not being
 // executable.
 bool isOpenablePicture(const QString &path);

@@ -1,8 +1,8 @@
-#include "librarysearch.h"
+#include "search/librarysearch.h"
 
-#include "profilefile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/profilefile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 namespace search {
 namespace {

@@ -3,7 +3,7 @@
 // changed it, so a search always sees the library as it is.
 #pragma once
 
-#include "searchindex.h"
+#include "search/searchindex.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "normalise.h"
+#include "search/normalise.h"
 
-#include "snippets.h"
+#include "store/snippets.h"
 
 namespace search {
 namespace {

@@ -1,4 +1,4 @@
-#include "querypattern.h"
+#include "search/querypattern.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 // bit-parallel automaton), where the character's readings fit.
 #pragma once
 
-#include "readingtable.h"
+#include "search/readingtable.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "readingtable.h"
+#include "search/readingtable.h"
 
-#include "readingdata.h"
+#include "search/readingdata.h"
 
 #include <algorithm>
 #include <map>

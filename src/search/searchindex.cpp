@@ -1,9 +1,9 @@
-#include "searchindex.h"
+#include "search/searchindex.h"
 
-#include "normalise.h"
-#include "querypattern.h"
-#include "readingtable.h"
-#include "snippets.h"
+#include "search/normalise.h"
+#include "search/querypattern.h"
+#include "search/readingtable.h"
+#include "store/snippets.h"
 
 #include <QStringView>
 

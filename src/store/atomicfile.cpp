@@ -1,4 +1,4 @@
-#include "atomicfile.h"
+#include "store/atomicfile.h"
 
 #include <QFile>
 #include <QSaveFile>

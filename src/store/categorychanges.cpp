@@ -1,8 +1,8 @@
-#include "categorychanges.h"
+#include "store/categorychanges.h"
 
-#include "profile.h"
-#include "settings.h"
-#include "snippets.h"
+#include "store/profile.h"
+#include "store/settings.h"
+#include "store/snippets.h"
 
 namespace store {
 namespace {

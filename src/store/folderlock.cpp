@@ -1,4 +1,4 @@
-#include "folderlock.h"
+#include "store/folderlock.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

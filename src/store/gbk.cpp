@@ -1,6 +1,6 @@
-#include "gbk.h"
+#include "store/gbk.h"
 
-#include "gbkprivateusetwins.h"
+#include "store/gbkprivateusetwins.h"
 
 #include <QHash>
 #include <QStringDecoder>

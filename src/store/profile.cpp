@@ -1,6 +1,6 @@
-#include "profile.h"
+#include "store/profile.h"
 
-#include "gbk.h"
+#include "store/gbk.h"
 
 using store::LoadedProfile;
 using store::ProfileDocument;

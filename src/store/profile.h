@@ -6,8 +6,8 @@
 // in double quotes and read back without them.
 #pragma once
 
-#include "profilefile.h"
-#include "profiletransaction.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
 
 #include <QList>
 #include <QPair>

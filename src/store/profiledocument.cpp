@@ -1,6 +1,6 @@
-#include "profiledocument.h"
+#include "store/profiledocument.h"
 
-#include "gbk.h"
+#include "store/gbk.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
-#include "profilefile.h"
+#include "store/profilefile.h"
 
-#include "atomicfile.h"
+#include "store/atomicfile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // program is always seen. Saves replace the file atomically.
 #pragma once
 
-#include "profiledocument.h"
+#include "store/profiledocument.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
-#include "profiletransaction.h"
+#include "store/profiletransaction.h"
 
-#include "folderlock.h"
+#include "store/folderlock.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,7 +2,7 @@
 // that change several files all or nothing.
 #pragma once
 
-#include "profilefile.h"
+#include "store/profilefile.h"
 
 #include <QByteArray>
 #include <QString>

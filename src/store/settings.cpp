@@ -1,7 +1,7 @@
-#include "settings.h"
+#include "store/settings.h"
 
-#include "profile.h"
-#include "snippets.h"
+#include "store/profile.h"
+#include "store/snippets.h"
 
 #include <charconv>
 #include <cmath>

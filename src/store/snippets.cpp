@@ -1,6 +1,6 @@
-#include "snippets.h"
+#include "store/snippets.h"
 
-#include "profile.h"
+#include "store/profile.h"
 
 #include <charconv>
 #include <cstring>
@@ -51,6 +51,11 @@ QString toMemoryForm(const QString &storedText)
 bool isPictureSnippet(const QString &content)
 {
     return content.startsWith(kPicturePrefix);
+}
+
+QString pictureSnippet(const QString &path)
+{
+    return kPictureMarker + path;
 }
 
 QString picturePath(const QString &content)

@@ -3,8 +3,8 @@
 // pictures as the marker "`图`：" followed by the picture's path.
 #pragma once
 
-#include "profilefile.h"
-#include "profiletransaction.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
 
 #include <QString>
 #include <QStringList>
@@ -30,6 +30,8 @@ QString toStoredForm(const QString &memoryText);
 QString toMemoryForm(const QString &storedText);
 // True when a value is a picture snippet (begins with "`图`").
 bool isPictureSnippet(const QString &content);
+// The picture snippet of the file at `path`: the marker, then the path.
+QString pictureSnippet(const QString &path);
 // The picture's path: the content without its first four characters.
 QString picturePath(const QString &content);
 // The picture's file name: the part of the content after its last "\" or

@@ -1,4 +1,4 @@
-#include "picturebox.h"
+#include "widgets/picturebox.h"
 
 #include <QMouseEvent>
 #include <QPixmap>

@@ -1,4 +1,4 @@
-#include "safetextedit.h"
+#include "widgets/safetextedit.h"
 
 #include <QMimeData>
 

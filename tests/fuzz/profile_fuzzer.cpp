@@ -6,10 +6,10 @@
 // Input layout: the last byte gives the number of operations (0-7); each
 // operation takes the four bytes before it (kind and three arguments); the
 // bytes in front of them are the file.
-#include "gbk.h"
-#include "profile.h"
-#include "profiledocument.h"
-#include "snippets.h"
+#include "store/gbk.h"
+#include "store/profile.h"
+#include "store/profiledocument.h"
+#include "store/snippets.h"
 
 #include <QByteArray>
 #include <QDir>

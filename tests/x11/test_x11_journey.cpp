@@ -4,19 +4,21 @@
 // left, reorder and delete snippets, paste one into the chat window, close
 // Velmora; then both files must hold exactly the expected GBK bytes, and a
 // new start shows the same library.
+#include "../findchild.h"
 #include "../formfixture.h"
 #include "../testutil.h"
-#include "commandmenu.h"
-#include "dialogs/form2.h"
-#include "dialogs/form3.h"
-#include "dialogs/form4.h"
+#include "dialogfinders.h"
+#include "dialogs/categorydialog.h"
+#include "dialogs/deleteconfirmation.h"
+#include "dialogs/snippeteditor.h"
 #include "journey.h"
-#include "picturebox.h"
-#include "safetextedit.h"
-#include "settings.h"
-#include "tabbar.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/tabbar.h"
+#include "store/settings.h"
+#include "widgets/gradientbutton.h"
+#include "widgets/picturebox.h"
+#include "widgets/safetextedit.h"
 #include "xdriver.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -31,32 +33,14 @@ using mainwin::MainWindow;
 using mainwin::MenuItem;
 using namespace formtest;
 
-namespace {
+using namespace x11test;
 
-QPoint centre(QWidget *w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
+namespace {
 
 QPoint entryAt(QListWidget *list, int row)
 {
     const QRect r = list->visualItemRect(list->item(row));
     return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
-}
-
-template <typename T> T *modal()
-{
-    return qobject_cast<T *>(QApplication::activeModalWidget());
-}
-
-// The modal dialog of type T, shown, active and with the focus on `focus`.
-template <typename T> std::function<bool()> dialogReady(std::function<QWidget *(T *)> focus)
-{
-    return [focus] {
-        T *d = modal<T>();
-        return d && d->isVisible() && QApplication::activeWindow() == d &&
-               (!focus || QApplication::focusWidget() == focus(d));
-    };
 }
 
 // Selects what the focused box holds and types text over it.
@@ -118,12 +102,17 @@ void TestX11Journey::firstSession()
             [w] { return w->menu().isOpen(); });
         j.add("choose 新增分类", menuShows(MenuItem::AddCategory), chooseItem(MenuItem::AddCategory));
         j.addChecked(
-            "type the name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+            "type the name", dialogReady<dialogs::CategoryDialog>(QStringLiteral("nameEdit")),
             [name = names[n]] { return retype(name); },
-            [name = names[n]] { return modal<dialogs::Form3>()->Text1->text() == name; });
+            [name = names[n]] {
+                return control<QLineEdit, dialogs::CategoryDialog>(QStringLiteral("nameEdit"))->text() == name;
+            });
         j.addChecked(
-            "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
-            [] { return !modal<dialogs::Form3>(); });
+            "OK", always,
+            [] {
+                return Journey::clickAt(centre(control<QWidget, dialogs::CategoryDialog>(QStringLiteral("okButton"))));
+            },
+            [] { return !modal<dialogs::CategoryDialog>(); });
         j.add(
             "category added", [w, n] { return w->state().categoryCount == n + 1 && !modal<QDialog>(); }, nullptr);
         // Closing the dialog gives the focus back to the chat window.
@@ -137,20 +126,22 @@ void TestX11Journey::firstSession()
         [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 60)), 3); });
     j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
     j.addChecked(
-        "type two lines", dialogReady<dialogs::Form2>([](dialogs::Form2 *d) { return d->Text1; }),
+        "type two lines", dialogReady<dialogs::SnippetEditor>(QStringLiteral("snippetText")),
         [] {
             return retype(QStringLiteral("亲，您好！")) + Journey::then() + Journey::key(QStringLiteral("Return")) +
                    Journey::then() + Journey::type(QStringLiteral("欢迎光临 ok"));
         },
         [] {
-            const QString text = modal<dialogs::Form2>()->Text1->toPlainText();
+            const QString text =
+                control<QPlainTextEdit, dialogs::SnippetEditor>(QStringLiteral("snippetText"))->toPlainText();
             if (qEnvironmentVariableIsSet("JOURNEY_TRACE"))
                 qInfo() << "  editor holds" << text;
             return text == QStringLiteral("亲，您好！\n欢迎光临 ok");
         });
     j.addChecked(
-        "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
-        [] { return !modal<dialogs::Form2>(); });
+        "OK", always,
+        [] { return Journey::clickAt(centre(control<QWidget, dialogs::SnippetEditor>(QStringLiteral("okButton")))); },
+        [] { return !modal<dialogs::SnippetEditor>(); });
     j.add(
         "text added", [w] { return itemList(*w)->count() == 1 && !modal<QDialog>(); }, nullptr);
     j.add(
@@ -159,11 +150,18 @@ void TestX11Journey::firstSession()
     j.add("right-click the list", always,
           [w] { return Journey::clickAt(itemList(*w)->mapToGlobal(QPoint(30, 80)), 3); });
     j.add("choose 新增发送内容", menuShows(MenuItem::AddSnippet), chooseItem(MenuItem::AddSnippet));
-    j.add("picture mode", dialogReady<dialogs::Form2>(nullptr),
-          [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Option2)); });
+    j.add("picture mode", dialogReady<dialogs::SnippetEditor>(QString()), [] {
+        return Journey::clickAt(centre(control<QWidget, dialogs::SnippetEditor>(QStringLiteral("pictureModeButton"))));
+    });
     j.add(
-        "click the picture box", [] { return modal<dialogs::Form2>() && modal<dialogs::Form2>()->Image1->isVisible(); },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Image1)); });
+        "click the picture box",
+        [] {
+            return modal<dialogs::SnippetEditor>() &&
+                   control<QWidget, dialogs::SnippetEditor>(QStringLiteral("pictureBox"))->isVisible();
+        },
+        [] {
+            return Journey::clickAt(centre(control<QWidget, dialogs::SnippetEditor>(QStringLiteral("pictureBox"))));
+        });
     j.addChecked(
         "type the path",
         [] {
@@ -177,21 +175,26 @@ void TestX11Journey::firstSession()
         });
     j.add("open it", always, [] { return Journey::key(QStringLiteral("Return")); });
     j.addChecked(
-        "OK", [] { return modal<dialogs::Form2>() && !modal<dialogs::Form2>()->pictureValue().isEmpty(); },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form2>()->Command1)); },
-        [] { return !modal<dialogs::Form2>(); });
+        "OK",
+        [] { return modal<dialogs::SnippetEditor>() && !modal<dialogs::SnippetEditor>()->chosenPicture().isEmpty(); },
+        [] { return Journey::clickAt(centre(control<QWidget, dialogs::SnippetEditor>(QStringLiteral("okButton")))); },
+        [] { return !modal<dialogs::SnippetEditor>(); });
     j.add(
         "picture added", [w] { return itemList(*w)->count() == 2 && !modal<QDialog>(); }, nullptr);
     // Rename category 2 and move it left.
     j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
     j.add("choose 修改分类", menuShows(MenuItem::RenameCategory), chooseItem(MenuItem::RenameCategory));
     j.addChecked(
-        "type the new name", dialogReady<dialogs::Form3>([](dialogs::Form3 *d) { return d->Text1; }),
+        "type the new name", dialogReady<dialogs::CategoryDialog>(QStringLiteral("nameEdit")),
         [] { return retype(QStringLiteral("售后")); },
-        [] { return modal<dialogs::Form3>()->Text1->text() == QStringLiteral("售后"); });
+        [] {
+            return control<QLineEdit, dialogs::CategoryDialog>(QStringLiteral("nameEdit"))->text() ==
+                   QStringLiteral("售后");
+        });
     j.addChecked(
-        "OK", always, [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
-        [] { return !modal<dialogs::Form3>(); });
+        "OK", always,
+        [] { return Journey::clickAt(centre(control<QWidget, dialogs::CategoryDialog>(QStringLiteral("okButton")))); },
+        [] { return !modal<dialogs::CategoryDialog>(); });
     j.add(
         "renamed", [w] { return w->tabs().caption(2) == QStringLiteral("售后") && !modal<QDialog>(); }, nullptr);
     j.add("right-click tab 2", always, [tabOf] { return Journey::clickAt(centre(tabOf(2)), 3); });
@@ -209,9 +212,11 @@ void TestX11Journey::firstSession()
     j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(itemList(*w), 0), 3); });
     j.add("choose 删除发送内容", menuShows(MenuItem::DeleteSnippet), chooseItem(MenuItem::DeleteSnippet));
     j.addChecked(
-        "confirm", dialogReady<dialogs::Form4>(nullptr),
-        [] { return Journey::clickAt(centre(modal<dialogs::Form4>()->zqButtons_H1)); },
-        [] { return !modal<dialogs::Form4>(); });
+        "confirm", dialogReady<dialogs::DeleteConfirmation>(QString()),
+        [] {
+            return Journey::clickAt(centre(control<QWidget, dialogs::DeleteConfirmation>(QStringLiteral("okButton"))));
+        },
+        [] { return !modal<dialogs::DeleteConfirmation>(); });
     j.add(
         "deleted", [w] { return itemList(*w)->count() == 1 && !modal<QDialog>(); }, nullptr);
     // Paste the text into the chat window.

@@ -3,10 +3,10 @@
 // entry leaves that entry's picture on the clipboard for other programs; a
 // tool tip shows over the picture preview while the chat keeps the focus.
 #include "../formfixture.h"
-#include "commands.h"
-#include "itemview.h"
-#include "picturebox.h"
-#include "sendhandlers.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/sendhandlers.h"
+#include "widgets/picturebox.h"
 #include "xdriver.h"
 
 #include <QApplication>

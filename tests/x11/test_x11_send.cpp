@@ -3,7 +3,7 @@
 // picture on the clipboard for other programs, a right-click selects and
 // opens the menu, and a drag on the list moves the window.
 #include "../formfixture.h"
-#include "commandmenu.h"
+#include "mainwin/commandmenu.h"
 #include "xdriver.h"
 
 #include <QFile>

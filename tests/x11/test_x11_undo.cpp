@@ -4,14 +4,15 @@
 // keyboard focus all along, and both files are back byte for byte.
 #include "../formfixture.h"
 #include "../testutil.h"
-#include "commandmenu.h"
-#include "dialogs/form3.h"
+#include "dialogfinders.h"
+#include "dialogs/categorydialog.h"
 #include "journey.h"
-#include "menulogic.h"
-#include "tabbar.h"
-#include "undoline.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/tabbar.h"
+#include "mainwin/undoline.h"
+#include "widgets/gradientbutton.h"
 #include "xdriver.h"
-#include "zqbutton.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -22,17 +23,9 @@
 
 using mainwin::MainWindow;
 
+using namespace x11test;
+
 namespace {
-
-QPoint centre(QWidget *w)
-{
-    return w->mapToGlobal(w->rect().center());
-}
-
-template <typename T> T *modal()
-{
-    return qobject_cast<T *>(QApplication::activeModalWidget());
-}
 
 } // namespace
 
@@ -64,7 +57,7 @@ void TestX11Undo::undoKeepsChatFocus()
     w->moveTo(9000, 600);
     // The offer's ten seconds are the product's rule, checked without X; here
     // a slow machine must not let it end before the click arrives.
-    w->undoLine().expiry->setInterval(300000);
+    formtest::undoExpiry(*w)->setInterval(300000);
 
     auto always = [] { return true; };
     Journey j;
@@ -80,23 +73,25 @@ void TestX11Undo::undoKeepsChatFocus()
     j.addChecked(
         "OK in the category dialog",
         [] {
-            auto *d = modal<dialogs::Form3>();
-            return d && d->isVisible() && QApplication::activeWindow() == d && d->Combo1->currentIndex() == 1;
+            auto *d = modal<dialogs::CategoryDialog>();
+            return d && d->isVisible() && QApplication::activeWindow() == d &&
+                   control<QComboBox, dialogs::CategoryDialog>(QStringLiteral("categoryCombo"))->currentIndex() == 1;
         },
-        [] { return Journey::clickAt(centre(modal<dialogs::Form3>()->Command1)); },
-        [] { return !modal<dialogs::Form3>(); });
+        [] { return Journey::clickAt(centre(control<QWidget, dialogs::CategoryDialog>(QStringLiteral("okButton")))); },
+        [] { return !modal<dialogs::CategoryDialog>(); });
     j.add(
         "deleted, undo offered",
         [w] {
-            return w->state().categoryCount == 2 && w->undoLine().isVisible() && w->undoLine().button->isVisible() &&
-                   w->undoLine().text->text() == QStringLiteral("已删除「发货」");
+            return w->state().categoryCount == 2 && w->undoLine().isVisible() &&
+                   formtest::undoButton(*w)->isVisible() &&
+                   formtest::undoText(*w)->text() == QStringLiteral("已删除「发货」");
         },
         nullptr);
     j.add(
         "focus back in the chat window", [targetId] { return xdriver::activeWindow() == targetId; }, nullptr);
     j.add(
         "click 撤销", [w] { return w->undoLine().offered(); },
-        [w] { return Journey::clickAt(centre(w->undoLine().button)); });
+        [w] { return Journey::clickAt(centre(formtest::undoButton(*w))); });
     j.add(
         "restored", [w] { return w->state().categoryCount == 3 && w->undoLine().isHidden(); }, nullptr);
 

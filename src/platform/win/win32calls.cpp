@@ -8,7 +8,7 @@
 #endif
 #include <windows.h>
 
-#include "win32calls.h"
+#include "platform/win/win32calls.h"
 
 namespace platform::win32 {
 

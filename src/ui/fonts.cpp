@@ -1,9 +1,9 @@
-#include "fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
 
-namespace mainwin {
+namespace ui {
 
 QFont chineseFont(int pointSize)
 {
@@ -28,4 +28,4 @@ QFont chineseFont(int pointSize)
     return font;
 }
 
-} // namespace mainwin
+} // namespace ui

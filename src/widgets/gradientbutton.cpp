@@ -1,6 +1,6 @@
-#include "zqbutton.h"
+#include "widgets/gradientbutton.h"
 
-#include "layout.h"
+#include "ui/twips.h"
 
 #include <QEnterEvent>
 #include <QFontMetrics>
@@ -14,11 +14,11 @@ struct Palette {
     QColor top, bottom, border, text;
 };
 
-Palette paletteFor(int style, bool hover, bool pressed, bool enabled)
+Palette paletteFor(ButtonLook look, bool hover, bool pressed, bool enabled)
 {
     if (!enabled)
         return {QColor(240, 240, 240), QColor(220, 220, 220), QColor(180, 180, 180), QColor(150, 150, 150)};
-    if (style == ZqButton::kSelectedStyle)
+    if (look == ButtonLook::Selected)
         return {QColor(255, 196, 92), QColor(232, 128, 24), QColor(176, 88, 8), QColor(Qt::white)};
     if (pressed)
         return {QColor(196, 216, 240), QColor(226, 236, 250), QColor(70, 110, 170), QColor(Qt::black)};
@@ -49,37 +49,37 @@ int shiftState(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::AltModifier ? 4 : 0);
 }
 
-ZqButton::ZqButton(QWidget *parent) : QWidget(parent)
+GradientButton::GradientButton(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
 }
 
-void ZqButton::setCaption(const QString &caption)
+void GradientButton::setCaption(const QString &caption)
 {
     m_caption = caption;
     update();
 }
 
-void ZqButton::setButtonStyle(int style)
+void GradientButton::setLook(ButtonLook look)
 {
-    m_style = style;
+    m_look = look;
     update();
 }
 
-QSize ZqButton::sizeHint() const
+QSize GradientButton::sizeHint() const
 {
     return {fontMetrics().horizontalAdvance(m_caption) + 12, fontMetrics().height() + 6};
 }
 
-QFont ZqButton::captionFont() const
+QFont GradientButton::captionFont() const
 {
     QFont f = font();
-    f.setBold(m_style == kSelectedStyle);
+    f.setBold(m_look == ButtonLook::Selected);
     return f;
 }
 
-bool ZqButton::captionCutOff() const
+bool GradientButton::captionCutOff() const
 {
     QRect visible = rect();
     if (const QWidget *parent = parentWidget())
@@ -89,11 +89,11 @@ bool ZqButton::captionCutOff() const
     return text.left() < visible.left() || text.right() > visible.right();
 }
 
-void ZqButton::paintEvent(QPaintEvent *)
+void GradientButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const Palette pal = paletteFor(m_style, m_hover, m_pressed, isEnabled());
+    const Palette pal = paletteFor(m_look, m_hover, m_pressed, isEnabled());
     const QRectF r = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient gradient(r.topLeft(), r.bottomLeft());
     gradient.setColorAt(0, pal.top);
@@ -106,20 +106,20 @@ void ZqButton::paintEvent(QPaintEvent *)
     p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }
 
-void ZqButton::enterEvent(QEnterEvent *)
+void GradientButton::enterEvent(QEnterEvent *)
 {
     m_hover = true;
     update();
 }
 
-void ZqButton::leaveEvent(QEvent *)
+void GradientButton::leaveEvent(QEvent *)
 {
     m_hover = false;
     m_pressed = false;
     update();
 }
 
-void ZqButton::mousePressEvent(QMouseEvent *event)
+void GradientButton::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton) {
         m_pressed = true;
@@ -128,7 +128,7 @@ void ZqButton::mousePressEvent(QMouseEvent *event)
     event->accept();
 }
 
-void ZqButton::mouseReleaseEvent(QMouseEvent *event)
+void GradientButton::mouseReleaseEvent(QMouseEvent *event)
 {
     const bool click = event->button() == Qt::LeftButton && m_pressed && rect().contains(event->position().toPoint());
     if (event->button() == Qt::LeftButton) {
@@ -136,23 +136,23 @@ void ZqButton::mouseReleaseEvent(QMouseEvent *event)
         update();
     }
     event->accept();
-    QPointer<ZqButton> self(this);
+    QPointer<GradientButton> self(this);
     if (click)
         emit clicked();
     if (!self)
         return;
     emit mouseUp(mouseButtonNumber(event->button()), shiftState(event->modifiers()),
-                 mainwin::pointToTwips(event->position().x()), mainwin::pointToTwips(event->position().y()));
+                 ui::pointToTwips(event->position().x()), ui::pointToTwips(event->position().y()));
 }
 
-void ZqButton::changeEvent(QEvent *event)
+void GradientButton::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::EnabledChange)
         update();
     QWidget::changeEvent(event);
 }
 
-ZqButton *ZqButtonGroup::add(ZqButton *button, int index)
+GradientButton *GradientButtonGroup::add(GradientButton *button, int index)
 {
     if (index < 0)
         index = count();
@@ -160,24 +160,24 @@ ZqButton *ZqButtonGroup::add(ZqButton *button, int index)
         m_buttons.resize(index + 1);
     m_buttons[index] = button;
     button->m_index = index;
-    connect(button, &ZqButton::clicked, this, [this, button] { emit clicked(button->index()); });
-    connect(button, &ZqButton::mouseUp, this,
+    connect(button, &GradientButton::clicked, this, [this, button] { emit clicked(button->index()); });
+    connect(button, &GradientButton::mouseUp, this,
             [this, button](int b, int s, int x, int y) { emit mouseUp(button->index(), b, s, x, y); });
     return button;
 }
 
-void ZqButtonGroup::removeLast()
+void GradientButtonGroup::removeLast()
 {
     if (m_buttons.empty())
         return;
-    if (ZqButton *last = m_buttons.back().data()) {
+    if (GradientButton *last = m_buttons.back().data()) {
         last->hide();
         last->deleteLater();
     }
     m_buttons.pop_back();
 }
 
-ZqButton *ZqButtonGroup::at(int index) const
+GradientButton *GradientButtonGroup::at(int index) const
 {
     if (index < 0 || index >= count())
         return nullptr;

@@ -3,10 +3,10 @@
 
 #include <QFont>
 
-namespace mainwin {
+namespace ui {
 
 // "宋体" at the given size where it is installed, otherwise an installed
 // Simplified Chinese font, otherwise the default font.
 QFont chineseFont(int pointSize);
 
-} // namespace mainwin
+} // namespace ui

@@ -1,6 +1,7 @@
-// The owner-drawn button used for the category tabs and the command menu:
-// a caption over a gradient, a normal and a selected look, hover colours,
-// and click and mouse-up events that carry the button's index in its group.
+// The owner-drawn button used for the category tabs, the command menu and
+// the dialogs' OK and Cancel: a caption over a gradient, a normal and a
+// selected look, hover colours, and click and mouse-up events that carry the
+// button's index in its group.
 #pragma once
 
 #include <QColor>
@@ -10,18 +11,19 @@
 
 #include <vector>
 
-class ZqButtonGroup;
+class GradientButtonGroup;
 
-class ZqButton : public QWidget
+// How a button is drawn.
+enum class ButtonLook {
+    Normal,   // every button at rest
+    Selected, // the selected category tab: bold caption on orange
+};
+
+class GradientButton : public QWidget
 {
     Q_OBJECT
 public:
-    // Look of the normal button.
-    static constexpr int kNormalStyle = 5;
-    // Look of a selected button (a selected category tab).
-    static constexpr int kSelectedStyle = 7;
-
-    explicit ZqButton(QWidget *parent = nullptr);
+    explicit GradientButton(QWidget *parent = nullptr);
 
     // Text drawn centred on the button.
     QString caption() const { return m_caption; }
@@ -29,9 +31,9 @@ public:
     // Spare text property for handing values between windows.
     QString tag() const { return m_tag; }
     void setTag(const QString &tag) { m_tag = tag; }
-    // 5 for the normal look, 7 for the selected look.
-    int buttonStyle() const { return m_style; }
-    void setButtonStyle(int style);
+    // The normal or the selected look.
+    ButtonLook look() const { return m_look; }
+    void setLook(ButtonLook look);
     // Index of this button in its group.
     int index() const { return m_index; }
 
@@ -56,30 +58,30 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    friend class ZqButtonGroup;
+    friend class GradientButtonGroup;
     // The font the caption is drawn in (bold in the selected look).
     QFont captionFont() const;
     QString m_caption; // shown text
     QString m_tag;     // spare text
-    int m_style = kNormalStyle;
+    ButtonLook m_look = ButtonLook::Normal;
     int m_index = 0;
     bool m_hover = false;
     bool m_pressed = false;
 };
 
 // An indexed collection of buttons; its signals carry the member's index.
-class ZqButtonGroup : public QObject
+class GradientButtonGroup : public QObject
 {
     Q_OBJECT
 public:
-    explicit ZqButtonGroup(QObject *parent = nullptr) : QObject(parent) {}
+    explicit GradientButtonGroup(QObject *parent = nullptr) : QObject(parent) {}
 
     // Adds a button as member `index` (the next free one when -1).
-    ZqButton *add(ZqButton *button, int index = -1);
+    GradientButton *add(GradientButton *button, int index = -1);
     // Removes and deletes the member with the highest index.
     void removeLast();
     // The member at index, or nullptr.
-    ZqButton *at(int index) const;
+    GradientButton *at(int index) const;
     // Number of members, counting index 0.
     int count() const { return static_cast<int>(m_buttons.size()); }
 
@@ -90,10 +92,10 @@ signals:
     void mouseUp(int index, int button, int shift, int x, int y);
 
 private:
-    std::vector<QPointer<ZqButton>> m_buttons;
+    std::vector<QPointer<GradientButton>> m_buttons;
 };
 
-// VB-style mouse button number: 1 left, 2 right, 4 middle.
+// Mouse button number as the mouse-up event carries it: 1 left, 2 right, 4 middle.
 int mouseButtonNumber(Qt::MouseButton button);
-// VB-style shift state: 1 Shift, 2 Ctrl, 4 Alt.
+// Shift state as the mouse-up event carries it: 1 Shift, 2 Ctrl, 4 Alt.
 int shiftState(Qt::KeyboardModifiers modifiers);

@@ -1,4 +1,4 @@
-#include "dialogs/form2layout.h"
+#include "dialogs/snippeteditorlayout.h"
 
 #include <algorithm>
 
@@ -10,15 +10,15 @@ namespace {
 constexpr int kTextLeft = 45, kTextTop = 30;
 constexpr int kButtonWidth = 1395, kButtonHeight = 465;
 constexpr int kFocusHolderWidth = 1035, kFocusHolderHeight = 285;
-constexpr int kOptionLeft = 315, kOptionWidth = 1635;
-constexpr int kOption1Height = 195, kOption2Height = 240;
+constexpr int kModeButtonLeft = 315, kModeButtonWidth = 1635;
+constexpr int kTextModeHeight = 195, kPictureModeHeight = 240;
 constexpr int kHintWidth = 2850, kHintHeight = 420;
 
 } // namespace
 
-Form2Layout layoutForm2(int outerWidth, int clientHeight)
+SnippetEditorLayout layOutSnippetEditor(int outerWidth, int clientHeight)
 {
-    Form2Layout l;
+    SnippetEditorLayout l;
     l.text = {kTextLeft, kTextTop, std::max(0, outerWidth - 220), std::max(0, clientHeight - 960)};
     const int below = l.text.top + l.text.height;
 
@@ -26,8 +26,8 @@ Form2Layout layoutForm2(int outerWidth, int clientHeight)
     l.ok = {l.cancel.left - 180 - kButtonWidth, l.cancel.top, kButtonWidth, kButtonHeight};
     l.focusHolder = {l.ok.left + 44, l.ok.top + 44, kFocusHolderWidth, kFocusHolderHeight};
 
-    l.option1 = {kOptionLeft, below + 200, kOptionWidth, kOption1Height};
-    l.option2 = {kOptionLeft, l.option1.top + kOption1Height + 100, kOptionWidth, kOption2Height};
+    l.textMode = {kModeButtonLeft, below + 200, kModeButtonWidth, kTextModeHeight};
+    l.pictureMode = {kModeButtonLeft, l.textMode.top + kTextModeHeight + 100, kModeButtonWidth, kPictureModeHeight};
 
     l.hint = {(l.text.width - kHintWidth) / 2, (l.text.height - kHintHeight) / 2 + l.text.top, kHintWidth, kHintHeight};
     return l;

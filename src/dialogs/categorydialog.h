@@ -1,0 +1,50 @@
+// The category dialog: collects the category to add, rename or delete. On OK
+// it hands the choice to the main window as a pending category command.
+#pragma once
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class GradientButton;
+
+namespace dialogs {
+
+class DialogHost;
+
+// The entry of the category list to preselect for a rename or a deletion:
+// the category number in `preselectedCategory` less one when it names an entry of a
+// list of `count`, else entry 0.
+int preselectedEntry(const QString &preselectedCategory, int count);
+
+class CategoryDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    // What the hidden name box holds for a deletion, so that OK's test for a
+    // blank name passes and OK always hands the deletion over.
+    static inline const QString kDeletionPlaceholderName = QStringLiteral("qqq");
+
+    // Sets itself up for the pending category command of `host`, which must
+    // outlive the dialog.
+    explicit CategoryDialog(DialogHost &host);
+
+private:
+    void createControls();
+    // Fills the list and sets the captions for the command.
+    void setUpMode();
+    // Hands the choice over unless the name is blank, and closes.
+    void ok();
+
+    DialogHost &m_host;
+
+    QLabel *m_actionLabel;          // what to do
+    QComboBox *m_categoryCombo;     // the category names, in tab order
+    QLabel *m_hintLabel;            // hint, or the warning before a deletion
+    QLineEdit *m_nameEdit;          // the new name; hidden for a deletion
+    GradientButton *m_okButton;     // hands the choice over
+    GradientButton *m_cancelButton; // closes, handing nothing over
+};
+
+} // namespace dialogs

@@ -1,0 +1,73 @@
+// The snippet editor: writes a new snippet or changes the selected one, as a
+// text typed here or a picture file chosen here. On OK it hands the content
+// to the main window as a pending snippet command.
+#pragma once
+
+#include <QDialog>
+
+class QFrame;
+class QPushButton;
+class QRadioButton;
+class QTimer;
+class GradientButton;
+class PictureBox;
+class SafePlainTextEdit;
+
+namespace dialogs {
+
+class ClickLabel;
+class DialogHost;
+class FocusTimer;
+class PicturePicker;
+
+class SnippetEditor : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads the pending snippet command and, for an edit, the snippet from `host`;
+    // `picker` chooses picture files. Both must outlive the dialog.
+    SnippetEditor(DialogHost &host, PicturePicker &picker);
+
+    // The path of the picture file chosen here; "" when none was chosen.
+    QString chosenPicture() const { return m_chosenPicture; }
+    // True in text mode, false in picture mode.
+    bool isTextMode() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void createControls();
+    // Starts from the preview text when the command is an edit.
+    void loadSnippet();
+    // Lays the controls out for the current size.
+    void layOut();
+    // Follows the mode buttons: text mode or picture mode.
+    void modeChosen();
+    void showTextMode();
+    void showPictureMode();
+    // Asks for a picture file and shows it; a cancelled choice changes nothing.
+    void choosePicture();
+    // Hands the content over, if there is one, and closes.
+    void ok();
+
+    DialogHost &m_host;
+    PicturePicker &m_picker;
+    QString m_chosenPicture;     // see chosenPicture()
+    bool m_editsPicture = false; // the command edits a picture snippet
+
+    SafePlainTextEdit *m_snippetText;  // the text of a text snippet
+    PictureBox *m_pictureBox;          // the picture of a picture snippet; a click chooses another
+    QFrame *m_pictureHint;             // white panel over the picture box
+    ClickLabel *m_pictureHintLabel;    // its text; a click chooses a picture
+    QRadioButton *m_textModeButton;    // text mode
+    QRadioButton *m_pictureModeButton; // picture mode
+    GradientButton *m_okButton;        // hands the content over
+    GradientButton *m_cancelButton;    // closes, handing nothing over
+    QPushButton *m_focusHolder;        // no action; behind OK, holds the focus in picture mode
+    FocusTimer *m_focusTimer;          // moves the focus once, 111 ms after opening or a mode click
+    QTimer *m_hintTimer;               // hides the picture hint 3 s after it is shown
+};
+
+} // namespace dialogs
