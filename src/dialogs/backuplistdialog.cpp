@@ -11,12 +11,9 @@
 namespace dialogs {
 namespace {
 
-// Outer size in twips, and the places of the controls.
+// Outer size in twips.
 constexpr int kOuterWidth = 6600;
 constexpr int kOuterHeight = 4800;
-constexpr int kMargin = 240;
-constexpr int kButtonWidth = 1200;
-constexpr int kButtonHeight = 420;
 
 } // namespace
 
@@ -33,18 +30,16 @@ BackupListDialog::BackupListDialog(QWidget *owner, const QList<BackupListEntry> 
     setFont(ui::chineseFont(9));
     const QSize client = clientSizeFor(kOuterWidth, kOuterHeight);
     setFixedSize(client);
-    const int width = client.width() - 2 * ui::toPixels(kMargin);
+    const int margin = ui::toPixels(kListDialogMargin);
+    const int width = client.width() - 2 * margin;
 
     m_prompt = new QLabel(QStringLiteral("请选择要恢复的备份（最新的在最上面）："), this);
     m_prompt->setObjectName(QStringLiteral("prompt"));
-    m_prompt->setGeometry(ui::pixelRect({kMargin, 150, 0, 300}).adjusted(0, 0, width, 0));
+    m_prompt->setGeometry(margin, ui::toPixels(150), width, ui::toPixels(300));
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("backupList"));
     m_list->setFont(ui::chineseFont(10));
-    const QRect listRect = ui::pixelRect({kMargin, 510, 0, 0});
-    const int buttonTop = client.height() - ui::toPixels(kButtonHeight + kMargin);
-    m_list->setGeometry(listRect.left(), listRect.top(), width, buttonTop - listRect.top() - ui::toPixels(150));
     for (const BackupListEntry &entry : entries)
         m_list->addItem(backupListText(entry));
     if (m_list->count() > 0)
@@ -54,10 +49,9 @@ BackupListDialog::BackupListDialog(QWidget *owner, const QList<BackupListEntry> 
     m_restoreButton->setObjectName(QStringLiteral("restoreButton"));
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    const int buttonWidth = ui::toPixels(kButtonWidth), buttonHeight = ui::toPixels(kButtonHeight);
-    const int right = client.width() - ui::toPixels(kMargin);
-    m_cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    m_restoreButton->setGeometry(right - 2 * buttonWidth - ui::toPixels(120), buttonTop, buttonWidth, buttonHeight);
+    const int buttonTop = placeFootButtons(client, m_restoreButton, m_cancelButton);
+    const int listTop = ui::toPixels(510);
+    m_list->setGeometry(margin, listTop, width, buttonTop - listTop - ui::toPixels(150));
     m_restoreButton->setEnabled(m_list->currentRow() >= 0);
 
     connect(m_list, &QListWidget::currentRowChanged, this, [this](int row) { m_restoreButton->setEnabled(row >= 0); });

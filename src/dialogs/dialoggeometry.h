@@ -3,6 +3,8 @@
 #pragma once
 
 #include <QSize>
+
+class QWidget;
 #include <Qt>
 
 namespace dialogs {
@@ -27,5 +29,13 @@ constexpr Qt::WindowFlags kSizableDialogFlags = Qt::Dialog | Qt::CustomizeWindow
 
 // The client size, in pixels, of a window whose outer size is given in twips.
 QSize clientSizeFor(int outerWidth, int outerHeight);
+
+// Room, in twips, between a list dialog's edges and its controls.
+constexpr int kListDialogMargin = 240;
+
+// Places the two buttons at the foot of a list dialog of client size
+// `client`: `accept` left of `cancel`, both at the bottom right. Returns
+// their top, in pixels.
+int placeFootButtons(const QSize &client, QWidget *accept, QWidget *cancel);
 
 } // namespace dialogs

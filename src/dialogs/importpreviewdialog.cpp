@@ -12,12 +12,9 @@
 namespace dialogs {
 namespace {
 
-// Outer size in twips, and the places of the controls.
+// Outer size in twips.
 constexpr int kOuterWidth = 7200;
 constexpr int kOuterHeight = 5400;
-constexpr int kMargin = 240;
-constexpr int kButtonWidth = 1200;
-constexpr int kButtonHeight = 420;
 
 } // namespace
 
@@ -30,7 +27,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget *owner, const QString &file, co
     setFont(ui::chineseFont(9));
     const QSize client = clientSizeFor(kOuterWidth, kOuterHeight);
     setFixedSize(client);
-    const int margin = ui::toPixels(kMargin);
+    const int margin = ui::toPixels(kListDialogMargin);
     const int width = client.width() - 2 * margin;
 
     m_fileLabel = new QLabel(QDir::toNativeSeparators(file), this);
@@ -45,24 +42,20 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget *owner, const QString &file, co
     m_summaryLabel->setFont(ui::chineseFont(11));
     m_summaryLabel->setGeometry(margin, ui::toPixels(480), width, ui::toPixels(360));
 
-    const int buttonTop = client.height() - ui::toPixels(kButtonHeight + kMargin);
-    const int listTop = ui::toPixels(900);
     m_problemList = new QPlainTextEdit(this);
     m_problemList->setObjectName(QStringLiteral("problemList"));
     m_problemList->setReadOnly(true);
     m_problemList->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_problemList->setPlaceholderText(QStringLiteral("没有有问题的行"));
     m_problemList->setPlainText(problems.join(QLatin1Char('\n')));
-    m_problemList->setGeometry(margin, listTop, width, buttonTop - listTop - ui::toPixels(150));
 
     m_importButton = new QPushButton(QStringLiteral("导入"), this);
     m_importButton->setObjectName(QStringLiteral("importButton"));
     m_cancelButton = new QPushButton(QStringLiteral("取消"), this);
     m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-    const int buttonWidth = ui::toPixels(kButtonWidth), buttonHeight = ui::toPixels(kButtonHeight);
-    const int right = client.width() - margin;
-    m_cancelButton->setGeometry(right - buttonWidth, buttonTop, buttonWidth, buttonHeight);
-    m_importButton->setGeometry(right - 2 * buttonWidth - ui::toPixels(120), buttonTop, buttonWidth, buttonHeight);
+    const int buttonTop = placeFootButtons(client, m_importButton, m_cancelButton);
+    const int listTop = ui::toPixels(900);
+    m_problemList->setGeometry(margin, listTop, width, buttonTop - listTop - ui::toPixels(150));
     m_importButton->setEnabled(importable);
     m_cancelButton->setDefault(true);
 
