@@ -111,8 +111,10 @@ class TestWindowBackups : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void rewritingCommandBacksUpFirst_data();
+    void rewritingCommandBacksUpFirst_data() { rewritingCommands_data(); }
     void rewritingCommandBacksUpFirst();
+    void failedBackupStopsCommand_data() { rewritingCommands_data(); }
+    void failedBackupStopsCommand();
     void dailyBackupBeforeFirstWrite();
     void failedDailyBackupLetsWriteGoOn();
     void undoRestoresFilesAndView_data();
@@ -137,6 +139,18 @@ private:
     int answer(QDialog &dialog);
     // Runs a deletion as its dialog's OK leaves it to the pending commands.
     void runDeletion(const QString &command);
+    // A rewriting command as the user gives it, on the fixture's library.
+    struct CommandRun {
+        bool ran = false;       // the set-up held and the command was given
+        int backupsBefore = 0;  // backups before the command
+        int currentBefore = 0;  // current category before a tab-menu move
+        QStringList names;      // the captions before
+        QStringList listed;     // the item list before
+        FilePair before, after; // the data files before and after
+    };
+    void rewritingCommands_data();
+    // Runs `command`; with `backupsBroken` no backup can be made.
+    CommandRun runRewritingCommand(const QString &command, bool backupsBroken);
     // Opens the menu from the Help tab and chooses item i.
     void chooseFromHelpMenu(MenuItem i);
     QList<backup::BackupEntry> backups() const { return backup::listBackups(f->dir.path()); }
@@ -231,82 +245,93 @@ void TestWindowBackups::chooseFromHelpMenu(MenuItem i)
     QTest::mouseClick(formtest::menuItem(*w, i), Qt::LeftButton);
 }
 
-void TestWindowBackups::rewritingCommandBacksUpFirst_data()
+void TestWindowBackups::rewritingCommands_data()
 {
     QTest::addColumn<QString>("command");
-    QTest::addColumn<bool>("broken"); // "backups" is a plain file, so no backup can be made
     // clang-format off
-    QTest::newRow("category deletion from the dialog")        << "category dialog" << false;
-    QTest::newRow("category deletion in the reorder list")    << "category list"   << false;
-    QTest::newRow("category move from the tab's menu")        << "tab menu move"   << false;
-    QTest::newRow("category move in the reorder list")        << "list move"       << false;
-    QTest::newRow("snippet deletion")                         << "snippet"         << false;
-    QTest::newRow("no backup: category deletion")             << "category dialog" << true;
-    QTest::newRow("no backup: category deletion in the list") << "category list"   << true;
-    QTest::newRow("no backup: category move")                 << "tab menu move"   << true;
-    QTest::newRow("no backup: category move in the list")     << "list move"       << true;
-    QTest::newRow("no backup: snippet deletion")              << "snippet"         << true;
+    QTest::newRow("category deletion from the dialog")     << "category dialog";
+    QTest::newRow("category deletion in the reorder list") << "category list";
+    QTest::newRow("category move from the tab's menu")     << "tab menu move";
+    QTest::newRow("category move in the reorder list")     << "list move";
+    QTest::newRow("snippet deletion")                      << "snippet";
     // clang-format on
 }
 
-void TestWindowBackups::rewritingCommandBacksUpFirst()
+TestWindowBackups::CommandRun TestWindowBackups::runRewritingCommand(const QString &command, bool backupsBroken)
 {
-    QFETCH(QString, command);
-    QFETCH(bool, broken);
-    QVERIFY(open());
+    CommandRun run;
+    if (!open())
+        return run;
     // An earlier write today made the day's backup; the command makes its own.
     w->pending().categoryCommand = dialogs::CategoryCommand::Add;
     w->pending().categoryName = QStringLiteral("新分类");
     w->pendingCommands().applyCategoryCommand();
-    QCOMPARE(backups().size(), 1);
-    const QStringList names = captions(*w);
-    if (broken)
-        QVERIFY(QDir(f->path("backups")).removeRecursively() && QFile(f->path("backups")).open(QIODevice::WriteOnly));
-    const FilePair before = filesIn(f->dir.path());
+    run.backupsBefore = backups().size();
+    run.names = captions(*w);
+    // "backups" made a plain file: no backup can be made.
+    if (backupsBroken &&
+        !(QDir(f->path("backups")).removeRecursively() && QFile(f->path("backups")).open(QIODevice::WriteOnly)))
+        return run;
+    run.before = filesIn(f->dir.path());
 
     if (command == QLatin1String("tab menu move")) {
         QTest::mouseClick(formtest::tab(*w, 2), Qt::RightButton);
-        QCOMPARE(w->state().currentCategory, 2);
+        run.currentBefore = w->state().currentCategory;
     } else if (command == QLatin1String("list move")) {
         w->commands().choose(MenuItem::ReorderCategories);
         formtest::categoryOrderList(*w)->setCurrentRow(0);
     }
-    const QStringList listed = entries(formtest::itemList(*w));
+    run.listed = entries(formtest::itemList(*w));
     if (command == QLatin1String("tab menu move"))
         w->commands().choose(MenuItem::MoveCategoryRight);
     else if (command == QLatin1String("list move"))
         QTest::mouseClick(formtest::downButton(*w), Qt::LeftButton);
     else
         runDeletion(command);
+    run.after = filesIn(f->dir.path());
+    run.ran = true;
+    return run;
+}
 
-    const FilePair after = filesIn(f->dir.path());
-    if (broken) {
-        // Nothing ran: both files, the tabs and the list are as they were,
-        // and the red line says why.
-        COMPARE_BYTES(after.library, before.library);
-        COMPARE_BYTES(after.settings, before.settings);
-        QCOMPARE(captions(*w), names);
-        if (formtest::categoryOrderList(*w)->isHidden())
-            QCOMPARE(entries(formtest::itemList(*w)), listed);
-        else
-            QCOMPARE(entries(formtest::categoryOrderList(*w)), names);
-        QVERIFY(!formtest::statusLine(*w)->isHidden());
-        QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("备份失败")),
-                 qPrintable(formtest::statusLine(*w)->text()));
-        QVERIFY2(formtest::statusLine(*w)->text().contains(f->path("backups")),
-                 qPrintable(formtest::statusLine(*w)->text()));
-        QVERIFY(w->undoLine().isHidden());
-        QVERIFY(!w->undoLine().offered());
-        return;
-    }
+void TestWindowBackups::rewritingCommandBacksUpFirst()
+{
+    QFETCH(QString, command);
+    const CommandRun run = runRewritingCommand(command, false);
+    QVERIFY(run.ran);
+    QCOMPARE(run.backupsBefore, 1);
+    if (command == QLatin1String("tab menu move"))
+        QCOMPARE(run.currentBefore, 2);
     // The command ran, after one backup of both files as they were.
-    QVERIFY(after.library != before.library || after.settings != before.settings);
+    QVERIFY(run.after.library != run.before.library || run.after.settings != run.before.settings);
     const QList<backup::BackupEntry> made = backups();
     QCOMPARE(made.size(), 2);
     const FilePair kept = filesIn(made[0].path);
-    COMPARE_BYTES(kept.library, before.library);
-    COMPARE_BYTES(kept.settings, before.settings);
+    COMPARE_BYTES(kept.library, run.before.library);
+    COMPARE_BYTES(kept.settings, run.before.settings);
     QVERIFY(formtest::statusLine(*w)->isHidden());
+}
+
+void TestWindowBackups::failedBackupStopsCommand()
+{
+    QFETCH(QString, command);
+    const CommandRun run = runRewritingCommand(command, true);
+    QVERIFY(run.ran);
+    // Nothing ran: both files, the tabs and the list are as they were, and
+    // the red line says why.
+    COMPARE_BYTES(run.after.library, run.before.library);
+    COMPARE_BYTES(run.after.settings, run.before.settings);
+    QCOMPARE(captions(*w), run.names);
+    if (formtest::categoryOrderList(*w)->isHidden())
+        QCOMPARE(entries(formtest::itemList(*w)), run.listed);
+    else
+        QCOMPARE(entries(formtest::categoryOrderList(*w)), run.names);
+    QVERIFY(!formtest::statusLine(*w)->isHidden());
+    QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("备份失败")),
+             qPrintable(formtest::statusLine(*w)->text()));
+    QVERIFY2(formtest::statusLine(*w)->text().contains(f->path("backups")),
+             qPrintable(formtest::statusLine(*w)->text()));
+    QVERIFY(w->undoLine().isHidden());
+    QVERIFY(!w->undoLine().offered());
 }
 
 void TestWindowBackups::dailyBackupBeforeFirstWrite()
