@@ -8,8 +8,12 @@
 #include "platform/null/nullrecording.h"
 #include "store/snippets.h"
 
+#include <QDialog>
 #include <QList>
+#include <QMessageBox>
 #include <QStringList>
+
+#include <functional>
 
 class FakeDialogHost : public dialogs::DialogHost
 {
@@ -32,6 +36,14 @@ public:
     QWidget *ownerWindow() override { return owner; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
+    // Records the dialog (a message box by its text, else by its object
+    // name) and answers it with `runner`, else with `answer` unshown.
+    int runDialog(QDialog &dialog) override
+    {
+        const auto *box = qobject_cast<QMessageBox *>(&dialog);
+        asked << (box ? box->text() : dialog.objectName());
+        return runner ? runner(dialog) : answer;
+    }
 
     // What the null backend was asked to do.
     platform::NullRecording &recording() { return *m_platform.recording; }
@@ -44,6 +56,9 @@ public:
     QList<dialogs::PendingTimer> timers;   // timers enabled, oldest first
     QString dir = QStringLiteral("/data"); // data folder
     QWidget *owner = nullptr;              // window to centre on
+    QStringList asked;                     // the dialogs run through the host, oldest first
+    int answer = QMessageBox::No;          // what they answer without a runner
+    std::function<int(QDialog &)> runner;  // answers them instead, when set
 
 private:
     platform::Platform m_platform;

@@ -139,7 +139,6 @@ void TestAboutDialog::keysDoNotClose_data()
     QTest::newRow("Enter") << int(Qt::Key_Return);
     QTest::newRow("keypad Enter") << int(Qt::Key_Enter);
     QTest::newRow("Space") << int(Qt::Key_Space);
-    QTest::newRow("Escape") << int(Qt::Key_Escape);
     // clang-format on
 }
 

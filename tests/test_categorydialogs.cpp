@@ -2,6 +2,7 @@
 // platform: modes, preselection, the hand-over on OK, Cancel.
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
+#include "dialogs/discardquestion.h"
 #include "fakedialoghost.h"
 #include "findchild.h"
 #include "typetext.h"
@@ -303,10 +304,12 @@ void TestCategoryDialogs::cancelChangesNothing()
     CategoryDialog &d = openCategoryDialog(verb, QStringLiteral("2"));
     const CategoryControls c(d);
     typeText(c.nameEdit, QStringLiteral("名字"));
+    m_host->answer = QMessageBox::Yes; // drop the typed name
     if (closeBox)
         QVERIFY(d.close());
     else
         QTest::mouseClick(c.cancelButton, Qt::LeftButton);
+    QCOMPARE(m_host->asked, QStringList{dialogs::discardQuestionText()});
     QCOMPARE(d.result(), int(QDialog::Rejected));
     QVERIFY(m_host->timers.isEmpty());
     QVERIFY(m_host->pendingSlots.categoryNumber.isEmpty());

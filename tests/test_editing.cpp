@@ -22,6 +22,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -111,6 +112,11 @@ public:
         picker = owned.get();
         w.setPicturePicker(std::move(owned));
         w.setDialogRunner([this](QDialog &dialog) {
+            // The question before closing on changes.
+            if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
+                questions << box->text();
+                return discardAnswer;
+            }
             opened << dialog.objectName();
             // The dialogs set themselves up when they are shown.
             dialog.show();
@@ -149,7 +155,9 @@ public:
     FormFixture f;
     MainWindow &w;
     FakePicturePicker *picker = nullptr;
-    QStringList opened; // object names of the dialogs shown, oldest first
+    QStringList opened;                   // object names of the dialogs shown, oldest first
+    QStringList questions;                // texts of the questions asked, oldest first
+    int discardAnswer = QMessageBox::Yes; // their answer
 
 private:
     QStringList m_steps;
@@ -679,28 +687,28 @@ void TestEditing::cancelOrBlankChangesNothing_data()
     QTest::addColumn<MenuItem>("item");
     QTest::addColumn<QStringList>("steps");
     QTest::addColumn<QString>("dialog");
+    QTest::addColumn<bool>("asked"); // whether to drop the changes, answered Yes
 
     const QString editor = QStringLiteral("SnippetEditor"), category = QStringLiteral("CategoryDialog"),
                   confirm = QStringLiteral("DeleteConfirmation");
-    QTest::newRow("new snippet, cancel") << MenuItem::AddSnippet << QStringList{"type:新内容", "cancel"} << editor;
-    QTest::newRow("new snippet, close box") << MenuItem::AddSnippet << QStringList{"type:新内容", "close"} << editor;
-    QTest::newRow("new snippet, empty") << MenuItem::AddSnippet << QStringList{"ok"} << editor;
-    QTest::newRow("new picture, none chosen")
-        << MenuItem::AddSnippet << QStringList{"picture", "file:", "ok"} << editor;
-    QTest::newRow("edit snippet, cancel") << MenuItem::EditSnippet << QStringList{"type:改", "cancel"} << editor;
-    QTest::newRow("edit snippet, picture mode without picture")
-        << MenuItem::EditSnippet << QStringList{"picture", "ok"} << editor;
-    QTest::newRow("new category, cancel") << MenuItem::AddCategory << QStringList{"type:新分类", "cancel"} << category;
-    QTest::newRow("new category, close box")
-        << MenuItem::AddCategory << QStringList{"type:新分类", "close"} << category;
-    QTest::newRow("new category, blank name") << MenuItem::AddCategory << QStringList{"type:   ", "ok"} << category;
-    QTest::newRow("new category, empty name") << MenuItem::AddCategory << QStringList{"ok"} << category;
-    QTest::newRow("rename, cancel") << MenuItem::RenameCategory << QStringList{"type:新名", "cancel"} << category;
-    QTest::newRow("rename, blank name") << MenuItem::RenameCategory << QStringList{"type:  ", "ok"} << category;
-    QTest::newRow("delete category, cancel") << MenuItem::DeleteCategory << QStringList{"cancel"} << category;
-    QTest::newRow("delete category, close box") << MenuItem::DeleteCategory << QStringList{"close"} << category;
-    QTest::newRow("delete snippet, cancel") << MenuItem::DeleteSnippet << QStringList{"cancel"} << confirm;
-    QTest::newRow("delete snippet, close box") << MenuItem::DeleteSnippet << QStringList{"close"} << confirm;
+    // clang-format off
+    QTest::newRow("new snippet, cancel") << MenuItem::AddSnippet << QStringList{"type:新内容", "cancel"} << editor << true;
+    QTest::newRow("new snippet, close box") << MenuItem::AddSnippet << QStringList{"type:新内容", "close"} << editor << true;
+    QTest::newRow("new snippet, empty") << MenuItem::AddSnippet << QStringList{"ok"} << editor << false;
+    QTest::newRow("new picture, none chosen") << MenuItem::AddSnippet << QStringList{"picture", "file:", "ok"} << editor << false;
+    QTest::newRow("edit snippet, cancel") << MenuItem::EditSnippet << QStringList{"type:改", "cancel"} << editor << true;
+    QTest::newRow("edit snippet, picture mode without picture") << MenuItem::EditSnippet << QStringList{"picture", "ok"} << editor << false;
+    QTest::newRow("new category, cancel") << MenuItem::AddCategory << QStringList{"type:新分类", "cancel"} << category << true;
+    QTest::newRow("new category, close box") << MenuItem::AddCategory << QStringList{"type:新分类", "close"} << category << true;
+    QTest::newRow("new category, blank name") << MenuItem::AddCategory << QStringList{"type:   ", "ok"} << category << false;
+    QTest::newRow("new category, empty name") << MenuItem::AddCategory << QStringList{"ok"} << category << false;
+    QTest::newRow("rename, cancel") << MenuItem::RenameCategory << QStringList{"type:新名", "cancel"} << category << true;
+    QTest::newRow("rename, blank name") << MenuItem::RenameCategory << QStringList{"type:  ", "ok"} << category << false;
+    QTest::newRow("delete category, cancel") << MenuItem::DeleteCategory << QStringList{"cancel"} << category << false;
+    QTest::newRow("delete category, close box") << MenuItem::DeleteCategory << QStringList{"close"} << category << false;
+    QTest::newRow("delete snippet, cancel") << MenuItem::DeleteSnippet << QStringList{"cancel"} << confirm << false;
+    QTest::newRow("delete snippet, close box") << MenuItem::DeleteSnippet << QStringList{"close"} << confirm << false;
+    // clang-format on
 }
 
 void TestEditing::cancelOrBlankChangesNothing()
@@ -708,6 +716,7 @@ void TestEditing::cancelOrBlankChangesNothing()
     QFETCH(MenuItem, item);
     QFETCH(QStringList, steps);
     QFETCH(QString, dialog);
+    QFETCH(bool, asked);
     const QString set = settingsFor({QStringLiteral("常用"), QStringLiteral("发货"), QStringLiteral("售后")});
     const QString kj = QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"好的\"\r\n2=\"马上[fh]发货\"\r\n");
     Session s(kj, set);
@@ -719,6 +728,7 @@ void TestEditing::cancelOrBlankChangesNothing()
 
     s.choose(item, steps);
     QCOMPARE(s.opened, QStringList{dialog});
+    QCOMPARE(s.questions, asked ? QStringList{QStringLiteral("放弃所做的修改？")} : QStringList());
     for (QTimer *timer : {s.pending().categoryCommandTimer, s.pending().snippetCommandTimer,
                           s.pending().snippetDeletionTimer, s.pending().categoryDeletionTimer})
         QVERIFY(!timer->isActive());

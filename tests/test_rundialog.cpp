@@ -13,6 +13,7 @@ class TestRunDialog : public QObject
 private slots:
     void opensModalTopmostAndHandsFocusBack();
     void centresOnOwner();
+    void dialogOverDialogLeavesFocusToOuter();
 };
 
 void TestRunDialog::opensModalTopmostAndHandsFocusBack()
@@ -54,6 +55,38 @@ void TestRunDialog::centresOnOwner()
     // Centred but for the window frame, which is unknown before showing.
     QVERIFY2((centre - owner.frameGeometry().center()).manhattanLength() <= 8,
              qPrintable(QStringLiteral("%1,%2").arg(centre.x()).arg(centre.y())));
+}
+
+void TestRunDialog::dialogOverDialogLeavesFocusToOuter()
+{
+    // A question asked over an open dialog is centred on that dialog and
+    // closes back into it; only the outer dialog notes the chat window and
+    // hands the focus back to it.
+    FakeDialogHost host;
+    QDialog outer;
+    outer.setObjectName(QStringLiteral("outer"));
+    outer.setFixedSize(400, 300);
+    QDialog inner(&outer);
+    inner.setObjectName(QStringLiteral("inner"));
+    inner.setFixedSize(100, 50);
+    QPoint innerCentre;
+    QStringList callsAfterInner;
+    QTimer::singleShot(0, &outer, [&] {
+        QTimer::singleShot(0, &inner, [&] {
+            innerCentre = inner.frameGeometry().center();
+            inner.reject();
+        });
+        QCOMPARE(dialogs::runDialog(inner, host), int(QDialog::Rejected));
+        callsAfterInner = host.recording().windowCalls();
+        outer.accept();
+    });
+    QCOMPARE(dialogs::runDialog(outer, host), int(QDialog::Accepted));
+    QCOMPARE(callsAfterInner,
+             (QStringList{QStringLiteral("dialog topmost: outer"), QStringLiteral("remember active window"),
+                          QStringLiteral("dialog topmost: inner")}));
+    QCOMPARE(host.recording().windowCalls().mid(3), QStringList{QStringLiteral("restore active window")});
+    QVERIFY2((innerCentre - outer.frameGeometry().center()).manhattanLength() <= 8,
+             qPrintable(QStringLiteral("%1,%2").arg(innerCentre.x()).arg(innerCentre.y())));
 }
 
 QTEST_MAIN(TestRunDialog)

@@ -2,6 +2,7 @@
 // picture chooser, the hand-over on OK, Cancel, layout and minimum size.
 #include "dialogs/clicklabel.h"
 #include "dialogs/dialoggeometry.h"
+#include "dialogs/discardquestion.h"
 #include "dialogs/snippeteditor.h"
 #include "dialogs/snippeteditorlayout.h"
 #include "fakedialoghost.h"
@@ -242,15 +243,19 @@ void TestSnippetEditor::okHandsOver()
 
 void TestSnippetEditor::cancelHandsNothing()
 {
-    // Cancel, and the close box, after changing both the text and the picture.
+    // Cancel, and the close box, after changing both the text and the
+    // picture, and agreeing to drop the changes.
     for (const bool closeBox : {false, true}) {
         SnippetEditor &d = open(QStringLiteral("edit"), QStringLiteral("old"));
         const EditorControls c(d);
         runSteps(d, *m_picker, {"type:new", "picture", "pick:/p.png"});
+        m_host->answer = QMessageBox::Yes;
+        m_host->asked.clear();
         if (closeBox)
             QVERIFY(d.close());
         else
             QTest::mouseClick(c.cancelButton, Qt::LeftButton);
+        QCOMPARE(m_host->asked, QStringList{dialogs::discardQuestionText()});
         QCOMPARE(d.result(), int(QDialog::Rejected));
         QVERIFY(m_host->handedOver.isEmpty());
         QVERIFY(m_host->timers.isEmpty());

@@ -9,7 +9,6 @@
 #include "ui/twips.h"
 #include "widgets/gradientbutton.h"
 
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -147,15 +146,6 @@ void AboutDialog::createLabels(const MakerInfo &maker)
     connect(m_webLink, &ClickLabel::clicked, this, [this, url = maker.url] { m_host.shell().openUrl(QUrl(url)); });
     connect(m_emailLink, &ClickLabel::clicked, this,
             [this, email = maker.email] { m_host.shell().openUrl(QUrl(QStringLiteral("mailto:") + email)); });
-}
-
-void AboutDialog::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace dialogs

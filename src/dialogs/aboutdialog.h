@@ -32,10 +32,6 @@ public:
     // Links open through `host`'s shell; `host` must outlive the box.
     explicit AboutDialog(DialogHost &host, const MakerInfo &maker = builtInMakerInfo());
 
-protected:
-    // Escape doesn't close the box either: only OK and the close box do.
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void createLabels(const MakerInfo &maker);
 

@@ -2,6 +2,7 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
+#include "dialogs/discardquestion.h"
 #include "dialogs/focustimer.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -86,6 +87,8 @@ void CategoryDialog::createControls()
     m_cancelButton->setGeometry(ui::pixelRect({4365, 2295, 1215, 405}));
     connect(m_okButton, &GradientButton::clicked, this, &CategoryDialog::ok);
     connect(m_cancelButton, &GradientButton::clicked, this, &QDialog::reject);
+    // Enter in the name box is OK.
+    connect(m_nameEdit, &QLineEdit::returnPressed, this, &CategoryDialog::ok);
 
     // The focus ends on the name box, or on the list when the name box is
     // hidden.
@@ -127,6 +130,19 @@ void CategoryDialog::setUpMode()
         const QRect list = m_categoryCombo->geometry();
         m_categoryCombo->resize(list.width(), qMin(list.height(), m_nameEdit->geometry().bottom() + 1 - list.top()));
     }
+    m_openingName = m_nameEdit->text();
+}
+
+bool CategoryDialog::hasChanges() const
+{
+    return m_nameEdit->text() != m_openingName;
+}
+
+void CategoryDialog::reject()
+{
+    if (hasChanges() && !discardConfirmed(*this, m_host))
+        return;
+    QDialog::reject();
 }
 
 void CategoryDialog::ok()

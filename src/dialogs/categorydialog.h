@@ -30,6 +30,15 @@ public:
     // outlive the dialog.
     explicit CategoryDialog(DialogHost &host);
 
+    // True when a name was typed (the name box differs from how it opened):
+    // closing without OK then asks first.
+    bool hasChanges() const;
+
+public slots:
+    // Cancel, Escape and the close box: closes, handing nothing over, once
+    // the user agrees to drop the typed name (if any).
+    void reject() override;
+
 private:
     void createControls();
     // Fills the list and sets the captions for the command.
@@ -38,6 +47,7 @@ private:
     void ok();
 
     DialogHost &m_host;
+    QString m_openingName; // the name box's text as opened
 
     QLabel *m_actionLabel;          // what to do
     QComboBox *m_categoryCombo;     // the category names, in tab order

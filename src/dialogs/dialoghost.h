@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+class QDialog;
 class QWidget;
 
 namespace platform {
@@ -83,6 +84,9 @@ public:
     virtual platform::WindowPlatform &windowPlatform() = 0;
     // Opening links of the About box.
     virtual platform::ShellOpener &shell() = 0;
+    // Shows a dialog modally the way the main window shows its dialogs, and
+    // returns its result; the dialogs ask their questions through it.
+    virtual int runDialog(QDialog &dialog) = 0;
 };
 
 } // namespace dialogs

@@ -20,6 +20,11 @@ QRect centringArea(const QWidget *owner)
     return screen ? screen->availableGeometry() : QRect();
 }
 
+// How many dialogs run now, one over another. Only the outermost one notes
+// the chat window and hands the focus back to it: one asked over a dialog
+// closes into that dialog.
+int openDialogs = 0;
+
 // Centres `dialog` on `area`, kept on the screen that holds the area's
 // centre.
 void centre(QDialog &dialog, const QRect &area)
@@ -41,10 +46,14 @@ int runDialog(QDialog &dialog, DialogHost &host)
     platform::WindowPlatform &windows = host.windowPlatform();
     dialog.setModal(true);
     windows.makeDialogTopmost(&dialog);
-    centre(dialog, centringArea(host.ownerWindow()));
-    windows.rememberActiveWindow();
+    // A dialog opened over another one is centred on that one.
+    const QWidget *parent = dialog.parentWidget();
+    centre(dialog, centringArea(parent ? parent->window() : host.ownerWindow()));
+    if (openDialogs++ == 0)
+        windows.rememberActiveWindow();
     const int result = dialog.exec();
-    windows.restoreActiveWindow();
+    if (--openDialogs == 0)
+        windows.restoreActiveWindow();
     return result;
 }
 

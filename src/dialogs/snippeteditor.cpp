@@ -3,6 +3,7 @@
 #include "dialogs/clicklabel.h"
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/dialoghost.h"
+#include "dialogs/discardquestion.h"
 #include "dialogs/focustimer.h"
 #include "dialogs/picturepicker.h"
 #include "dialogs/snippeteditorlayout.h"
@@ -17,6 +18,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QTimer>
 
 #include <algorithm>
@@ -118,6 +120,9 @@ void SnippetEditor::createControls()
     m_cancelButton->setCaption(QStringLiteral("放弃"));
     connect(m_okButton, &GradientButton::clicked, this, &SnippetEditor::ok);
     connect(m_cancelButton, &GradientButton::clicked, this, &QDialog::reject);
+    // Enter types a line break in the text box; Ctrl+Enter is OK.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
+        connect(new QShortcut(QKeySequence(Qt::CTRL | key), this), &QShortcut::activated, this, &SnippetEditor::ok);
 
     // The focus ends in the text box in text mode, on the focus holder in
     // picture mode.
@@ -132,17 +137,30 @@ void SnippetEditor::createControls()
 
 void SnippetEditor::loadSnippet()
 {
-    if (m_host.pending().snippetCommand != SnippetCommand::Edit)
-        return;
-    const QString content = m_host.previewText();
-    m_snippetText->setPlainText(toEditorText(content));
-    if (m_host.previewIsPicture()) {
-        m_editsPicture = true;
-        m_snippetText->clear();
-        m_pictureBox->setImage(m_host.previewPicture());
-        m_pictureModeButton->setChecked(true);
-        modeChosen();
+    if (m_host.pending().snippetCommand == SnippetCommand::Edit) {
+        const QString content = m_host.previewText();
+        m_snippetText->setPlainText(toEditorText(content));
+        if (m_host.previewIsPicture()) {
+            m_editsPicture = true;
+            m_snippetText->clear();
+            m_pictureBox->setImage(m_host.previewPicture());
+            m_pictureModeButton->setChecked(true);
+            modeChosen();
+        }
     }
+    m_openingText = fromEditor(m_snippetText);
+}
+
+bool SnippetEditor::hasChanges() const
+{
+    return !m_chosenPicture.isEmpty() || fromEditor(m_snippetText) != m_openingText;
+}
+
+void SnippetEditor::reject()
+{
+    if (hasChanges() && !discardConfirmed(*this, m_host))
+        return;
+    QDialog::reject();
 }
 
 bool SnippetEditor::isTextMode() const

@@ -32,6 +32,14 @@ public:
     QString chosenPicture() const { return m_chosenPicture; }
     // True in text mode, false in picture mode.
     bool isTextMode() const;
+    // True when the text differs from the one the editor opened with, or a
+    // picture was chosen: closing without OK then asks first.
+    bool hasChanges() const;
+
+public slots:
+    // Cancel, Escape and the close box: closes, handing nothing over, once
+    // the user agrees to drop the changes (if any).
+    void reject() override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -55,6 +63,7 @@ private:
     DialogHost &m_host;
     PicturePicker &m_picker;
     QString m_chosenPicture;     // see chosenPicture()
+    QString m_openingText;       // the text box's content, in memory form, as opened
     bool m_editsPicture = false; // the command edits a picture snippet
 
     SafePlainTextEdit *m_snippetText;  // the text of a text snippet

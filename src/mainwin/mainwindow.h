@@ -102,7 +102,7 @@ public:
     UndoLine &undoLine() { return *m_undoLine; }
 
     // Shows a dialog modally (through the runner tests may install).
-    int runDialog(QDialog &dialog);
+    int runDialog(QDialog &dialog) override;
     // Replaces how dialogs are shown (for tests: answer them without a loop).
     void setDialogRunner(std::function<int(QDialog &)> runner) { m_dialogRunner = std::move(runner); }
     // The picture chooser of the item editor.
