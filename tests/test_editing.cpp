@@ -193,6 +193,7 @@ private slots:
     void preselectionAfterDeletion();
     void addSnippet_data();
     void addSnippet();
+    void firstSnippetEndsEmptyHint();
     void editSnippet_data();
     void editSnippet();
     void deleteSnippet_data();
@@ -413,6 +414,21 @@ void TestEditing::addSnippet()
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
     QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
+}
+
+void TestEditing::firstSnippetEndsEmptyHint()
+{
+    // The first snippet of a category ends the empty list's hint; before it,
+    // Cancel after typing asked, and No kept the editor open for OK.
+    Session s(QString(), settingsFor({QStringLiteral("常用")}));
+    QVERIFY(s.w.items().showsEmptyHint());
+    s.discardAnswer = QMessageBox::No;
+    s.choose(MenuItem::AddSnippet, {QStringLiteral("type:在的"), QStringLiteral("cancel"), QStringLiteral("ok")});
+    QCOMPARE(s.questions, QStringList{QStringLiteral("放弃所做的修改？")});
+    APPLY(s.pending().snippetCommandTimer);
+    COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n1=\"在的\"\r\n")));
+    QCOMPARE(entries(itemList(s.w)), QStringList{QStringLiteral("在的")});
+    QVERIFY(!s.w.items().showsEmptyHint());
 }
 
 void TestEditing::editSnippet_data()

@@ -7,11 +7,13 @@
 #include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "platform/null/nullrecording.h"
 #include "testutil.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/picturebox.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFrame>
 #include <QHelpEvent>
@@ -54,6 +56,18 @@ QString showToolTip(QWidget *widget, const QPoint &pos)
     return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
+// Whether anything but the background is painted in a list's viewport.
+bool paintsInViewport(QListWidget *list)
+{
+    const QImage image = list->viewport()->grab().toImage();
+    const QRgb background = list->palette().color(QPalette::Base).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != background)
+                return true;
+    return false;
+}
+
 } // namespace
 
 class TestMainWindow : public QObject
@@ -88,6 +102,9 @@ private slots:
     void unreadableFileIsSaidAndKept();
     void badCategoryCountShowsNamedCategories_data();
     void badCategoryCountShowsNamedCategories();
+    void emptyListHint_data();
+    void emptyListHint();
+    void emptyListHintTakesNoClick();
 };
 
 void TestMainWindow::firstStartWithoutSettings()
@@ -567,6 +584,72 @@ void TestMainWindow::badCategoryCountShowsNamedCategories()
     QVERIFY2(statusLine(w)->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)), qPrintable(statusLine(w)->text()));
     w.tabs().click(2);
     QCOMPARE(entries(itemList(w)), QStringList{"乙"});
+}
+
+void TestMainWindow::emptyListHint_data()
+{
+    QTest::addColumn<QString>("kj");
+    QTest::addColumn<QString>("set");
+    QTest::addColumn<int>("tab");      // category tab clicked, 0 for none
+    QTest::addColumn<bool>("reorder"); // the categories reordered then
+    QTest::addColumn<bool>("hint");
+
+    const QString lib = library(QStringLiteral("/x"));
+    // clang-format off
+    QTest::newRow("empty folder") << QString() << QString() << 0 << false << true;
+    QTest::newRow("categories, no snippets") << QString() << kSettings << 0 << false << true;
+    QTest::newRow("category with snippets") << lib << kSettings << 0 << false << false;
+    QTest::newRow("empty category") << lib << kSettings << 3 << false << true;
+    QTest::newRow("back to a category with snippets") << lib << kSettings << 2 << false << false;
+    QTest::newRow("empty category, categories reordered") << lib << kSettings << 3 << true << false;
+    // clang-format on
+}
+
+void TestMainWindow::emptyListHint()
+{
+    QFETCH(QString, kj);
+    QFETCH(QString, set);
+    QFETCH(int, tab);
+    QFETCH(bool, reorder);
+    QFETCH(bool, hint);
+    FormFixture f(kj, set);
+    f.form->load();
+    if (tab > 0) {
+        f.form->tabs().click(3);
+        f.form->tabs().click(tab);
+    }
+    if (reorder)
+        f.form->commands().choose(MenuItem::ReorderCategories);
+    QCOMPARE(f.form->items().showsEmptyHint(), hint);
+    QListWidget *list = itemList(*f.form);
+    if (hint)
+        QCOMPARE(list->count(), 0); // painted, not listed
+    if (list->count() == 0)
+        QCOMPARE(paintsInViewport(list), hint);
+    QCOMPARE(ItemView::emptyListHint(), QStringLiteral("右键单击这里或点击「帮助」，添加分类和回复"));
+}
+
+void TestMainWindow::emptyListHintTakesNoClick()
+{
+    // Clicks on the hint are clicks on an empty list: a right-click opens
+    // the menu, a double-click pastes nothing, nothing is stored.
+    FormFixture f{QString(), QString()};
+    f.form->load();
+    QVERIFY(f.form->items().showsEmptyHint());
+    QListWidget *list = itemList(*f.form);
+    const QPoint onHint(list->viewport()->width() / 2, 12);
+    QTest::mousePress(list->viewport(), Qt::RightButton, {}, onHint);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, onHint);
+    QVERIFY(f.form->menu().isOpen());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, onHint);
+    QVERIFY(!f.form->menu().isOpen());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, onHint);
+    QCOMPARE(list->count(), 0);
+    QCOMPARE(list->currentRow(), -1);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+    QVERIFY(f.platform.recording->keyEvents().isEmpty());
+    QVERIFY(!QFile::exists(f.path(QStringLiteral("kj.ini"))));
+    QVERIFY(f.form->items().showsEmptyHint());
 }
 
 QTEST_MAIN(TestMainWindow)

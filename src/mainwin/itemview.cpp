@@ -13,6 +13,7 @@
 #include "store/profile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
+#include "widgets/emptyhintlist.h"
 #include "widgets/picturebox.h"
 
 #include <QFrame>
@@ -39,8 +40,9 @@ void ItemView::createWidgets()
 {
     const QFont listFont = ui::chineseFont(12);
 
-    m_list = new QListWidget(&w);
+    m_list = new EmptyHintList(&w);
     m_list->setObjectName(QStringLiteral("itemList"));
+    m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
     m_list->setFont(listFont);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -72,6 +74,16 @@ void ItemView::createWidgets()
     m_notice->hide();
 }
 
+QString ItemView::emptyListHint()
+{
+    return QStringLiteral("右键单击这里或点击「帮助」，添加分类和回复");
+}
+
+bool ItemView::showsEmptyHint() const
+{
+    return m_list->showsEmptyHint();
+}
+
 void ItemView::setUpList()
 {
     setHorizontalExtent(m_list, 4000);
@@ -99,6 +111,8 @@ void ItemView::apply()
     placeInTwips(m_notice, m_noticeArea);
     w.statusLine().placeOver(m_listArea);
     placeUndoLine();
+    // A reorder mode begun or ended shows or hides the empty list's hint.
+    m_list->refreshEmptyHint();
 }
 
 void ItemView::placeUndoLine()
@@ -406,6 +420,7 @@ void ItemView::makeRoomForReorder(int width)
     m_previewArea.width = width;
     m_pictureArea.width = width;
     hidePreview();
+    m_list->refreshEmptyHint();
 }
 
 void ItemView::setListWidth(int width)

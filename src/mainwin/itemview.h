@@ -17,8 +17,8 @@
 
 class QFrame;
 class QLabel;
-class QListWidget;
 class QPlainTextEdit;
+class EmptyHintList;
 class PictureBox;
 
 namespace mainwin {
@@ -70,6 +70,12 @@ public:
     void clearList();
     // Empties the list, the preview and the picture box: no category is left.
     void showNoCategory();
+    // The hint drawn in the empty list while no reorder mode is on.
+    static QString emptyListHint();
+    // Whether the list shows that hint now: it has no entry (no category,
+    // or an empty one) and no reorder mode is on.
+    bool showsEmptyHint() const;
+
     // The list's entries, its current row (-1 for none) and the text of the
     // current entry ("" for none).
     QStringList entries() const;
@@ -179,7 +185,7 @@ private:
     void splitHeights();
 
     MainWindow &w;
-    QListWidget *m_list = nullptr;
+    EmptyHintList *m_list = nullptr;
     QPlainTextEdit *m_previewEdit = nullptr;
     PictureBox *m_pictureBox = nullptr;
     QFrame *m_notice = nullptr;
