@@ -115,6 +115,8 @@ AboutDialog::AboutDialog(DialogHost &host, const MakerInfo &maker)
     // Its caption is the designer's default, never seen.
     m_focusHolder = new QPushButton(QStringLiteral("Command2"), this);
     m_focusHolder->setObjectName(QStringLiteral("focusHolder"));
+    // It holds the focus, so it is read as the box itself.
+    m_focusHolder->setAccessibleName(QStringLiteral("关于"));
     m_focusHolder->setGeometry(ui::pixelRect({1755, 5310, 1770, 555}));
 
     new FocusTimer(this, {m_focusHolder});

@@ -39,6 +39,7 @@ BackupListDialog::BackupListDialog(QWidget *owner, const QList<BackupListEntry> 
 
     m_list = new QListWidget(this);
     m_list->setObjectName(QStringLiteral("backupList"));
+    m_list->setAccessibleName(QStringLiteral("备份列表"));
     m_list->setFont(ui::chineseFont(10));
     for (const BackupListEntry &entry : entries)
         m_list->addItem(backupListText(entry));

@@ -67,6 +67,7 @@ void CategoryDialog::createControls()
     m_actionLabel->setGeometry(ui::pixelRect({285, kActionLabelTop, 6045, kLabelHeight}));
     m_categoryCombo = new QComboBox(this);
     m_categoryCombo->setObjectName(QStringLiteral("categoryCombo"));
+    m_categoryCombo->setAccessibleName(QStringLiteral("分类"));
     m_categoryCombo->setEditable(false);
     m_categoryCombo->setGeometry(ui::pixelRect({285, 810, 2835, 300}));
     m_hintLabel = new QLabel(this);
@@ -75,6 +76,7 @@ void CategoryDialog::createControls()
     // Created after the list, so it covers the list where they overlap.
     m_nameEdit = new QLineEdit(this);
     m_nameEdit->setObjectName(QStringLiteral("nameEdit"));
+    m_nameEdit->setAccessibleName(QStringLiteral("分类名称"));
     m_nameEdit->setGeometry(ui::pixelRect({kNameEditLeft, 1740, 6075, 315}));
 
     m_okButton = new GradientButton(this);

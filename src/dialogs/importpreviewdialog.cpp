@@ -44,6 +44,7 @@ ImportPreviewDialog::ImportPreviewDialog(QWidget *owner, const QString &file, co
 
     m_problemList = new QPlainTextEdit(this);
     m_problemList->setObjectName(QStringLiteral("problemList"));
+    m_problemList->setAccessibleName(QStringLiteral("有问题的行"));
     m_problemList->setReadOnly(true);
     m_problemList->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_problemList->setPlaceholderText(QStringLiteral("没有有问题的行"));

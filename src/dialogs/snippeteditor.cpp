@@ -70,6 +70,7 @@ void SnippetEditor::createControls()
 
     m_pictureBox = new PictureBox(this);
     m_pictureBox->setObjectName(QStringLiteral("pictureBox"));
+    m_pictureBox->setAccessibleName(QStringLiteral("图片"));
     m_pictureBox->setToolTip(QStringLiteral("点击图片框，选择新的图片"));
     m_pictureBox->hide();
     connect(m_pictureBox, &PictureBox::released, this, [this](Qt::MouseButton button) {
@@ -79,6 +80,7 @@ void SnippetEditor::createControls()
 
     m_snippetText = new SafePlainTextEdit(this);
     m_snippetText->setObjectName(QStringLiteral("snippetText"));
+    m_snippetText->setAccessibleName(QStringLiteral("发送内容"));
     m_snippetText->setFont(bigFont);
     m_snippetText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
@@ -112,6 +114,8 @@ void SnippetEditor::createControls()
 
     m_focusHolder = new QPushButton(this);
     m_focusHolder->setObjectName(QStringLiteral("focusHolder"));
+    // It holds the focus in picture mode, so it is read as the picture.
+    m_focusHolder->setAccessibleName(QStringLiteral("图片"));
     m_okButton = new GradientButton(this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setCaption(QStringLiteral("确定"));

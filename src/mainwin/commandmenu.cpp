@@ -80,6 +80,7 @@ void CommandMenu::createWidgets()
 {
     m_panel = new MenuPanel(&w);
     m_panel->setObjectName(QStringLiteral("menuPanel"));
+    m_panel->setAccessibleName(QStringLiteral("菜单"));
     m_panel->hide();
     m_items = new GradientButtonGroup(m_panel);
     const QFont font = ui::chineseFont(9);

@@ -42,6 +42,7 @@ void ItemView::createWidgets()
 
     m_list = new EmptyHintList(&w);
     m_list->setObjectName(QStringLiteral("itemList"));
+    m_list->setAccessibleName(QStringLiteral("回复列表"));
     m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
     m_list->setFont(listFont);
     m_list->setFocusPolicy(Qt::NoFocus);
@@ -50,6 +51,7 @@ void ItemView::createWidgets()
 
     m_previewEdit = new QPlainTextEdit(&w);
     m_previewEdit->setObjectName(QStringLiteral("previewEdit"));
+    m_previewEdit->setAccessibleName(QStringLiteral("预览"));
     m_previewEdit->setFont(listFont);
     m_previewEdit->setReadOnly(true);
     m_previewEdit->setFocusPolicy(Qt::NoFocus);
@@ -58,6 +60,7 @@ void ItemView::createWidgets()
 
     m_pictureBox = new PictureBox(&w);
     m_pictureBox->setObjectName(QStringLiteral("previewPicture"));
+    m_pictureBox->setAccessibleName(QStringLiteral("预览"));
     m_pictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 
     m_notice = new QFrame(&w);

@@ -30,6 +30,7 @@ QPushButton *reorderButton(QWidget *parent, const QString &name, const QString &
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
+    button->setAccessibleName(caption);
     button->setFocusPolicy(Qt::NoFocus);
     button->setStyleSheet(
         QStringLiteral("QPushButton { background-color: %1; border: 1px solid gray; }").arg(colour.name()));
@@ -56,6 +57,7 @@ void ReorderMode::createWidgets()
 {
     m_list = new QListWidget(&w);
     m_list->setObjectName(QStringLiteral("categoryOrderList"));
+    m_list->setAccessibleName(QStringLiteral("分类列表"));
     m_list->setFont(ui::chineseFont(12));
     m_list->setUniformItemSizes(true);
     m_list->setFocusPolicy(Qt::NoFocus);

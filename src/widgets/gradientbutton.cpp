@@ -1,7 +1,9 @@
 #include "widgets/gradientbutton.h"
 
 #include "ui/twips.h"
+#include "widgets/gradientbuttonaccessible.h"
 
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QLinearGradient>
@@ -53,12 +55,20 @@ GradientButton::GradientButton(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
+    GradientButtonAccessible::install();
 }
 
 void GradientButton::setCaption(const QString &caption)
 {
     m_caption = caption;
     update();
+    QAccessibleEvent changed(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void GradientButton::click()
+{
+    emit clicked();
 }
 
 void GradientButton::setLook(ButtonLook look)

@@ -36,6 +36,8 @@ public:
     void setLook(ButtonLook look);
     // Index of this button in its group.
     int index() const { return m_index; }
+    // Clicks the button as a left click does (assistive technology's press).
+    void click();
 
     QSize sizeHint() const override;
     // True when the caption doesn't fit in the part of the button inside
