@@ -75,6 +75,7 @@ private slots:
     void everyControlIsNamed();
     void dialogControlsAreNamed_data();
     void dialogControlsAreNamed();
+    void aboutLinksAreLinks();
 };
 
 void TestAccessibility::mainWindowNamesAndRoles_data()
@@ -204,6 +205,24 @@ void TestAccessibility::dialogControlsAreNamed()
         QCOMPARE(accessible(ok)->role(), QAccessible::PushButton);
         QCOMPARE(nameOf(ok), ok->caption());
     }
+}
+
+void TestAccessibility::aboutLinksAreLinks()
+{
+    // The clickable labels are links named by their text; a press opens
+    // the address as a click does.
+    FakeDialogHost host;
+    const dialogs::MakerInfo maker{QStringLiteral("https://maker.example.org/"), QStringLiteral("me@example.org"),
+                                   QStringLiteral("1"), QStringLiteral("w"), QStringLiteral("n")};
+    dialogs::AboutDialog about(host, maker);
+    QWidget *web = childNamed<QWidget>(about, QStringLiteral("webLink"));
+    QWidget *mail = childNamed<QWidget>(about, QStringLiteral("emailLink"));
+    QCOMPARE(accessible(web)->role(), QAccessible::Link);
+    QCOMPARE(nameOf(web), maker.url);
+    QCOMPARE(nameOf(mail), maker.email);
+    accessible(mail)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QCOMPARE(host.recording().texts(platform::NullRecording::Kind::Url),
+             QStringList{QStringLiteral("mailto:me@example.org")});
 }
 
 QTEST_MAIN(TestAccessibility)

@@ -1,10 +1,33 @@
 #include "dialogs/clicklabel.h"
 
+#include "widgets/pressableaccessible.h"
+
 #include <QMouseEvent>
 
 namespace dialogs {
 
-ClickLabel::ClickLabel(const QString &text, QWidget *parent) : QLabel(text, parent) {}
+namespace {
+
+QAccessibleInterface *accessibleClickLabel(const QString &className, QObject *object)
+{
+    auto *label = qobject_cast<ClickLabel *>(object);
+    if (!label || className != QLatin1String(ClickLabel::staticMetaObject.className()))
+        return nullptr;
+    return new PressableAccessible(label,
+                                   {QAccessible::Link, [label] { return label->text(); }, [label] { label->click(); }});
+}
+
+} // namespace
+
+ClickLabel::ClickLabel(const QString &text, QWidget *parent) : QLabel(text, parent)
+{
+    installAccessibleFactory(accessibleClickLabel);
+}
+
+void ClickLabel::click()
+{
+    emit clicked();
+}
 
 void ClickLabel::mousePressEvent(QMouseEvent *event)
 {

@@ -1,7 +1,7 @@
 #include "widgets/gradientbutton.h"
 
 #include "ui/twips.h"
-#include "widgets/gradientbuttonaccessible.h"
+#include "widgets/pressableaccessible.h"
 
 #include <QAccessible>
 #include <QEnterEvent>
@@ -27,6 +27,18 @@ Palette paletteFor(ButtonLook look, bool hover, bool pressed, bool enabled)
     if (hover)
         return {QColor(255, 250, 220), QColor(255, 226, 150), QColor(210, 150, 40), QColor(Qt::black)};
     return {QColor(253, 253, 255), QColor(214, 226, 242), QColor(130, 150, 180), QColor(Qt::black)};
+}
+
+// A push button named by its caption; the current category's tab is the
+// selected one.
+QAccessibleInterface *accessibleGradientButton(const QString &className, QObject *object)
+{
+    auto *button = qobject_cast<GradientButton *>(object);
+    if (!button || className != QLatin1String(GradientButton::staticMetaObject.className()))
+        return nullptr;
+    return new PressableAccessible(button, {QAccessible::PushButton, [button] { return button->caption(); },
+                                            [button] { button->click(); },
+                                            [button] { return button->look() == ButtonLook::Selected; }});
 }
 
 } // namespace
@@ -55,7 +67,7 @@ GradientButton::GradientButton(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_Hover);
-    GradientButtonAccessible::install();
+    installAccessibleFactory(accessibleGradientButton);
 }
 
 void GradientButton::setCaption(const QString &caption)
