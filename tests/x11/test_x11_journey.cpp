@@ -1,9 +1,10 @@
 // A new user's first session, with real mouse and keyboard input under an X
 // server with a window manager: from an empty data folder, add two
-// categories, a two-line text and a picture, rename a category and move it
-// left, reorder and delete snippets, paste one into the chat window, close
-// Velmora; then both files must hold exactly the expected GBK bytes, and a
-// new start shows the same library.
+// categories, a two-line text (kept when Escape asks whether to drop it) and
+// a picture, rename a category and move it left, reorder and delete
+// snippets, paste one into the chat window, close Velmora; then both files
+// must hold exactly the expected GBK bytes, and a new start shows the same
+// library.
 #include "../findchild.h"
 #include "../formfixture.h"
 #include "../testutil.h"
@@ -25,6 +26,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QTest>
@@ -138,8 +140,21 @@ void TestX11Journey::firstSession()
                 qInfo() << "  editor holds" << text;
             return text == QStringLiteral("亲，您好！\n欢迎光临 ok");
         });
+    // Escape on a typed text asks first; Escape on the question is No,
+    // which keeps the editor open with the text.
     j.addChecked(
-        "OK", always,
+        "Escape asks", dialogReady<dialogs::SnippetEditor>(QStringLiteral("snippetText")),
+        [] { return Journey::key(QStringLiteral("Escape")); }, [] { return modal<QMessageBox>() != nullptr; });
+    j.addChecked(
+        "No keeps the editor", dialogReady<QMessageBox>(QString()),
+        [] { return Journey::key(QStringLiteral("Escape")); },
+        [] {
+            return modal<dialogs::SnippetEditor>() &&
+                   control<QPlainTextEdit, dialogs::SnippetEditor>(QStringLiteral("snippetText"))->toPlainText() ==
+                       QStringLiteral("亲，您好！\n欢迎光临 ok");
+        });
+    j.addChecked(
+        "OK", dialogReady<dialogs::SnippetEditor>(QString()),
         [] { return Journey::clickAt(centre(control<QWidget, dialogs::SnippetEditor>(QStringLiteral("okButton")))); },
         [] { return !modal<dialogs::SnippetEditor>(); });
     j.add(
