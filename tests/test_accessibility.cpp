@@ -82,14 +82,14 @@ void TestAccessibility::mainWindowNamesAndRoles_data()
 {
     QTest::addColumn<QString>("widget"); // object name
     QTest::addColumn<QString>("name");
-    QTest::addColumn<int>("role"); // -1: left to Qt
+    QTest::addColumn<int>("role");
 
     const int button = QAccessible::PushButton, list = QAccessible::List;
     // clang-format off
     QTest::newRow("item list") << "itemList" << "回复列表" << list;
     QTest::newRow("category order list") << "categoryOrderList" << "分类列表" << list;
     QTest::newRow("preview text") << "previewEdit" << "预览" << int(QAccessible::EditableText);
-    QTest::newRow("preview picture") << "previewPicture" << "预览" << -1; // a graphic once it shows one
+    QTest::newRow("preview picture") << "previewPicture" << "预览" << int(QAccessible::Graphic);
     QTest::newRow("up") << "upButton" << "向上" << button;
     QTest::newRow("down") << "downButton" << "向下" << button;
     QTest::newRow("delete") << "deleteButton" << "删除" << button;
@@ -110,8 +110,7 @@ void TestAccessibility::mainWindowNamesAndRoles()
     QAccessibleInterface *a = accessible(w);
     QVERIFY(a);
     QCOMPARE(a->text(QAccessible::Name), name);
-    if (role >= 0)
-        QCOMPARE(int(a->role()), role);
+    QCOMPARE(int(a->role()), role);
 }
 
 void TestAccessibility::tabsAndMenuItemsAreButtons()

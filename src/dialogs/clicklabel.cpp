@@ -13,8 +13,11 @@ QAccessibleInterface *accessibleClickLabel(const QString &className, QObject *ob
     auto *label = qobject_cast<ClickLabel *>(object);
     if (!label || className != QLatin1String(ClickLabel::staticMetaObject.className()))
         return nullptr;
-    return new PressableAccessible(label,
-                                   {QAccessible::Link, [label] { return label->text(); }, [label] { label->click(); }});
+    PressableAccessible::Behaviour link;
+    link.role = QAccessible::Link;
+    link.caption = [label] { return label->text(); };
+    link.press = [label] { label->click(); };
+    return new PressableAccessible(label, std::move(link));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // A picture box that stretches its picture to its own size, with a border,
 // and a spare text property that holds the path of the picture shown.
+// Assistive technology sees a graphic, named by its accessible name.
 #pragma once
 
 #include <QImage>

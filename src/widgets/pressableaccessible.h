@@ -30,6 +30,6 @@ private:
     Behaviour m_behaviour;
 };
 
-// Lets Qt build interfaces through `factory` from now on; each factory is
-// installed once however often this is called.
+// Lets Qt build interfaces through `factory` from now on (for any of our
+// controls); each factory is installed once however often this is called.
 void installAccessibleFactory(QAccessible::InterfaceFactory factory);
