@@ -72,6 +72,7 @@ private slots:
     void missingPictureShowsNotice();
     void tabClickShowsItsCategory();
     void tabClickInReorderModes();
+    void tabClickRepaintsOnlyTheTwoTabs();
     void previewHiddenStillSetsText();
     void cutOffEntriesShowFullText_data();
     void cutOffEntriesShowFullText();
@@ -265,6 +266,47 @@ void TestMainWindow::tabClickShowsItsCategory()
     // The Help tab's click does nothing.
     f.form->tabs().click(0);
     QCOMPARE(f.form->state().currentCategory, 3);
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    QMap<QObject *, int> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched];
+        return false;
+    }
+};
+
+void TestMainWindow::tabClickRepaintsOnlyTheTwoTabs()
+{
+    FormFixture f(library(QStringLiteral("/x")), kSettings);
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    PaintCounter counter;
+    for (int n = 0; n <= 3; ++n)
+        tab(*f.form, n)->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.painted.clear();
+
+    // Only the tab that loses the selected look and the one that gets it.
+    f.form->tabs().click(3);
+    QTRY_VERIFY(counter.painted.contains(tab(*f.form, 3)));
+    QCoreApplication::processEvents();
+    const QList<QObject *> painted = counter.painted.keys();
+    QCOMPARE(QSet<QObject *>(painted.begin(), painted.end()), (QSet<QObject *>{tab(*f.form, 1), tab(*f.form, 3)}));
+
+    // The current tab clicked again: no tab changes its look.
+    counter.painted.clear();
+    f.form->tabs().click(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(itemList(*f.form)->count(), 0);
+    QVERIFY(counter.painted.isEmpty());
 }
 
 void TestMainWindow::tabClickInReorderModes()

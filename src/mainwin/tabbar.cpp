@@ -148,22 +148,31 @@ void TabBar::layoutTabs()
 
 void TabBar::markSelected(int selected)
 {
+    // Usually two tabs change their look: only they are drawn again.
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        m_tabs->at(n)->setLook(n == selected ? ButtonLook::Selected : ButtonLook::Normal);
-    showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
+        setSelectedLook(n, n == selected);
 }
 
 void TabBar::setSelectedLook(int n, bool selected)
 {
-    m_tabs->at(n)->setLook(selected ? ButtonLook::Selected : ButtonLook::Normal);
+    GradientButton *tab = m_tabs->at(n);
+    const ButtonLook look = selected ? ButtonLook::Selected : ButtonLook::Normal;
+    if (tab->look() == look)
+        return;
+    tab->setLook(look);
+    showCutCaptionAsToolTip(n); // the selected look is bold, hence wider
+}
+
+void TabBar::showCutCaptionAsToolTip(int n)
+{
+    GradientButton *tab = m_tabs->at(n);
+    tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
 }
 
 void TabBar::showCutCaptionsAsToolTips()
 {
-    for (int n = 1; n <= w.state().categoryCount; ++n) {
-        GradientButton *tab = m_tabs->at(n);
-        tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
-    }
+    for (int n = 1; n <= w.state().categoryCount; ++n)
+        showCutCaptionAsToolTip(n);
 }
 
 void TabBar::fillWindow(bool previewShown)

@@ -64,6 +64,8 @@ private:
     // A tab whose caption is cut off (it runs past the window's edge) gets
     // the caption as tool tip; the others none.
     void showCutCaptionsAsToolTips();
+    // The same for tab n alone.
+    void showCutCaptionAsToolTip(int n);
 
     MainWindow &w;
     GradientButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"

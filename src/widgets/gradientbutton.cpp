@@ -57,12 +57,16 @@ GradientButton::GradientButton(QWidget *parent) : QWidget(parent)
 
 void GradientButton::setCaption(const QString &caption)
 {
+    if (caption == m_caption)
+        return;
     m_caption = caption;
     update();
 }
 
 void GradientButton::setLook(ButtonLook look)
 {
+    if (look == m_look)
+        return;
     m_look = look;
     update();
 }
