@@ -1,5 +1,6 @@
 // Timings of the main window on a large library (offscreen, null platform):
-// start-up until category 1 is listed, and a tab click until a category of
+// start-up until category 1 is listed (with its baseline, a bare window that
+// reads the file and lists category 1), and a tab click until a category of
 // 5,000 snippets is listed and its first snippet previewed; the backup the
 // window makes before a rewriting command, a category move and a snippet
 // deletion with their backups, and the undo of that deletion.
@@ -15,8 +16,11 @@
 #include "platform/platform.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -28,14 +32,85 @@ namespace {
 QString g_dataDir;
 benchgen::LargeLibrary g_library;
 
+// Gives kj.ini another modification time, so the next start parses it
+// again instead of using what this process loaded before.
+bool touchLibrary(int round)
+{
+    QFile file(g_library.kjPath);
+    return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) &&
+           file.setFileTime(QDateTime::currentDateTime().addSecs(round), QFileDevice::FileModificationTime);
+}
+
 void startUp(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
+    int round = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        if (!touchLibrary(++round)) {
+            state.SkipWithError("cannot touch kj.ini");
+            break;
+        }
+        state.ResumeTiming();
         mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
         const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+        if (list->count() != g_library.categorySizes.value(0)) {
+            state.SkipWithError("category 1 not listed");
+            break;
+        }
+        state.PauseTiming();
+        window.hide();
+        state.ResumeTiming();
+    }
+}
+
+// The values of section [1] of kj.ini's bytes, decoded from GBK, quotes
+// taken off: what a bare program would list.
+QStringList categoryOne(const QByteArray &bytes)
+{
+    QStringList values;
+    QStringDecoder gbk("GBK");
+    qsizetype at = bytes.startsWith("[1]\r\n") ? 0 : bytes.indexOf("\r\n[1]\r\n") + 2;
+    if (at < 0)
+        return values;
+    at += 5;
+    while (at < bytes.size() && bytes.at(at) != '[') {
+        qsizetype end = bytes.indexOf("\r\n", at);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView line(bytes.constData() + at, end - at);
+        const qsizetype eq = line.indexOf('=');
+        if (eq > 0) {
+            QByteArrayView value = line.sliced(eq + 1);
+            if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
+                value = value.sliced(1, value.size() - 2);
+            values.append(gbk.decode(value));
+        }
+        at = end + 2;
+    }
+    return values;
+}
+
+// The baseline of startUp: a bare Qt window that reads both files and lists
+// category 1 in a QListWidget.
+void bareWindowStartUp(benchmark::State &state)
+{
+    for (auto _ : state) {
+        QWidget window;
+        window.resize(265, 508);
+        auto *list = new QListWidget(&window);
+        list->setGeometry(0, 60, 265, 448);
+        QFile library(g_library.kjPath), settings(g_library.setPath);
+        if (!library.open(QIODevice::ReadOnly) || !settings.open(QIODevice::ReadOnly)) {
+            state.SkipWithError("cannot read the library");
+            break;
+        }
+        benchmark::DoNotOptimize(settings.readAll());
+        list->addItems(categoryOne(library.readAll()));
+        window.show();
+        QCoreApplication::processEvents();
         if (list->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
@@ -157,6 +232,9 @@ int main(int argc, char **argv)
                 g_library.snippetCount, static_cast<long long>(g_library.kjBytes), g_library.bigCategory,
                 g_library.bigCategorySize);
     benchmark::RegisterBenchmark("Window/StartUpUntilCategory1Listed", startUp)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/BareWindowStartUpBaseline", bareWindowStartUp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Window/TabClickUntil5000Listed", switchTab)

@@ -24,7 +24,7 @@ for f in usr/bin/velmora \
          usr/share/icons/hicolor/48x48/apps/velmora.png \
          usr/share/icons/hicolor/256x256/apps/velmora.png \
          usr/share/man/man1/velmora.1.gz \
-         usr/share/velmora/help.rtf \
+         usr/share/velmora/guide.md \
          usr/share/velmora/screenshot.png \
          usr/share/doc/velmora/copyright \
          usr/share/doc/velmora/changelog.gz; do

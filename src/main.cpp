@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/libraryexchange.h"
 #include "app/singleinstance.h"
+#include "app/translations.h"
 #include "mainwin/mainwindow.h"
 #include "platform/displaycheck.h"
 #include "platform/platform.h"
@@ -108,6 +109,7 @@ int main(int argc, char *argv[])
     icon.addFile(QStringLiteral(":/icons/velmora-256.png"));
     QApplication::setWindowIcon(icon);
     const QString dataDir = chosenDataDir(parser);
+    app::installQtTextsFor(app, dataDir);
 
     SingleInstance instance(dataDir);
     switch (instance.claim()) {

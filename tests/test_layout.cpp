@@ -19,6 +19,8 @@ private slots:
     void tabFlow_data();
     void tabFlow();
     void manyTabsInNarrowWindow();
+    void shownTabRows_data();
+    void shownTabRows();
     void listShare_data();
     void listShare();
     void split_data();
@@ -77,6 +79,36 @@ void TestLayout::manyTabsInNarrowWindow()
     QCOMPARE(flow.tabs.back().top, 254 * 330);
     QCOMPARE(flow.help.top, 255 * 330);
     QCOMPARE(flow.listTop, 255 * 330 + 350);
+}
+
+void TestLayout::shownTabRows_data()
+{
+    QTest::addColumn<int>("flowRows");
+    QTest::addColumn<int>("clientHeight");
+    QTest::addColumn<int>("listRoom");
+    QTest::addColumn<int>("shown");
+    QTest::addColumn<bool>("scrolls");
+    // Rows are 330 twips; the list starts 20 under the last one shown.
+    // clang-format off
+    QTest::newRow("one row, room to spare")         << 1   << 7000 << 1500 << 1  << false;
+    QTest::newRow("rows that just fit")             << 16  << 6800 << 1500 << 16 << false;
+    QTest::newRow("one row more than fits")         << 17  << 6800 << 1500 << 16 << true;
+    QTest::newRow("255 rows in the default window") << 256 << 7500 << 1500 << 18 << true;
+    QTest::newRow("no room at all: one row stays")  << 40  << 1000 << 1500 << 1  << true;
+    // clang-format on
+}
+
+void TestLayout::shownTabRows()
+{
+    QFETCH(int, flowRows);
+    QFETCH(int, clientHeight);
+    QFETCH(int, listRoom);
+    QFETCH(int, shown);
+    QFETCH(bool, scrolls);
+    const TabRows rows = mainwin::shownTabRows(flowRows, clientHeight, listRoom);
+    QCOMPARE(rows.shown, shown);
+    QCOMPARE(rows.scrolls, scrolls);
+    QVERIFY(rows.shown * 330 + 20 + listRoom <= clientHeight || rows.shown == 1);
 }
 
 void TestLayout::listShare_data()

@@ -1,6 +1,7 @@
 // The main window under the offscreen platform: start-up, tabs, the item
 // list and the preview.
 #include "formfixture.h"
+#include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
@@ -25,6 +26,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QToolTip>
+#include <QWheelEvent>
 
 #include <cstdio>
 
@@ -86,10 +88,12 @@ private slots:
     void missingPictureShowsNotice();
     void tabClickShowsItsCategory();
     void tabClickInReorderModes();
+    void tabClickRepaintsOnlyTheTwoTabs();
     void previewHiddenStillSetsText();
     void cutOffEntriesShowFullText_data();
     void cutOffEntriesShowFullText();
     void cutOffTabCaptionShowsFullText();
+    void manyTabsScrollAndLeaveTheListRoom();
     void closeSavesWindowSettings();
     void failedWriteIsShownUntilNextSuccess();
     void storedGeometryFitsScreen_data();
@@ -284,6 +288,47 @@ void TestMainWindow::tabClickShowsItsCategory()
     QCOMPARE(f.form->state().currentCategory, 3);
 }
 
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject
+{
+public:
+    QMap<QObject *, int> painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++painted[watched];
+        return false;
+    }
+};
+
+void TestMainWindow::tabClickRepaintsOnlyTheTwoTabs()
+{
+    FormFixture f(library(QStringLiteral("/x")), kSettings);
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    PaintCounter counter;
+    for (int n = 0; n <= 3; ++n)
+        tab(*f.form, n)->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+    counter.painted.clear();
+
+    // Only the tab that loses the selected look and the one that gets it.
+    f.form->tabs().click(3);
+    QTRY_VERIFY(counter.painted.contains(tab(*f.form, 3)));
+    QCoreApplication::processEvents();
+    const QList<QObject *> painted = counter.painted.keys();
+    QCOMPARE(QSet<QObject *>(painted.begin(), painted.end()), (QSet<QObject *>{tab(*f.form, 1), tab(*f.form, 3)}));
+
+    // The current tab clicked again: no tab changes its look.
+    counter.painted.clear();
+    f.form->tabs().click(3);
+    QCoreApplication::processEvents();
+    QCOMPARE(itemList(*f.form)->count(), 0);
+    QVERIFY(counter.painted.isEmpty());
+}
+
 void TestMainWindow::tabClickInReorderModes()
 {
     FormFixture f(library(QStringLiteral("/x")), kSettings);
@@ -364,8 +409,68 @@ void TestMainWindow::cutOffTabCaptionShowsFullText()
     QVERIFY(cut->geometry().right() > f.form->width()); // runs past the window
     QCOMPARE(showToolTip(cut, QPoint(5, 5)), longName);
     QCOMPARE(showToolTip(whole, QPoint(5, 5)), QString());
+    // Drawn cut at a whole character, with "…".
+    QVERIFY(cut->shownCaption().endsWith(QChar(0x2026)));
+    QVERIFY(longName.startsWith(cut->shownCaption().chopped(1)));
+    QVERIFY(cut->fontMetrics().horizontalAdvance(cut->shownCaption()) <= f.form->width() - cut->x());
+    QCOMPARE(whole->shownCaption(), QStringLiteral("短"));
     // The picture box keeps its own tool tip.
     QCOMPARE(previewPicture(*f.form)->toolTip(), QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
+}
+
+void TestMainWindow::manyTabsScrollAndLeaveTheListRoom()
+{
+    // 255 categories and no stored size: the default window.
+    QStringList names;
+    for (int n = 1; n <= 255; ++n)
+        names << QStringLiteral("分类%1").arg(n);
+    FormFixture f(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"), settingsText(names, 255));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    MainWindow &w = *f.form;
+    TabBar &tabs = w.tabs();
+    QVERIFY(tabs.scrolls());
+    QCOMPARE(tabs.firstShownRow(), 0);
+    // The list keeps room for five entries, and it is inside the window.
+    QVERIFY(w.items().listArea().height >= w.items().minimumListRoom());
+    QVERIFY(itemList(w)->geometry().bottom() < w.height());
+    QVERIFY(itemList(w)->isVisible());
+    QVERIFY(tab(w, 1)->isVisible());
+    QVERIFY(!tab(w, 255)->isVisible());
+    QVERIFY(!tab(w, 0)->isVisible());
+    // Tabs of the rows shown lie above the list.
+    for (int n = 1; n <= 255; ++n)
+        if (tab(w, n)->isVisible())
+            QVERIFY(tab(w, n)->geometry().bottom() < itemList(w)->y());
+
+    // A wheel turn over the tabs scrolls a row; the up arrow scrolls back.
+    auto *up = widget<GradientButton>(w, QStringLiteral("tabsUpArrow"));
+    auto *down = widget<GradientButton>(w, QStringLiteral("tabsDownArrow"));
+    QVERIFY(up->isVisible() && down->isVisible() && !up->isEnabled());
+    const QPoint overTabs = tab(w, 1)->geometry().center();
+    QWheelEvent turn(overTabs, w.mapToGlobal(overTabs), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                     Qt::NoScrollPhase, false);
+    // Sent to the window, where a turn over a tab arrives (Qt passes only
+    // the turns of the real wheel on from the tab to its window).
+    QApplication::sendEvent(&w, &turn);
+    QCOMPARE(tabs.firstShownRow(), 1);
+    QVERIFY(!tab(w, 1)->isVisible());
+    QTest::mouseClick(up, Qt::LeftButton);
+    QCOMPARE(tabs.firstShownRow(), 0);
+
+    // Down to the last row: the Help tab is there and opens the menu.
+    while (down->isEnabled())
+        QTest::mouseClick(down, Qt::LeftButton);
+    QVERIFY(tab(w, 0)->isVisible() && tab(w, 255)->isVisible());
+    QVERIFY(tab(w, 0)->geometry().bottom() < itemList(w)->y());
+    QTest::mouseClick(tab(w, 0), Qt::LeftButton);
+    QVERIFY(w.menu().isOpen());
+
+    // A category made current elsewhere is scrolled into view.
+    tabs.click(255);
+    tabs.markSelected(2);
+    QVERIFY(tabs.isTabShown(2));
+    QVERIFY(tab(w, 2)->isVisible());
 }
 
 void TestMainWindow::closeSavesWindowSettings()

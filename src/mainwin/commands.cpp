@@ -3,6 +3,7 @@
 #include "dialogs/aboutdialog.h"
 #include "dialogs/categorydialog.h"
 #include "dialogs/snippeteditor.h"
+#include "help/guidewindow.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
@@ -11,10 +12,6 @@
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "store/categorychanges.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 
 namespace mainwin {
 
@@ -49,12 +46,9 @@ bool MenuCommands::run(MenuItem item)
         w.runDialog(about);
         return true;
     }
-    case MenuItem::UserGuide: {
-        const QString help = helpFilePath();
-        if (!help.isEmpty())
-            w.platform().shell->openDocument(help);
+    case MenuItem::UserGuide:
+        showGuide();
         return true;
-    }
     case MenuItem::TogglePreview:
         if (reorder.mode() == ReorderMode::Mode::Categories)
             return false;
@@ -173,18 +167,11 @@ void MenuCommands::editSnippet(SnippetCommand command)
     w.runDialog(dialog);
 }
 
-QString MenuCommands::helpFilePath() const
+void MenuCommands::showGuide()
 {
-    const QString appDir = QCoreApplication::applicationDirPath();
-    const QStringList candidates = {
-        QDir(w.dataDir()).filePath(QStringLiteral("help.rtf")),
-        QDir(appDir).filePath(QStringLiteral("help.rtf")),
-        QDir(appDir).filePath(QStringLiteral("../share/velmora/help.rtf")),
-    };
-    for (const QString &path : candidates)
-        if (QFileInfo(path).isFile())
-            return QFileInfo(path).absoluteFilePath();
-    return QString();
+    if (!m_guide)
+        m_guide = new help::GuideWindow(*w.platform().window, &w);
+    m_guide->showBeside(&w);
 }
 
 } // namespace mainwin

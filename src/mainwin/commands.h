@@ -7,6 +7,10 @@
 
 #include <QString>
 
+namespace help {
+class GuideWindow;
+}
+
 namespace mainwin {
 
 class MainWindow;
@@ -19,10 +23,6 @@ public:
     // Click handler of command item `item`: runs its command.
     void choose(MenuItem item);
 
-    // Where the user guide help.rtf is: beside the data files, beside the
-    // program, or where it is installed; empty when none is found.
-    QString helpFilePath() const;
-
 private:
     bool run(MenuItem item); // returns false for the exits that keep the panel as is
     void togglePreview();
@@ -34,7 +34,11 @@ private:
     // Opens the item editor for a new snippet or the selected one.
     void editSnippet(dialogs::SnippetCommand command);
 
+    // Shows the user guide's reading window, made on first use.
+    void showGuide();
+
     MainWindow &w;
+    help::GuideWindow *m_guide = nullptr; // a child window of w
 };
 
 // The message shown when the 256th category is asked for.

@@ -375,6 +375,12 @@ void ItemView::splitHeights()
     }
 }
 
+int ItemView::minimumListRoom() const
+{
+    const int frame = 2 * m_list->frameWidth();
+    return toTwips(kMinListEntries * m_list->fontMetrics().height() + frame + 4);
+}
+
 void ItemView::setListTop(int top)
 {
     m_listArea.top = top;

@@ -120,6 +120,8 @@ public:
     // The list starts at `top` under the tabs; the room below is shared
     // between the list and the preview.
     void setListTop(int top);
+    // The height, in twips, the list needs to show kMinListEntries entries.
+    int minimumListRoom() const;
     // Whether the preview area under the list is shown; mirrors `showTxt`.
     bool previewShown() const { return m_previewShown; }
     // At start, before the first layout: the preview as the settings say.

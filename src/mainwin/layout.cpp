@@ -27,6 +27,20 @@ TabFlow flowTabs(const std::vector<int> &tabWidths, int windowWidth)
     return flow;
 }
 
+int tabRows(const TabFlow &flow)
+{
+    return flow.help.top / kHelpTabHeight + 1;
+}
+
+TabRows shownTabRows(int flowRows, int clientHeight, int listRoom)
+{
+    // The list starts 20 twips under the last row shown.
+    const int fitting = std::max(1, (clientHeight - listRoom - 20) / kHelpTabHeight);
+    if (flowRows <= fitting)
+        return {flowRows, false};
+    return {fitting, true};
+}
+
 double listShare(int outerHeight, int screenHeight)
 {
     if (outerHeight > screenHeight / 2.0)

@@ -42,6 +42,23 @@ struct TabFlow {
 // right edge, and the Help tab only when it would pass the edge.
 TabFlow flowTabs(const std::vector<int> &tabWidths, int windowWidth);
 
+// Rows of tabs a flow takes.
+int tabRows(const TabFlow &flow);
+
+// Room right of the tabs for the scroll arrows, while the tabs scroll.
+constexpr int kTabArrowColumn = 240;
+// Entries of the item list that always stay in view, however many tabs.
+constexpr int kMinListEntries = 5;
+
+// How many rows of tabs are shown: all of them while that leaves the list
+// `listRoom` twips in a client area of `clientHeight`; else as many as do
+// (at least one), and the tab area scrolls.
+struct TabRows {
+    int shown = 0;
+    bool scrolls = false;
+};
+TabRows shownTabRows(int flowRows, int clientHeight, int listRoom);
+
 // The list's share of the height under the tabs: 0.8 for a window taller
 // than half the screen, 0.7 for one taller than a third, else 0.6.
 double listShare(int outerHeight, int screenHeight);

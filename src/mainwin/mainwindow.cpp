@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
+#include <QWheelEvent>
 
 namespace mainwin {
 namespace {
@@ -277,6 +278,15 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
 void MainWindow::mouseMoveEvent(QMouseEvent *event)
 {
     m_drag->follow(event->globalPosition());
+}
+
+void MainWindow::wheelEvent(QWheelEvent *event)
+{
+    // Over the tabs (a tab passes its wheel turns on to the window).
+    if (m_tabs->wheel(event->position().toPoint(), event->angleDelta().y()))
+        event->accept();
+    else
+        QWidget::wheelEvent(event);
 }
 
 void MainWindow::mouseReleaseEvent(QMouseEvent *event)

@@ -12,6 +12,8 @@
 
 #include <QLabel>
 
+#include <algorithm>
+
 namespace mainwin {
 namespace {
 
@@ -23,7 +25,7 @@ QString tabName(int n)
 
 } // namespace
 
-TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}
+TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}, m_flowTops{0}
 {
     m_tabs = new GradientButtonGroup(&w);
     m_tabs->setObjectName(QStringLiteral("categoryTabs"));
@@ -32,6 +34,20 @@ TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts
     help->setCaption(QStringLiteral("帮助"));
     help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
     m_tabs->add(help, 0);
+
+    // The arrows that scroll the tabs a row, shown while not all rows fit.
+    m_upArrow = new GradientButton(&w);
+    m_upArrow->setObjectName(QStringLiteral("tabsUpArrow"));
+    m_upArrow->setCaption(QStringLiteral("▲"));
+    m_upArrow->setAccessibleName(QStringLiteral("上一行分类"));
+    m_downArrow = new GradientButton(&w);
+    m_downArrow->setObjectName(QStringLiteral("tabsDownArrow"));
+    m_downArrow->setCaption(QStringLiteral("▼"));
+    m_downArrow->setAccessibleName(QStringLiteral("下一行分类"));
+    for (GradientButton *arrow : {m_upArrow, m_downArrow})
+        arrow->hide();
+    QObject::connect(m_upArrow, &GradientButton::clicked, &w, [this] { scrollRows(-1); });
+    QObject::connect(m_downArrow, &GradientButton::clicked, &w, [this] { scrollRows(1); });
 
     m_captionMeter = new QLabel(&w);
     m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
@@ -61,6 +77,7 @@ void TabBar::addTab(const QString &caption)
     m_widths.push_back(kHelpTabWidth);
     m_lefts.push_back(0);
     m_tops.push_back(0);
+    m_flowTops.push_back(0);
     setCaption(m_tabs->count() - 1, caption);
 }
 
@@ -74,6 +91,7 @@ void TabBar::removeLastTab()
     m_widths.pop_back();
     m_lefts.pop_back();
     m_tops.pop_back();
+    m_flowTops.pop_back();
 }
 
 int TabBar::categoryTabCount() const
@@ -98,8 +116,7 @@ QStringList TabBar::shownCaptions() const
 {
     QStringList names;
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        if (!m_tabs->at(n)->isHidden())
-            names << caption(n);
+        names << caption(n);
     return names;
 }
 
@@ -128,42 +145,130 @@ void TabBar::layoutTabs()
 {
     const int count = w.state().categoryCount;
     const std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
-    const TabFlow flow = flowTabs(widths, w.outerWidth());
+    TabFlow flow = flowTabs(widths, w.outerWidth());
+    m_rows = shownTabRows(tabRows(flow), w.clientHeight(), w.items().minimumListRoom());
+    if (m_rows.scrolls) {
+        // The arrows take a narrow column at the right.
+        flow = flowTabs(widths, w.outerWidth() - kTabArrowColumn);
+        m_rows = shownTabRows(tabRows(flow), w.clientHeight(), w.items().minimumListRoom());
+    }
+    m_flowRows = tabRows(flow);
     for (int n = 1; n <= count; ++n) {
         m_lefts[n] = flow.tabs[n - 1].left;
-        m_tops[n] = flow.tabs[n - 1].top;
-        GradientButton *tab = m_tabs->at(n);
-        tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(m_widths[n]), toPixels(kHelpTabHeight));
-        tab->show();
+        m_flowTops[n] = flow.tabs[n - 1].top;
     }
     m_lefts[0] = flow.help.left;
-    m_tops[0] = flow.help.top;
-    m_tabs->at(0)->setGeometry(toPixels(m_lefts[0]), toPixels(m_tops[0]), toPixels(kHelpTabWidth),
-                               toPixels(kHelpTabHeight));
-    showCutCaptionsAsToolTips();
+    m_flowTops[0] = flow.help.top;
+    for (int n = count + 1; n < m_tabs->count(); ++n)
+        m_tabs->at(n)->hide();
+    m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
+    placeRows();
 
-    w.reorder().setListTop(flow.listTop);
-    w.items().setListTop(flow.listTop);
+    const int listTop = m_rows.shown * kHelpTabHeight + 20;
+    w.reorder().setListTop(listTop);
+    w.items().setListTop(listTop);
+}
+
+void TabBar::placeRows()
+{
+    const int count = w.state().categoryCount;
+    for (int n = 0; n <= count; ++n) {
+        const int row = m_flowTops[n] / kHelpTabHeight - m_firstRow;
+        GradientButton *tab = m_tabs->at(n);
+        m_tops[n] = row * kHelpTabHeight;
+        const int width = n == 0 ? kHelpTabWidth : m_widths[n];
+        tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(width), toPixels(kHelpTabHeight));
+        tab->setVisible(row >= 0 && row < m_rows.shown);
+    }
+    placeArrows();
+    showCutCaptionsAsToolTips();
+}
+
+void TabBar::placeArrows()
+{
+    m_upArrow->setVisible(m_rows.scrolls);
+    m_downArrow->setVisible(m_rows.scrolls);
+    if (!m_rows.scrolls)
+        return;
+    const int left = w.outerWidth() - kTabArrowColumn;
+    const int half = m_rows.shown * kHelpTabHeight / 2;
+    m_upArrow->setGeometry(toPixels(left), 0, toPixels(kTabArrowColumn - 30), toPixels(half));
+    m_downArrow->setGeometry(toPixels(left), toPixels(half), toPixels(kTabArrowColumn - 30), toPixels(half));
+    m_upArrow->setEnabled(m_firstRow > 0);
+    m_downArrow->setEnabled(m_firstRow + m_rows.shown < m_flowRows);
+}
+
+bool TabBar::scrolls() const
+{
+    return m_rows.scrolls;
+}
+
+int TabBar::firstShownRow() const
+{
+    return m_firstRow;
+}
+
+bool TabBar::isTabShown(int n) const
+{
+    const int row = m_flowTops[n] / kHelpTabHeight - m_firstRow;
+    return row >= 0 && row < m_rows.shown;
+}
+
+void TabBar::scrollRows(int rows)
+{
+    const int first = std::clamp(m_firstRow + rows, 0, std::max(0, m_flowRows - m_rows.shown));
+    if (first == m_firstRow)
+        return;
+    m_firstRow = first;
+    placeRows();
+}
+
+bool TabBar::wheel(const QPoint &at, int angleDelta)
+{
+    if (!m_rows.scrolls || at.y() >= toPixels(m_rows.shown * kHelpTabHeight) || angleDelta == 0)
+        return false;
+    scrollRows(angleDelta > 0 ? -1 : 1);
+    return true;
+}
+
+void TabBar::showTab(int n)
+{
+    const int row = m_flowTops[n] / kHelpTabHeight;
+    if (row < m_firstRow)
+        scrollRows(row - m_firstRow);
+    else if (row >= m_firstRow + m_rows.shown)
+        scrollRows(row - m_firstRow - m_rows.shown + 1);
 }
 
 void TabBar::markSelected(int selected)
 {
+    // Usually two tabs change their look: only they are drawn again.
     for (int n = 1; n <= w.state().categoryCount; ++n)
-        m_tabs->at(n)->setLook(n == selected ? ButtonLook::Selected : ButtonLook::Normal);
-    showCutCaptionsAsToolTips(); // the selected look is bold, hence wider
+        setSelectedLook(n, n == selected);
+    if (selected >= 1 && selected <= w.state().categoryCount)
+        showTab(selected);
 }
 
 void TabBar::setSelectedLook(int n, bool selected)
 {
-    m_tabs->at(n)->setLook(selected ? ButtonLook::Selected : ButtonLook::Normal);
+    GradientButton *tab = m_tabs->at(n);
+    const ButtonLook look = selected ? ButtonLook::Selected : ButtonLook::Normal;
+    if (tab->look() == look)
+        return;
+    tab->setLook(look);
+    showCutCaptionAsToolTip(n); // the selected look is bold, hence wider
+}
+
+void TabBar::showCutCaptionAsToolTip(int n)
+{
+    GradientButton *tab = m_tabs->at(n);
+    tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
 }
 
 void TabBar::showCutCaptionsAsToolTips()
 {
-    for (int n = 1; n <= w.state().categoryCount; ++n) {
-        GradientButton *tab = m_tabs->at(n);
-        tab->setToolTip(tab->captionCutOff() ? tab->caption() : QString());
-    }
+    for (int n = 1; n <= w.state().categoryCount; ++n)
+        showCutCaptionAsToolTip(n);
 }
 
 void TabBar::fillWindow(bool previewShown)

@@ -3,6 +3,9 @@
 // and the hidden label that measures their captions.
 #pragma once
 
+#include "mainwin/layout.h"
+
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -56,6 +59,20 @@ public:
     // Gives tab n the selected or the normal look, leaving the others.
     void setSelectedLook(int n, bool selected);
 
+    // Whether not all rows of tabs fit and the tab area scrolls.
+    bool scrolls() const;
+    // The first row of tabs shown (0 unless scrolled).
+    int firstShownRow() const;
+    // Whether tab n is in a row shown.
+    bool isTabShown(int n) const;
+    // Scrolls the tab area by whole rows (negative: up), within its rows.
+    void scrollRows(int rows);
+    // A wheel turn at `at` (window pixels): scrolls a row when it is over
+    // the scrolling tab area; false when it is not for the tabs.
+    bool wheel(const QPoint &at, int angleDelta);
+    // Scrolls so that tab n is shown.
+    void showTab(int n);
+
 private:
     // Mouse-up handler of the tabs (button 1 left, 2 right): a right click
     // on a category tab makes it current and opens the menu under it; any
@@ -64,13 +81,25 @@ private:
     // A tab whose caption is cut off (it runs past the window's edge) gets
     // the caption as tool tip; the others none.
     void showCutCaptionsAsToolTips();
+    // The same for tab n alone.
+    void showCutCaptionAsToolTip(int n);
+    // Places the tabs of the rows shown and hides the others.
+    void placeRows();
+    // Shows or hides the scroll arrows, and places them.
+    void placeArrows();
 
     MainWindow &w;
     GradientButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"
     QLabel *m_captionMeter = nullptr;
-    std::vector<int> m_widths; // twips, index 0 is the Help tab
-    std::vector<int> m_lefts;  // twips
-    std::vector<int> m_tops;   // twips
+    std::vector<int> m_widths;   // twips, index 0 is the Help tab
+    std::vector<int> m_lefts;    // twips
+    std::vector<int> m_tops;     // twips, as shown
+    std::vector<int> m_flowTops; // twips, in the whole flow (unscrolled)
+    TabRows m_rows;              // rows shown, and whether they scroll
+    int m_flowRows = 1;          // rows of the whole flow
+    int m_firstRow = 0;          // first row shown
+    GradientButton *m_upArrow = nullptr;
+    GradientButton *m_downArrow = nullptr;
 };
 
 } // namespace mainwin

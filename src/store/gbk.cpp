@@ -82,28 +82,34 @@ private:
     std::optional<Converter> m_converter;
 };
 
+constexpr char kGbkName[] = "GBK";
+constexpr char kGb18030Name[] = "GB18030";
+
+// This thread's kept converter of one kind and encoding.
+template <typename Converter, const char *Name> Converter &keptConverter()
+{
+    thread_local KeptConverter<Converter> converter(Name);
+    return converter.get();
+}
+
 QStringEncoder &gbkEncoder()
 {
-    thread_local KeptConverter<QStringEncoder> converter("GBK");
-    return converter.get();
+    return keptConverter<QStringEncoder, kGbkName>();
 }
 
 QStringEncoder &gb18030Encoder()
 {
-    thread_local KeptConverter<QStringEncoder> converter("GB18030");
-    return converter.get();
+    return keptConverter<QStringEncoder, kGb18030Name>();
 }
 
 QStringDecoder &gbkDecoder()
 {
-    thread_local KeptConverter<QStringDecoder> converter("GBK");
-    return converter.get();
+    return keptConverter<QStringDecoder, kGbkName>();
 }
 
 QStringDecoder &gb18030Decoder()
 {
-    thread_local KeptConverter<QStringDecoder> converter("GB18030");
-    return converter.get();
+    return keptConverter<QStringDecoder, kGb18030Name>();
 }
 
 // One code point, GBK first, else its GB18030 four-byte form when that

@@ -72,6 +72,8 @@ GradientButton::GradientButton(QWidget *parent) : QWidget(parent)
 
 void GradientButton::setCaption(const QString &caption)
 {
+    if (caption == m_caption)
+        return;
     m_caption = caption;
     update();
     QAccessibleEvent changed(this, QAccessible::NameChanged);
@@ -85,6 +87,8 @@ void GradientButton::click()
 
 void GradientButton::setLook(ButtonLook look)
 {
+    if (look == m_look)
+        return;
     m_look = look;
     update();
 }
@@ -101,14 +105,28 @@ QFont GradientButton::captionFont() const
     return f;
 }
 
-bool GradientButton::captionCutOff() const
+QRect GradientButton::visibleRect() const
 {
     QRect visible = rect();
     if (const QWidget *parent = parentWidget())
         visible &= QRect(mapFromParent(QPoint(0, 0)), parent->size());
+    return visible;
+}
+
+bool GradientButton::captionCutOff() const
+{
+    const QRect visible = visibleRect();
     const QRect text =
         QFontMetrics(captionFont()).boundingRect(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
     return text.left() < visible.left() || text.right() > visible.right();
+}
+
+QString GradientButton::shownCaption() const
+{
+    if (!captionCutOff())
+        return m_caption;
+    // Cut at a whole character, with "…" to show that more follows.
+    return QFontMetrics(captionFont()).elidedText(m_caption, Qt::ElideRight, qMax(0, visibleRect().width() - 6));
 }
 
 void GradientButton::paintEvent(QPaintEvent *)
@@ -125,7 +143,10 @@ void GradientButton::paintEvent(QPaintEvent *)
     p.drawRoundedRect(r, 3, 3);
     p.setFont(captionFont());
     p.setPen(pal.text);
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    if (captionCutOff())
+        p.drawText(visibleRect(), Qt::AlignCenter | Qt::TextSingleLine, shownCaption());
+    else
+        p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_caption);
 }
 
 void GradientButton::enterEvent(QEnterEvent *)

@@ -43,6 +43,9 @@ public:
     // True when the caption doesn't fit in the part of the button inside
     // its parent (a tab that runs past the window's edge).
     bool captionCutOff() const;
+    // The caption as drawn: whole, or cut to the part of the button inside
+    // its parent, ending in "…".
+    QString shownCaption() const;
 
 signals:
     // A left click: pressed and released over the button.
@@ -61,6 +64,8 @@ protected:
 
 private:
     friend class GradientButtonGroup;
+    // The part of the button inside its parent, in its own coordinates.
+    QRect visibleRect() const;
     // The font the caption is drawn in (bold in the selected look).
     QFont captionFont() const;
     QString m_caption; // shown text

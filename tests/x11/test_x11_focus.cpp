@@ -1,12 +1,16 @@
 // Under a real X server with a window manager: clicking in Velmora leaves
 // the keyboard focus in the window that had it, and Velmora stays above it.
 #include "../formfixture.h"
+#include "help/guidewindow.h"
+#include "mainwin/commandmenu.h"
 #include "xdriver.h"
 
 #include <QFile>
 #include <QListWidget>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBrowser>
 
 using namespace formtest;
 
@@ -15,7 +19,17 @@ class TestX11Focus : public QObject
     Q_OBJECT
 private slots:
     void clickKeepsFocusInTarget();
+    void guideKeepsFocusInTarget();
 };
+
+namespace {
+
+QPoint centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+} // namespace
 
 void TestX11Focus::clickKeepsFocusInTarget()
 {
@@ -61,6 +75,53 @@ void TestX11Focus::clickKeepsFocusInTarget()
     const QList<quint64> order = xdriver::stackingOrder();
     QVERIFY2(order.contains(targetId) && order.contains(velmoraId), "both windows are managed");
     QVERIFY(order.indexOf(velmoraId) > order.indexOf(targetId));
+
+    target.kill();
+    target.waitForFinished();
+}
+
+void TestX11Focus::guideKeepsFocusInTarget()
+{
+    QTemporaryDir scratch;
+    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
+    QProcess target;
+    target.start(QStringLiteral(FOCUS_TARGET), {typed});
+    QVERIFY(target.waitForStarted());
+    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
+    QVERIFY(targetId != 0);
+    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
+    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+
+    FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+
+    // "帮助", then "使用说明": the guide opens on top, the chat keeps the focus.
+    xdriver::click(centre(tab(*f.form, 0)));
+    QTRY_VERIFY(f.form->menu().isOpen());
+    xdriver::click(centre(menuItem(*f.form, mainwin::MenuItem::UserGuide)));
+    help::GuideWindow *guide = nullptr;
+    QTRY_VERIFY((guide = f.form->findChild<help::GuideWindow *>(QStringLiteral("guideWindow"))) && guide->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(guide));
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), targetId);
+
+    // The wheel scrolls it, and a click in it takes no focus either.
+    auto *text = guide->findChild<QTextBrowser *>(QStringLiteral("guideText"));
+    QVERIFY(text && text->verticalScrollBar()->maximum() > 0);
+    const QPoint inside = centre(text);
+    xdriver::click(inside);
+    for (int i = 0; i < 3; ++i)
+        xdriver::xdo({QStringLiteral("click"), QStringLiteral("5")});
+    QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), targetId);
+    xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
+    QTRY_VERIFY([&] {
+        QFile file(typed);
+        return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
+    }());
 
     target.kill();
     target.waitForFinished();
