@@ -9,6 +9,7 @@
 #include "dialogs/snippeteditor.h"
 #include "fakedialoghost.h"
 #include "formfixture.h"
+#include "help/guidewindow.h"
 #include "mainwin/commands.h"
 #include "mainwin/menulogic.h"
 #include "mainwin/reorder.h"
@@ -172,6 +173,7 @@ void TestAccessibility::dialogControlsAreNamed_data()
     QTest::newRow("About box") << "AboutDialog";
     QTest::newRow("backup list") << "BackupListDialog";
     QTest::newRow("import preview") << "ImportPreviewDialog";
+    QTest::newRow("guide window") << "guideWindow";
     // clang-format on
 }
 
@@ -183,7 +185,7 @@ void TestAccessibility::dialogControlsAreNamed()
     host.pendingSlots.categoryCommand = dialogs::CategoryCommand::Rename;
     host.pendingSlots.snippetCommand = dialogs::SnippetCommand::Add;
     FakePicturePicker picker;
-    std::unique_ptr<QDialog> d;
+    std::unique_ptr<QWidget> d;
     if (dialog == QLatin1String("SnippetEditor"))
         d = std::make_unique<dialogs::SnippetEditor>(host, picker);
     else if (dialog == QLatin1String("CategoryDialog"))
@@ -194,6 +196,8 @@ void TestAccessibility::dialogControlsAreNamed()
         d = std::make_unique<dialogs::AboutDialog>(host);
     else if (dialog == QLatin1String("BackupListDialog"))
         d = std::make_unique<dialogs::BackupListDialog>(nullptr, QList<dialogs::BackupListEntry>{});
+    else if (dialog == QLatin1String("guideWindow"))
+        d = std::make_unique<help::GuideWindow>(host.windowPlatform());
     else
         d = std::make_unique<dialogs::ImportPreviewDialog>(nullptr, QStringLiteral("/tmp/a.csv"), QString(),
                                                            QStringList(), false);
