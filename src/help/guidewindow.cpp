@@ -9,11 +9,15 @@
 #include <QTextBrowser>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace help {
 
 namespace {
 
 constexpr QSize kGuideSize(460, 560);
+constexpr int kMinGuideWidth = 320; // narrower, the guide may cover the main window
+constexpr int kGap = 8;             // between the main window and the guide
 
 } // namespace
 
@@ -51,15 +55,19 @@ GuideWindow::GuideWindow(platform::WindowPlatform &platform, QWidget *owner)
 void GuideWindow::showBeside(const QWidget *owner)
 {
     if (!m_placed && owner) {
-        // Right of the main window when there is room, else left of it.
+        // Beside the main window, on the side with more room, narrowed to
+        // that room when it is a little short, so the two don't overlap.
         const QRect frame = owner->frameGeometry();
         const QScreen *screen = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
         const QRect room = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-        QPoint at(frame.right() + 8, frame.top());
-        if (at.x() + width() > room.right())
-            at.setX(qMax(room.left(), frame.left() - width() - 8));
-        at.setY(qBound(room.top(), at.y(), qMax(room.top(), room.bottom() - height())));
-        move(at);
+        const int rightRoom = room.right() - frame.right() - kGap;
+        const int leftRoom = frame.left() - room.left() - kGap;
+        const bool right = rightRoom >= leftRoom;
+        const int width = std::clamp(right ? rightRoom : leftRoom, kMinGuideWidth, kGuideSize.width());
+        resize(width, height());
+        const int x = right ? frame.right() + kGap : frame.left() - kGap - width;
+        const int y = std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - height()));
+        move(std::clamp(x, room.left(), std::max(room.left(), room.right() - width)), y);
         m_placed = true;
     }
     show();
