@@ -40,8 +40,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
     QVERIFY(target.waitForStarted());
     const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
     QVERIFY(targetId != 0);
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+    QVERIFY(xdriver::activate(targetId));
 
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"好的\"\r\n3=\"再见\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
@@ -89,8 +88,7 @@ void TestX11Focus::guideKeepsFocusInTarget()
     QVERIFY(target.waitForStarted());
     const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
     QVERIFY(targetId != 0);
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+    QVERIFY(xdriver::activate(targetId));
 
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};

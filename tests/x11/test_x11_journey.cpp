@@ -79,8 +79,7 @@ void TestX11Journey::firstSession()
     target.start(QStringLiteral(FOCUS_TARGET), {typed});
     QVERIFY(target.waitForStarted());
     const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+    QVERIFY(xdriver::activate(targetId));
 
     auto f = std::make_unique<FormFixture>(QString(), QString());
     MainWindow *w = f->form.get();

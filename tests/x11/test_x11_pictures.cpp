@@ -83,8 +83,7 @@ void TestX11Pictures::initTestCase()
     QVERIFY(m_target.waitForStarted());
     m_targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
     QVERIFY(m_targetId != 0);
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
+    QVERIFY(xdriver::activate(m_targetId));
 
     // No showTxt: the preview area is hidden.
     f = std::make_unique<FormFixture>(

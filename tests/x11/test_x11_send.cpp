@@ -85,8 +85,7 @@ void TestX11Send::cleanupTestCase()
 
 void TestX11Send::focusTarget()
 {
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(m_targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
+    QVERIFY(xdriver::activate(m_targetId));
 }
 
 void TestX11Send::clearTarget()

@@ -43,8 +43,7 @@ void TestX11Undo::undoKeepsChatFocus()
     target.start(QStringLiteral(FOCUS_TARGET), {scratch.filePath(QStringLiteral("typed.txt"))});
     QVERIFY(target.waitForStarted());
     const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    xdriver::xdo({QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::number(targetId)});
-    QTRY_COMPARE(xdriver::activeWindow(), targetId);
+    QVERIFY(xdriver::activate(targetId));
 
     FormFixture f(
         QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"发货一\"\r\n2=\"发货二\"\r\n[3]\r\n1=\"售后一\"\r\n"),

@@ -46,6 +46,27 @@ inline quint64 findWindow(const QString &title)
         .toULongLong();
 }
 
+// Gives window `id` the focus and waits until the window manager reports
+// it active. A window that has just been mapped may not be managed yet, and
+// a request made before then is lost, so the request is repeated until it
+// takes or `timeoutMs` has passed; returns whether it took.
+inline bool activate(quint64 id, int timeoutMs = 30000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < timeoutMs) {
+        xdo({QStringLiteral("windowactivate"), QString::number(id)});
+        QElapsedTimer settle;
+        settle.start();
+        while (settle.elapsed() < 1000) {
+            if (activeWindow() == id)
+                return true;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+    }
+    return false;
+}
+
 // Managed windows from bottom to top.
 inline QList<quint64> stackingOrder()
 {
