@@ -237,21 +237,19 @@ ImportOutcome applyImport(const ImportPlan &plan)
         return {false, QStringLiteral("无法读取 %1：%2").arg(setPath, store::lastWriteStatus().error)};
     if (changed)
         return changedMeanwhile;
-    const bool libraryWritten =
-        transaction.update(kjPath, [&plan, &changed](const store::ProfileDocument &doc) -> std::optional<QByteArray> {
+    // The new lines are written after and between the existing ones as they
+    // are, so the whole file is never copied in memory.
+    const bool libraryWritten = transaction.editInPieces(
+        kjPath, [&plan, &changed](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
             changed = fingerprintOf(doc.bytes()) != plan.libraryHash;
             if (changed)
-                return std::nullopt;
-            store::ProfileEdit edit(doc);
+                return;
             // Existing sections first: a new section is appended at the end
             // of the file, after any reply added to the section that ends it.
             for (bool newOnes : {false, true})
                 for (const CategoryImport &target : plan.categories)
                     if (target.isNew == newOnes && !target.values.isEmpty())
                         addReplies(doc, edit, target);
-            if (edit.isEmpty())
-                return std::nullopt;
-            return edit.apply();
         });
     if (libraryWritten && changed)
         return changedMeanwhile;

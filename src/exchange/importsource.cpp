@@ -332,7 +332,14 @@ ImportSource readJson(const QString &path)
                            .arg(kMaxJsonBytes >> 20);
         return source;
     }
-    const QByteArray bytes = file.readAll();
+    // Mapped rather than read: the system hands over the file's pages as
+    // they are, without filling a buffer of the file's size first.
+    QByteArray read;
+    const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped)
+        read = file.readAll();
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()) : read;
     std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes);
     if (!categories) {
         QJsonParseError error;

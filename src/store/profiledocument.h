@@ -135,6 +135,10 @@ public:
     bool isEmpty() const { return m_edits.empty(); }
     // The file bytes with all edits applied.
     QByteArray apply() const;
+    // The same bytes as pieces to be written one after another: ranges of
+    // the document's bytes and the edit's new lines, valid while both live.
+    // A large file is then never copied whole.
+    std::vector<QByteArrayView> pieces() const;
 
 private:
     struct LineEdit {
