@@ -131,6 +131,21 @@ private:
         return out ? m_utf8.decode(raw, *out) : m_utf8.isValid(raw);
     }
 
+    // A string value as UTF-8: the bytes in json when it has no escapes.
+    bool utf8String(QByteArray &out)
+    {
+        QByteArrayView raw;
+        if (!rawString(raw))
+            return false;
+        if (raw.contains('\\')) {
+            if (!unescape(raw, out))
+                return false;
+        } else {
+            out = QByteArray::fromRawData(raw.data(), raw.size());
+        }
+        return m_utf8.isValid(out);
+    }
+
     // The kind of a snippet: the same few words again and again, so the
     // text of the one before is shared when the bytes match.
     bool kindString(QString &out)
@@ -323,7 +338,7 @@ private:
                 if (filled)
                     return false;
                 filled = true;
-                return string(&out.content);
+                return utf8String(out.content);
             }
             return skipValue(1);
         });
@@ -352,7 +367,7 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc)
         for (const QJsonValue &item : category.value(QStringLiteral("snippets")).toArray()) {
             const QJsonObject snippet = item.toObject();
             out.snippets.append({snippet.value(QStringLiteral("kind")).toString(),
-                                 snippet.value(QStringLiteral("content")).toString()});
+                                 snippet.value(QStringLiteral("content")).toString().toUtf8()});
         }
     }
     return categories;

@@ -5,6 +5,7 @@
 // other shape as the importer always did.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonDocument>
 #include <QList>
@@ -15,8 +16,8 @@
 namespace exchange {
 
 struct JsonSnippet {
-    QString kind;    // "" when missing or not a string
-    QString content; // "" when missing or not a string
+    QString kind;       // "" when missing or not a string
+    QByteArray content; // its text as UTF-8; "" when missing or not a string
 };
 
 struct JsonCategory {
@@ -33,7 +34,9 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 // The same read straight from the bytes, for a valid document whose root is
 // an object with a "categories" array of objects with a string "name" and
 // a "snippets" array of objects with string "kind" and "content" (other
-// keys of any value are passed over). Nothing for any other input.
+// keys of any value are passed over). Nothing for any other input. A
+// content without escapes refers to the bytes of json (no copy): it is
+// valid while they are.
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json);
 
 } // namespace exchange

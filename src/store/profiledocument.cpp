@@ -419,6 +419,18 @@ QByteArray entryLine(const QByteArray &key, const QString &value)
     return line;
 }
 
+void appendStoredEntryLine(QByteArray &out, QByteArrayView key, QByteArrayView storedValue)
+{
+    const qsizetype at = out.size();
+    out.resize(at + key.size() + storedValue.size() + 3);
+    char *dst = out.data() + at;
+    std::memcpy(dst, key.data(), size_t(key.size()));
+    dst += key.size();
+    std::memcpy(dst, "=\"", 2);
+    std::memcpy(dst + 2, storedValue.data(), size_t(storedValue.size()));
+    dst[2 + storedValue.size()] = '"';
+}
+
 void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value)
 {
     // Put through a pointer: QByteArray::append costs more than the bytes.

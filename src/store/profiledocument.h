@@ -155,5 +155,8 @@ private:
 QByteArray entryLine(const QByteArray &key, const QString &value);
 // The same, appended to out.
 void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value);
+// The same for a value in its stored form already (encoded, without line
+// breaks).
+void appendStoredEntryLine(QByteArray &out, QByteArrayView key, QByteArrayView storedValue);
 
 } // namespace store
