@@ -212,7 +212,8 @@ public:
     bool text(qsizetype i, const QByteArray &bytes, QString &out)
     {
         if (i < m_previous.size() && m_previous[i].first == bytes) {
-            out = m_previous[i].second;
+            if (!out.isSharedWith(m_previous[i].second))
+                out = m_previous[i].second;
             return true;
         }
         if (!text(bytes, out))
@@ -328,7 +329,8 @@ ImportSource readCsv(const QString &path)
                 return notUtf8(record.line);
             continue;
         }
-        checkedName = name;
+        if (!checkedName.isSharedWith(name))
+            checkedName = name;
         // A row with only a name keeps a category that has no snippets.
         if (numberBytes.isEmpty() && kindBytes.isEmpty() && contentBytes.isEmpty()) {
             gatherer.category(name, record.line, {});
@@ -345,10 +347,13 @@ ImportSource readCsv(const QString &path)
                 continue;
             }
         }
-        if (kindBytes == "text")
-            kindText = textWord;
-        else if (kindBytes == "picture")
-            kindText = pictureWord;
+        if (kindBytes == "text") {
+            if (!kindText.isSharedWith(textWord))
+                kindText = textWord;
+        } else if (kindBytes == "picture") {
+            if (!kindText.isSharedWith(pictureWord))
+                kindText = pictureWord;
+        }
         else
             fieldText.text(2, kindBytes, kindText);
         SourceSnippet snippet;
@@ -375,6 +380,43 @@ ImportSource readCsv(const QString &path)
     return source;
 }
 
+// Gathers the categories of a JSON file at path into source; false when a
+// content is no valid UTF-8 (the rest is then left unfinished).
+bool gatherJson(QList<JsonCategory> &categories, const QString &path, ImportSource &source)
+{
+    SnippetMaker maker(QFileInfo(path).absoluteDir());
+    Gatherer gatherer;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        JsonCategory &category = categories[c];
+        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
+        const QString &name = category.name;
+        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+            source.problems.add({0, where, fault});
+            continue;
+        }
+        gatherer.category(name, 0, where);
+        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
+            const JsonSnippet &item = category.snippets[s];
+            SourceSnippet snippet;
+            snippet.fileCategory = static_cast<int>(c + 1);
+            snippet.position = static_cast<int>(s + 1);
+            QString fault;
+            switch (maker.add(gatherer, name, 0, where, item.kind, item.content, snippet, 0, fault)) {
+            case SnippetOutcome::Added:
+                break;
+            case SnippetOutcome::NotUtf8:
+                return false;
+            case SnippetOutcome::Fault:
+                source.problems.add({0, snippet.where(name), fault});
+                break;
+            }
+        }
+        category.snippets.clear(); // their texts are the snippets' now
+    }
+    source.categories = gatherer.take();
+    return true;
+}
+
 ImportSource readJson(const QString &path)
 {
     ImportSource source;
@@ -397,53 +439,29 @@ ImportSource readJson(const QString &path)
         read = file.readAll();
     const QByteArray bytes =
         mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()) : read;
-    std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes);
-    if (!categories) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError) {
-            const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-            source.fatal =
-                QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+    // The quick reader leaves the contents' UTF-8 to the snippets made of
+    // them: a content that is none sends the file to QJsonDocument, which
+    // tells what is wrong.
+    if (std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes, ContentCheck::ByCaller)) {
+        if (gatherJson(*categories, path, source))
             return source;
-        }
-        categories = jsonCategories(doc);
+        source = ImportSource();
     }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
+        source.fatal = QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+        return source;
+    }
+    std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
     if (!categories) {
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
-    SnippetMaker maker(QFileInfo(path).absoluteDir());
-    Gatherer gatherer;
-    for (qsizetype c = 0; c < categories->size(); ++c) {
-        JsonCategory &category = (*categories)[c];
-        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
-        const QString &name = category.name;
-        if (const QString fault = nameFault(name); !fault.isEmpty()) {
-            source.problems.add({0, where, fault});
-            continue;
-        }
-        gatherer.category(name, 0, where);
-        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
-            const JsonSnippet &item = category.snippets[s];
-            SourceSnippet snippet;
-            snippet.fileCategory = static_cast<int>(c + 1);
-            snippet.position = static_cast<int>(s + 1);
-            QString fault;
-            switch (maker.add(gatherer, name, 0, where, item.kind, item.content, snippet, 0, fault)) {
-            case SnippetOutcome::Added:
-                break;
-            case SnippetOutcome::NotUtf8:
-                fault = QStringLiteral("不是有效的 UTF-8 文本");
-                [[fallthrough]];
-            case SnippetOutcome::Fault:
-                source.problems.add({0, snippet.where(name), fault});
-                break;
-            }
-        }
-        category.snippets.clear(); // their texts are the snippets' now
-    }
-    source.categories = gatherer.take();
+    // Contents of a parsed document are UTF-8 made from text: never bad.
+    if (!gatherJson(*categories, path, source))
+        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
     return source;
 }
 

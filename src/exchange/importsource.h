@@ -50,6 +50,13 @@ struct SourceSnippet {
     QString where(const QString &name) const;
 };
 
+} // namespace exchange
+
+// Moved in memory as bytes when a list of them grows.
+Q_DECLARE_TYPEINFO(exchange::SourceSnippet, Q_RELOCATABLE_TYPE);
+
+namespace exchange {
+
 // A category read from the import file; rows of one name are gathered in
 // it in the order of the file (CSV: ordered by their number).
 struct SourceCategory {

@@ -20,6 +20,13 @@ struct JsonSnippet {
     QByteArray content; // its text as UTF-8; "" when missing or not a string
 };
 
+} // namespace exchange
+
+// Moved in memory as bytes when a list of them grows.
+Q_DECLARE_TYPEINFO(exchange::JsonSnippet, Q_RELOCATABLE_TYPE);
+
+namespace exchange {
+
 struct JsonCategory {
     QString name; // "" when missing or not a string
     QList<JsonSnippet> snippets;
@@ -37,6 +44,11 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 // keys of any value are passed over). Nothing for any other input. A
 // content without escapes refers to the bytes of json (no copy): it is
 // valid while they are.
-std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json);
+//
+// With ContentCheck::ByCaller the contents are not checked for valid UTF-8:
+// a caller that converts them checks them on the way, and takes a content
+// that is no UTF-8 as a document this reader does not take.
+enum class ContentCheck { Here, ByCaller };
+std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check = ContentCheck::Here);
 
 } // namespace exchange

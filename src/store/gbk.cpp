@@ -384,6 +384,32 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         return false;
     };
     while (src < end) {
+        // The two common cases, a character of three bytes (Chinese) and
+        // four ASCII bytes other than controls, are told from one word.
+        if (end - src >= 4) {
+            quint32 word;
+            std::memcpy(&word, src, sizeof word);
+            word = qFromLittleEndian(word);
+            if ((word & 0xC0C0F0) == 0x8080E0) {
+                const char16_t u = char16_t((word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word & 0x3F0000) >> 16);
+                const quint16 bytes = code[u];
+                // An overlong form, or no code of two bytes, takes the
+                // careful way below.
+                if (u >= 0x800 && bytes > 0xFF) {
+                    dst[n] = char(bytes >> 8);
+                    dst[n + 1] = char(bytes);
+                    n += 2;
+                    src += 3;
+                    continue;
+                }
+            } else if ((word & 0x80808080u) == 0 && ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) == 0) {
+                // No high bit, and no byte below 14 (CR, LF, NUL among them).
+                std::memcpy(dst + n, src, 4);
+                n += 4;
+                src += 4;
+                continue;
+            }
+        }
         const unsigned char c = *src;
         char16_t u;
         if (c < 0x80) {
