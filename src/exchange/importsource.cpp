@@ -353,8 +353,7 @@ ImportSource readCsv(const QString &path)
         } else if (kindBytes == "picture") {
             if (!kindText.isSharedWith(pictureWord))
                 kindText = pictureWord;
-        }
-        else
+        } else
             fieldText.text(2, kindBytes, kindText);
         SourceSnippet snippet;
         snippet.line = record.line;
@@ -451,7 +450,8 @@ ImportSource readJson(const QString &path)
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-        source.fatal = QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+        source.fatal =
+            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
         return source;
     }
     std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
