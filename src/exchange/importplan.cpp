@@ -49,8 +49,14 @@ class ReplyKeys
 {
 public:
     explicit ReplyKeys(qsizetype expected) { m_keys.reserve(expected); }
-    bool contains(QByteArrayView key) const { return m_keys.contains(key); }
-    void insert(QByteArrayView key) { m_keys.insert(key); }
+    // Adds a key; false when it was there already. The key is hashed once.
+    bool insert(QByteArrayView key)
+    {
+        const qsizetype before = m_keys.size();
+        m_keys.insert(key);
+        return m_keys.size() > before;
+    }
+    void remove(QByteArrayView key) { m_keys.remove(key); }
     // Keeps bytes made for a key; the key refers to them.
     QByteArrayView keep(QByteArray bytes)
     {
@@ -110,16 +116,16 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
             value = store::encodeGbk(picture);
             key = present.keep(store::encodeGbk(duplicateKey(plan.dataDir, picture)));
         }
-        if (present.contains(key)) {
+        if (!present.insert(key)) {
             ++plan.duplicates;
             continue;
         }
         if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
+            present.remove(key); // not added: a later equal reply is no duplicate of it
             plan.problems.add({snippet.line, snippet.where(source.name),
                                QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
             continue;
         }
-        present.insert(key);
         target.values.append(std::move(value));
     }
     // A new category whose rows were all left out is not made empty.
