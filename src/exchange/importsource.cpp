@@ -393,7 +393,14 @@ bool gatherJson(QList<JsonCategory> &categories, const QString &path, ImportSour
             source.problems.add({0, where, fault});
             continue;
         }
-        gatherer.category(name, 0, where);
+        // Room for the category's texts at once (a line break may take
+        // more in its stored form; most take less).
+        SourceCategory &gathered = gatherer.at(gatherer.category(name, 0, where));
+        qsizetype textBytes = 0;
+        for (const JsonSnippet &item : category.snippets)
+            textBytes += item.content.size();
+        gathered.stored.reserve(gathered.stored.size() + textBytes);
+        gathered.snippets.reserve(gathered.snippets.size() + category.snippets.size());
         for (qsizetype s = 0; s < category.snippets.size(); ++s) {
             const JsonSnippet &item = category.snippets[s];
             SourceSnippet snippet;
