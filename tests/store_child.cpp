@@ -5,6 +5,7 @@
 #include "store/categorychanges.h"
 #include "store/folderlock.h"
 #include "store/profile.h"
+#include "store/profiletransaction.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 
@@ -38,6 +39,12 @@ bool writeThroughStore(const QString &operation, const QString &path, int length
                                path);
     if (operation == QLatin1String("WriteTextFile"))
         return WriteTextFile(QString(length, QLatin1Char('z')), path);
+    if (operation == QLatin1String("addSectionInPieces")) {
+        store::ProfileTransaction transaction;
+        return transaction.editInPieces(path, [length](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
+            edit.insertBefore(static_cast<int>(doc.lines().size()), "[9]\r\n1=\"" + QByteArray(length, 'p') + '"');
+        });
+    }
     if (operation == QLatin1String("exchangeSections"))
         return store::exchangeCategorySections(path, 1, 2);
     if (operation == QLatin1String("exchangeCategories")) // path: the data folder

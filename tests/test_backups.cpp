@@ -5,7 +5,9 @@
 #include "store/datadir.h"
 #include "store/folderlock.h"
 #include "store/gbk.h"
+#include "store/profile.h"
 #include "store/profilefile.h"
+#include "store/profiletransaction.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -96,6 +98,9 @@ private slots:
     void putBackWaitsForTheFolderLock();
     void putBackRefusedWithoutTheFolderLock_data();
     void putBackRefusedWithoutTheFolderLock();
+    void backupWaitsForTheFolderLock();
+    void backupRefusedWithoutTheFolderLock();
+    void backupBeforeAWriteTakesTheLockAgain();
     void onlyDataFileWritesAreReported();
     void removedBackupsLeaveTheListAtOnce();
 
@@ -368,7 +373,8 @@ void TestBackups::putBackRefusedWithoutTheFolderLock()
     const std::function<bool()> putBack = preparePutBack(way, dataDir(), undo);
     const qsizetype backups = backup::listBackups(dataDir()).size();
     // The lock file can't be opened: it leads into a folder that is not
-    // there.
+    // there (in place of the one the backup made when it took the lock).
+    QFile::remove(QDir(dataDir()).filePath(store::kWriteLockFile));
     QVERIFY(QFile::link(QDir(dataDir()).filePath(QStringLiteral("missing/lock")),
                         QDir(dataDir()).filePath(store::kWriteLockFile)));
     QVERIFY(!putBack());
@@ -377,6 +383,72 @@ void TestBackups::putBackRefusedWithoutTheFolderLock()
     // Neither a safety backup was made nor the undo given up.
     QCOMPARE(backup::listBackups(dataDir()).size(), backups);
     QCOMPARE(undo.canUndo(), way == PutBack::UndoDeletion);
+}
+
+void TestBackups::backupWaitsForTheFolderLock()
+{
+    writeBytes(kj(), kLibraryBefore);
+    writeBytes(set(), kSettingsBefore);
+    // Another program writes in the data folder: it holds the write lock.
+    QProcess holder;
+    holder.start(QStringLiteral(STORE_CHILD), {"hold-lock", dataDir()});
+    QVERIFY(holder.waitForReadyRead(30000));
+    QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+
+    std::atomic<bool> done = false;
+    backup::MadeBackup made;
+    std::thread thread([&] {
+        made = backup::makeBackup(dataDir(), QDateTime::currentDateTime());
+        done = true;
+    });
+    // While the lock is held the backup waits and copies nothing. The
+    // writer then changes kj.ini before it lets go.
+    QTest::qWait(700);
+    const bool waited = !done;
+    const qsizetype backupsMeanwhile = backup::listBackups(dataDir()).size();
+    writeBytes(kj(), kLibraryAfter);
+    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    holder.waitForFinished(30000);
+    QTRY_VERIFY_WITH_TIMEOUT(done, store::FolderLock::kWaitMs + 5000);
+    thread.join();
+    QVERIFY(waited);
+    QCOMPARE(backupsMeanwhile, 0);
+    // Then it backs up the files as the writer left them.
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(readBytes(store::libraryPath(made.path)), kLibraryAfter);
+    QCOMPARE(readBytes(store::settingsPath(made.path)), kSettingsBefore);
+}
+
+void TestBackups::backupRefusedWithoutTheFolderLock()
+{
+    writeBytes(kj(), kLibraryBefore);
+    // The lock file can't be opened: it leads into a folder that is not
+    // there.
+    QVERIFY(QFile::link(QDir(dataDir()).filePath(QStringLiteral("missing/lock")),
+                        QDir(dataDir()).filePath(store::kWriteLockFile)));
+    const backup::MadeBackup made = backup::makeBackup(dataDir(), QDateTime::currentDateTime());
+    QVERIFY(!made.ok);
+    QVERIFY(made.error.contains(QStringLiteral("锁定")));
+    QVERIFY(made.path.isEmpty());
+    QCOMPARE(backup::listBackups(dataDir()).size(), 0);
+}
+
+void TestBackups::backupBeforeAWriteTakesTheLockAgain()
+{
+    writeBytes(kj(), kLibraryBefore);
+    writeBytes(set(), kSettingsBefore);
+    // As the main window does: a backup just before the store replaces a
+    // file, while the write holds the folder's lock.
+    backup::MadeBackup made;
+    store::setBeforeWriteHook(
+        [&made, this](const QString &) { made = backup::makeBackup(dataDir(), QDateTime::currentDateTime()); });
+    const bool written =
+        WriteINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("after"), kj()) == QLatin1String("1");
+    store::setBeforeWriteHook({});
+    QVERIFY(written);
+    QVERIFY2(made.ok, qPrintable(made.error));
+    QCOMPARE(readBytes(store::libraryPath(made.path)), kLibraryBefore);
+    QCOMPARE(readBytes(kj()), kLibraryAfter);
 }
 
 void TestBackups::onlyDataFileWritesAreReported()

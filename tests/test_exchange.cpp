@@ -1,6 +1,7 @@
 // Export of the library as CSV and JSON and import of such files or of
 // another kj.ini/set.ini pair: the round trip, the dry run and what the
 // import writes.
+#include "exchange/csv.h"
 #include "exchange/exporter.h"
 #include "exchange/importplan.h"
 #include "exchange/jsonlibrary.h"
@@ -70,6 +71,8 @@ private slots:
     void jsonProblems();
     void largeFilesDryRun();
     void applyAppendsWithoutChangingExisting();
+    void duplicatesComparedAsText_data();
+    void duplicatesComparedAsText();
     void categoryLimit();
     void applyRefusedAfterChange();
     void importProfilePair();
@@ -219,6 +222,7 @@ void TestExchange::malformedCsvDryRun_data()
     QTest::newRow("missing picture") << "x,1,picture,nothere.png\r\n" + ok << QStringList{added, listed, QStringLiteral("第 2 行：图片文件不存在：")};
     QTest::newRow("line after a two-line field") << QByteArray("x,1,text,\"a\r\nb\"\r\ny,1,sound,c\r\n") << QStringList{added, listed, QStringLiteral("第 4 行：未知类型「sound」")};
     QTest::newRow("invalid UTF-8 refuses the file") << ok + "x,1,text,ok\r\nx,2,text,\xff\xfe\r\n" << QStringList{QStringLiteral("第 4 行：不是有效的 UTF-8 文本，整个文件未导入")};
+    QTest::newRow("invalid UTF-8 in a row left out") << ",1,text,\xff\r\n" + ok << QStringList{QStringLiteral("第 2 行：不是有效的 UTF-8 文本，整个文件未导入")};
     QTest::newRow("GBK file refuses the file") << store::encodeGbk(QStringLiteral("x,1,text,您好\r\n")) << QStringList{QStringLiteral("第 2 行：不是有效的 UTF-8 文本")};
     // clang-format on
 }
@@ -256,6 +260,7 @@ void TestExchange::jsonProblems_data()
     QTest::addColumn<QStringList>("report");
     // clang-format off
     QTest::newRow("broken JSON") << QByteArray("{\"categories\": [\n{\"name\": \"a\",\n\"snippets\": [}\n]}") << QStringList{QStringLiteral("第 3 行：JSON 格式错误")};
+    QTest::newRow("content not UTF-8") << QByteArray("{\"categories\": [{\"name\": \"a\", \"snippets\": [{\"kind\": \"text\", \"content\": \"\xff\"}]}]}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
     QTest::newRow("not an export") << QByteArray("[1, 2]") << QStringList{QStringLiteral("不是导出的库文件")};
     QTest::newRow("unknown kind and empty name") << QStringLiteral(R"({"categories": [{"name": "新", "snippets": [{"kind": "text", "content": "好"}, {"kind": "audio", "content": "x"}]}, {"name": "", "snippets": []}]})").toUtf8() << QStringList{QStringLiteral("将新增 1 个分类、1 条回复；跳过 0 条重复"), QStringLiteral("以下 2 处有问题"), QStringLiteral("第 1 个分类「新」第 2 条：未知类型「audio」"), QStringLiteral("第 2 个分类：分类名为空")};
     // clang-format on
@@ -358,6 +363,37 @@ void TestExchange::applyAppendsWithoutChangingExisting()
     QVERIFY(kjAfter.startsWith(
         store::encodeGbk(QStringLiteral("[1]\r\n1=\"您好\"\r\n2=\"再见\"\r\n\r\n[2]\r\n1=\"退货地址\"\r\n"))));
     QVERIFY(readBytes(store::settingsPath(dataDir)).contains("width=\"4000\"\r\n"));
+}
+
+void TestExchange::duplicatesComparedAsText_data()
+{
+    QTest::addColumn<QByteArray>("stored"); // the reply in kj.ini
+    QTest::addColumn<QString>("imported");  // the text of the row
+    QTest::addColumn<bool>("duplicate");
+    const QByteArray damaged = QByteArray::fromHex("c422c4e3"); // a lead byte with no trail byte
+    // clang-format off
+    QTest::newRow("same text") << store::encodeGbk(QStringLiteral("您好")) << QStringLiteral("您好") << true;
+    QTest::newRow("other text") << store::encodeGbk(QStringLiteral("您好")) << QStringLiteral("您好！") << false;
+    QTest::newRow("line break as stored") << QByteArray("a[fh]b") << QStringLiteral("a\r\nb") << true;
+    QTest::newRow("four-byte form") << store::encodeGbk(QStringLiteral("好😀")) << QStringLiteral("好😀") << true;
+    QTest::newRow("damaged bytes, read as text") << damaged << store::decodeGbk(damaged) << true;
+    // clang-format on
+}
+
+void TestExchange::duplicatesComparedAsText()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, imported);
+    QFETCH(bool, duplicate);
+    const QString dataDir = smallLibrary();
+    writeBytes(store::libraryPath(dataDir), "[1]\r\n1=\"" + stored + "\"\r\n");
+    const QString csv = path(QStringLiteral("in.csv"));
+    writeBytes(csv, "category,number,kind,content\r\n" +
+                        exchange::csvRecord({QStringLiteral("常用"), "1", "text", imported}));
+    const exchange::ImportPlan plan = exchange::planImport(dataDir, csv);
+    QCOMPARE(plan.report(), QStringList{QStringLiteral("将新增 0 个分类、%1 条回复；跳过 %2 条重复")
+                                            .arg(duplicate ? 0 : 1)
+                                            .arg(duplicate ? 1 : 0)});
 }
 
 void TestExchange::categoryLimit()

@@ -1,5 +1,6 @@
 // Conversion between text and the GBK bytes of the data files.
 #include "store/gbk.h"
+#include "store/snippets.h"
 
 #include <QTest>
 
@@ -15,7 +16,24 @@ private slots:
     void everyCodePointRoundTrips();
     void utf8AsDecoded_data();
     void utf8AsDecoded();
+    void utf8ByTable_data();
+    void utf8ByTable();
+    void utf8ByTableAgreesForEveryCharacter();
+    void tableRoundTrip_data();
+    void tableRoundTrip();
 };
+
+namespace {
+
+// The stored form of UTF-8 text the long way: through QString.
+QByteArray storedFormThroughText(const QByteArray &utf8)
+{
+    QByteArray out;
+    store::appendGbk(out, store::toStoredForm(QString::fromUtf8(utf8)));
+    return out;
+}
+
+} // namespace
 
 void TestGbk::roundTrip_data()
 {
@@ -115,6 +133,85 @@ void TestGbk::utf8AsDecoded()
     QByteArray room(store::maxUtf8Size(bytes), '\0');
     const qsizetype written = store::writeGbkAsUtf8(bytes, room.data());
     QCOMPARE(room.left(written), expected);
+}
+
+void TestGbk::utf8ByTable_data()
+{
+    QTest::addColumn<QByteArray>("utf8");
+    QTest::addColumn<bool>("byTable"); // whether the table alone converts it
+    // clang-format off
+    QTest::newRow("ascii with a tab") << QByteArray("Hello,\tworld 1") << true;
+    QTest::newRow("chinese and ascii") << QStringLiteral("亲，在的 ok 好").toUtf8() << true;
+    QTest::newRow("two-byte characters") << QStringLiteral("αЖé").toUtf8() << true;
+    QTest::newRow("every kind of line break") << QByteArray("a\r\nb\rc\nd\n\re") << true;
+    QTest::newRow("only line breaks") << QByteArray("\n\n\r\n\r\r\n\n") << true;
+    QTest::newRow("euro sign, one byte") << QStringLiteral("€5").toUtf8() << true;
+    QTest::newRow("emoji") << QStringLiteral("好😀").toUtf8() << false;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "a") << false;
+    QTest::newRow("overlong two bytes") << QByteArray("a\xC0\xAF" "b") << false;
+    QTest::newRow("overlong three bytes") << QByteArray("\xE0\x80\xAFxyz") << false;
+    QTest::newRow("encoded surrogate") << QByteArray("\xED\xA0\x80xyz") << false;
+    QTest::newRow("cut off character") << QStringLiteral("您好").toUtf8().chopped(1) << false;
+    QTest::newRow("lone continuation byte") << QByteArray("ab\x80" "cd") << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    // clang-format on
+}
+
+void TestGbk::utf8ByTable()
+{
+    QFETCH(QByteArray, utf8);
+    QFETCH(bool, byTable);
+    QByteArray out("before:");
+    QCOMPARE(store::appendUtf8AsGbkByTable(out, utf8, store::kLineBreakTokenBytes), byTable);
+    // What the table converts is what the way through QString makes of it;
+    // what it doesn't leaves out as it was.
+    QCOMPARE(out.toHex(), ("before:" + (byTable ? storedFormThroughText(utf8) : QByteArray())).toHex());
+}
+
+void TestGbk::utf8ByTableAgreesForEveryCharacter()
+{
+    // Every character of the basic plane but the surrogates, between two
+    // Chinese characters so the quick path for three bytes is taken too.
+    const QByteArray around = QStringLiteral("好").toUtf8();
+    int taken = 0;
+    for (char32_t cp = 1; cp <= 0xFFFF; ++cp) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            continue;
+        const QByteArray utf8 = around + QString::fromUcs4(&cp, 1).toUtf8() + around + "xyz";
+        QByteArray out;
+        if (!store::appendUtf8AsGbkByTable(out, utf8, store::kLineBreakTokenBytes))
+            continue;
+        ++taken;
+        QVERIFY2(out == storedFormThroughText(utf8), qPrintable(QStringLiteral("U+%1").arg(quint32(cp), 4, 16)));
+    }
+    QVERIFY(taken > 20000); // the characters of GBK
+}
+
+void TestGbk::tableRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("roundTrip");
+    // clang-format off
+    QTest::newRow("ascii") << QByteArray("abc [fh] 1") << true;
+    QTest::newRow("chinese") << QByteArray::fromHex("c7d7a3acd4dab5c4") << true;
+    QTest::newRow("euro sign at 0x80") << QByteArray::fromHex("8035") << false;
+    QTest::newRow("lone lead byte inside") << QByteArray::fromHex("c4e3ff41") << false;
+    QTest::newRow("four-byte form") << QByteArray::fromHex("bac39439fc36") << false;
+    QTest::newRow("lone lead byte at the end") << QByteArray::fromHex("6162ba") << false;
+    QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
+    QTest::newRow("empty") << QByteArray() << true;
+    // clang-format on
+}
+
+void TestGbk::tableRoundTrip()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, roundTrip);
+    QCOMPARE(store::isTableRoundTrip(bytes), roundTrip);
+    // Whatever the table says is so.
+    if (roundTrip)
+        QCOMPARE(store::encodeGbk(store::decodeGbk(bytes)).toHex(), bytes.toHex());
 }
 
 QTEST_APPLESS_MAIN(TestGbk)

@@ -5,6 +5,8 @@
 #include "store/folderlock.h"
 #include "store/gbk.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
+#include "store/profiletransaction.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -72,6 +74,7 @@ private slots:
     void copyOnlyFromARegularFile_data();
     void copyOnlyFromARegularFile();
     void piecesReplaceTheFileOnCommit();
+    void editInPiecesIsReadBack();
 
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -100,6 +103,8 @@ void TestWriteSafety::fullDiskKeepsOldFile_data()
     QTest::newRow("kj.ini section exchange, large")  << "kj.ini"  << large     << 65536 << "exchangeSections" << 0;
     QTest::newRow("kj.ini WriteTextFile, small")     << "kj.ini"  << small     << 4096  << "WriteTextFile"    << 10000;
     QTest::newRow("kj.ini WriteTextFile, large")     << "kj.ini"  << small     << 65536 << "WriteTextFile"    << 200000;
+    QTest::newRow("kj.ini lines in pieces, small")   << "kj.ini"  << small     << 4096  << "addSectionInPieces" << 8000;
+    QTest::newRow("kj.ini lines in pieces, large")   << "kj.ini"  << large     << 65536 << "addSectionInPieces" << 100000;
     QTest::newRow("set.ini names, small")            << "set.ini" << kSettings << 2048  << "settings"         << 2000;
     QTest::newRow("set.ini names, large")            << "set.ini" << kSettings << 16384 << "settings"         << 20000;
     // clang-format on
@@ -343,6 +348,26 @@ void TestWriteSafety::piecesReplaceTheFileOnCommit()
         QVERIFY(abandoned.write("new"));
     }
     QCOMPARE(readBytes(path), piece.repeated(9));
+    QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
+}
+
+void TestWriteSafety::editInPiecesIsReadBack()
+{
+    // A line inserted in the middle, one replaced, one removed and a section
+    // added at the end; every other line keeps its bytes, the lone CR too.
+    const QString path = file(QStringLiteral("kj.ini"));
+    writeBytes(path, "[1]\r\n1=\"a\"\r2=\"b\"\n3=\"c\"\r\n[2]\r\n1=\"d\"");
+    QVERIFY(store::loadProfile(path).doc->bytes().startsWith("[1]")); // kept by the load cache
+    store::ProfileTransaction transaction;
+    QVERIFY(transaction.editInPieces(path, [](const store::ProfileDocument &, store::ProfileEdit &edit) {
+        edit.insertBefore(2, "k=\"new\"");
+        edit.replaceLine(3, "3=\"C\"");
+        edit.removeLine(5);
+        edit.insertBefore(6, "[3]\r\n1=\"e\"");
+    }));
+    const QByteArray expected = "[1]\r\n1=\"a\"\rk=\"new\"\r\n2=\"b\"\n3=\"C\"\r\n[2]\r\n[3]\r\n1=\"e\"\r\n";
+    COMPARE_BYTES(readBytes(path), expected);
+    COMPARE_BYTES(store::loadProfile(path).doc->bytes(), expected);
     QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
 }
 

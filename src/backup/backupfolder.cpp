@@ -128,6 +128,15 @@ QString backupFolder(const QString &dataDir)
 
 MadeBackup makeBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy)
 {
+    // Both files are copied under the data folder's write lock, so no other
+    // writer replaces one of them in between: the backup's files belong
+    // together. A write that backs up first (the store's before-write hook)
+    // holds the lock already in this thread, where taking it again nests.
+    if (!QFileInfo(dataDir).isDir())
+        return {}; // no folder, no files to back up
+    store::FolderLock lock(dataDir);
+    if (!lock.isLocked())
+        return {false, {}, QStringLiteral("数据文件夹被另一个程序锁定，未备份：%1").arg(lock.error())};
     // The files are copied as they are (each one as it was when opened, as
     // the store replaces them whole), without reading them in here.
     const QString sources[] = {store::libraryPath(dataDir), store::settingsPath(dataDir)};

@@ -41,7 +41,9 @@ struct MadeBackup {
     QString error;
 };
 
-// Backs up the data files as they are now, then thins the backups.
+// Backs up the data files as they are now, then thins the backups. The
+// files are read under the data folder's write lock (waiting for another
+// writer up to store::FolderLock::kWaitMs); without it nothing is backed up.
 MadeBackup makeBackup(const QString &dataDir, const QDateTime &now, const RetentionPolicy &policy = {});
 
 // Backs up the given file contents (read from dataDir by the caller), then

@@ -6,7 +6,6 @@
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
 
-#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
 
@@ -28,13 +27,6 @@ FileOutcome readOne(const QString &path, std::optional<QByteArray> &bytes)
         return {false, QStringLiteral("无法读取 %1：%2").arg(path, file.errorString())};
     bytes = std::move(data);
     return {};
-}
-
-QByteArray hashOf(const std::optional<QByteArray> &bytes)
-{
-    if (!bytes)
-        return QByteArray();
-    return QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256);
 }
 
 // Makes one data file hold `bytes`, or removes it when bytes is empty,
@@ -72,17 +64,19 @@ FileOutcome readDataFiles(const QString &dir, DataFiles &files)
     return readOne(store::settingsPath(dir), files.settings);
 }
 
-DataFingerprint fingerprintOf(const DataFiles &files)
-{
-    return {hashOf(files.library), hashOf(files.settings)};
-}
-
-DataFingerprint currentFingerprint(const QString &dir)
+std::optional<DataFiles> loadedDataFiles(const QString &dir)
 {
     DataFiles files;
-    if (!readDataFiles(dir, files).ok)
-        return {QByteArray("unreadable"), QByteArray("unreadable")};
-    return fingerprintOf(files);
+    const std::pair<std::optional<QByteArray> &, QString> parts[] = {{files.library, store::libraryPath(dir)},
+                                                                     {files.settings, store::settingsPath(dir)}};
+    for (const auto &[bytes, path] : parts) {
+        const store::LoadedProfile loaded = store::loadProfile(path);
+        if (!loaded.readable)
+            return std::nullopt;
+        if (loaded.exists)
+            bytes = loaded.doc->bytes();
+    }
+    return files;
 }
 
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &bytes)

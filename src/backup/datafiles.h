@@ -16,19 +16,6 @@ struct DataFiles {
     bool operator==(const DataFiles &o) const { return library == o.library && settings == o.settings; }
 };
 
-// What identifies the content of both files: a hash per file, null for a
-// missing file.
-struct DataFingerprint {
-    QByteArray library;
-    QByteArray settings;
-    bool operator==(const DataFingerprint &o) const
-    {
-        return library.isNull() == o.library.isNull() && library == o.library &&
-               settings.isNull() == o.settings.isNull() && settings == o.settings;
-    }
-    bool operator!=(const DataFingerprint &o) const { return !(*this == o); }
-};
-
 // The outcome of reading or writing files; error is empty on success.
 struct FileOutcome {
     bool ok = true;
@@ -39,12 +26,10 @@ struct FileOutcome {
 // missing file is not an error; one that exists but can't be read is.
 FileOutcome readDataFiles(const QString &dir, DataFiles &files);
 
-// The fingerprint of file contents.
-DataFingerprint fingerprintOf(const DataFiles &files);
-
-// The fingerprint of the files now in dir; a file that can't be read counts
-// as changed (its hash is a marker no content has).
-DataFingerprint currentFingerprint(const QString &dir);
+// The files of dir as the store loads them: from its load cache when they
+// are unchanged since it last read or wrote them (then without reading them
+// again), else from disk. No value when one of them can't be read.
+std::optional<DataFiles> loadedDataFiles(const QString &dir);
 
 // Writes bytes to path atomically (store::writeFileAtomically): a temporary
 // file beside it, every byte count checked, synced to disk, then renamed

@@ -28,7 +28,10 @@ void DeletionUndo::deletionDone()
 {
     if (m_state != State::Prepared)
         return;
-    m_after = currentFingerprint(m_dataDir);
+    // The files as the deletion wrote them: the store hands back what it
+    // wrote, so they are neither read nor hashed again here; undo compares
+    // the files with them byte for byte.
+    m_after = loadedDataFiles(m_dataDir);
     m_state = State::Done;
 }
 
@@ -39,7 +42,7 @@ void DeletionUndo::clear()
     m_deletedName.clear();
     m_backupPath.clear();
     m_before = {};
-    m_after = {};
+    m_after.reset();
 }
 
 QString DeletionUndo::caption() const
@@ -62,7 +65,7 @@ DeletionUndo::Outcome DeletionUndo::undo()
     const FileOutcome read = readDataFiles(m_dataDir, current);
     if (!read.ok)
         return {Result::Failed, read.error, backupPath};
-    if (fingerprintOf(current) != m_after) {
+    if (!m_after || !(current == *m_after)) {
         clear();
         return {Result::Refused,
                 QStringLiteral("删除之后文件又被修改过，无法撤销。删除前的文件保留在备份“%1”中。").arg(backupName),

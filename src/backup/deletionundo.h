@@ -54,7 +54,7 @@ private:
     QString m_deletedName;
     QString m_backupPath;
     DataFiles m_before;
-    DataFingerprint m_after;
+    std::optional<DataFiles> m_after; // none when they could not be read: no undo then
 };
 
 } // namespace backup

@@ -68,7 +68,10 @@ bool CsvReader::fill()
 {
     if (m_pos < m_buffer.size())
         return true;
-    m_buffer = m_device->read(kChunkBytes);
+    // Into the same buffer each time: fields are copied out of it.
+    m_buffer.resize(kChunkBytes);
+    const qint64 got = m_device->read(m_buffer.data(), kChunkBytes);
+    m_buffer.resize(qMax<qint64>(got, 0));
     m_pos = 0;
     if (m_buffer.isEmpty()) {
         if (!m_device->atEnd())

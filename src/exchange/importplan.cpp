@@ -1,6 +1,7 @@
 #include "exchange/importplan.h"
 
 #include "store/datadir.h"
+#include "store/gbk.h"
 #include "store/profile.h"
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
@@ -14,6 +15,8 @@
 #include <QSet>
 
 #include <charconv>
+#include <deque>
+#include <vector>
 
 namespace exchange {
 namespace {
@@ -39,44 +42,91 @@ QString duplicateKey(const QString &dataDir, const QString &value)
     return store::pictureSnippet(QDir::toNativeSeparators(file));
 }
 
-// Plans the new replies of one category of the file; false when a new
-// category is left out because none of its rows can be added.
-bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport target, const QString &kjPath)
+// The duplicate keys of the replies of one category, as the stored bytes of
+// the keys (equal texts have equal bytes once encoded). A key refers to
+// bytes kept elsewhere or, when it had to be made, here.
+class ReplyKeys
 {
-    QSet<QString> present; // duplicate keys of the replies there and planned
-    if (!target.isNew) {
-        const QStringList items = store::readCategoryItems(kjPath, target.number);
-        target.firstKey = static_cast<int>(items.size()) + 1;
-        for (const QString &item : items)
-            present.insert(duplicateKey(plan.dataDir, item));
+public:
+    explicit ReplyKeys(qsizetype expected) { m_keys.reserve(expected); }
+    // Adds a key; false when it was there already. The key is hashed once.
+    bool insert(QByteArrayView key)
+    {
+        const qsizetype before = m_keys.size();
+        m_keys.insert(key);
+        return m_keys.size() > before;
     }
-    present.reserve(present.size() + source.snippets.size());
+    void remove(QByteArrayView key) { m_keys.remove(key); }
+    // Keeps bytes made for a key; the key refers to them.
+    QByteArrayView keep(QByteArray bytes)
+    {
+        m_made.push_back(std::move(bytes));
+        return m_made.back();
+    }
+
+private:
+    QSet<QByteArrayView> m_keys;
+    std::deque<QByteArray> m_made; // never moves its elements
+};
+
+// The key of a reply as kj.ini stores it: the bytes themselves when they
+// are the encoding of their text, else the key of the text encoded.
+QByteArrayView storedKey(const QString &dataDir, QByteArrayView stored, ReplyKeys &keys)
+{
+    static const QByteArray picturePrefix = store::encodeGbk(store::kPicturePrefix);
+    if (stored.startsWith(picturePrefix))
+        return keys.keep(store::encodeGbk(duplicateKey(dataDir, store::decodeGbk(stored))));
+    if (store::isTableRoundTrip(stored))
+        return stored;
+    return keys.keep(store::encodeGbk(store::decodeGbk(stored)));
+}
+
+// Plans the new replies of one category of the file into the library as
+// loaded; false when a new category is left out because none of its rows
+// can be added.
+bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport target,
+                  const store::ProfileDocument &library)
+{
+    std::vector<int> lines;
+    if (!target.isNew) {
+        lines = store::categoryItemLines(library, target.number);
+        target.firstKey = static_cast<int>(lines.size()) + 1;
+    }
+    ReplyKeys present(qsizetype(lines.size()) + source.snippets.size()); // those there and planned
+    for (int line : lines)
+        present.insert(storedKey(plan.dataDir, library.storedValue(line), present));
+    // The texts' values refer to the stored bytes read from the file,
+    // which the plan keeps unchanged.
+    target.storage = source.stored;
     target.values.reserve(source.snippets.size());
     for (const SourceSnippet &snippet : source.snippets) {
-        QString value;
+        QByteArray value;
+        QByteArrayView key;
         if (snippet.kind == SnippetKind::Text) {
-            value = store::toStoredForm(snippet.content);
+            value = QByteArray::fromRawData(target.storage.constData() + snippet.storedAt, snippet.storedSize);
+            key = value;
         } else {
             QString error;
             const QString copy = plan.pictures->destinationFor(snippet.content, error);
             if (copy.isEmpty()) {
-                plan.problems.add({snippet.line, snippet.where, error});
+                plan.problems.add({snippet.line, snippet.where(source.name), error});
                 continue;
             }
-            value = store::pictureSnippet(QDir::toNativeSeparators(copy));
+            const QString picture = store::pictureSnippet(QDir::toNativeSeparators(copy));
+            value = store::encodeGbk(picture);
+            key = present.keep(store::encodeGbk(duplicateKey(plan.dataDir, picture)));
         }
-        const QString key = duplicateKey(plan.dataDir, value);
-        if (present.contains(key)) {
+        if (!present.insert(key)) {
             ++plan.duplicates;
             continue;
         }
         if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
-            plan.problems.add({snippet.line, snippet.where,
+            present.remove(key); // not added: a later equal reply is no duplicate of it
+            plan.problems.add({snippet.line, snippet.where(source.name),
                                QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
             continue;
         }
-        present.insert(key);
-        target.values.append(value);
+        target.values.append(std::move(value));
     }
     // A new category whose rows were all left out is not made empty.
     if (target.isNew && target.values.isEmpty() && !source.snippets.isEmpty())
@@ -99,7 +149,10 @@ void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, con
     const int end = static_cast<int>(doc.lines().size());
     int insertAt = end;
     QByteArray lines;
-    lines.reserve(target.values.size() * 96);
+    qsizetype size = 16;
+    for (const QByteArray &value : target.values)
+        size += value.size() + 16; // the key, "=", quotes and CR LF
+    lines.reserve(size);
     if (s < 0) {
         lines += '[' + QByteArray::number(target.number) + ']';
     } else {
@@ -111,12 +164,14 @@ void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, con
         const QByteArrayView keyText(key, std::to_chars(key, key + sizeof key, target.firstKey + i).ptr - key);
         const int existing = s >= 0 ? doc.findEntry(s, store::ProfileName(QString::fromLatin1(keyText))) : -1;
         if (existing >= 0) {
-            edit.replaceLine(existing, store::entryLine(keyText.toByteArray(), target.values[i]));
+            QByteArray line;
+            store::appendStoredEntryLine(line, keyText, target.values[i]);
+            edit.replaceLine(existing, std::move(line));
             continue;
         }
         if (!lines.isEmpty())
             lines += "\r\n";
-        store::appendEntryLine(lines, keyText, target.values[i]);
+        store::appendStoredEntryLine(lines, keyText, target.values[i]);
     }
     if (!lines.isEmpty())
         edit.insertBefore(insertAt, std::move(lines));
@@ -171,7 +226,8 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
             return plan;
         }
     }
-    plan.libraryHash = fingerprintOf(store::loadProfile(kjPath).doc->bytes());
+    const std::shared_ptr<const store::ProfileDocument> library = store::loadProfile(kjPath).doc;
+    plan.libraryHash = fingerprintOf(library->bytes());
     plan.settingsHash = fingerprintOf(store::loadProfile(setPath).doc->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
 
@@ -198,7 +254,7 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
             target.isNew = true;
         }
         const bool isNew = target.isNew;
-        if (planCategory(plan, category, std::move(target), kjPath) && isNew)
+        if (planCategory(plan, category, std::move(target), *library) && isNew)
             ++lastNumber;
     }
     return plan;
@@ -237,21 +293,19 @@ ImportOutcome applyImport(const ImportPlan &plan)
         return {false, QStringLiteral("无法读取 %1：%2").arg(setPath, store::lastWriteStatus().error)};
     if (changed)
         return changedMeanwhile;
-    const bool libraryWritten =
-        transaction.update(kjPath, [&plan, &changed](const store::ProfileDocument &doc) -> std::optional<QByteArray> {
+    // The new lines are written after and between the existing ones as they
+    // are, so the whole file is never copied in memory.
+    const bool libraryWritten = transaction.editInPieces(
+        kjPath, [&plan, &changed](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
             changed = fingerprintOf(doc.bytes()) != plan.libraryHash;
             if (changed)
-                return std::nullopt;
-            store::ProfileEdit edit(doc);
+                return;
             // Existing sections first: a new section is appended at the end
             // of the file, after any reply added to the section that ends it.
             for (bool newOnes : {false, true})
                 for (const CategoryImport &target : plan.categories)
                     if (target.isNew == newOnes && !target.values.isEmpty())
                         addReplies(doc, edit, target);
-            if (edit.isEmpty())
-                return std::nullopt;
-            return edit.apply();
         });
     if (libraryWritten && changed)
         return changedMeanwhile;

@@ -17,6 +17,7 @@
 #include "exchange/picturecopies.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,11 +31,12 @@ inline const QString kPictureFolderName = QStringLiteral("pictures");
 
 // What an import will write into one category.
 struct CategoryImport {
-    int number = 0;     // the category's number (section of kj.ini, h-key of set.ini)
-    QString name;       // its name
-    bool isNew = false; // a category that does not exist yet
-    int firstKey = 1;   // the key of its first new reply
-    QStringList values; // the new replies, in stored form
+    int number = 0;        // the category's number (section of kj.ini, h-key of set.ini)
+    QString name;          // its name
+    bool isNew = false;    // a category that does not exist yet
+    int firstKey = 1;      // the key of its first new reply
+    QByteArrayList values; // the new replies, in stored form (encoded, line breaks as "[fh]")
+    QByteArray storage;    // the bytes that values of the file's texts refer to
 };
 
 struct ImportPlan {

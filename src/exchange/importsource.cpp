@@ -5,6 +5,7 @@
 #include "exchange/jsonlibrary.h"
 #include "exchange/utf8text.h"
 #include "store/datadir.h"
+#include "store/gbk.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -21,6 +22,13 @@
 #include <optional>
 
 namespace exchange {
+
+QString SourceSnippet::where(const QString &name) const
+{
+    if (position == 0)
+        return QString();
+    return QStringLiteral("第 %1 个分类「%2」第 %3 条").arg(fileCategory).arg(name).arg(position);
+}
 
 QString ImportProblem::text() const
 {
@@ -53,13 +61,28 @@ namespace {
 class Gatherer
 {
 public:
-    SourceCategory &category(const QString &name, int line, const QString &where)
+    // The index of the category of that name, made when it is new; rows of
+    // one category mostly come one after another, so the last one is tried
+    // first.
+    int category(const QString &name, int line, const QString &where)
     {
-        return m_categories[indexOf(name, line, where)].category;
+        if (m_last >= 0) {
+            const QString &last = m_categories[m_last].category.name;
+            if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
+                return m_last;
+        }
+        auto it = m_index.constFind(name);
+        if (it == m_index.constEnd()) {
+            it = m_index.insert(name, static_cast<int>(m_categories.size()));
+            m_categories.append({SourceCategory{name, {}, {}, line, where}, {}});
+        }
+        m_last = *it;
+        return m_last;
     }
-    void add(const QString &name, SourceSnippet snippet, qint64 order)
+    SourceCategory &at(int index) { return m_categories[index].category; }
+    void add(int index, SourceSnippet snippet, qint64 order)
     {
-        Entry &entry = m_categories[indexOf(name, 0, {})];
+        Entry &entry = m_categories[index];
         entry.category.snippets.append(std::move(snippet));
         entry.order.append(order);
     }
@@ -87,23 +110,6 @@ private:
         SourceCategory category;
         QList<qint64> order;
     };
-    // The category of that name, made when it is new; rows of one category
-    // mostly come one after another, so the last one is tried first.
-    int indexOf(const QString &name, int line, const QString &where)
-    {
-        if (m_last >= 0) {
-            const QString &last = m_categories[m_last].category.name;
-            if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
-                return m_last;
-        }
-        auto it = m_index.constFind(name);
-        if (it == m_index.constEnd()) {
-            it = m_index.insert(name, static_cast<int>(m_categories.size()));
-            m_categories.append({SourceCategory{name, {}, line, where}, {}});
-        }
-        m_last = *it;
-        return m_last;
-    }
 
     QHash<QString, int> m_index;
     QList<Entry> m_categories;
@@ -125,38 +131,74 @@ QString nameFault(const QString &name)
     return QString();
 }
 
-// Checks kind and content of a snippet row and makes the snippet; a
-// relative picture path is taken from baseDir. On a fault returns false
-// with the message.
-bool makeSnippet(const QString &kindText, const QString &content, const QDir &baseDir, SourceSnippet &snippet,
-                 QString &fault)
+// How adding a snippet of the file ended.
+enum class SnippetOutcome {
+    Added,
+    Fault,   // the snippet is bad; the message says why
+    NotUtf8, // its content is no valid UTF-8
+};
+
+// Makes the snippets of the file's rows: checks kind and content (UTF-8)
+// and adds the snippet to its category, a text's stored form to the
+// category's stored bytes, a relative picture path taken from baseDir.
+class SnippetMaker
 {
-    const std::optional<SnippetKind> kind = kindFromName(kindText);
-    if (!kind) {
-        fault = QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText);
-        return false;
-    }
-    if (content.isEmpty()) {
-        fault = QStringLiteral("内容为空");
-        return false;
-    }
-    snippet.kind = *kind;
-    if (*kind == SnippetKind::Text) {
-        // Line breaks don't touch the prefix: the stored form starts alike.
-        if (store::isPictureSnippet(content)) {
-            fault = QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix);
-            return false;
+public:
+    explicit SnippetMaker(const QDir &baseDir) : m_baseDir(baseDir) {}
+
+    // Adds the snippet to the category `name` (made when it is new, with
+    // `line` and `where`) unless it is bad.
+    SnippetOutcome add(Gatherer &gatherer, const QString &name, int line, const QString &where, const QString &kindText,
+                       QByteArrayView content, SourceSnippet snippet, qint64 order, QString &fault)
+    {
+        int category = -1;
+        const std::optional<SnippetKind> kind = kindFromName(kindText);
+        if (!kind)
+            return faultOf(content, QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText), fault);
+        if (content.isEmpty())
+            return faultOf(content, QStringLiteral("内容为空"), fault);
+        snippet.kind = *kind;
+        if (*kind == SnippetKind::Text) {
+            // Line breaks don't touch the prefix: the stored form starts alike.
+            if (content.startsWith(m_picturePrefix))
+                return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
+                               fault);
+            category = gatherer.category(name, line, where);
+            QByteArray &stored = gatherer.at(category).stored;
+            snippet.storedAt = stored.size();
+            if (!m_utf8.appendStoredForm(content, stored))
+                return SnippetOutcome::NotUtf8;
+            snippet.storedSize = stored.size() - snippet.storedAt;
+        } else {
+            QString path;
+            if (!m_utf8.decode(content, path))
+                return SnippetOutcome::NotUtf8;
+            if (hasLineBreak(path)) {
+                fault = QStringLiteral("图片路径中有换行");
+                return SnippetOutcome::Fault;
+            }
+            snippet.content = QDir::cleanPath(m_baseDir.absoluteFilePath(path));
+            category = gatherer.category(name, line, where);
         }
-        snippet.content = content;
-    } else {
-        if (hasLineBreak(content)) {
-            fault = QStringLiteral("图片路径中有换行");
-            return false;
-        }
-        snippet.content = QDir::cleanPath(baseDir.absoluteFilePath(content));
+        gatherer.add(category, std::move(snippet), order);
+        return SnippetOutcome::Added;
     }
-    return true;
-}
+
+private:
+    // A fault of a snippet whose content is valid UTF-8: a content that
+    // isn't makes the whole file fail instead.
+    SnippetOutcome faultOf(QByteArrayView content, const QString &message, QString &fault)
+    {
+        if (!m_utf8.isValid(content))
+            return SnippetOutcome::NotUtf8;
+        fault = message;
+        return SnippetOutcome::Fault;
+    }
+
+    QDir m_baseDir;
+    Utf8Text m_utf8;
+    const QByteArray m_picturePrefix = store::kPicturePrefix.toUtf8();
+};
 
 // The text of the UTF-8 fields of CSV rows. A field whose bytes are those
 // of the same field in the row before (the category's name, mostly) keeps
@@ -170,7 +212,8 @@ public:
     bool text(qsizetype i, const QByteArray &bytes, QString &out)
     {
         if (i < m_previous.size() && m_previous[i].first == bytes) {
-            out = m_previous[i].second;
+            if (!out.isSharedWith(m_previous[i].second))
+                out = m_previous[i].second;
             return true;
         }
         if (!text(bytes, out))
@@ -215,13 +258,14 @@ ImportSource readCsv(const QString &path)
     const QDir baseDir = QFileInfo(path).absoluteDir();
     CsvReader reader(&file);
     CsvFieldText fieldText;
+    SnippetMaker maker(baseDir);
     const QString textWord = kindName(SnippetKind::Text);
     const QString pictureWord = kindName(SnippetKind::Picture);
     Gatherer gatherer;
     CsvReader::Record record;
     bool header = true;
     QStringList headerFields;
-    QString name, numberText, kindText, content;
+    QString name, numberText, kindText;
     QString checkedName; // the name last found good
     const auto notUtf8 = [&source](int line) {
         source.fatal =
@@ -265,20 +309,30 @@ ImportSource readCsv(const QString &path)
         }
         const QByteArray &numberBytes = bytes[1];
         const QByteArray &kindBytes = bytes[2];
-        if (!fieldText.text(0, bytes[0], name) || !fieldText.text(bytes[3], content) ||
-            !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
+        const QByteArray &contentBytes = bytes[3];
+        if (!fieldText.text(0, bytes[0], name) || !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
             return notUtf8(record.line);
+        // A row left out for another fault is still checked as UTF-8: a
+        // content that is none makes the whole file fail.
+        const auto leaveOut = [&](const QString &fault) {
+            if (!fieldText.isValid(contentBytes))
+                return false;
+            source.problems.add({record.line, {}, fault});
+            return true;
+        };
         // A name is checked once for the rows of a category that follow one
         // another (they share its text).
         const bool checkedBefore =
             !name.isEmpty() && name.constData() == checkedName.constData() && name.size() == checkedName.size();
         if (const QString fault = checkedBefore ? QString() : nameFault(name); !fault.isEmpty()) {
-            source.problems.add({record.line, {}, fault});
+            if (!leaveOut(fault))
+                return notUtf8(record.line);
             continue;
         }
-        checkedName = name;
+        if (!checkedName.isSharedWith(name))
+            checkedName = name;
         // A row with only a name keeps a category that has no snippets.
-        if (numberBytes.isEmpty() && kindBytes.isEmpty() && content.isEmpty()) {
+        if (numberBytes.isEmpty() && kindBytes.isEmpty() && contentBytes.isEmpty()) {
             gatherer.category(name, record.line, {});
             continue;
         }
@@ -288,25 +342,32 @@ ImportSource readCsv(const QString &path)
             bool isNumber = false;
             number = numberText.toLongLong(&isNumber);
             if (!isNumber || *number < 1) {
-                source.problems.add({record.line, {}, QStringLiteral("序号「%1」不是正整数").arg(numberText)});
+                if (!leaveOut(QStringLiteral("序号「%1」不是正整数").arg(numberText)))
+                    return notUtf8(record.line);
                 continue;
             }
         }
-        if (kindBytes == "text")
-            kindText = textWord;
-        else if (kindBytes == "picture")
-            kindText = pictureWord;
-        else
+        if (kindBytes == "text") {
+            if (!kindText.isSharedWith(textWord))
+                kindText = textWord;
+        } else if (kindBytes == "picture") {
+            if (!kindText.isSharedWith(pictureWord))
+                kindText = pictureWord;
+        } else
             fieldText.text(2, kindBytes, kindText);
         SourceSnippet snippet;
         snippet.line = record.line;
         QString fault;
-        if (!makeSnippet(kindText, content, baseDir, snippet, fault)) {
+        switch (
+            maker.add(gatherer, name, record.line, {}, kindText, contentBytes, std::move(snippet), *number, fault)) {
+        case SnippetOutcome::Added:
+            break;
+        case SnippetOutcome::Fault:
             source.problems.add({record.line, {}, fault});
-            continue;
+            break;
+        case SnippetOutcome::NotUtf8:
+            return notUtf8(record.line);
         }
-        gatherer.category(name, record.line, {});
-        gatherer.add(name, std::move(snippet), *number);
     }
     if (reader.readFailed()) {
         source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
@@ -316,6 +377,50 @@ ImportSource readCsv(const QString &path)
         source.fatal = QStringLiteral("文件是空的，没有表头");
     source.categories = gatherer.take();
     return source;
+}
+
+// Gathers the categories of a JSON file at path into source; false when a
+// content is no valid UTF-8 (the rest is then left unfinished).
+bool gatherJson(QList<JsonCategory> &categories, const QString &path, ImportSource &source)
+{
+    SnippetMaker maker(QFileInfo(path).absoluteDir());
+    Gatherer gatherer;
+    for (qsizetype c = 0; c < categories.size(); ++c) {
+        JsonCategory &category = categories[c];
+        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
+        const QString &name = category.name;
+        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+            source.problems.add({0, where, fault});
+            continue;
+        }
+        // Room for the category's texts at once (a line break may take
+        // more in its stored form; most take less).
+        SourceCategory &gathered = gatherer.at(gatherer.category(name, 0, where));
+        qsizetype textBytes = 0;
+        for (const JsonSnippet &item : category.snippets)
+            textBytes += item.content.size();
+        gathered.stored.reserve(gathered.stored.size() + textBytes);
+        gathered.snippets.reserve(gathered.snippets.size() + category.snippets.size());
+        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
+            const JsonSnippet &item = category.snippets[s];
+            SourceSnippet snippet;
+            snippet.fileCategory = static_cast<int>(c + 1);
+            snippet.position = static_cast<int>(s + 1);
+            QString fault;
+            switch (maker.add(gatherer, name, 0, where, item.kind, item.content, snippet, 0, fault)) {
+            case SnippetOutcome::Added:
+                break;
+            case SnippetOutcome::NotUtf8:
+                return false;
+            case SnippetOutcome::Fault:
+                source.problems.add({0, snippet.where(name), fault});
+                break;
+            }
+        }
+        category.snippets.clear(); // their texts are the snippets' now
+    }
+    source.categories = gatherer.take();
+    return true;
 }
 
 ImportSource readJson(const QString &path)
@@ -332,52 +437,38 @@ ImportSource readJson(const QString &path)
                            .arg(kMaxJsonBytes >> 20);
         return source;
     }
-    const QByteArray bytes = file.readAll();
-    std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes);
-    if (!categories) {
-        QJsonParseError error;
-        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError) {
-            const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-            source.fatal =
-                QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+    // Mapped rather than read: the system hands over the file's pages as
+    // they are, without filling a buffer of the file's size first.
+    QByteArray read;
+    const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
+    if (!mapped)
+        read = file.readAll();
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()) : read;
+    // The quick reader leaves the contents' UTF-8 to the snippets made of
+    // them: a content that is none sends the file to QJsonDocument, which
+    // tells what is wrong.
+    if (std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes, ContentCheck::ByCaller)) {
+        if (gatherJson(*categories, path, source))
             return source;
-        }
-        categories = jsonCategories(doc);
+        source = ImportSource();
     }
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError) {
+        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
+        source.fatal =
+            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
+        return source;
+    }
+    std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
     if (!categories) {
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
-    const QDir baseDir = QFileInfo(path).absoluteDir();
-    Gatherer gatherer;
-    for (qsizetype c = 0; c < categories->size(); ++c) {
-        JsonCategory &category = (*categories)[c];
-        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
-        const QString &name = category.name;
-        if (const QString fault = nameFault(name); !fault.isEmpty()) {
-            source.problems.add({0, where, fault});
-            continue;
-        }
-        gatherer.category(name, 0, where);
-        const QString snippetWhere = where + QStringLiteral("「") + name + QStringLiteral("」第 ");
-        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
-            const JsonSnippet &item = category.snippets[s];
-            SourceSnippet snippet;
-            char number[16];
-            const QLatin1StringView digits(number, std::to_chars(number, number + sizeof number, s + 1).ptr - number);
-            snippet.where.reserve(snippetWhere.size() + digits.size() + 2);
-            snippet.where.append(snippetWhere).append(digits).append(QStringLiteral(" 条"));
-            QString fault;
-            if (!makeSnippet(item.kind, item.content, baseDir, snippet, fault)) {
-                source.problems.add({0, snippet.where, fault});
-                continue;
-            }
-            gatherer.add(name, std::move(snippet), 0);
-        }
-        category.snippets.clear(); // their texts are the snippets' now
-    }
-    source.categories = gatherer.take();
+    // Contents of a parsed document are UTF-8 made from text: never bad.
+    if (!gatherJson(*categories, path, source))
+        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
     return source;
 }
 
@@ -403,17 +494,23 @@ ImportSource readProfilePair(const QString &dir)
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const Category &category = categories[c];
         const QString where = QStringLiteral("set.ini 第 %1 个分类").arg(c + 1);
-        gatherer.category(category.name, 0, where);
+        const int index = gatherer.category(category.name, 0, where);
         const int section = library.doc->findSection(store::ProfileName(QString::number(c + 1)));
         for (qsizetype k = 0; k < category.snippets.size(); ++k) {
             const Snippet &snippet = category.snippets[k];
-            SourceSnippet item{snippet.kind, snippet.content, 0, {}};
+            SourceSnippet item;
+            item.kind = snippet.kind;
             if (snippet.kind == SnippetKind::Picture) {
                 item.content = store::resolvePicturePath(dir, snippet.content);
                 // Only a picture can fail later on; its line is looked up.
                 item.line = library.doc->findEntry(section, store::ProfileName(QString::number(k + 1))) + 1;
+            } else {
+                QByteArray &stored = gatherer.at(index).stored;
+                item.storedAt = stored.size();
+                store::appendGbk(stored, store::toStoredForm(snippet.content));
+                item.storedSize = stored.size() - item.storedAt;
             }
-            gatherer.add(category.name, std::move(item), 0);
+            gatherer.add(index, std::move(item), 0);
         }
     }
     source.categories = gatherer.take();

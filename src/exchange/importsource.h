@@ -39,16 +39,30 @@ struct ImportProblems {
 // A snippet read from the import file.
 struct SourceSnippet {
     SnippetKind kind = SnippetKind::Text;
-    QString content; // text with line breaks, or the picture's absolute path
-    int line = 0;    // as in ImportProblem
-    QString where;
+    QString content;          // a picture's absolute path; empty for a text
+    qsizetype storedAt = 0;   // a text: its stored form (store::toStoredForm,
+    qsizetype storedSize = 0; // encoded) at storedAt in its category's `stored`
+    int line = 0;             // as in ImportProblem
+    int fileCategory = 0;     // JSON: the number of its category in the file,
+    int position = 0;         // and its own there (both from 1); else 0
+    // Where it is when it has no line: "第 2 个分类「name」第 3 条" for a
+    // JSON snippet of the category `name`, else empty.
+    QString where(const QString &name) const;
 };
+
+} // namespace exchange
+
+// Moved in memory as bytes when a list of them grows.
+Q_DECLARE_TYPEINFO(exchange::SourceSnippet, Q_RELOCATABLE_TYPE);
+
+namespace exchange {
 
 // A category read from the import file; rows of one name are gathered in
 // it in the order of the file (CSV: ordered by their number).
 struct SourceCategory {
     QString name;
     QList<SourceSnippet> snippets;
+    QByteArray stored; // the stored forms of its texts, one after another
     int line = 0;
     QString where;
 };

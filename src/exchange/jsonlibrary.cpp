@@ -17,7 +17,10 @@ namespace {
 class QuickReader
 {
 public:
-    explicit QuickReader(QByteArrayView json) : m_at(json.data()), m_end(json.data() + json.size()) {}
+    QuickReader(QByteArrayView json, ContentCheck check)
+        : m_at(json.data()), m_end(json.data() + json.size()), m_checkContents(check == ContentCheck::Here)
+    {
+    }
 
     std::optional<QList<JsonCategory>> read()
     {
@@ -94,13 +97,17 @@ private:
         if (!consume('"'))
             return false;
         const char *start = m_at;
-        constexpr quint64 kHighBits = 0x8080808080808080ull;
+        m_escaped = false;
+        constexpr quint64 kOnes = 0x0101010101010101ull, kHighBits = 0x8080808080808080ull;
+        // Whether any byte of a word is zero, or below 0x20.
+        const auto hasZero = [](quint64 word) { return ((word - kOnes) & ~word & kHighBits) != 0; };
+        const auto hasControl = [](quint64 word) { return ((word - 0x20 * kOnes) & ~word & kHighBits) != 0; };
         for (;;) {
-            // Eight bytes beyond ASCII at a time: the bytes that end a run
-            // (quote, backslash, control characters) are ASCII.
+            // Eight bytes at a time while none ends a run: a quote, a
+            // backslash or a control character.
             for (quint64 word; m_end - m_at >= 8; m_at += 8) {
                 std::memcpy(&word, m_at, sizeof word);
-                if ((word & kHighBits) != kHighBits)
+                if (hasZero(word ^ ('"' * kOnes)) || hasZero(word ^ ('\\' * kOnes)) || hasControl(word))
                     break;
             }
             if (m_at == m_end)
@@ -110,7 +117,12 @@ private:
                 break;
             if (c < 0x20)
                 return false;
-            m_at += c == '\\' && m_end - m_at >= 2 ? 2 : 1;
+            if (c == '\\') {
+                m_escaped = true;
+                m_at += m_end - m_at >= 2 ? 2 : 1;
+            } else {
+                ++m_at;
+            }
         }
         raw = QByteArrayView(start, m_at - start);
         ++m_at;
@@ -123,12 +135,27 @@ private:
         QByteArrayView raw;
         if (!rawString(raw))
             return false;
-        if (raw.contains('\\')) {
+        if (m_escaped) {
             if (!unescape(raw, m_unescaped))
                 return false;
             raw = m_unescaped;
         }
         return out ? m_utf8.decode(raw, *out) : m_utf8.isValid(raw);
+    }
+
+    // A string value as UTF-8: the bytes in json when it has no escapes.
+    bool utf8String(QByteArray &out)
+    {
+        QByteArrayView raw;
+        if (!rawString(raw))
+            return false;
+        if (m_escaped) {
+            if (!unescape(raw, out))
+                return false;
+        } else {
+            out = QByteArray::fromRawData(raw.data(), raw.size());
+        }
+        return !m_checkContents || m_utf8.isValid(out);
     }
 
     // The kind of a snippet: the same few words again and again, so the
@@ -139,7 +166,7 @@ private:
         QByteArrayView raw;
         if (!rawString(raw))
             return false;
-        if (raw == m_lastKindBytes && !raw.contains('\\')) {
+        if (raw == m_lastKindBytes && !m_escaped) {
             out = m_lastKind;
             return true;
         }
@@ -323,7 +350,7 @@ private:
                 if (filled)
                     return false;
                 filled = true;
-                return string(&out.content);
+                return utf8String(out.content);
             }
             return skipValue(1);
         });
@@ -331,6 +358,8 @@ private:
 
     const char *m_at;
     const char *const m_end;
+    const bool m_checkContents; // whether contents are checked as UTF-8 here
+    bool m_escaped = false;     // whether the string read last has escapes
     Utf8Text m_utf8;
     QByteArray m_unescaped;
     QByteArray m_lastKindBytes; // the kind read last, as bytes and as text
@@ -352,15 +381,15 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc)
         for (const QJsonValue &item : category.value(QStringLiteral("snippets")).toArray()) {
             const QJsonObject snippet = item.toObject();
             out.snippets.append({snippet.value(QStringLiteral("kind")).toString(),
-                                 snippet.value(QStringLiteral("content")).toString()});
+                                 snippet.value(QStringLiteral("content")).toString().toUtf8()});
         }
     }
     return categories;
 }
 
-std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json)
+std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check)
 {
-    return QuickReader(json).read();
+    return QuickReader(json, check).read();
 }
 
 } // namespace exchange

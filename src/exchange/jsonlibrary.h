@@ -5,6 +5,7 @@
 // other shape as the importer always did.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonDocument>
 #include <QList>
@@ -15,9 +16,16 @@
 namespace exchange {
 
 struct JsonSnippet {
-    QString kind;    // "" when missing or not a string
-    QString content; // "" when missing or not a string
+    QString kind;       // "" when missing or not a string
+    QByteArray content; // its text as UTF-8; "" when missing or not a string
 };
+
+} // namespace exchange
+
+// Moved in memory as bytes when a list of them grows.
+Q_DECLARE_TYPEINFO(exchange::JsonSnippet, Q_RELOCATABLE_TYPE);
+
+namespace exchange {
 
 struct JsonCategory {
     QString name; // "" when missing or not a string
@@ -33,7 +41,14 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 // The same read straight from the bytes, for a valid document whose root is
 // an object with a "categories" array of objects with a string "name" and
 // a "snippets" array of objects with string "kind" and "content" (other
-// keys of any value are passed over). Nothing for any other input.
-std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json);
+// keys of any value are passed over). Nothing for any other input. A
+// content without escapes refers to the bytes of json (no copy): it is
+// valid while they are.
+//
+// With ContentCheck::ByCaller the contents are not checked for valid UTF-8:
+// a caller that converts them checks them on the way, and takes a content
+// that is no UTF-8 as a document this reader does not take.
+enum class ContentCheck { Here, ByCaller };
+std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check = ContentCheck::Here);
 
 } // namespace exchange

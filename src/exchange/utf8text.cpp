@@ -1,5 +1,8 @@
 #include "exchange/utf8text.h"
 
+#include "store/gbk.h"
+#include "store/snippets.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -109,6 +112,17 @@ bool Utf8Text::isValid(QByteArrayView bytes)
     m_scratch.resize(m_decoder.requiredSpace(bytes.size()));
     m_decoder.appendToBuffer(m_scratch.data(), bytes);
     return !m_decoder.hasError();
+}
+
+bool Utf8Text::appendStoredForm(QByteArrayView bytes, QByteArray &out)
+{
+    if (store::appendUtf8AsGbkByTable(out, bytes, store::kLineBreakTokenBytes))
+        return true;
+    QString text;
+    if (!decode(bytes, text))
+        return false;
+    store::appendGbk(out, store::toStoredForm(text));
+    return true;
 }
 
 } // namespace exchange

@@ -3,6 +3,7 @@
 // through Qt's decoder, with its checks and its reading of each case.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 #include <QStringDecoder>
@@ -17,6 +18,12 @@ public:
     bool decode(QByteArrayView bytes, QString &out);
     // Whether bytes are valid UTF-8, without keeping the text.
     bool isValid(QByteArrayView bytes);
+    // Appends the stored form of the text of bytes to out, the bytes that
+    // store::appendGbk(out, store::toStoredForm(text)) appends: straight
+    // from the bytes when the table of GBK codes has every character, else
+    // through the text. False, with out as it was, when the bytes are no
+    // valid UTF-8.
+    bool appendStoredForm(QByteArrayView bytes, QByteArray &out);
 
 private:
     QStringDecoder m_decoder{QStringConverter::Utf8,

@@ -373,6 +373,120 @@ void appendGbk(QByteArray &out, QStringView text)
     out.truncate(n);
 }
 
+bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView lineBreak)
+{
+    const quint16 *code = gbkTable().code;
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(utf8.data());
+    const unsigned char *const end = src + utf8.size();
+    const qsizetype start = out.size();
+    // No character takes more bytes in GBK than in UTF-8, so the rest of
+    // the text always fits into as many bytes as it has left; only a line
+    // break may need more room.
+    out.resize(start + utf8.size());
+    char *dst = out.data();
+    qsizetype n = start;
+    const auto fail = [&out, start] {
+        out.truncate(start);
+        return false;
+    };
+    while (src < end) {
+        // The two common cases, a character of three bytes (Chinese) and
+        // four ASCII bytes other than controls, are told from one word.
+        if (end - src >= 4) {
+            quint32 word;
+            std::memcpy(&word, src, sizeof word);
+            word = qFromLittleEndian(word);
+            if ((word & 0xC0C0F0) == 0x8080E0) {
+                const char16_t u = char16_t((word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word & 0x3F0000) >> 16);
+                const quint16 bytes = code[u];
+                // An overlong form, or no code of two bytes, takes the
+                // careful way below.
+                if (u >= 0x800 && bytes > 0xFF) {
+                    dst[n] = char(bytes >> 8);
+                    dst[n + 1] = char(bytes);
+                    n += 2;
+                    src += 3;
+                    continue;
+                }
+            } else if ((word & 0x80808080u) == 0 && ((word - 0x0E0E0E0Eu) & ~word & 0x80808080u) == 0) {
+                // No high bit, and no byte below 14 (CR, LF, NUL among them).
+                std::memcpy(dst + n, src, 4);
+                n += 4;
+                src += 4;
+                continue;
+            }
+        }
+        const unsigned char c = *src;
+        char16_t u;
+        if (c < 0x80) {
+            if (c == '\r' || c == '\n') {
+                src += c == '\r' && end - src >= 2 && src[1] == '\n' ? 2 : 1;
+                const qsizetype needed = n + lineBreak.size() + (end - src);
+                if (needed > out.size()) {
+                    out.resize(needed);
+                    dst = out.data();
+                }
+                std::memcpy(dst + n, lineBreak.data(), size_t(lineBreak.size()));
+                n += lineBreak.size();
+                continue;
+            }
+            if (c == 0)
+                return fail();
+            dst[n++] = char(c);
+            ++src;
+            continue;
+        }
+        if ((c & 0xF0) == 0xE0 && end - src >= 3 && (src[1] & 0xC0) == 0x80 && (src[2] & 0xC0) == 0x80) {
+            u = char16_t((c & 0x0F) << 12 | (src[1] & 0x3F) << 6 | (src[2] & 0x3F));
+            if (u < 0x800) // overlong
+                return fail();
+            src += 3;
+        } else if (c >= 0xC2 && c <= 0xDF && end - src >= 2 && (src[1] & 0xC0) == 0x80) {
+            u = char16_t((c & 0x1F) << 6 | (src[1] & 0x3F));
+            src += 2;
+        } else {
+            return fail();
+        }
+        // Surrogates and noncharacters have no code in the table.
+        const quint16 bytes = code[u];
+        if (bytes == 0)
+            return fail();
+        if (bytes > 0xFF) {
+            dst[n] = char(bytes >> 8);
+            dst[n + 1] = char(bytes);
+            n += 2;
+        } else {
+            dst[n++] = char(bytes);
+        }
+    }
+    out.truncate(n);
+    return true;
+}
+
+bool isTableRoundTrip(QByteArrayView bytes)
+{
+    const GbkTable &table = gbkTable();
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char c = src[i];
+        if (c < 0x80) {
+            if (c == 0)
+                return false;
+            ++i;
+            continue;
+        }
+        if (i + 1 == size)
+            return false;
+        const quint16 pair = quint16(c << 8 | src[i + 1]);
+        const char16_t u = table.pair[pair];
+        if (u == 0 || table.code[u] != pair)
+            return false;
+        i += 2;
+    }
+    return true;
+}
+
 QByteArray encodeGbk(QStringView text)
 {
     QByteArray out;

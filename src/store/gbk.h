@@ -18,6 +18,18 @@ QByteArray encodeGbk(QStringView text);
 // The same, appended to out.
 void appendGbk(QByteArray &out, QStringView text);
 
+// Appends UTF-8 text encoded as encodeGbk encodes it, with every line
+// break (CR LF, or a lone CR or LF) written as lineBreak, straight from the
+// bytes through the table of GBK codes. False, with out as it was, when a
+// character needs more than the table (no single GBK code, beyond the basic
+// plane, NUL) or the bytes are no valid UTF-8: the way through QString
+// then decides.
+bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView lineBreak);
+
+// Whether encodeGbk(decodeGbk(bytes)) gives bytes again, as the table
+// tells it; false also when only the converters could tell.
+bool isTableRoundTrip(QByteArrayView bytes);
+
 // Decodes bytes of the data files: GBK, plus GB18030 four-byte sequences.
 QString decodeGbk(QByteArrayView bytes);
 

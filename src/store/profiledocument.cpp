@@ -342,34 +342,42 @@ void ProfileEdit::insertBefore(int line, QByteArray content)
     m_edits[line].insertBefore.append(std::move(content));
 }
 
-QByteArray ProfileEdit::apply() const
+std::vector<QByteArrayView> ProfileEdit::pieces() const
 {
+    static const char kLineEnd[] = "\r\n";
     const QByteArray &src = m_doc.bytes();
     const auto &lines = m_doc.lines();
-    QByteArray out;
-    out.reserve(src.size() + 256);
-    auto endLineIfOpen = [&out] {
-        if (!out.isEmpty() && !out.endsWith('\n') && !out.endsWith('\r'))
-            out += "\r\n";
+    std::vector<QByteArrayView> out;
+    out.reserve(m_edits.size() * 4 + 2);
+    char last = 0; // the last byte put out so far, 0 before the first
+    auto put = [&out, &last](QByteArrayView piece) {
+        if (piece.isEmpty())
+            return;
+        out.push_back(piece);
+        last = piece.back();
+    };
+    auto endLineIfOpen = [&] {
+        if (last != 0 && last != '\n' && last != '\r')
+            put(QByteArrayView(kLineEnd, 2));
     };
     // Copies source bytes. Where a removed line stood between a line ended
     // by a lone CR and a line that starts with LF, that CR and LF would
     // become one line end and the empty line would vanish: the CR's line
     // then ends with CR LF, and every line keeps its content.
-    auto appendSource = [&](qsizetype from, qsizetype to) {
-        if (to > from && src[from] == '\n' && out.endsWith('\r'))
-            out += '\n';
-        out.append(src.constData() + from, to - from);
+    auto putSource = [&](qsizetype from, qsizetype to) {
+        if (to > from && src[from] == '\n' && last == '\r')
+            put(QByteArrayView(kLineEnd + 1, 1));
+        put(QByteArrayView(src.constData() + from, to - from));
     };
     qsizetype copied = 0; // bytes of src already handled
     for (const auto &[index, edit] : m_edits) {
         const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start : src.size();
-        appendSource(copied, at);
+        putSource(copied, at);
         copied = at;
         for (const QByteArray &inserted : edit.insertBefore) {
             endLineIfOpen();
-            out += inserted;
-            out += "\r\n";
+            put(inserted);
+            put(QByteArrayView(kLineEnd, 2));
         }
         if (index >= static_cast<int>(lines.size()))
             continue;
@@ -379,12 +387,27 @@ QByteArray ProfileEdit::apply() const
             copied = next;
         } else if (edit.replacement) {
             endLineIfOpen();
-            out += *edit.replacement;
-            out.append(src.constData() + line.start + line.length, line.terminator);
+            put(*edit.replacement);
+            put(QByteArrayView(src.constData() + line.start + line.length, line.terminator));
             copied = next;
         }
     }
-    appendSource(copied, src.size());
+    putSource(copied, src.size());
+    return out;
+}
+
+QByteArray ProfileEdit::apply() const
+{
+    const std::vector<QByteArrayView> parts = pieces();
+    qsizetype size = 0;
+    for (QByteArrayView part : parts)
+        size += part.size();
+    QByteArray out(size, Qt::Uninitialized);
+    char *at = out.data();
+    for (QByteArrayView part : parts) {
+        std::memcpy(at, part.data(), size_t(part.size()));
+        at += part.size();
+    }
     return out;
 }
 
@@ -394,6 +417,18 @@ QByteArray entryLine(const QByteArray &key, const QString &value)
     line.reserve(key.size() + value.size() * 2 + 3);
     appendEntryLine(line, key, value);
     return line;
+}
+
+void appendStoredEntryLine(QByteArray &out, QByteArrayView key, QByteArrayView storedValue)
+{
+    const qsizetype at = out.size();
+    out.resize(at + key.size() + storedValue.size() + 3);
+    char *dst = out.data() + at;
+    std::memcpy(dst, key.data(), size_t(key.size()));
+    dst += key.size();
+    std::memcpy(dst, "=\"", 2);
+    std::memcpy(dst + 2, storedValue.data(), size_t(storedValue.size()));
+    dst[2 + storedValue.size()] = '"';
 }
 
 void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value)

@@ -135,6 +135,10 @@ public:
     bool isEmpty() const { return m_edits.empty(); }
     // The file bytes with all edits applied.
     QByteArray apply() const;
+    // The same bytes as pieces to be written one after another: ranges of
+    // the document's bytes and the edit's new lines, valid while both live.
+    // A large file is then never copied whole.
+    std::vector<QByteArrayView> pieces() const;
 
 private:
     struct LineEdit {
@@ -151,5 +155,8 @@ private:
 QByteArray entryLine(const QByteArray &key, const QString &value);
 // The same, appended to out.
 void appendEntryLine(QByteArray &out, QByteArrayView key, QStringView value);
+// The same for a value in its stored form already (encoded, without line
+// breaks).
+void appendStoredEntryLine(QByteArray &out, QByteArrayView key, QByteArrayView storedValue);
 
 } // namespace store

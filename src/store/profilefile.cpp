@@ -245,6 +245,23 @@ WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
     return status;
 }
 
+WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces)
+{
+    WriteStatus status;
+    status.path = path;
+    AtomicFileWriter writer(path);
+    bool ok = writer.open();
+    for (auto piece = pieces.begin(); ok && piece != pieces.end(); ++piece)
+        ok = writer.write(*piece);
+    if (!(ok && writer.commit())) {
+        status.ok = false;
+        status.error = writer.error();
+    }
+    QMutexLocker lock(&g_mutex);
+    g_cache.remove(path);
+    return status;
+}
+
 void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> after)
 {
     QMutexLocker lock(&g_mutex);

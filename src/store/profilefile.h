@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace store {
 
@@ -43,6 +44,11 @@ LoadedProfile loadProfileLocked(const QString &path, quint64 generation);
 // beside it, every byte count checked, synced to disk, renamed over it. On
 // any failure the temporary file goes and the file is left as it was.
 WriteStatus saveProfile(const QString &path, const QByteArray &bytes);
+
+// The same for content given as pieces written one after another, for a
+// large file that is never joined in memory. The load cache forgets the
+// file: it is read again when it is next loaded.
+WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces);
 
 // Records that path was saved under its folder's lock, which moved the
 // folder's write count from `before` to `after`; other cached files of the

@@ -72,6 +72,28 @@ FolderLock *ProfileTransaction::lockFor(const QString &path)
 
 bool ProfileTransaction::update(const QString &path, const ContentBuilder &build)
 {
+    return change(path, [&path, &build](const ProfileDocument &current) -> std::optional<Saver> {
+        std::optional<QByteArray> bytes = build(current);
+        if (!bytes)
+            return std::nullopt;
+        return Saver([&path, bytes = std::move(*bytes)] { return saveProfile(path, bytes); });
+    });
+}
+
+bool ProfileTransaction::editInPieces(const QString &path, const EditBuilder &build)
+{
+    return change(path, [&path, &build](const ProfileDocument &current) -> std::optional<Saver> {
+        auto edit = std::make_shared<ProfileEdit>(current);
+        build(current, *edit);
+        if (edit->isEmpty())
+            return std::nullopt;
+        return Saver([&path, edit] { return saveProfilePieces(path, edit->pieces()); });
+    });
+}
+
+bool ProfileTransaction::change(const QString &path,
+                                const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare)
+{
     if (m_failed)
         return reportWrite(WriteStatus{false, path, QStringLiteral("not written: an earlier change failed")});
     FolderLock *lock = lockFor(path);
@@ -83,9 +105,9 @@ bool ProfileTransaction::update(const QString &path, const ContentBuilder &build
         if (!loaded.readable) {
             // Never replace what could not be read: it may hold the data.
             status = {false, path, loaded.error};
-        } else if (const std::optional<QByteArray> bytes = build(*loaded.doc)) {
+        } else if (const std::optional<Saver> save = prepare(*loaded.doc)) {
             runBeforeWriteHook(path);
-            status = saveProfile(path, *bytes);
+            status = (*save)();
             if (status.ok) {
                 countLockedWrite(*lock, path);
                 const bool seen = std::any_of(m_changes.begin(), m_changes.end(),

@@ -44,10 +44,19 @@ public:
     // Applies the line edits build adds; the lines it doesn't touch keep
     // their bytes.
     bool edit(const QString &path, const EditBuilder &build);
+    // The same for a large change: the new file is written piece by piece
+    // from the lines kept and the lines the edit adds, never joined in
+    // memory, and the load cache reads it again when it is next loaded.
+    bool editInPieces(const QString &path, const EditBuilder &build);
     // Whether a change failed (and the earlier ones were put back).
     bool failed() const { return m_failed; }
 
 private:
+    // Saves a file's new content and says how that went.
+    using Saver = std::function<WriteStatus()>;
+    // Replaces the file at path with what prepare makes of its current
+    // content; no saver means the file stays as it is.
+    bool change(const QString &path, const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare);
     FolderLock *lockFor(const QString &path);
     // Puts back every file changed so far; returns why that failed, if it did.
     QString rollBack();

@@ -6,6 +6,7 @@
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +17,8 @@ namespace store {
 
 // Line-break token of the stored form.
 inline const QString kLineBreakToken = QStringLiteral("[fh]");
+// The same token as the bytes of a stored value.
+inline constexpr QByteArrayView kLineBreakTokenBytes("[fh]");
 // Marks a picture snippet; the picture's path follows it.
 inline const QString kPictureMarker = QStringLiteral("`图`：");
 // The first three characters that make a value a picture snippet.
