@@ -437,14 +437,9 @@ ImportSource readJson(const QString &path)
                            .arg(kMaxJsonBytes >> 20);
         return source;
     }
-    // Mapped rather than read: the system hands over the file's pages as
-    // they are, without filling a buffer of the file's size first.
-    QByteArray read;
-    const uchar *mapped = file.size() > 0 ? file.map(0, file.size()) : nullptr;
-    if (!mapped)
-        read = file.readAll();
-    const QByteArray bytes =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char *>(mapped), file.size()) : read;
+    // Read, not mapped: a mapped file that another program shortens while
+    // it is read would end the whole program.
+    const QByteArray bytes = file.readAll();
     // The quick reader leaves the contents' UTF-8 to the snippets made of
     // them: a content that is none sends the file to QJsonDocument, which
     // tells what is wrong.
