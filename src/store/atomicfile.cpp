@@ -38,7 +38,7 @@ int syncData(int fd)
 QString saveError(const QSaveFile &file, const QString &what)
 {
     const QString reason = file.errorString();
-    return reason.isEmpty() ? what : what + QStringLiteral(": ") + reason;
+    return reason.isEmpty() ? what : what + QStringLiteral("：") + reason;
 }
 
 // Opens the temporary file beside path that will replace it. Unbuffered:
@@ -49,7 +49,7 @@ bool openBeside(QSaveFile &file, const QString &path, QString &error)
 {
     if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return true;
-    error = saveError(file, QStringLiteral("can't create a file beside %1").arg(path));
+    error = saveError(file, QStringLiteral("无法在 %1 旁边创建文件").arg(path));
     return false;
 }
 
@@ -58,13 +58,13 @@ bool openBeside(QSaveFile &file, const QString &path, QString &error)
 bool commitBeside(QSaveFile &file, const QString &path, QString &error)
 {
     if (!file.flush())
-        error = saveError(file, QStringLiteral("can't write %1").arg(path));
+        error = saveError(file, QStringLiteral("无法写入 %1").arg(path));
 #ifdef Q_OS_UNIX
     else if (syncData(file.handle()) != 0)
-        error = QStringLiteral("can't write %1 to disk: %2").arg(path, systemError(errno));
+        error = QStringLiteral("无法把 %1 写入磁盘：%2").arg(path, systemError(errno));
 #endif
     else if (!file.commit())
-        error = saveError(file, QStringLiteral("can't replace %1").arg(path));
+        error = saveError(file, QStringLiteral("无法替换 %1").arg(path));
     if (error.isEmpty())
         return true;
     file.cancelWriting();
@@ -86,7 +86,7 @@ bool copyByReading(int from, int to, QString &failure)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0) {
-            failure = QStringLiteral("can't read: %1").arg(systemError(errno));
+            failure = QStringLiteral("无法读取：%1").arg(systemError(errno));
             return false;
         }
         for (ssize_t done = 0; done < got;) {
@@ -94,7 +94,7 @@ bool copyByReading(int from, int to, QString &failure)
             if (put < 0 && errno == EINTR)
                 continue;
             if (put <= 0) {
-                failure = QStringLiteral("can't write: %1").arg(systemError(put < 0 ? errno : ENOSPC));
+                failure = QStringLiteral("无法写入：%1").arg(systemError(put < 0 ? errno : ENOSPC));
                 return false;
             }
             done += put;
@@ -123,7 +123,7 @@ bool copyContent(int from, int to, QString &failure)
         // copied yet, so both files are still at their start).
         if (!copiedAny && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP))
             return copyByReading(from, to, failure);
-        failure = QStringLiteral("can't copy: %1").arg(systemError(errno));
+        failure = QStringLiteral("无法复制：%1").arg(systemError(errno));
         return false;
     }
 #else
@@ -151,12 +151,12 @@ bool copyFileAtomically(const QString &source, const QString &path, QString &err
     // never waited on.
     const int from = ::open(QFile::encodeName(source).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (from < 0) {
-        error = QStringLiteral("can't read %1: %2").arg(source, systemError(errno));
+        error = QStringLiteral("无法读取 %1：%2").arg(source, systemError(errno));
         return false;
     }
     struct stat st;
     if (::fstat(from, &st) != 0 || !S_ISREG(st.st_mode)) {
-        error = QStringLiteral("%1 is not a regular file").arg(source);
+        error = QStringLiteral("%1 不是普通文件").arg(source);
         ::close(from);
         return false;
     }
@@ -164,7 +164,7 @@ bool copyFileAtomically(const QString &source, const QString &path, QString &err
     QString failure;
     bool ok = openBeside(file, path, error);
     if (ok && !copyContent(from, file.handle(), failure)) {
-        error = QStringLiteral("can't copy %1 to %2: %3").arg(source, path, failure);
+        error = QStringLiteral("无法把 %1 复制到 %2：%3").arg(source, path, failure);
         file.cancelWriting();
         ok = false;
     }
@@ -173,12 +173,12 @@ bool copyFileAtomically(const QString &source, const QString &path, QString &err
 #else
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("can't read %1: %2").arg(source, in.errorString());
+        error = QStringLiteral("无法读取 %1：%2").arg(source, in.errorString());
         return false;
     }
     const QByteArray bytes = in.readAll();
     if (in.error() != QFileDevice::NoError) {
-        error = QStringLiteral("can't read %1: %2").arg(source, in.errorString());
+        error = QStringLiteral("无法读取 %1：%2").arg(source, in.errorString());
         return false;
     }
     return writeFileAtomically(path, bytes, error);
@@ -199,7 +199,7 @@ bool AtomicFileWriter::write(QByteArrayView piece)
         return false;
     const qint64 written = m_file.write(piece.data(), piece.size());
     if (written != piece.size()) {
-        m_error = saveError(m_file, QStringLiteral("wrote %1 of %2 bytes of %3")
+        m_error = saveError(m_file, QStringLiteral("%3 只写入了 %1 字节（共 %2 字节）")
                                         .arg(m_written + qMax<qint64>(written, 0))
                                         .arg(m_written + piece.size())
                                         .arg(m_path));

@@ -91,13 +91,13 @@ int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
     if (fd < 0)
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); // a lock file we may not write
     if (fd < 0) {
-        error = QStringLiteral("cannot open the lock file %1: %2").arg(path, systemError(errno));
+        error = QStringLiteral("无法打开锁文件 %1：%2").arg(path, systemError(errno));
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
         return fd;
     if (errno != EWOULDBLOCK) {
-        error = QStringLiteral("cannot lock %1: %2").arg(path, systemError(errno));
+        error = QStringLiteral("无法锁定 %1：%2").arg(path, systemError(errno));
         ::close(fd);
         return -1;
     }
@@ -123,13 +123,11 @@ int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
     if (!wait->done.wait_until(guard, until, [&wait] { return wait->finished; })) {
         wait->abandoned = true;
-        error = QStringLiteral("another program has kept the data folder locked (%1) for more than %2 s")
-                    .arg(path)
-                    .arg(FolderLock::kWaitMs / 1000);
+        error = QStringLiteral("另一个程序锁定数据文件夹（%1）已超过 %2 秒").arg(path).arg(FolderLock::kWaitMs / 1000);
         return -1;
     }
     if (wait->error != 0) {
-        error = QStringLiteral("cannot lock %1: %2").arg(path, systemError(wait->error));
+        error = QStringLiteral("无法锁定 %1：%2").arg(path, systemError(wait->error));
         ::close(fd);
         return -1;
     }
@@ -147,7 +145,7 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
     QMutexLocker lock(&g_mutex);
     while (g_held[m_folder].owner && g_held[m_folder].owner != me) {
         if (!g_released.wait(&g_mutex, deadline)) {
-            m_error = QStringLiteral("the data folder %1 stayed locked by another thread").arg(m_folder);
+            m_error = QStringLiteral("数据文件夹 %1 一直被本程序的另一个线程锁定").arg(m_folder);
             return;
         }
     }
@@ -172,7 +170,7 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
     auto file = std::make_shared<QLockFile>(path);
     const bool taken = file->tryLock(kWaitMs);
     if (!taken)
-        m_error = QStringLiteral("the data folder %1 is locked by another program").arg(m_folder);
+        m_error = QStringLiteral("数据文件夹 %1 被另一个程序锁定").arg(m_folder);
     lock.relock();
     HeldLock &held = g_held[m_folder];
     if (taken)

@@ -64,16 +64,16 @@ PathState stateOf(const QString &path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         if (errno != ENOENT && errno != ENOTDIR) {
             state.kind = PathKind::Unreadable;
-            state.error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+            state.error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
         }
         return state;
     }
     if (S_ISDIR(st.st_mode)) {
         state.kind = PathKind::Unreadable;
-        state.error = QStringLiteral("%1 is a folder").arg(path);
+        state.error = QStringLiteral("%1 是一个文件夹").arg(path);
     } else if (!S_ISREG(st.st_mode)) {
         state.kind = PathKind::Unreadable;
-        state.error = QStringLiteral("%1 is not a regular file").arg(path);
+        state.error = QStringLiteral("%1 不是普通文件").arg(path);
     } else {
         state.kind = PathKind::RegularFile;
         state.stamp = stampOf(st);
@@ -87,13 +87,13 @@ bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, Q
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+        error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
         return false;
     }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ProfileDocument::kMaxSize;
     if (!ok)
-        error = QStringLiteral("%1 is not a regular file of at most 2 GiB").arg(path);
+        error = QStringLiteral("%1 不是不超过 2 GiB 的普通文件").arg(path);
     if (ok) {
         stamp = stampOf(st);
         bytes.resize(st.st_size);
@@ -103,7 +103,7 @@ bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, Q
             if (n < 0 && errno == EINTR)
                 continue;
             if (n < 0) {
-                error = QStringLiteral("%1 can't be read: %2").arg(path, systemError(errno));
+                error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
                 ok = false;
             } else if (n == 0) {
                 bytes.truncate(done); // cut short meanwhile
@@ -131,8 +131,8 @@ PathState stateOf(const QString &path)
         return state;
     if (!info.isFile()) {
         state.kind = PathKind::Unreadable;
-        state.error = info.isDir() ? QStringLiteral("%1 is a folder").arg(path)
-                                   : QStringLiteral("%1 is not a regular file").arg(path);
+        state.error =
+            info.isDir() ? QStringLiteral("%1 是一个文件夹").arg(path) : QStringLiteral("%1 不是普通文件").arg(path);
         return state;
     }
     state.kind = PathKind::RegularFile;
@@ -190,7 +190,7 @@ LoadedProfile load(const QString &path, const std::optional<quint64> &generation
     }
     if (state.stamp.size > ProfileDocument::kMaxSize) {
         g_cache.remove(path);
-        return unreadable(QStringLiteral("%1 is too large (over 2 GiB)").arg(path));
+        return unreadable(QStringLiteral("%1 太大（超过 2 GiB）").arg(path));
     }
     auto it = g_cache.find(path);
     const bool sameStamp = it != g_cache.end() && it->stamp == state.stamp;

@@ -95,7 +95,7 @@ bool ProfileTransaction::change(const QString &path,
                                 const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare)
 {
     if (m_failed)
-        return reportWrite(WriteStatus{false, path, QStringLiteral("not written: an earlier change failed")});
+        return reportWrite(WriteStatus{false, path, QStringLiteral("未写入：前一处修改已失败")});
     FolderLock *lock = lockFor(path);
     WriteStatus status{true, path, {}};
     if (!lock->isLocked()) {
@@ -146,11 +146,11 @@ QString ProfileTransaction::rollBack()
         if (it->before) {
             const WriteStatus restored = saveProfile(it->path, *it->before);
             if (!restored.ok)
-                failures.append(QStringLiteral("%1 could not be put back: %2").arg(it->path, restored.error));
+                failures.append(QStringLiteral("%1 无法还原：%2").arg(it->path, restored.error));
         } else {
             QFile file(it->path);
             if (!file.remove())
-                failures.append(QStringLiteral("%1 could not be removed again: %2").arg(it->path, file.errorString()));
+                failures.append(QStringLiteral("%1 无法再次删除：%2").arg(it->path, file.errorString()));
         }
         countLockedWrite(*lock, it->path);
     }

@@ -26,7 +26,7 @@ X11KeySender::X11KeySender(std::shared_ptr<X11Connection> connection) : m_connec
 {
     Display *display = m_connection->display();
     if (isWaylandWithoutX11() || !display) {
-        m_unavailableReason = QStringLiteral("Pasting needs an X11 session; copy still works.");
+        m_unavailableReason = QStringLiteral("粘贴需要 X11 会话；复制仍可使用。");
         return;
     }
     int eventBase = 0;
@@ -34,15 +34,13 @@ X11KeySender::X11KeySender(std::shared_ptr<X11Connection> connection) : m_connec
     int major = 0;
     int minor = 0;
     if (!XTestQueryExtension(display, &eventBase, &errorBase, &major, &minor)) {
-        m_unavailableReason =
-            QStringLiteral("The X server has no XTEST extension, so pasting is off; copy still works.");
+        m_unavailableReason = QStringLiteral("X 服务器没有 XTEST 扩展，无法粘贴；复制仍可使用。");
         return;
     }
     m_controlKeycode = XKeysymToKeycode(display, XK_Control_L);
     m_vKeycode = XKeysymToKeycode(display, XK_v);
     if (m_controlKeycode == 0 || m_vKeycode == 0)
-        m_unavailableReason =
-            QStringLiteral("The keyboard map has no Ctrl or V key, so pasting is off; copy still works.");
+        m_unavailableReason = QStringLiteral("键盘布局中没有 Ctrl 或 V 键，无法粘贴；复制仍可使用。");
 }
 
 void X11KeySender::keyDown(Key key)
