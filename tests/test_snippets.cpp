@@ -59,6 +59,9 @@ void TestSnippets::displayString_data()
     QTest::newRow("marker only") << QStringLiteral("`图`") << QStringLiteral("{图}:`图` {地址}：");
     QTest::newRow("stored line breaks") << QStringLiteral("Hello[fh]world") << QStringLiteral("Hello world");
     QTest::newRow("memory line breaks") << QStringLiteral("你好\r\n世界\r\n") << QStringLiteral("你好 世界 ");
+    QTest::newRow("lone CR and LF, CR LF once") << QStringLiteral("a\rb\nc\n\rd\r\n") << QStringLiteral("a b c  d ");
+    QTest::newRow("token between breaks") << QStringLiteral("\r[fh]\n[f[fh]h]") << QStringLiteral("   [f h]");
+    QTest::newRow("brackets that are no token") << QStringLiteral("[fh[fh][") << QStringLiteral("[fh [");
     QTest::newRow("200 characters whole") << QString(200, QChar(0x597D)) << QString(200, QChar(0x597D));
     QTest::newRow("201 characters cut") << QString(201, QChar(0x597D))
                                         << QString(200, QChar(0x597D)) + QStringLiteral("……");

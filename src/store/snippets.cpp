@@ -69,13 +69,44 @@ QString pictureFileName(const QString &content)
     return content.mid(cut + 1);
 }
 
+namespace {
+
+// The content on one line: every "[fh]", CR LF, lone CR and lone LF a blank,
+// in one pass; the content itself (no copy) when it has none.
+QString oneLine(const QString &content)
+{
+    const QChar *from = content.constData();
+    const qsizetype size = content.size();
+    qsizetype i = 0;
+    while (i < size && from[i] != QLatin1Char('[') && from[i] != QLatin1Char('\r') && from[i] != QLatin1Char('\n'))
+        ++i;
+    if (i == size)
+        return content;
+    QString line;
+    line.reserve(size);
+    line.append(from, i);
+    const QStringView rest(content);
+    while (i < size) {
+        const QChar c = from[i];
+        if (c == QLatin1Char('[') && rest.sliced(i).startsWith(kLineBreakToken)) {
+            line.append(QLatin1Char(' '));
+            i += kLineBreakToken.size();
+        } else if (c == QLatin1Char('\r') || c == QLatin1Char('\n')) {
+            line.append(QLatin1Char(' '));
+            i += c == QLatin1Char('\r') && i + 1 < size && from[i + 1] == QLatin1Char('\n') ? 2 : 1;
+        } else {
+            line.append(c);
+            ++i;
+        }
+    }
+    return line;
+}
+
+} // namespace
+
 QString listDisplayString(const QString &content)
 {
-    QString line = content;
-    line.replace(kLineBreakToken, QLatin1String(" "));
-    line.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    const QString line = oneLine(content);
     if (isPictureSnippet(line))
         return QStringLiteral("{图}:") + pictureFileName(line) + QStringLiteral(" {地址}：") + picturePath(line);
     if (line.size() > 200) {
