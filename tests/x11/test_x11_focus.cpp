@@ -1,6 +1,7 @@
 // Under a real X server with a window manager: clicking in Velmora leaves
 // the keyboard focus in the window that had it, and Velmora stays above it.
 #include "../formfixture.h"
+#include "chattarget.h"
 #include "help/guidewindow.h"
 #include "mainwin/commandmenu.h"
 #include "xdriver.h"
@@ -33,14 +34,9 @@ QPoint centre(const QWidget *w)
 
 void TestX11Focus::clickKeepsFocusInTarget()
 {
-    QTemporaryDir scratch;
-    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
-    QProcess target;
-    target.start(QStringLiteral(FOCUS_TARGET), {typed});
-    QVERIFY(target.waitForStarted());
-    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    QVERIFY(targetId != 0);
-    QVERIFY(xdriver::activate(targetId));
+    ChatTarget chat;
+    QVERIFY(chat.ready());
+    const quint64 targetId = chat.id();
 
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"好的\"\r\n3=\"再见\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
@@ -62,10 +58,7 @@ void TestX11Focus::clickKeepsFocusInTarget()
 
     // Keys still go to the target.
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
-    QTRY_VERIFY([&] {
-        QFile file(typed);
-        return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
-    }());
+    QTRY_COMPARE(chat.typed(), QByteArray("ok"));
     QVERIFY(itemList(*f.form)->currentRow() == 1);
 
     // Velmora stays above the target, also after the target is raised.
@@ -74,21 +67,13 @@ void TestX11Focus::clickKeepsFocusInTarget()
     const QList<quint64> order = xdriver::stackingOrder();
     QVERIFY2(order.contains(targetId) && order.contains(velmoraId), "both windows are managed");
     QVERIFY(order.indexOf(velmoraId) > order.indexOf(targetId));
-
-    target.kill();
-    target.waitForFinished();
 }
 
 void TestX11Focus::guideKeepsFocusInTarget()
 {
-    QTemporaryDir scratch;
-    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
-    QProcess target;
-    target.start(QStringLiteral(FOCUS_TARGET), {typed});
-    QVERIFY(target.waitForStarted());
-    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    QVERIFY(targetId != 0);
-    QVERIFY(xdriver::activate(targetId));
+    ChatTarget chat;
+    QVERIFY(chat.ready());
+    const quint64 targetId = chat.id();
 
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
@@ -116,13 +101,7 @@ void TestX11Focus::guideKeepsFocusInTarget()
     QTest::qWait(300);
     QCOMPARE(xdriver::activeWindow(), targetId);
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
-    QTRY_VERIFY([&] {
-        QFile file(typed);
-        return file.open(QIODevice::ReadOnly) && file.readAll() == "ok";
-    }());
-
-    target.kill();
-    target.waitForFinished();
+    QTRY_COMPARE(chat.typed(), QByteArray("ok"));
 }
 
 QTEST_MAIN(TestX11Focus)

@@ -8,6 +8,7 @@
 #include "../findchild.h"
 #include "../formfixture.h"
 #include "../testutil.h"
+#include "chattarget.h"
 #include "dialogfinders.h"
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
@@ -69,17 +70,15 @@ private slots:
 void TestX11Journey::firstSession()
 {
     QTemporaryDir scratch;
-    const QString typed = scratch.filePath(QStringLiteral("typed.txt"));
     const QString picture = scratch.filePath(QStringLiteral("商品.png"));
     QImage image(48, 32, QImage::Format_RGB32);
     image.fill(QColor(20, 160, 90));
     QVERIFY(image.save(picture));
 
-    QProcess target;
-    target.start(QStringLiteral(FOCUS_TARGET), {typed});
-    QVERIFY(target.waitForStarted());
-    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    QVERIFY(xdriver::activate(targetId));
+    ChatTarget chat;
+    QVERIFY(chat.ready());
+    const quint64 targetId = chat.id();
+    const QString typed = chat.typedPath();
 
     auto f = std::make_unique<FormFixture>(QString(), QString());
     MainWindow *w = f->form.get();
@@ -278,9 +277,6 @@ void TestX11Journey::firstSession()
     QCOMPARE(itemList(again)->count(), 1);
     QCOMPARE(itemList(again)->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());
-
-    target.kill();
-    target.waitForFinished();
 }
 
 QTEST_MAIN(TestX11Journey)

@@ -4,6 +4,7 @@
 // keyboard focus all along, and both files are back byte for byte.
 #include "../formfixture.h"
 #include "../testutil.h"
+#include "chattarget.h"
 #include "dialogfinders.h"
 #include "dialogs/categorydialog.h"
 #include "journey.h"
@@ -38,12 +39,9 @@ private slots:
 
 void TestX11Undo::undoKeepsChatFocus()
 {
-    QTemporaryDir scratch;
-    QProcess target;
-    target.start(QStringLiteral(FOCUS_TARGET), {scratch.filePath(QStringLiteral("typed.txt"))});
-    QVERIFY(target.waitForStarted());
-    const quint64 targetId = xdriver::findWindow(QStringLiteral("VelmoraTarget"));
-    QVERIFY(xdriver::activate(targetId));
+    ChatTarget chat;
+    QVERIFY(chat.ready());
+    const quint64 targetId = chat.id();
 
     FormFixture f(
         QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n[2]\r\n1=\"发货一\"\r\n2=\"发货二\"\r\n[3]\r\n1=\"售后一\"\r\n"),
@@ -103,9 +101,6 @@ void TestX11Undo::undoKeepsChatFocus()
     COMPARE_BYTES(testutil::readBytes(f.path("kj.ini")), kj);
     COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), set);
     QCOMPARE(w->tabs().caption(2), QStringLiteral("发货"));
-
-    target.kill();
-    target.waitForFinished();
 }
 
 QTEST_MAIN(TestX11Undo)
