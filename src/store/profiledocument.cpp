@@ -349,7 +349,9 @@ std::vector<QByteArrayView> ProfileEdit::pieces() const
     const auto &lines = m_doc.lines();
     std::vector<QByteArrayView> out;
     out.reserve(m_edits.size() * 4 + 2);
-    char last = 0; // the last byte put out so far, 0 before the first
+    // The last byte put out so far; none before the first (a NUL byte is
+    // content like any other, so it can't stand for "none").
+    std::optional<char> last;
     auto put = [&out, &last](QByteArrayView piece) {
         if (piece.isEmpty())
             return;
@@ -357,7 +359,7 @@ std::vector<QByteArrayView> ProfileEdit::pieces() const
         last = piece.back();
     };
     auto endLineIfOpen = [&] {
-        if (last != 0 && last != '\n' && last != '\r')
+        if (last && *last != '\n' && *last != '\r')
             put(QByteArrayView(kLineEnd, 2));
     };
     // Copies source bytes. Where a removed line stood between a line ended
