@@ -11,6 +11,7 @@
 #include "platform/platform.h"
 #include "send/pictureloader.h"
 #include "store/gbk.h"
+#include "widgets/emptyhintlist.h"
 #include "widgets/picturebox.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QClipboard>
 #include <QFile>
 #include <QImageReader>
-#include <QListWidget>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -112,7 +112,7 @@ void selectUntilPreviewShown(benchmark::State &state)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     auto *picture = window.findChild<PictureBox *>(QStringLiteral("previewPicture"));
     int row = 0;
     for (auto _ : state) {
@@ -134,7 +134,7 @@ void selectUntilClipboardHolds(benchmark::State &state)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     int row = 0;
     for (auto _ : state) {
         row = 1 - row;

@@ -1,7 +1,8 @@
 // Timings of the main window on a large library (offscreen, null platform):
 // start-up until category 1 is listed (with its baseline, a bare window that
 // reads the file and lists category 1), and a tab click until a category of
-// 5,000 snippets is listed and its first snippet previewed; the backup the
+// 5,000 snippets (and one of category 1's few hundred) is listed and its
+// first snippet previewed; the backup the
 // window makes before a rewriting command, a category move and a snippet
 // deletion with their backups, and the undo of that deletion.
 #include "backup/backupfolder.h"
@@ -14,6 +15,7 @@
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
 #include "platform/platform.h"
+#include "widgets/emptyhintlist.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -55,7 +57,7 @@ void startUp(benchmark::State &state)
         mainwin::MainWindow window(g_dataDir, platform);
         window.load();
         QCoreApplication::processEvents();
-        const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+        const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
         if (list->count() != g_library.categorySizes.value(0)) {
             state.SkipWithError("category 1 not listed");
             break;
@@ -121,19 +123,22 @@ void bareWindowStartUp(benchmark::State &state)
     }
 }
 
-void switchTab(benchmark::State &state)
+// A click on tab `category` until its list is painted and its first
+// snippet previewed; between rounds, untimed, another tab is clicked.
+void switchTab(benchmark::State &state, int category)
 {
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     QCoreApplication::processEvents();
-    const int big = g_library.bigCategory, other = big == 1 ? 2 : 1;
-    const auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    const int other = category == 1 ? 2 : 1;
+    const int size = g_library.categorySizes.value(category - 1);
+    const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
-        window.tabs().click(big);
+        window.tabs().click(category);
         QCoreApplication::processEvents();
-        if (list->count() != g_library.bigCategorySize || list->currentRow() != 0) {
-            state.SkipWithError("big category not listed");
+        if (list->count() != size || list->currentRow() != 0) {
+            state.SkipWithError("category not listed");
             break;
         }
         state.PauseTiming();
@@ -141,6 +146,7 @@ void switchTab(benchmark::State &state)
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
+    state.counters["snippets"] = size;
 }
 
 // The backup before a category move, an import or a restore: both files
@@ -188,7 +194,7 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
     window.tabs().click(g_library.bigCategory);
-    auto *list = window.findChild<QListWidget *>(QStringLiteral("itemList"));
+    auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         if (timeUndo)
             state.PauseTiming();
@@ -237,7 +243,12 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("Window/BareWindowStartUpBaseline", bareWindowStartUp)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark("Window/TabClickUntil5000Listed", switchTab)
+    benchmark::RegisterBenchmark("Window/TabClickUntil5000Listed",
+                                 [](benchmark::State &state) { switchTab(state, g_library.bigCategory); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/TabClickUntilCategory1Listed",
+                                 [](benchmark::State &state) { switchTab(state, 1); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Window/BackupBeforeRewrite", backupBeforeRewrite)

@@ -7,6 +7,7 @@
 #include "mainwin/tabbar.h"
 #include "platform/platform.h"
 #include "store/gbk.h"
+#include "widgets/emptyhintlist.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/picturebox.h"
 
@@ -64,9 +65,9 @@ template <typename T> T *widget(const mainwin::MainWindow &w, const QString &nam
 }
 
 // The main window's widgets by their names.
-inline QListWidget *itemList(const mainwin::MainWindow &w)
+inline EmptyHintList *itemList(const mainwin::MainWindow &w)
 {
-    return widget<QListWidget>(w, QStringLiteral("itemList"));
+    return widget<EmptyHintList>(w, QStringLiteral("itemList"));
 }
 inline QPlainTextEdit *previewEdit(const mainwin::MainWindow &w)
 {
@@ -150,12 +151,23 @@ inline QString settingsText(const QStringList &names, int count, std::optional<b
     return text;
 }
 
+// The index of entry `row` of a list, and where the list shows it.
+inline QModelIndex entryIndex(const QAbstractItemView *list, int row)
+{
+    return list->model()->index(row, 0);
+}
+inline QRect entryRect(const QAbstractItemView *list, int row)
+{
+    return list->visualRect(entryIndex(list, row));
+}
+
 // The texts of a list's entries.
-inline QStringList entries(const QListWidget *list)
+inline QStringList entries(const QAbstractItemView *list)
 {
     QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
+    const QAbstractItemModel *model = list->model();
+    for (int i = 0; i < model->rowCount(); ++i)
+        out << model->index(i, 0).data(Qt::DisplayRole).toString();
     return out;
 }
 

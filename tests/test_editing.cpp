@@ -646,7 +646,7 @@ void TestEditing::deleteCategory()
     } else {
         QCOMPARE(selectedTabs(s.w), QList<int>{expectedCurrent});
         QCOMPARE(itemList(s.w)->currentRow(), 0);
-        QCOMPARE(itemList(s.w)->item(0)->text(), expectedPreview);
+        QCOMPARE(itemList(s.w)->entryText(0), expectedPreview);
     }
     compareWithRestart(s);
 }

@@ -24,6 +24,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolTip>
 #include <QWheelEvent>
@@ -59,7 +60,7 @@ QString showToolTip(QWidget *widget, const QPoint &pos)
 }
 
 // Whether anything but the background is painted in a list's viewport.
-bool paintsInViewport(QListWidget *list)
+bool paintsInViewport(const QAbstractItemView *list)
 {
     const QImage image = list->viewport()->grab().toImage();
     const QRgb background = list->palette().color(QPalette::Base).rgb();
@@ -87,6 +88,7 @@ private slots:
     void picturePreview();
     void missingPictureShowsNotice();
     void tabClickShowsItsCategory();
+    void longCategoryListsEveryEntry();
     void tabClickInReorderModes();
     void tabClickRepaintsOnlyTheTwoTabs();
     void previewHiddenStillSetsText();
@@ -288,6 +290,47 @@ void TestMainWindow::tabClickShowsItsCategory()
     QCOMPARE(f.form->state().currentCategory, 3);
 }
 
+void TestMainWindow::longCategoryListsEveryEntry()
+{
+    // Far more entries than the list shows: each one still reads as its
+    // snippet, is selected by a click where it is drawn and previews its own
+    // snippet; the next category shown starts at its top.
+    constexpr int kCount = 2000;
+    QString kj = QStringLiteral("[1]\r\n");
+    QStringList expected;
+    for (int n = 1; n <= kCount; ++n) {
+        if (n % 100 == 0) {
+            kj += QStringLiteral("%1=\"`图`：/p/%1.png\"\r\n").arg(n);
+            expected << QStringLiteral("{图}:%1.png {地址}：/p/%1.png").arg(n);
+        } else {
+            kj += QStringLiteral("%1=\"第%1条[fh]尾\"\r\n").arg(n);
+            expected << QStringLiteral("第%1条 尾").arg(n);
+        }
+    }
+    kj += QStringLiteral("[2]\r\n1=\"好的\"\r\n2=\"在的\"\r\n");
+    FormFixture f(kj, kSettings);
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    EmptyHintList *list = itemList(*f.form);
+    QCOMPARE(entries(list), expected);
+    for (int row : {kCount - 2, kCount - 1}) {
+        list->scrollTo(entryIndex(list, row));
+        const QPoint at(10, entryRect(list, row).center().y());
+        QVERIFY(list->viewport()->rect().contains(at));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(list->currentRow(), row);
+        QCOMPARE(f.form->items().currentEntryText(), expected[row]);
+    }
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/p/2000.png"));
+    list->setCurrentRow(kCount - 2);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("第1999条\r\n尾"));
+    f.form->tabs().click(2);
+    QCOMPARE(entries(list), (QStringList{QStringLiteral("好的"), QStringLiteral("在的")}));
+    QCOMPARE(list->verticalScrollBar()->value(), 0);
+    QCOMPARE(entryRect(list, 0).top(), 0);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("好的"));
+}
+
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject
 {
@@ -392,9 +435,9 @@ void TestMainWindow::cutOffEntriesShowFullText()
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
-    QListWidget *list = itemList(*f.form);
-    list->scrollToItem(list->item(row));
-    const QPoint at(10, list->visualItemRect(list->item(row)).center().y());
+    EmptyHintList *list = itemList(*f.form);
+    list->scrollTo(entryIndex(list, row));
+    const QPoint at(10, entryRect(list, row).center().y());
     QCOMPARE(showToolTip(list->viewport(), at), tip);
 }
 
@@ -726,7 +769,7 @@ void TestMainWindow::emptyListHint()
     if (reorder)
         f.form->commands().choose(MenuItem::ReorderCategories);
     QCOMPARE(f.form->items().showsEmptyHint(), hint);
-    QListWidget *list = itemList(*f.form);
+    EmptyHintList *list = itemList(*f.form);
     if (hint)
         QCOMPARE(list->count(), 0); // painted, not listed
     if (list->count() == 0)
@@ -741,7 +784,7 @@ void TestMainWindow::emptyListHintTakesNoClick()
     FormFixture f{QString(), QString()};
     f.form->load();
     QVERIFY(f.form->items().showsEmptyHint());
-    QListWidget *list = itemList(*f.form);
+    EmptyHintList *list = itemList(*f.form);
     const QPoint onHint(list->viewport()->width() / 2, 12);
     QTest::mousePress(list->viewport(), Qt::RightButton, {}, onHint);
     QTest::mouseRelease(list->viewport(), Qt::RightButton, {}, onHint);

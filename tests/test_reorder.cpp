@@ -255,7 +255,7 @@ void TestReorder::categoryMove()
     QCOMPARE(w->state().currentCategory, to + 1);
     QCOMPARE(itemList(*w)->count(), shown.size());
     for (int i = 0; i < shown.size(); ++i)
-        QVERIFY2(itemList(*w)->item(i)->text().startsWith(shown[i]), qPrintable(itemList(*w)->item(i)->text()));
+        QVERIFY2(itemList(*w)->entryText(i).startsWith(shown[i]), qPrintable(itemList(*w)->entryText(i)));
 }
 
 void TestReorder::movesAtTheEndsChangeNothing_data()
@@ -276,15 +276,15 @@ void TestReorder::movesAtTheEndsChangeNothing()
     QFETCH(int, row);
     QVERIFY(open(settings(kNames, 5)));
     w->commands().choose(categories ? MenuItem::ReorderCategories : MenuItem::ReorderSnippets);
-    QListWidget *list = categories ? categoryOrderList(*w) : itemList(*w);
-    list->setCurrentRow(row);
+    QAbstractItemView *list = categories ? static_cast<QAbstractItemView *>(categoryOrderList(*w)) : itemList(*w);
+    list->setCurrentIndex(entryIndex(list, row));
     const QByteArray kj = readBytes(kjPath()), set = readBytes(setPath());
     const QStringList before = entries(list);
     QTest::mouseClick(up ? upButton(*w) : downButton(*w), Qt::LeftButton);
     COMPARE_BYTES(readBytes(kjPath()), kj);
     COMPARE_BYTES(readBytes(setPath()), set);
     QCOMPARE(entries(list), before);
-    QCOMPARE(list->currentRow(), row);
+    QCOMPARE(list->currentIndex().row(), row);
     QCOMPARE(captions(*w), kNames);
 }
 
@@ -429,7 +429,7 @@ void TestReorder::leavingCategoryMode()
     QCOMPARE(w->state().currentCategory, 4);
     QCOMPARE(selectedTabs(*w), QList<int>{4});
     QCOMPARE(itemList(*w)->count(), 2);
-    QCOMPARE(itemList(*w)->item(1)->text(), QStringLiteral("物流二"));
+    QCOMPARE(itemList(*w)->entryText(1), QStringLiteral("物流二"));
     QCOMPARE(itemList(*w)->currentRow(), 0);
     QCOMPARE(w->items().previewText(), QStringLiteral("`图`：%1/pic.png").arg(f->dir.path()));
     QCOMPARE(w->items().listArea().width, w->clientWidth() - 50);

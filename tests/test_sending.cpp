@@ -40,9 +40,9 @@ QString library(const QString &dir)
         .arg(dir);
 }
 
-QPoint entryPoint(QListWidget *list, int row)
+QPoint entryPoint(const QAbstractItemView *list, int row)
 {
-    const QRect r = list->visualItemRect(list->item(row));
+    const QRect r = entryRect(list, row);
     return QPoint(r.left() + 10, r.center().y());
 }
 

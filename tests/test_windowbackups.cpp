@@ -98,7 +98,7 @@ FilePair filesIn(const QString &dir)
 }
 
 // Where the window's layout puts a list, in pixels, with nothing above it.
-QRect placeOf(MainWindow &w, const QListWidget *list)
+QRect placeOf(MainWindow &w, const QAbstractItemView *list)
 {
     const TwipsRect &r = list == formtest::itemList(w) ? w.items().listArea() : w.reorder().listArea();
     return QRect(toPixels(r.left), toPixels(r.top), toPixels(r.width), toPixels(r.height));
@@ -432,8 +432,9 @@ void TestWindowBackups::undoRestoresFilesAndView()
     QVERIFY(undoExpiry(*w)->isActive());
     QCOMPARE(undoExpiry(*w)->interval(), 10000);
     // Over the foot of the list; the list itself does not move.
-    QListWidget *list =
-        formtest::categoryOrderList(*w)->isHidden() ? formtest::itemList(*w) : formtest::categoryOrderList(*w);
+    const QAbstractItemView *list = formtest::categoryOrderList(*w)->isHidden()
+                                        ? static_cast<QAbstractItemView *>(formtest::itemList(*w))
+                                        : formtest::categoryOrderList(*w);
     const QRect shown = list->viewport()->rect().translated(list->viewport()->mapTo(w, QPoint(0, 0)));
     QVERIFY(w->undoLine().isVisible());
     QCOMPARE(w->undoLine().geometry().bottom(), shown.bottom());

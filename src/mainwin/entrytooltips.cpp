@@ -2,14 +2,14 @@
 // shortened when it was listed, shows its snippet's full text.
 #include "mainwin/entrytooltips.h"
 
+#include <QAbstractItemView>
 #include <QHelpEvent>
-#include <QListWidget>
 #include <QStyle>
 #include <QToolTip>
 
 namespace mainwin {
 
-EntryToolTips::EntryToolTips(QListWidget *list, std::function<QString(int row)> fullText)
+EntryToolTips::EntryToolTips(QAbstractItemView *list, std::function<QString(int row)> fullText)
     : m_list(list), m_fullText(std::move(fullText))
 {
     list->viewport()->installEventFilter(this);
@@ -17,16 +17,16 @@ EntryToolTips::EntryToolTips(QListWidget *list, std::function<QString(int row)> 
 
 bool EntryToolTips::isCutOff(int row, const QString &fullText) const
 {
-    const QListWidgetItem *item = m_list->item(row);
-    if (!item)
+    const QModelIndex index = m_list->model()->index(row, 0);
+    if (!index.isValid())
         return false;
-    const QString shown = item->text();
+    const QString shown = index.data(Qt::DisplayRole).toString();
     QString oneLine = fullText;
     oneLine.replace(QLatin1String("\r\n"), QLatin1String(" "));
     if (oneLine != shown)
         return true;
     // The entry's text starts after the view item's margin.
-    const QRect rect = m_list->visualItemRect(item);
+    const QRect rect = m_list->visualRect(index);
     const int margin = m_list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_list) + 1;
     const int textLeft = rect.left() + margin;
     const int textRight = textLeft + m_list->fontMetrics().horizontalAdvance(shown);

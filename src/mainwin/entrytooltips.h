@@ -6,7 +6,7 @@
 
 #include <functional>
 
-class QListWidget;
+class QAbstractItemView;
 
 namespace mainwin {
 
@@ -14,7 +14,7 @@ class EntryToolTips : public QObject
 {
 public:
     // Watches `list`; `fullText` gives the full text of the entry in a row.
-    EntryToolTips(QListWidget *list, std::function<QString(int row)> fullText);
+    EntryToolTips(QAbstractItemView *list, std::function<QString(int row)> fullText);
 
     // True when the entry in `row` doesn't show all of `fullText` (line
     // breaks count as the blanks the entry shows for them): its text runs
@@ -25,7 +25,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QListWidget *m_list;
+    QAbstractItemView *m_list;
     std::function<QString(int)> m_fullText;
 };
 

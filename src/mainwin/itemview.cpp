@@ -1,5 +1,6 @@
 #include "mainwin/itemview.h"
 
+#include "mainwin/entrymodel.h"
 #include "mainwin/entrytooltips.h"
 #include "mainwin/listbox.h"
 #include "mainwin/mainwindow.h"
@@ -18,7 +19,6 @@
 
 #include <QFrame>
 #include <QLabel>
-#include <QListWidget>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 
@@ -28,7 +28,7 @@ ItemView::ItemView(MainWindow &window) : w(window)
 {
     createWidgets();
     m_entryTips = std::make_unique<EntryToolTips>(m_list, [this](int row) { return entryFullText(row); });
-    connect(m_list, &QListWidget::currentRowChanged, this, [this] { onItemSelected(); });
+    connect(m_list, &EmptyHintList::currentRowChanged, this, [this] { onItemSelected(); });
     connect(m_pictureBox, &PictureBox::pressed, this, &ItemView::picturePressed);
     connect(m_pictureBox, &PictureBox::released, this, &ItemView::pictureReleased);
     connect(m_pictureBox, &PictureBox::doubleClicked, this, &ItemView::pictureDoubleClicked);
@@ -42,6 +42,8 @@ void ItemView::createWidgets()
 
     m_list = new EmptyHintList(&w);
     m_list->setObjectName(QStringLiteral("itemList"));
+    m_entries = new EntryModel(m_list);
+    m_list->setModel(m_entries);
     m_list->setAccessibleName(QStringLiteral("回复列表"));
     m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
     m_list->setFont(listFont);
@@ -95,12 +97,12 @@ void ItemView::setUpList()
 
 QString ItemView::entryFullText(int row) const
 {
-    const QListWidgetItem *item = m_list->item(row);
-    if (!item)
+    if (row < 0 || row >= m_entries->rowCount())
         return QString();
+    const QString shown = m_entries->text(row);
     const QString content = storedSnippet(w.state().currentCategory, row);
-    if (store::isPictureSnippet(content) || store::listDisplayString(content) != item->text())
-        return item->text();
+    if (store::isPictureSnippet(content) || store::listDisplayString(content) != shown)
+        return shown;
     return content;
 }
 
@@ -150,12 +152,11 @@ QImage ItemView::previewImage() const
 
 int ItemView::fillList(int category)
 {
-    const QStringList items = store::readCategoryItems(w.kjPath(), category);
-    QStringList entries;
-    entries.reserve(items.size());
-    for (const QString &item : items)
-        entries.append(store::listDisplayString(item));
-    m_list->addItems(entries);
+    // Only the lines are found here; the rows shown are decoded as they are
+    // painted.
+    store::LoadedProfile loaded = store::loadProfile(w.kjPath());
+    std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
+    m_entries->showLines(std::move(loaded.doc), std::move(lines));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     return m_list->count();
@@ -163,19 +164,24 @@ int ItemView::fillList(int category)
 
 void ItemView::clearList()
 {
-    m_list->clear();
+    m_entries->clear();
 }
 
 void ItemView::showNoCategory()
 {
-    m_list->clear();
+    m_entries->clear();
     setPreviewText(QString());
     m_pictureBox->setImage(QImage());
 }
 
 QStringList ItemView::entries() const
 {
-    return listEntries(m_list);
+    return m_entries->texts();
+}
+
+QString ItemView::entryText(int row) const
+{
+    return m_entries->text(row);
 }
 
 int ItemView::entryCount() const
@@ -190,8 +196,7 @@ int ItemView::currentRow() const
 
 QString ItemView::currentEntryText() const
 {
-    const QListWidgetItem *item = m_list->currentItem();
-    return item ? item->text() : QString();
+    return m_entries->text(m_list->currentRow());
 }
 
 void ItemView::selectRow(int row)
@@ -218,26 +223,43 @@ QPoint ItemView::listPoint(const QPoint &viewportPos) const
 void ItemView::setEntriesQuietly(const QStringList &entries, int row)
 {
     const QSignalBlocker blocker(m_list);
-    if (entries != listEntries(m_list)) {
-        m_list->clear();
-        m_list->addItems(entries);
-    }
+    if (entries != m_entries->texts())
+        m_entries->showTexts(entries);
     m_list->setCurrentRow(row);
 }
 
 void ItemView::setEntryText(int row, const QString &text)
 {
-    m_list->item(row)->setText(text);
+    m_entries->setText(row, text);
 }
 
 void ItemView::moveCurrentEntry(int insertAt, int removeAt, int selectRow)
 {
-    moveCurrentRow(m_list, insertAt, removeAt, selectRow);
+    // As the category order list does it: no preview for the rows passed
+    // on the way, only for the one selected at the end.
+    const int current = m_list->currentRow();
+    {
+        const QSignalBlocker blocker(m_list);
+        m_entries->insertCopy(insertAt, current);
+        m_entries->removeEntry(removeAt);
+        m_list->setCurrentRow(-1);
+    }
+    m_list->setCurrentRow(selectRow);
 }
 
 void ItemView::removeEntry(int row)
 {
-    removeRowSelectingPrevious(m_list, row);
+    // Removing the current entry would make a neighbour current (and
+    // preview it) while the entry is still listed, and the selection made
+    // afterwards would then change nothing.
+    {
+        const QSignalBlocker blocker(m_list);
+        m_entries->removeEntry(row);
+        m_list->setCurrentRow(-1);
+    }
+    const int next = rowSelectedAfterRemoving(row, m_list->count());
+    if (next >= 0)
+        m_list->setCurrentRow(next);
 }
 
 void ItemView::onItemSelected()

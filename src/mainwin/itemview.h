@@ -24,6 +24,7 @@ class PictureBox;
 namespace mainwin {
 
 class MainWindow;
+class EntryModel;
 class EntryToolTips;
 
 class ItemView : public QObject
@@ -82,6 +83,8 @@ public:
     int entryCount() const;
     int currentRow() const;
     QString currentEntryText() const;
+    // The text of entry `row` ("" for none), without listing them all.
+    QString entryText(int row) const;
     // Makes `row` the current entry (the preview follows).
     void selectRow(int row);
     // What a left press at `viewportPos` (in the list's viewport) does to
@@ -188,6 +191,7 @@ private:
 
     MainWindow &w;
     EmptyHintList *m_list = nullptr;
+    EntryModel *m_entries = nullptr; // the rows of m_list
     QPlainTextEdit *m_previewEdit = nullptr;
     PictureBox *m_pictureBox = nullptr;
     QFrame *m_notice = nullptr;

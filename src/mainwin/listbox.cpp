@@ -41,7 +41,7 @@ EntryDelegate *delegateOf(QAbstractItemView *view)
 void SetListItemHeight(QWidget *ctrl, int newHeight)
 {
     QAbstractItemView *view = nullptr;
-    if (auto *list = qobject_cast<QListWidget *>(ctrl))
+    if (auto *list = qobject_cast<QListView *>(ctrl))
         view = list;
     else if (auto *combo = qobject_cast<QComboBox *>(ctrl))
         view = combo->view();
@@ -54,7 +54,7 @@ void SetListItemHeight(QWidget *ctrl, int newHeight)
 
 void setHorizontalExtent(QWidget *ctrl, int pixels)
 {
-    auto *list = qobject_cast<QListWidget *>(ctrl);
+    auto *list = qobject_cast<QListView *>(ctrl);
     if (!list)
         return;
     delegateOf(list)->width = pixels;
@@ -62,12 +62,12 @@ void setHorizontalExtent(QWidget *ctrl, int pixels)
     list->doItemsLayout();
 }
 
-QStringList listEntries(const QListWidget *list)
+int rowSelectedAfterRemoving(int row, int count)
 {
-    QStringList out;
-    for (int i = 0; i < list->count(); ++i)
-        out << list->item(i)->text();
-    return out;
+    const int previous = row - 1;
+    if (previous > 0 && previous <= count)
+        return previous;
+    return count > 0 ? 0 : -1;
 }
 
 void removeRowSelectingPrevious(QListWidget *list, int row)
@@ -80,11 +80,9 @@ void removeRowSelectingPrevious(QListWidget *list, int row)
         delete list->takeItem(row);
         list->setCurrentRow(-1);
     }
-    const int previous = row - 1;
-    if (previous > 0 && previous <= list->count())
-        list->setCurrentRow(previous);
-    else if (list->count() > 0)
-        list->setCurrentRow(0);
+    const int next = rowSelectedAfterRemoving(row, list->count());
+    if (next >= 0)
+        list->setCurrentRow(next);
 }
 
 void moveCurrentRow(QListWidget *list, int insertAt, int removeAt, int selectRow)

@@ -8,16 +8,18 @@
 class QListWidget;
 class QWidget;
 
-// Sets the height, in pixels, of every entry of a list box or combo box;
+// Sets the height, in pixels, of every entry of a list view or combo box;
 // any other control is left alone.
 void SetListItemHeight(QWidget *ctrl, int newHeight);
 
-// Gives a list box a horizontal scroll range of `pixels`, so long lines can
+// Gives a list view a horizontal scroll range of `pixels`, so long lines can
 // be scrolled sideways.
 void setHorizontalExtent(QWidget *ctrl, int pixels);
 
-// The texts of a list's entries.
-QStringList listEntries(const QListWidget *list);
+// The row that becomes current after entry `row` was removed from a list
+// that now holds `count` entries: the one before it, else the first (-1 when
+// none is left). The entry above a removed one at row 1 is the first anyway.
+int rowSelectedAfterRemoving(int row, int count);
 
 // Removes entry `row` of a list without raising its Click handler for the
 // neighbour that would become current meanwhile; then the entry before it,

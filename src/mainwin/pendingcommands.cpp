@@ -186,7 +186,7 @@ void PendingCommands::deleteSelectedSnippet()
         ++j;
     }
     entries.append({QString::number(j - 1), QString()});
-    if (!w.undoLine().prepare(undoNameOfSnippet(items.entries().value(i))))
+    if (!w.undoLine().prepare(undoNameOfSnippet(items.entryText(i))))
         return;
     w.undoLine().deletionDone(store::writeValues(w.kjPath(), QString::number(k), entries));
     items.removeEntry(i);

@@ -9,7 +9,7 @@ constexpr int kHintMargin = 8;
 
 } // namespace
 
-EmptyHintList::EmptyHintList(QWidget *parent) : QListWidget(parent) {}
+EmptyHintList::EmptyHintList(QWidget *parent) : QListView(parent) {}
 
 void EmptyHintList::setEmptyHint(const QString &text, std::function<bool()> wanted)
 {
@@ -28,9 +28,40 @@ void EmptyHintList::refreshEmptyHint()
     viewport()->update();
 }
 
+int EmptyHintList::count() const
+{
+    return model() ? model()->rowCount(rootIndex()) : 0;
+}
+
+int EmptyHintList::currentRow() const
+{
+    return currentIndex().row();
+}
+
+void EmptyHintList::setCurrentRow(int row)
+{
+    if (!selectionModel())
+        return;
+    const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+}
+
+QString EmptyHintList::entryText(int row) const
+{
+    if (!model())
+        return QString();
+    return model()->index(row, modelColumn(), rootIndex()).data(Qt::DisplayRole).toString();
+}
+
+void EmptyHintList::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    emit currentRowChanged(current.row());
+}
+
 void EmptyHintList::paintEvent(QPaintEvent *event)
 {
-    QListWidget::paintEvent(event);
+    QListView::paintEvent(event);
     if (!showsEmptyHint())
         return;
     QPainter painter(viewport());

@@ -1,12 +1,14 @@
-// A list box that draws a short hint in its empty viewport. The hint is only
-// painted: it is no entry, takes no clicks and leaves the count at 0.
+// A one-column list view that draws a short hint in its empty viewport. The
+// hint is only painted: it is no entry, takes no clicks and leaves the count
+// at 0. Its rows come from whatever list model it is given; the functions by
+// row number spare its owners the model indexes.
 #pragma once
 
-#include <QListWidget>
+#include <QListView>
 
 #include <functional>
 
-class EmptyHintList : public QListWidget
+class EmptyHintList : public QListView
 {
     Q_OBJECT
 public:
@@ -21,8 +23,24 @@ public:
     // Repaints the viewport after the condition may have changed.
     void refreshEmptyHint();
 
+    // The number of entries (0 without a model).
+    int count() const;
+    // The current entry's row, -1 for none.
+    int currentRow() const;
+    // Makes `row` the current and only selected entry; -1 (or a row that
+    // doesn't exist) leaves none current or selected.
+    void setCurrentRow(int row);
+    // The text shown for entry `row` ("" for a row that doesn't exist).
+    QString entryText(int row) const;
+
+signals:
+    // The current entry changed to `row` (-1 for none). Not raised when the
+    // model is reset: that leaves no entry current without a word.
+    void currentRowChanged(int row);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
     QString m_hint;

@@ -48,8 +48,8 @@ void TestX11Focus::clickKeepsFocusInTarget()
     QTest::qWait(300);
     QCOMPARE(xdriver::activeWindow(), targetId);
 
-    QListWidget *list = itemList(*f.form);
-    const QRect rect = list->visualItemRect(list->item(1));
+    EmptyHintList *list = itemList(*f.form);
+    const QRect rect = entryRect(list, 1);
     const QPoint entry = list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y()));
     xdriver::click(entry);
     QTRY_COMPARE(list->currentRow(), 1);

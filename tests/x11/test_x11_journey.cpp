@@ -40,9 +40,9 @@ using namespace x11test;
 
 namespace {
 
-QPoint entryAt(QListWidget *list, int row)
+QPoint entryAt(const QAbstractItemView *list, int row)
 {
-    const QRect r = list->visualItemRect(list->item(row));
+    const QRect r = entryRect(list, row);
     return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
 }
 
@@ -221,7 +221,7 @@ void TestX11Journey::firstSession()
         [w] { return Journey::clickAt(entryAt(itemList(*w), 1), 3); });
     j.add("choose 上移↑", menuShows(MenuItem::MoveSnippetUp), chooseItem(MenuItem::MoveSnippetUp));
     j.add(
-        "picture first", [w] { return itemList(*w)->item(0)->text().startsWith(QStringLiteral("{图}")); }, nullptr);
+        "picture first", [w] { return itemList(*w)->entryText(0).startsWith(QStringLiteral("{图}")); }, nullptr);
     j.add("right-click the picture", always, [w] { return Journey::clickAt(entryAt(itemList(*w), 0), 3); });
     j.add("choose 删除发送内容", menuShows(MenuItem::DeleteSnippet), chooseItem(MenuItem::DeleteSnippet));
     j.addChecked(
@@ -275,7 +275,7 @@ void TestX11Journey::firstSession()
     QCOMPARE(itemList(again)->count(), 0);
     again.tabs().click(2);
     QCOMPARE(itemList(again)->count(), 1);
-    QCOMPARE(itemList(again)->item(0)->text(), QStringLiteral("亲，您好！ 欢迎光临 ok"));
+    QCOMPARE(itemList(again)->entryText(0), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());
 }
 

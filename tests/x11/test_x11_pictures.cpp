@@ -22,9 +22,9 @@ using namespace formtest;
 
 namespace {
 
-QPoint entryOnScreen(QListWidget *list, int row)
+QPoint entryOnScreen(const QAbstractItemView *list, int row)
 {
-    const QRect r = list->visualItemRect(list->item(row));
+    const QRect r = entryRect(list, row);
     return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
 }
 
