@@ -230,7 +230,10 @@ void appendEntry(QByteArray &out, const QByteArray &key, QStringView value)
 QByteArray libraryBytes(Dice &dice, const QList<int> &sizes)
 {
     QByteArray out;
-    out.reserve(11 * 1024 * 1024);
+    qint64 snippets = 0;
+    for (int size : sizes)
+        snippets += size;
+    out.reserve(snippets * 110);
     for (int c = 1; c <= sizes.size(); ++c) {
         out += '[' + QByteArray::number(c) + "]\r\n";
         for (int k = 1; k <= sizes[c - 1]; ++k)
@@ -261,13 +264,15 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
-LargeLibrary writeLargeLibrary(const QString &dir)
+LargeLibrary writeLargeLibrary(const QString &dir, int scale)
 {
     LargeLibrary lib;
-    if (!QDir().mkpath(dir))
+    if (!QDir().mkpath(dir) || scale < 1)
         return lib;
     Dice dice(kSeed);
     lib.categorySizes = categorySizes(dice);
+    for (int &size : lib.categorySizes)
+        size *= scale;
     const QByteArray kj = libraryBytes(dice, lib.categorySizes);
     const QString kjPath = store::libraryPath(dir);
     const QString setPath = store::settingsPath(dir);
@@ -277,8 +282,8 @@ LargeLibrary writeLargeLibrary(const QString &dir)
     lib.setPath = setPath;
     lib.categoryCount = kCategoryCount;
     lib.bigCategory = kBigCategory;
-    lib.bigCategorySize = kBigCategorySize;
-    lib.snippetCount = kSnippetCount;
+    lib.bigCategorySize = kBigCategorySize * scale;
+    lib.snippetCount = kSnippetCount * scale;
     lib.kjBytes = kj.size();
     return lib;
 }

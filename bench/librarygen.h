@@ -21,8 +21,9 @@ struct LargeLibrary {
 
 // Writes kj.ini (255 categories, 100,000 snippets of Chinese customer-service
 // text, about 10 MB, category 7 with exactly 5,000) and set.ini (sun and the
-// names h1..h255) into dir, creating it if needed. The result has empty paths
-// when a file could not be written.
-LargeLibrary writeLargeLibrary(const QString &dir);
+// names h1..h255) into dir, creating it if needed; `scale` times as many
+// snippets in every category (5: about 51 MB, category 7 with 25,000). The
+// result has empty paths when a file could not be written.
+LargeLibrary writeLargeLibrary(const QString &dir, int scale = 1);
 
 } // namespace benchgen

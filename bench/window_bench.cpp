@@ -28,44 +28,54 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
 QString g_dataDir;
 benchgen::LargeLibrary g_library;
+// The same library five times as large (about 51 MB), in its own folder.
+QString g_hugeDataDir;
+benchgen::LargeLibrary g_hugeLibrary;
 
 // Gives kj.ini another modification time, so the next start parses it
 // again instead of using what this process loaded before.
-bool touchLibrary(int round)
+bool touchLibrary(const benchgen::LargeLibrary &library, int round)
 {
-    QFile file(g_library.kjPath);
+    QFile file(library.kjPath);
     return file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly) &&
            file.setFileTime(QDateTime::currentDateTime().addSecs(round), QFileDevice::FileModificationTime);
 }
 
-void startUp(benchmark::State &state)
+// From a new window until category 1 of `library` is listed and painted.
+// Closing the window is not timed: that is no part of a start, and closing
+// its file watcher waits for the kernel (often some 20 ms).
+void startUp(benchmark::State &state, const QString &dataDir, const benchgen::LargeLibrary &library)
 {
     platform::Platform platform = platform::createPlatform();
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        if (!touchLibrary(++round)) {
+        if (!touchLibrary(library, ++round)) {
             state.SkipWithError("cannot touch kj.ini");
             break;
         }
         state.ResumeTiming();
-        mainwin::MainWindow window(g_dataDir, platform);
-        window.load();
+        auto window = std::make_unique<mainwin::MainWindow>(dataDir, platform);
+        window->load();
         QCoreApplication::processEvents();
-        const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
-        if (list->count() != g_library.categorySizes.value(0)) {
+        state.PauseTiming();
+        const auto *list = window->findChild<EmptyHintList *>(QStringLiteral("itemList"));
+        const bool listed = list->count() == library.categorySizes.value(0);
+        window->hide();
+        window.reset();
+        state.ResumeTiming();
+        if (!listed) {
             state.SkipWithError("category 1 not listed");
             break;
         }
-        state.PauseTiming();
-        window.hide();
-        state.ResumeTiming();
     }
+    state.counters["MB"] = double(library.kjBytes) / 1e6;
 }
 
 // The values of section [1] of kj.ini's bytes, decoded from GBK, quotes
@@ -100,9 +110,9 @@ QStringList categoryOne(const QByteArray &bytes)
 void bareWindowStartUp(benchmark::State &state)
 {
     for (auto _ : state) {
-        QWidget window;
-        window.resize(265, 508);
-        auto *list = new QListWidget(&window);
+        auto window = std::make_unique<QWidget>();
+        window->resize(265, 508);
+        auto *list = new QListWidget(window.get());
         list->setGeometry(0, 60, 265, 448);
         QFile library(g_library.kjPath), settings(g_library.setPath);
         if (!library.open(QIODevice::ReadOnly) || !settings.open(QIODevice::ReadOnly)) {
@@ -111,15 +121,17 @@ void bareWindowStartUp(benchmark::State &state)
         }
         benchmark::DoNotOptimize(settings.readAll());
         list->addItems(categoryOne(library.readAll()));
-        window.show();
+        window->show();
         QCoreApplication::processEvents();
-        if (list->count() != g_library.categorySizes.value(0)) {
+        state.PauseTiming();
+        const bool listed = list->count() == g_library.categorySizes.value(0);
+        window->hide();
+        window.reset();
+        state.ResumeTiming();
+        if (!listed) {
             state.SkipWithError("category 1 not listed");
             break;
         }
-        state.PauseTiming();
-        window.hide();
-        state.ResumeTiming();
     }
 }
 
@@ -230,14 +242,22 @@ int main(int argc, char **argv)
     QTemporaryDir temp;
     g_dataDir = temp.path();
     g_library = benchgen::writeLargeLibrary(g_dataDir);
-    if (g_library.kjPath.isEmpty()) {
+    QTemporaryDir hugeTemp;
+    g_hugeDataDir = hugeTemp.path();
+    g_hugeLibrary = benchgen::writeLargeLibrary(g_hugeDataDir, 5);
+    if (g_library.kjPath.isEmpty() || g_hugeLibrary.kjPath.isEmpty()) {
         std::fprintf(stderr, "cannot write the generated library\n");
         return 1;
     }
     std::printf("library: %d categories, %d snippets, %lld bytes; category %d holds %d\n", g_library.categoryCount,
                 g_library.snippetCount, static_cast<long long>(g_library.kjBytes), g_library.bigCategory,
                 g_library.bigCategorySize);
-    benchmark::RegisterBenchmark("Window/StartUpUntilCategory1Listed", startUp)
+    benchmark::RegisterBenchmark("Window/StartUpUntilCategory1Listed",
+                                 [](benchmark::State &state) { startUp(state, g_dataDir, g_library); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark("Window/StartUpUntilCategory1Listed51MB",
+                                 [](benchmark::State &state) { startUp(state, g_hugeDataDir, g_hugeLibrary); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
     benchmark::RegisterBenchmark("Window/BareWindowStartUpBaseline", bareWindowStartUp)

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -81,6 +82,25 @@ PathState stateOf(const QString &path)
     return state;
 }
 
+// A buffer of many megabytes is read into at its first touch page by page;
+// on Linux such a buffer may take its memory in 2 MiB pages instead, which
+// makes reading a large library several times faster. Only a hint: the
+// buffer is the same either way.
+void preferLargePages(QByteArray &buffer)
+{
+#ifdef MADV_HUGEPAGE
+    constexpr quintptr kLargePage = 2 * 1024 * 1024;
+    if (buffer.size() < qsizetype(4 * kLargePage))
+        return;
+    const quintptr from = (reinterpret_cast<quintptr>(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
+    const quintptr to = (reinterpret_cast<quintptr>(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
+    if (to > from)
+        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(buffer);
+#endif
+}
+
 // Reads a whole regular file. Opened without blocking and checked again
 // once open, so a pipe put there meanwhile is never waited on.
 bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
@@ -97,6 +117,7 @@ bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, Q
     if (ok) {
         stamp = stampOf(st);
         bytes.resize(st.st_size);
+        preferLargePages(bytes);
         qint64 done = 0;
         while (ok && done < bytes.size()) {
             const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
