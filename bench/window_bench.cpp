@@ -1,10 +1,10 @@
 // Timings of the main window on a large library (offscreen, null platform):
-// start-up until category 1 is listed (with its baseline, a bare window that
-// reads the file and lists category 1), and a tab click until a category of
-// 5,000 snippets (and one of category 1's few hundred) is listed and its
-// first snippet previewed; the backup the
-// window makes before a rewriting command, a category move and a snippet
-// deletion with their backups, and the undo of that deletion.
+// the anonymous memory after a start; start-up until category 1 is listed,
+// on 10 and 51 MB (with its baseline, a bare window that reads the file and
+// lists category 1); a tab click until a category of 5,000 snippets (and
+// category 1's few hundred) is listed and its first snippet previewed; the
+// backup the window makes before a rewriting command, a category move and a
+// snippet deletion with their backups, and the undo of that deletion.
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
@@ -76,6 +76,41 @@ void startUp(benchmark::State &state, const QString &dataDir, const benchgen::La
         }
     }
     state.counters["MB"] = double(library.kjBytes) / 1e6;
+}
+
+// The process's anonymous resident memory in bytes (RssAnon), or -1.
+qint64 anonymousMemory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// The anonymous memory of this process once a window has started on the
+// 10 MB library and listed category 1: the library as kept in memory, the
+// window, and Qt. Runs first, while nothing of the library is loaded.
+void memoryAfterStart(benchmark::State &state)
+{
+    platform::Platform platform = platform::createPlatform();
+    for (auto _ : state) {
+        auto window = std::make_unique<mainwin::MainWindow>(g_dataDir, platform);
+        window->load();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const qint64 anonymous = anonymousMemory();
+        if (anonymous < 0) {
+            state.SkipWithError("no /proc/self/status");
+            break;
+        }
+        state.counters["anon_MB"] = double(anonymous) / 1e6;
+        state.counters["anon_per_file_MB"] = double(anonymous) / double(g_library.kjBytes);
+        window.reset();
+        state.ResumeTiming();
+    }
 }
 
 // The values of section [1] of kj.ini's bytes, decoded from GBK, quotes
@@ -252,6 +287,10 @@ int main(int argc, char **argv)
     std::printf("library: %d categories, %d snippets, %lld bytes; category %d holds %d\n", g_library.categoryCount,
                 g_library.snippetCount, static_cast<long long>(g_library.kjBytes), g_library.bigCategory,
                 g_library.bigCategorySize);
+    benchmark::RegisterBenchmark("Window/AnonymousMemoryAfterStart", memoryAfterStart)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
     benchmark::RegisterBenchmark("Window/StartUpUntilCategory1Listed",
                                  [](benchmark::State &state) { startUp(state, g_dataDir, g_library); })
         ->Unit(benchmark::kMillisecond)
