@@ -9,6 +9,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "platform/null/nullrecording.h"
+#include "store/profilefile.h"
 #include "testutil.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/picturebox.h"
@@ -104,6 +105,7 @@ private slots:
     void bringForwardShowsMinimisedWindow();
     void outsideEditsAreShown_data();
     void outsideEditsAreShown();
+    void outsideEditElsewhereKeepsTheListAndDropsTheOldCopy();
     void unreadableFileIsSaidAndKept_data();
     void unreadableFileIsSaidAndKept();
     void badCategoryCountShowsNamedCategories_data();
@@ -677,6 +679,37 @@ void TestMainWindow::outsideEditsAreShown()
     QTRY_COMPARE(captions(w), QStringList{"常用"});
     QCOMPARE(w.state().currentCategory, 1);
     QCOMPARE(entries(itemList(w)), (QStringList{"新", "甲", "丙"}));
+}
+
+void TestMainWindow::outsideEditElsewhereKeepsTheListAndDropsTheOldCopy()
+{
+    // Another program changes only category 2 while category 1 is shown,
+    // scrolled down with an entry selected: the list stays as it is, and
+    // the copy of kj.ini it was listed from is not kept beside the new one.
+    QString kj = QStringLiteral("[1]\r\n");
+    for (int n = 1; n <= 300; ++n)
+        kj += QStringLiteral("%1=\"第%1条\"\r\n").arg(n);
+    FormFixture f(kj + QStringLiteral("[2]\r\n1=\"丁\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\n"));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    EmptyHintList *list = itemList(*f.form);
+    list->setCurrentRow(250);
+    list->scrollTo(entryIndex(list, 250));
+    const int scrolled = list->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QStringList listed = entries(list);
+    std::weak_ptr<const store::ProfileDocument> before = store::loadProfile(f.path("kj.ini")).doc;
+    QVERIFY(!before.expired());
+
+    f.write(QStringLiteral("kj.ini"), kj + QStringLiteral("[2]\r\n1=\"丁\"\r\n2=\"戊\"\r\n"));
+    QTRY_VERIFY(before.expired());
+    QCOMPARE(entries(list), listed);
+    QCOMPARE(list->currentRow(), 250);
+    QCOMPARE(list->verticalScrollBar()->value(), scrolled);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("第251条"));
+    f.form->tabs().click(2);
+    QCOMPARE(entries(list), (QStringList{QStringLiteral("丁"), QStringLiteral("戊")}));
 }
 
 void TestMainWindow::unreadableFileIsSaidAndKept_data()

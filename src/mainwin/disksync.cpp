@@ -57,16 +57,23 @@ bool DiskSync::syncTabs()
 void DiskSync::syncList(int selectRow)
 {
     const int category = w.state().currentCategory;
-    const QStringList items = w.state().categoryCount >= 1 && category <= w.state().categoryCount
-                                  ? store::readCategoryItems(w.kjPath(), category)
-                                  : QStringList();
-    QStringList entries;
-    for (const QString &item : items)
-        entries << store::listDisplayString(item);
+    store::LoadedProfile loaded = store::loadProfile(w.kjPath());
+    std::vector<int> lines;
+    if (w.state().categoryCount >= 1 && category <= w.state().categoryCount)
+        lines = store::categoryItemLines(*loaded.doc, category);
+    QStringList items, entries;
+    for (int line : lines) {
+        items << loaded.doc->value(line);
+        entries << store::listDisplayString(items.back());
+    }
     ItemView &view = w.items();
     const int oldRow = view.currentRow();
-    if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow))
+    if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow)) {
+        // Nothing changes on screen, but the list reads from the file as
+        // loaded now, so the copy loaded before doesn't stay in memory.
+        view.setEntryLinesQuietly(std::move(loaded.doc), std::move(lines), entries, oldRow);
         return;
+    }
 
     int row = selectRow;
     if (row < 0 && oldRow >= 0) {
@@ -83,7 +90,7 @@ void DiskSync::syncList(int selectRow)
         row = 0;
     if (row >= items.size())
         row = int(items.size()) - 1;
-    view.setEntriesQuietly(entries, row);
+    view.setEntryLinesQuietly(std::move(loaded.doc), std::move(lines), entries, row);
 }
 
 void DiskSync::syncPreview()

@@ -15,6 +15,16 @@ void EntryModel::showLines(std::shared_ptr<const store::ProfileDocument> doc, st
     endResetModel();
 }
 
+bool EntryModel::moveToLines(std::shared_ptr<const store::ProfileDocument> doc, const std::vector<int> &lines)
+{
+    if (lines.size() != m_rows.size())
+        return false;
+    m_doc = std::move(doc);
+    for (size_t i = 0; i < lines.size(); ++i)
+        m_rows[i] = Row{lines[i], QString()};
+    return true;
+}
+
 void EntryModel::showTexts(const QStringList &texts)
 {
     beginResetModel();

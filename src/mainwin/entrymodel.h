@@ -25,6 +25,11 @@ public:
     // Lists the entry lines `lines` of `doc` (kj.ini as loaded), replacing
     // every row.
     void showLines(std::shared_ptr<const store::ProfileDocument> doc, std::vector<int> lines);
+    // Lets every row read from `lines` of `doc` instead, the same number of
+    // rows reading the same (kj.ini loaded again, these entries unchanged):
+    // nothing is listed anew, and the document read before is let go.
+    // False, changing nothing, when the number of rows differs.
+    bool moveToLines(std::shared_ptr<const store::ProfileDocument> doc, const std::vector<int> &lines);
     // Lists `texts` as they are, replacing every row.
     void showTexts(const QStringList &texts);
     // Removes every row.

@@ -228,6 +228,15 @@ void ItemView::setEntriesQuietly(const QStringList &entries, int row)
     m_list->setCurrentRow(row);
 }
 
+void ItemView::setEntryLinesQuietly(std::shared_ptr<const store::ProfileDocument> doc, std::vector<int> lines,
+                                    const QStringList &entries, int row)
+{
+    const QSignalBlocker blocker(m_list);
+    if (entries != m_entries->texts() || !m_entries->moveToLines(doc, lines))
+        m_entries->showLines(std::move(doc), std::move(lines));
+    m_list->setCurrentRow(row);
+}
+
 void ItemView::setEntryText(int row, const QString &text)
 {
     m_entries->setText(row, text);

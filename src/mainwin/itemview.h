@@ -14,6 +14,11 @@
 #include <QStringList>
 
 #include <memory>
+#include <vector>
+
+namespace store {
+class ProfileDocument;
+}
 
 class QFrame;
 class QLabel;
@@ -95,6 +100,12 @@ public:
     QPoint listPoint(const QPoint &viewportPos) const;
     // Replaces the entries and selects `row` without previewing anything.
     void setEntriesQuietly(const QStringList &entries, int row);
+    // The same for entries read from kj.ini as loaded now: the entry lines
+    // `lines` of `doc`, which read as `entries`. When those are the entries
+    // listed already, nothing is listed anew (no repaint, no scrolling); the
+    // rows only read from `doc` from now on.
+    void setEntryLinesQuietly(std::shared_ptr<const store::ProfileDocument> doc, std::vector<int> lines,
+                              const QStringList &entries, int row);
     // Sets the text of entry `row`.
     void setEntryText(int row, const QString &text);
     // Moves the current entry: inserts its text at `insertAt`, removes the
