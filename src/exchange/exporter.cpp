@@ -16,28 +16,6 @@
 namespace exchange {
 namespace {
 
-// The picture prefix "`图`" as stored: values that start with it are
-// pictures, all others texts.
-const QByteArray &storedPicturePrefix()
-{
-    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
-    return prefix;
-}
-
-// Whether the value of an entry line may be a picture: it starts with the
-// picture prefix, inside its quotes or without them. A quick look that
-// leaves the texts alone; the value itself tells for sure.
-bool startsLikePicture(const store::ProfileDocument &doc, int line)
-{
-    store::ProfileDocument::Entry entry;
-    if (!doc.entry(line, entry))
-        return false;
-    QByteArrayView raw = entry.rawValue;
-    if (raw.startsWith('"') || raw.startsWith('\''))
-        raw = raw.sliced(1);
-    return raw.startsWith(storedPicturePrefix());
-}
-
 // Finds the pictures of the library and plans their copies; each picture
 // is written with the path of its copy relative to the exported file's
 // folder, or, when it can't be read, with its stored path.
@@ -46,10 +24,13 @@ void planPictures(const QString &dataDir, const QString &exportPath, ExportedLib
 {
     const QDir exportDir = QFileInfo(exportPath).absoluteDir();
     for (const CategoryLines &category : std::as_const(library.categories)) {
-        for (int line : category.lines) {
-            if (!startsLikePicture(*library.doc, line))
+        for (size_t i = 0; i < category.lines.size(); ++i) {
+            // A quick look that leaves the texts alone; the value itself
+            // tells for sure.
+            if (!mayBePicture(category.values[i]))
                 continue;
-            const Snippet snippet = snippetFromStored(library.doc->value(line));
+            const int line = category.lines[i];
+            const Snippet snippet = snippetFromStored(store::decodeGbk(category.values[i]));
             if (snippet.kind != SnippetKind::Picture)
                 continue;
             QString error;
@@ -91,8 +72,13 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     library.categories.reserve(count);
     int snippets = 0;
     for (int c = 1; c <= count; ++c) {
-        library.categories.append({names[c - 1], store::categoryItemLines(*library.doc, c)});
-        snippets += static_cast<int>(library.categories.last().lines.size());
+        CategoryLines &category = library.categories.emplace_back();
+        category.name = names[c - 1];
+        category.lines = store::categoryItemLines(*library.doc, c);
+        category.values.reserve(category.lines.size());
+        for (int line : category.lines)
+            category.values.push_back(library.doc->storedValue(line));
+        snippets += static_cast<int>(category.lines.size());
     }
     PictureCopies copies(pictureFolderFor(path));
     planPictures(dataDir, path, library, copies, outcome);

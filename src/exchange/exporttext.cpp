@@ -5,6 +5,7 @@
 #include "store/atomicfile.h"
 #include "store/gbk.h"
 #include "store/profiledocument.h"
+#include "store/snippets.h"
 
 #include <charconv>
 #include <cstring>
@@ -167,16 +168,16 @@ public:
             const CategoryLines &category = library.categories[c];
             beginCategory(category.name, c == 0, category.lines.empty());
             for (size_t i = 0; i < category.lines.size(); ++i) {
-                const int line = category.lines[i];
-                const bool isPicture = !library.pictures.isEmpty() && library.pictures.contains(line);
+                const QByteArrayView stored = category.values[i];
+                const auto picture =
+                    mayBePicture(stored) ? library.pictures.constFind(category.lines[i]) : library.pictures.constEnd();
+                const bool isPicture = picture != library.pictures.constEnd();
                 beginSnippet(int(i) + 1, isPicture ? SnippetKind::Picture : SnippetKind::Text);
                 const qsizetype start = m_out.size();
-                if (isPicture) {
-                    m_out.put(library.pictures.value(line).toUtf8());
-                } else {
-                    const QByteArrayView stored = library.doc->storedValue(line);
+                if (isPicture)
+                    m_out.put(picture->toUtf8());
+                else
                     m_out.advance(store::writeGbkAsUtf8(stored, m_out.room(store::maxUtf8Size(stored))));
-                }
                 if (hasAny(m_out.view(start), specialBytes())) {
                     m_content = m_out.view(start).toByteArray();
                     m_out.truncate(start);
@@ -309,6 +310,12 @@ private:
 };
 
 } // namespace
+
+bool mayBePicture(QByteArrayView stored)
+{
+    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
+    return !stored.isEmpty() && stored.front() == prefix.front() && stored.startsWith(prefix);
+}
 
 bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file)
 {

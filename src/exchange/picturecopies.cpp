@@ -14,10 +14,11 @@ QByteArray hashOfFile(const QString &path, QString *error = nullptr)
 {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+    const QFileInfo info(path); // looked at once, asked twice
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
         if (error)
-            *error = QFileInfo::exists(path) ? QStringLiteral("无法读取图片文件 %1").arg(path)
-                                             : QStringLiteral("图片文件不存在：%1").arg(path);
+            *error = info.exists() ? QStringLiteral("无法读取图片文件 %1").arg(path)
+                                   : QStringLiteral("图片文件不存在：%1").arg(path);
         return QByteArray();
     }
     return hash.result();
@@ -57,9 +58,17 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
     const auto known = m_bySource.constFind(clean);
     if (known != m_bySource.constEnd())
         return *known;
-    const QByteArray hash = hashOfFile(clean, &error);
-    if (hash.isEmpty())
+    // A library names the same missing picture again and again: it is
+    // looked for once.
+    if (const auto missing = m_unreadable.constFind(clean); missing != m_unreadable.constEnd()) {
+        error = *missing;
         return QString();
+    }
+    const QByteArray hash = hashOfFile(clean, &error);
+    if (hash.isEmpty()) {
+        m_unreadable.insert(clean, error);
+        return QString();
+    }
     const QFileInfo info(clean);
     if (info.absolutePath() == m_folder) {
         m_takenNames.insert(info.fileName(), hash);

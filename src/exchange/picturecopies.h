@@ -35,6 +35,7 @@ private:
 
     QString m_folder;
     QHash<QString, QString> m_bySource;       // source path -> destination path
+    QHash<QString, QString> m_unreadable;     // source path -> why it can't be read
     QHash<QString, QByteArray> m_takenNames;  // destination name -> hash of its bytes
     QList<QPair<QString, QString>> m_pending; // source, destination still to copy
     QHash<QByteArray, QString> m_byContent;   // hash of bytes -> destination path holding them
