@@ -12,10 +12,13 @@
 #include "store/snippets.h"
 #include "testutil.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -49,6 +52,46 @@ QList<QPair<QString, QStringList>> libraryOf(const QString &dataDir)
     return out;
 }
 
+// Writes down what the quick JSON reader hands on, one line each.
+class RecordingSink : public exchange::JsonLibrarySink
+{
+public:
+    bool category(const QString &name) override
+    {
+        lines.append(QByteArray("category ") + name.toUtf8());
+        return true;
+    }
+    bool snippet(const QString &kind, QByteArrayView content) override
+    {
+        lines.append("snippet " + kind.toUtf8() + ' ' + content.toByteArray());
+        return true;
+    }
+    QByteArrayList lines;
+};
+
+// A device that hands out its bytes, then fails instead of ending.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at == m_bytes.size())
+            return -1;
+        const qint64 n = qMin<qint64>(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
 // A picture value of a library, resolved to the file it names.
 QString pictureFile(const QString &dataDir, const QString &value)
 {
@@ -79,6 +122,9 @@ private slots:
     void reimportFindsPicturesAgain();
     void jsonReadersAgree_data();
     void jsonReadersAgree();
+    void jsonReadInPieces_data();
+    void jsonReadInPieces();
+    void jsonReadFailureIsReported();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -561,6 +607,58 @@ void TestExchange::jsonReadersAgree()
             QCOMPARE((*read)[c].snippets[s].content, (*parsed)[c].snippets[s].content);
         }
     }
+}
+
+void TestExchange::jsonReadInPieces_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    // Pieces of a few bytes split keys, escapes, numbers, literals and
+    // characters of two to four bytes; a content longer than a piece makes
+    // the buffer grow; the snippets before a name are kept until it comes.
+    const QByteArray content = QStringLiteral("您好，亲！").repeated(40).toUtf8();
+    // clang-format off
+    QTest::newRow("export shape") << QStringLiteral(R"({"format": "velmora-library", "version": 1, "categories": [
+ {"name": "常用é", "snippets": [{"kind": "text", "content": "好\n\"引\"\u00e9\ud83d\ude00😀"}, {"kind": "picture", "content": "图/a.png"}]},
+ {"name": "长", "snippets": [{"kind": "text", "content": "%1"}]}]})").arg(QString::fromUtf8(content)).toUtf8();
+    QTest::newRow("other keys around the content") << QByteArray(R"({"x": [1, -2.5, true, false, null, {"a": "\u0041"}], "categories": [{"name": "a", "snippets": [{"content": "c1", "n": 123456789012345, "kind": "text", "y": "long long string value"}]}]})");
+    QTest::newRow("snippets before the name") << QStringLiteral(R"({"categories": [{"snippets": [{"kind": "text", "content": "早"}, {"content": "无类型"}], "name": "后名"}, {"name": "无列表"}]})").toUtf8();
+    QTest::newRow("not taken: key twice") << QByteArray(R"({"categories": [{"name": "a", "snippets": [{"content": "x", "content": "y"}]}]})");
+    QTest::newRow("not taken: text after the end") << QByteArray(R"({"categories": []} x)");
+    QTest::newRow("not taken: cut in a string") << QByteArray(R"({"categories": [{"name": "ab)");
+    // clang-format on
+}
+
+void TestExchange::jsonReadInPieces()
+{
+    QFETCH(QByteArray, json);
+    // Read at once from memory, and gathered as lists.
+    const std::optional<QList<exchange::JsonCategory>> lists = exchange::quickJsonCategories(json);
+    QByteArrayList whole;
+    if (lists) {
+        for (const exchange::JsonCategory &category : *lists) {
+            whole.append("category " + category.name.toUtf8());
+            for (const exchange::JsonSnippet &snippet : category.snippets)
+                whole.append("snippet " + snippet.kind.toUtf8() + ' ' + snippet.content);
+        }
+    }
+    for (qsizetype piece : {1, 2, 3, 5, 7, 64, 1 << 20}) {
+        QBuffer device(&json);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        RecordingSink sink;
+        const exchange::QuickRead read = exchange::readQuickJson(device, sink, exchange::ContentCheck::Here, piece);
+        QCOMPARE(read, lists ? exchange::QuickRead::Read : exchange::QuickRead::NotTaken);
+        if (lists)
+            QCOMPARE(sink.lines, whole);
+    }
+}
+
+void TestExchange::jsonReadFailureIsReported()
+{
+    // The device fails where the document goes on: the reading is not
+    // taken for a document that ends there.
+    FailingDevice device(QByteArray(R"({"categories": [{"name": "a", "snippets": [)"));
+    RecordingSink sink;
+    QCOMPARE(exchange::readQuickJson(device, sink, exchange::ContentCheck::Here, 4), exchange::QuickRead::ReadFailed);
 }
 
 QTEST_GUILESS_MAIN(TestExchange)
