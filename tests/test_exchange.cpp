@@ -5,6 +5,7 @@
 #include "exchange/exporter.h"
 #include "exchange/importplan.h"
 #include "exchange/jsonlibrary.h"
+#include "filesizelimit.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profile.h"
@@ -108,6 +109,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void exportedCsvIsRfc4180();
+    void exportFailsOnAFullDisk_data();
+    void exportFailsOnAFullDisk();
     void malformedCsvDryRun_data();
     void malformedCsvDryRun();
     void jsonProblems_data();
@@ -245,6 +248,39 @@ void TestExchange::exportedCsvIsRfc4180()
                                                                   QStringLiteral("空,,,\r\n").toUtf8());
     // No pictures, no picture folder.
     QVERIFY(!QFileInfo::exists(exchange::pictureFolderFor(path(QStringLiteral("out.csv")))));
+}
+
+void TestExchange::exportFailsOnAFullDisk_data()
+{
+    QTest::addColumn<exchange::FileFormat>("format");
+    QTest::newRow("csv") << exchange::FileFormat::Csv;
+    QTest::newRow("json") << exchange::FileFormat::Json;
+}
+
+void TestExchange::exportFailsOnAFullDisk()
+{
+    // About 4 MB of text: several pieces are handed to the file, and the
+    // disk is full after the first.
+    QFETCH(exchange::FileFormat, format);
+    const QString dataDir = path(QStringLiteral("data"));
+    QDir().mkpath(dataDir);
+    QStringList replies;
+    for (int i = 0; i < 2000; ++i)
+        replies.append(QString::number(i) + QStringLiteral("您好，感谢您的耐心等待").repeated(60));
+    writeLibrary(dataDir, {{QStringLiteral("常用"), replies}});
+    const QString out = path(QStringLiteral("out.txt"));
+    writeBytes(out, "old export");
+    exchange::ExportOutcome outcome;
+    {
+        const FileSizeLimit limit(1536 * 1024);
+        outcome = exchange::exportLibrary(dataDir, out, format);
+    }
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(out), qPrintable(outcome.error));
+    QCOMPARE(readBytes(out), QByteArray("old export"));
+    // With room, the same export is written whole.
+    QVERIFY(exchange::exportLibrary(dataDir, out, format).ok);
+    QVERIFY(QFileInfo(out).size() > 3 << 20);
 }
 
 void TestExchange::malformedCsvDryRun_data()

@@ -1,5 +1,6 @@
 #include "exchange/exporttext.h"
 
+#include "exchange/backgroundwriter.h"
 #include "exchange/csv.h"
 #include "exchange/snippetlibrary.h"
 #include "store/atomicfile.h"
@@ -41,6 +42,18 @@ public:
     qsizetype size() const { return m_used; }
     QByteArrayView view(qsizetype from = 0) const { return QByteArrayView(m_data + from, m_used - from); }
     void truncate(qsizetype size) { m_used = size; }
+    // Hands the text to the writer and goes on, empty, in the buffer it
+    // gives back; false when the writer took nothing.
+    bool handTo(BackgroundWriter &writer)
+    {
+        if (!writer.write(m_bytes, m_used))
+            return false;
+        if (m_bytes.size() < 2 * kPieceBytes)
+            m_bytes.resize(2 * kPieceBytes);
+        m_data = m_bytes.data();
+        m_used = 0;
+        return true;
+    }
 
 private:
     QByteArray m_bytes;
@@ -158,7 +171,7 @@ void appendJsonEscaped(OutputBuffer &out, QByteArrayView text)
 class LibraryWriter
 {
 public:
-    explicit LibraryWriter(store::AtomicFileWriter &file) : m_file(file) {}
+    explicit LibraryWriter(store::AtomicFileWriter &file) : m_writer(file) {}
     virtual ~LibraryWriter() = default;
 
     bool write(const ExportedLibrary &library)
@@ -192,7 +205,7 @@ public:
             endCategory(category.lines.empty());
         }
         end();
-        return flush(0);
+        return flush(0) && m_writer.finish();
     }
 
 protected:
@@ -217,12 +230,12 @@ private:
     {
         if (m_out.size() < atLeast || m_out.size() == 0)
             return true;
-        const bool written = m_file.write(m_out.view());
-        m_out.truncate(0);
-        return written;
+        return m_out.handTo(m_writer);
     }
 
-    store::AtomicFileWriter &m_file;
+    // Writes while the next piece is made; it ends, after its last piece,
+    // before the buffers it hands back.
+    BackgroundWriter m_writer;
     QByteArray m_content; // a content taken out for quoting or escaping
 };
 
