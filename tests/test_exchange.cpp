@@ -3,12 +3,15 @@
 // import writes.
 #include "exchange/csv.h"
 #include "exchange/exporter.h"
+#include "exchange/exporttext.h"
 #include "exchange/importplan.h"
 #include "exchange/jsonlibrary.h"
 #include "filesizelimit.h"
+#include "store/atomicfile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 #include "testutil.h"
@@ -109,6 +112,8 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void exportedCsvIsRfc4180();
+    void exportInSlicesIsTheSameText_data();
+    void exportInSlicesIsTheSameText();
     void exportFailsOnAFullDisk_data();
     void exportFailsOnAFullDisk();
     void malformedCsvDryRun_data();
@@ -248,6 +253,57 @@ void TestExchange::exportedCsvIsRfc4180()
                                                                   QStringLiteral("空,,,\r\n").toUtf8());
     // No pictures, no picture folder.
     QVERIFY(!QFileInfo::exists(exchange::pictureFolderFor(path(QStringLiteral("out.csv")))));
+}
+
+void TestExchange::exportInSlicesIsTheSameText_data()
+{
+    QTest::addColumn<exchange::FileFormat>("format");
+    QTest::newRow("csv") << exchange::FileFormat::Csv;
+    QTest::newRow("json") << exchange::FileFormat::Json;
+}
+
+void TestExchange::exportInSlicesIsTheSameText()
+{
+    // Slices cut before any snippet, within a category and between
+    // categories, empty ones first, between and last among them, give
+    // the text of one slice.
+    QFETCH(exchange::FileFormat, format);
+    const QString dataDir = path(QStringLiteral("data"));
+    QDir().mkpath(dataDir);
+    const QString picture = store::kPictureMarker + QStringLiteral("a.png");
+    writeLibrary(dataDir, {{QStringLiteral("空"), {}},
+                           {QStringLiteral("常用,\"引\""),
+                            {QStringLiteral("您好"), QStringLiteral("两行[fh]第二行"), QStringLiteral("say \"hi\", ok"),
+                             picture, QStringLiteral("再见")}},
+                           {QStringLiteral("又空"), {}},
+                           {QStringLiteral("一条"), {QStringLiteral("好的")}},
+                           {QStringLiteral("末空"), {}}});
+    exchange::ExportedLibrary library;
+    library.doc = store::loadProfile(store::libraryPath(dataDir)).doc;
+    const QStringList names = store::readCategoryNames(store::settingsPath(dataDir), 5);
+    for (int c = 1; c <= 5; ++c) {
+        exchange::CategoryLines &category = library.categories.emplace_back();
+        category.name = names[c - 1];
+        category.lines = store::categoryItemLines(*library.doc, c);
+        for (int line : category.lines) {
+            category.values.push_back(library.doc->storedValue(line));
+            if (library.doc->value(line) == picture)
+                library.pictures.insert(line, QStringLiteral("out_pictures/a.png"));
+        }
+    }
+    QCOMPARE(library.pictures.size(), 1);
+    const auto text = [&](qsizetype sliceBytes) {
+        const QString out = path(QStringLiteral("out%1").arg(sliceBytes));
+        store::AtomicFileWriter file(out);
+        if (!file.open() || !exchange::writeExportedLibrary(library, format, file, sliceBytes) || !file.commit())
+            return QByteArray();
+        return readBytes(out);
+    };
+    const QByteArray whole = text(1 << 30);
+    QVERIFY(whole.contains("out_pictures/a.png"));
+    QVERIFY(whole.contains(QStringLiteral("末空").toUtf8()));
+    for (qsizetype sliceBytes : {1, 40, 80})
+        COMPARE_BYTES(text(sliceBytes), whole);
 }
 
 void TestExchange::exportFailsOnAFullDisk_data()

@@ -3,6 +3,7 @@
 #include "exchange/exporttext.h"
 #include "exchange/picturecopies.h"
 #include "exchange/snippetlibrary.h"
+#include "exchange/workers.h"
 #include "store/atomicfile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
@@ -69,17 +70,21 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     library.doc = loaded.doc;
     const int count = store::readCategoryCount(setPath);
     const QStringList names = store::readCategoryNames(setPath, count);
-    library.categories.reserve(count);
-    int snippets = 0;
-    for (int c = 1; c <= count; ++c) {
-        CategoryLines &category = library.categories.emplace_back();
-        category.name = names[c - 1];
-        category.lines = store::categoryItemLines(*library.doc, c);
+    library.categories.resize(count);
+    // Each category on its own, a few at once: the document is only read,
+    // through its const members, which may be called on several threads at
+    // once (the one index it builds on demand is built under its lock).
+    forEachOnWorkers(count, [&](qsizetype c) {
+        CategoryLines &category = library.categories[c];
+        category.name = names[c];
+        category.lines = store::categoryItemLines(*library.doc, int(c) + 1);
         category.values.reserve(category.lines.size());
         for (int line : category.lines)
             category.values.push_back(library.doc->storedValue(line));
+    });
+    int snippets = 0;
+    for (const CategoryLines &category : std::as_const(library.categories))
         snippets += static_cast<int>(category.lines.size());
-    }
     PictureCopies copies(pictureFolderFor(path));
     planPictures(dataDir, path, library, copies, outcome);
     if (!copies.copyAll(outcome.error))

@@ -44,6 +44,10 @@ bool mayBePicture(QByteArrayView stored);
 
 // Writes the library in the format to file; false when the file did not
 // take all of it.
-bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file);
+// The text is made in slices of about sliceBytes stored bytes, on several
+// threads at once, and written in order.
+constexpr qsizetype kExportSliceBytes = 256 << 10;
+bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file,
+                          qsizetype sliceBytes = kExportSliceBytes);
 
 } // namespace exchange
