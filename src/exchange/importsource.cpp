@@ -160,7 +160,9 @@ public:
         snippet.kind = *kind;
         if (*kind == SnippetKind::Text) {
             // Line breaks don't touch the prefix: the stored form starts alike.
-            if (content.startsWith(m_picturePrefix))
+            // The first byte tells for nearly every text.
+            if (content.size() >= m_picturePrefix.size() && content.front() == m_picturePrefix.front() &&
+                content.startsWith(m_picturePrefix))
                 return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
                                fault);
             category = gatherer.category(name, line, where);
@@ -214,9 +216,10 @@ public:
     // The same for field i, which often has the bytes of the row before.
     bool text(qsizetype i, const QByteArray &bytes, QString &out)
     {
-        if (i < m_previous.size() && m_previous[i].first == bytes) {
-            if (!out.isSharedWith(m_previous[i].second))
-                out = m_previous[i].second;
+        if (i < m_previous.size() && std::as_const(m_previous)[i].first == bytes) {
+            const QString &previous = std::as_const(m_previous)[i].second;
+            if (!out.isSharedWith(previous))
+                out = previous;
             return true;
         }
         if (!text(bytes, out))
