@@ -24,25 +24,37 @@ void planPictures(const QString &dataDir, const QString &exportPath, ExportedLib
                   ExportOutcome &outcome)
 {
     const QDir exportDir = QFileInfo(exportPath).absoluteDir();
+    struct Picture {
+        const CategoryLines *category;
+        int line;
+        QString path; // as stored
+    };
+    QList<Picture> pictures;
+    QStringList sources;
     for (const CategoryLines &category : std::as_const(library.categories)) {
         for (size_t i = 0; i < category.lines.size(); ++i) {
             // A quick look that leaves the texts alone; the value itself
             // tells for sure.
             if (!mayBePicture(category.values[i]))
                 continue;
-            const int line = category.lines[i];
             const Snippet snippet = snippetFromStored(store::decodeGbk(category.values[i]));
             if (snippet.kind != SnippetKind::Picture)
                 continue;
-            QString error;
-            const QString copy = copies.destinationFor(store::resolvePicturePath(dataDir, snippet.content), error);
-            if (copy.isEmpty()) {
-                outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(category.name, error));
-                library.pictures.insert(line, snippet.content);
-                continue;
-            }
-            library.pictures.insert(line, exportDir.relativeFilePath(copy));
+            pictures.append({&category, category.lines[i], snippet.content});
+            sources.append(store::resolvePicturePath(dataDir, snippet.content));
         }
+    }
+    copies.readAhead(sources);
+    for (qsizetype p = 0; p < pictures.size(); ++p) {
+        const Picture &picture = pictures[p];
+        QString error;
+        const QString copy = copies.destinationFor(sources[p], error);
+        if (copy.isEmpty()) {
+            outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(picture.category->name, error));
+            library.pictures.insert(picture.line, picture.path);
+            continue;
+        }
+        library.pictures.insert(picture.line, exportDir.relativeFilePath(copy));
     }
 }
 

@@ -1,10 +1,14 @@
 #include "exchange/picturecopies.h"
 
+#include "exchange/workers.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <vector>
 
 namespace exchange {
 namespace {
@@ -64,7 +68,8 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
         error = *missing;
         return QString();
     }
-    const QByteArray hash = hashOfFile(clean, &error);
+    const auto ahead = m_readAhead.constFind(clean);
+    const QByteArray hash = ahead != m_readAhead.constEnd() ? *ahead : hashOfFile(clean, &error);
     if (hash.isEmpty()) {
         m_unreadable.insert(clean, error);
         return QString();
@@ -97,6 +102,30 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
         m_byContent.insert(hash, destination);
         m_bySource.insert(clean, destination);
         return destination;
+    }
+}
+
+void PictureCopies::readAhead(const QStringList &sources)
+{
+    QStringList paths;
+    for (const QString &source : sources) {
+        const QString clean = QDir::cleanPath(source);
+        if (!m_bySource.contains(clean) && !m_unreadable.contains(clean) && !m_readAhead.contains(clean)) {
+            m_readAhead.insert(clean, QByteArray()); // once each
+            paths.append(clean);
+        }
+    }
+    std::vector<QByteArray> hashes(size_t(paths.size()));
+    std::vector<QString> errors(size_t(paths.size()));
+    forEachOnWorkers(paths.size(),
+                     [&](qsizetype i) { hashes[size_t(i)] = hashOfFile(std::as_const(paths)[i], &errors[size_t(i)]); });
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (hashes[size_t(i)].isEmpty()) {
+            m_readAhead.remove(paths[i]);
+            m_unreadable.insert(paths[i], errors[size_t(i)]);
+        } else {
+            m_readAhead.insert(paths[i], hashes[size_t(i)]);
+        }
     }
 }
 
