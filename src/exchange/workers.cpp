@@ -9,7 +9,7 @@ namespace exchange {
 int workersFor(qsizetype count)
 {
     const qsizetype processors = qMax<qsizetype>(1, std::thread::hardware_concurrency());
-    return int(qBound<qsizetype>(1, qMin<qsizetype>(processors, kMaxWorkers), count));
+    return int(qMax<qsizetype>(1, qMin<qsizetype>(qMin<qsizetype>(processors, kMaxWorkers), count)));
 }
 
 void forEachOnWorkers(qsizetype count, const std::function<void(qsizetype)> &work)
