@@ -346,11 +346,6 @@ void TestExchange::malformedCsvDryRun_data()
     const QByteArray ok = QStringLiteral("新类,1,text,好的\r\n").toUtf8();
     const QString added = QStringLiteral("将新增 1 个分类、1 条回复；跳过 0 条重复");
     const QString listed = QStringLiteral("以下 1 处有问题，不会导入：");
-    // More than 4 MB of good rows in two categories.
-    QByteArray goodRows;
-    for (int i = 1; goodRows.size() < (5 << 20); ++i)
-        goodRows += "y" + QByteArray::number(i % 2) + ',' + QByteArray::number(i) + ",text," +
-                    QStringLiteral("感谢您的耐心等待").repeated(10).toUtf8() + "\r\n";
     // clang-format off
     QTest::newRow("unbalanced quote") << ok + "x,1,text,\"abc\r\nx,2,text,def\r\n" << QStringList{added, listed, QStringLiteral("第 3 行：引号没有闭合，直到文件末尾")};
     QTest::newRow("wrong column count") << ok + "x,1,text\r\n" << QStringList{added, listed, QStringLiteral("第 3 行：应有 4 列，实有 3 列")};
@@ -366,9 +361,6 @@ void TestExchange::malformedCsvDryRun_data()
     QTest::newRow("line after a two-line field") << QByteArray("x,1,text,\"a\r\nb\"\r\ny,1,sound,c\r\n") << QStringList{added, listed, QStringLiteral("第 4 行：未知类型「sound」")};
     QTest::newRow("invalid UTF-8 refuses the file") << ok + "x,1,text,ok\r\nx,2,text,\xff\xfe\r\n" << QStringList{QStringLiteral("第 4 行：不是有效的 UTF-8 文本，整个文件未导入")};
     QTest::newRow("invalid UTF-8 in a row left out") << ",1,text,\xff\r\n" + ok << QStringList{QStringLiteral("第 2 行：不是有效的 UTF-8 文本，整个文件未导入")};
-    QTest::newRow("first bad text of the file, not of the first category") << QByteArray("a,1,text,ok\r\nb,1,text,\xff\r\na,2,text,\xfe\r\n") << QStringList{QStringLiteral("第 3 行：不是有效的 UTF-8 文本")};
-    QTest::newRow("bad text before a bad picture path") << QByteArray("a,1,text,\xff\r\na,2,picture,\xfe.png\r\n") << QStringList{QStringLiteral("第 2 行：不是有效的 UTF-8 文本")};
-    QTest::newRow("bad text, then more rows than are taken in one go") << ok + "x,1,text,\xff\r\n" + goodRows << QStringList{QStringLiteral("第 3 行：不是有效的 UTF-8 文本")};
     QTest::newRow("GBK file refuses the file") << store::encodeGbk(QStringLiteral("x,1,text,您好\r\n")) << QStringList{QStringLiteral("第 2 行：不是有效的 UTF-8 文本")};
     // clang-format on
 }

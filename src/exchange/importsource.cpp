@@ -4,7 +4,6 @@
 #include "exchange/exporter.h"
 #include "exchange/jsonlibrary.h"
 #include "exchange/utf8text.h"
-#include "exchange/workers.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profilefile.h"
@@ -21,7 +20,6 @@
 #include <charconv>
 #include <numeric>
 #include <optional>
-#include <vector>
 
 namespace exchange {
 
@@ -76,7 +74,7 @@ public:
         auto it = m_index.constFind(name);
         if (it == m_index.constEnd()) {
             it = m_index.insert(name, static_cast<int>(m_categories.size()));
-            m_categories.append({SourceCategory{name, {}, {}, line, where}, {}, {}, {}});
+            m_categories.append({SourceCategory{name, {}, {}, line, where}, {}});
         }
         m_last = *it;
         return m_last;
@@ -88,38 +86,8 @@ public:
         entry.category.snippets.append(std::move(snippet));
         entry.order.append(order);
     }
-    // Adds a text snippet whose content, utf8, is put into its stored form
-    // later, with those of other categories at once; false when that was
-    // done now and some text was no valid UTF-8 (firstBadText() tells).
-    bool addText(int index, SourceSnippet snippet, qint64 order, QByteArrayView utf8)
-    {
-        Entry &entry = m_categories[index];
-        entry.texts.push_back({entry.category.snippets.size(), entry.pending.size(), utf8.size()});
-        entry.pending.append(utf8.data(), utf8.size());
-        m_pendingBytes += utf8.size();
-        add(index, std::move(snippet), order);
-        return m_pendingBytes < kMaxPendingBytes || !firstBadText();
-    }
-    // Puts the texts added so far into their stored form; the line of the
-    // first text (in the file) that is no valid UTF-8, or nothing.
-    std::optional<int> firstBadText()
-    {
-        if (m_pendingBytes > 0) {
-            Entry *entries = m_categories.data();
-            std::vector<std::optional<int>> bad(size_t(m_categories.size()));
-            // Each category on its own, a few at once.
-            forEachOnWorkers(m_categories.size(), [&](qsizetype c) { bad[size_t(c)] = entries[c].convert(); });
-            for (const std::optional<int> &line : bad)
-                if (line && (!m_firstBad || *line < *m_firstBad))
-                    m_firstBad = line;
-            m_pendingBytes = 0;
-        }
-        return m_firstBad;
-    }
-    // The categories; the texts must have been put into their stored form.
     QList<SourceCategory> take()
     {
-        Q_ASSERT(m_pendingBytes == 0);
         QList<SourceCategory> out;
         for (Entry &entry : m_categories) {
             if (!std::is_sorted(entry.order.begin(), entry.order.end())) {
@@ -138,50 +106,14 @@ public:
     }
 
 private:
-    // Texts taken in one go at most before they are put into stored form.
-    static constexpr qsizetype kMaxPendingBytes = 4 << 20;
-
-    // A text not yet in stored form: its snippet, and its UTF-8 bytes in
-    // the category's pending bytes.
-    struct PendingText {
-        qsizetype snippet = 0;
-        qsizetype at = 0;
-        qsizetype size = 0;
-    };
     struct Entry {
         SourceCategory category;
         QList<qint64> order;
-        QByteArray pending; // UTF-8 of the texts, one after another
-        std::vector<PendingText> texts;
-
-        // Appends the stored form of the pending texts to the stored bytes,
-        // in the order they came; the line of the first that is no valid
-        // UTF-8, which ends the conversion, or nothing.
-        std::optional<int> convert()
-        {
-            std::optional<int> bad;
-            Utf8Text utf8;
-            SourceSnippet *snippets = category.snippets.data();
-            for (const PendingText &text : texts) {
-                SourceSnippet &snippet = snippets[text.snippet];
-                snippet.storedAt = category.stored.size();
-                if (!utf8.appendStoredForm(QByteArrayView(pending.constData() + text.at, text.size), category.stored)) {
-                    bad = snippet.line;
-                    break;
-                }
-                snippet.storedSize = category.stored.size() - snippet.storedAt;
-            }
-            pending.resize(0); // its room is used again
-            texts.clear();
-            return bad;
-        }
     };
 
     QHash<QString, int> m_index;
     QList<Entry> m_categories;
     int m_last = -1; // the category used last
-    qsizetype m_pendingBytes = 0;
-    std::optional<int> m_firstBad; // the line of the first bad text found
 };
 
 bool hasLineBreak(const QString &text)
@@ -234,10 +166,11 @@ public:
                 return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
                                fault);
             category = gatherer.category(name, line, where);
-            // Its stored form is made later, with others on a few threads.
-            if (!gatherer.addText(category, std::move(snippet), order, content))
+            QByteArray &stored = gatherer.at(category).stored;
+            snippet.storedAt = stored.size();
+            if (!m_utf8.appendStoredForm(content, stored))
                 return SnippetOutcome::NotUtf8;
-            return SnippetOutcome::Added;
+            snippet.storedSize = stored.size() - snippet.storedAt;
         } else {
             QString path;
             if (!m_utf8.decode(content, path))
@@ -340,10 +273,7 @@ ImportSource readCsv(const QString &path)
     QStringList headerFields;
     QString name, numberText, kindText;
     QString checkedName; // the name last found good
-    // A text of an earlier row, not yet checked, may be the first that is
-    // no UTF-8.
-    const auto notUtf8 = [&source, &gatherer](int line) {
-        line = qMin(line, gatherer.firstBadText().value_or(line));
+    const auto notUtf8 = [&source](int line) {
         source.fatal =
             QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
         source.categories.clear();
@@ -445,8 +375,6 @@ ImportSource readCsv(const QString &path)
             return notUtf8(record.line);
         }
     }
-    if (const std::optional<int> bad = gatherer.firstBadText())
-        return notUtf8(*bad);
     if (reader.readFailed()) {
         source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
         return source;
@@ -485,7 +413,8 @@ public:
     {
         ++m_position;
         if (m_leftOut) {
-            return m_maker.isValid(content);
+            m_notUtf8 = !m_maker.isValid(content);
+            return !m_notUtf8;
         }
         SourceSnippet snippet;
         snippet.fileCategory = m_category;
@@ -495,6 +424,7 @@ public:
         case SnippetOutcome::Added:
             return true;
         case SnippetOutcome::NotUtf8:
+            m_notUtf8 = true;
             return false;
         case SnippetOutcome::Fault:
             m_source.problems.add({0, snippet.where(m_name), fault});
@@ -502,15 +432,10 @@ public:
         }
         return true;
     }
-    // The categories gathered, into the source; false when a text was no
-    // valid UTF-8.
-    bool finish()
-    {
-        if (m_gatherer.firstBadText())
-            return false;
-        m_source.categories = m_gatherer.take();
-        return true;
-    }
+    // Whether a content was no valid UTF-8, which stopped the reading.
+    bool foundNotUtf8() const { return m_notUtf8; }
+    // The categories gathered, into the source.
+    void finish() { m_source.categories = m_gatherer.take(); }
 
 private:
     SnippetMaker m_maker;
@@ -520,6 +445,7 @@ private:
     int m_position = 0; // the snippet read last in it, from 1
     QString m_name, m_where;
     bool m_leftOut = false; // whether its snippets are left out
+    bool m_notUtf8 = false;
 };
 
 ImportSource readJson(const QString &path)
@@ -552,9 +478,8 @@ ImportSource readJson(const QString &path)
         JsonGatherer gatherer(path, source);
         switch (readQuickJson(file, gatherer, ContentCheck::ByCaller)) {
         case QuickRead::Read:
-            if (gatherer.finish())
-                return source;
-            break;
+            gatherer.finish();
+            return source;
         case QuickRead::ReadFailed:
             return readFailed();
         case QuickRead::NotTaken:
@@ -595,10 +520,7 @@ ImportSource readJson(const QString &path)
             }
         }
     }
-    if (!gatherer.finish()) {
-        source = ImportSource();
-        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
-    }
+    gatherer.finish();
     return source;
 }
 
