@@ -399,6 +399,7 @@ void TestExchange::jsonProblems_data()
     // clang-format off
     QTest::newRow("broken JSON") << QByteArray("{\"categories\": [\n{\"name\": \"a\",\n\"snippets\": [}\n]}") << QStringList{QStringLiteral("第 3 行：JSON 格式错误")};
     QTest::newRow("content not UTF-8") << QByteArray("{\"categories\": [{\"name\": \"a\", \"snippets\": [{\"kind\": \"text\", \"content\": \"\xff\"}]}]}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
+    QTest::newRow("content not UTF-8 in a category left out") << QByteArray("{\"categories\": [{\"name\": \"\", \"snippets\": [{\"kind\": \"text\", \"content\": \"\xff\"}]}, {\"name\": \"b\", \"snippets\": []}]}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
     QTest::newRow("not an export") << QByteArray("[1, 2]") << QStringList{QStringLiteral("不是导出的库文件")};
     QTest::newRow("unknown kind and empty name") << QStringLiteral(R"({"categories": [{"name": "新", "snippets": [{"kind": "text", "content": "好"}, {"kind": "audio", "content": "x"}]}, {"name": "", "snippets": []}]})").toUtf8() << QStringList{QStringLiteral("将新增 1 个分类、1 条回复；跳过 0 条重复"), QStringLiteral("以下 2 处有问题"), QStringLiteral("第 1 个分类「新」第 2 条：未知类型「audio」"), QStringLiteral("第 2 个分类：分类名为空")};
     // clang-format on

@@ -413,8 +413,7 @@ public:
     {
         ++m_position;
         if (m_leftOut) {
-            m_notUtf8 = !m_maker.isValid(content);
-            return !m_notUtf8;
+            return m_maker.isValid(content);
         }
         SourceSnippet snippet;
         snippet.fileCategory = m_category;
@@ -424,7 +423,6 @@ public:
         case SnippetOutcome::Added:
             return true;
         case SnippetOutcome::NotUtf8:
-            m_notUtf8 = true;
             return false;
         case SnippetOutcome::Fault:
             m_source.problems.add({0, snippet.where(m_name), fault});
@@ -432,8 +430,6 @@ public:
         }
         return true;
     }
-    // Whether a content was no valid UTF-8, which stopped the reading.
-    bool foundNotUtf8() const { return m_notUtf8; }
     // The categories gathered, into the source.
     void finish() { m_source.categories = m_gatherer.take(); }
 
@@ -445,7 +441,6 @@ private:
     int m_position = 0; // the snippet read last in it, from 1
     QString m_name, m_where;
     bool m_leftOut = false; // whether its snippets are left out
-    bool m_notUtf8 = false;
 };
 
 ImportSource readJson(const QString &path)
