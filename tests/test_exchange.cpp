@@ -3,19 +3,26 @@
 // import writes.
 #include "exchange/csv.h"
 #include "exchange/exporter.h"
+#include "exchange/exporttext.h"
 #include "exchange/importplan.h"
 #include "exchange/jsonlibrary.h"
+#include "filesizelimit.h"
+#include "store/atomicfile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 #include "testutil.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <cstring>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -49,6 +56,46 @@ QList<QPair<QString, QStringList>> libraryOf(const QString &dataDir)
     return out;
 }
 
+// Writes down what the quick JSON reader hands on, one line each.
+class RecordingSink : public exchange::JsonLibrarySink
+{
+public:
+    bool category(const QString &name) override
+    {
+        lines.append(QByteArray("category ") + name.toUtf8());
+        return true;
+    }
+    bool snippet(const QString &kind, QByteArrayView content) override
+    {
+        lines.append("snippet " + kind.toUtf8() + ' ' + content.toByteArray());
+        return true;
+    }
+    QByteArrayList lines;
+};
+
+// A device that hands out its bytes, then fails instead of ending.
+class FailingDevice : public QIODevice
+{
+public:
+    explicit FailingDevice(QByteArray bytes) : m_bytes(std::move(bytes)) { open(QIODevice::ReadOnly); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_at == m_bytes.size())
+            return -1;
+        const qint64 n = qMin<qint64>(maxSize, m_bytes.size() - m_at);
+        std::memcpy(data, m_bytes.constData() + m_at, size_t(n));
+        m_at += n;
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_at = 0;
+};
+
 // A picture value of a library, resolved to the file it names.
 QString pictureFile(const QString &dataDir, const QString &value)
 {
@@ -65,6 +112,10 @@ private slots:
     void roundTrip_data();
     void roundTrip();
     void exportedCsvIsRfc4180();
+    void exportInSlicesIsTheSameText_data();
+    void exportInSlicesIsTheSameText();
+    void exportFailsOnAFullDisk_data();
+    void exportFailsOnAFullDisk();
     void malformedCsvDryRun_data();
     void malformedCsvDryRun();
     void jsonProblems_data();
@@ -79,6 +130,9 @@ private slots:
     void reimportFindsPicturesAgain();
     void jsonReadersAgree_data();
     void jsonReadersAgree();
+    void jsonReadInPieces_data();
+    void jsonReadInPieces();
+    void jsonReadFailureIsReported();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -201,6 +255,90 @@ void TestExchange::exportedCsvIsRfc4180()
     QVERIFY(!QFileInfo::exists(exchange::pictureFolderFor(path(QStringLiteral("out.csv")))));
 }
 
+void TestExchange::exportInSlicesIsTheSameText_data()
+{
+    QTest::addColumn<exchange::FileFormat>("format");
+    QTest::newRow("csv") << exchange::FileFormat::Csv;
+    QTest::newRow("json") << exchange::FileFormat::Json;
+}
+
+void TestExchange::exportInSlicesIsTheSameText()
+{
+    // Slices cut before any snippet, within a category and between
+    // categories, empty ones first, between and last among them, give
+    // the text of one slice.
+    QFETCH(exchange::FileFormat, format);
+    const QString dataDir = path(QStringLiteral("data"));
+    QDir().mkpath(dataDir);
+    const QString picture = store::kPictureMarker + QStringLiteral("a.png");
+    writeLibrary(dataDir, {{QStringLiteral("空"), {}},
+                           {QStringLiteral("常用,\"引\""),
+                            {QStringLiteral("您好"), QStringLiteral("两行[fh]第二行"), QStringLiteral("say \"hi\", ok"),
+                             picture, QStringLiteral("再见")}},
+                           {QStringLiteral("又空"), {}},
+                           {QStringLiteral("一条"), {QStringLiteral("好的")}},
+                           {QStringLiteral("末空"), {}}});
+    exchange::ExportedLibrary library;
+    library.doc = store::loadProfile(store::libraryPath(dataDir)).doc;
+    const QStringList names = store::readCategoryNames(store::settingsPath(dataDir), 5);
+    for (int c = 1; c <= 5; ++c) {
+        exchange::CategoryLines &category = library.categories.emplace_back();
+        category.name = names[c - 1];
+        category.lines = store::categoryItemLines(*library.doc, c);
+        for (int line : category.lines) {
+            category.values.push_back(library.doc->storedValue(line));
+            if (library.doc->value(line) == picture)
+                library.pictures.insert(line, QStringLiteral("out_pictures/a.png"));
+        }
+    }
+    QCOMPARE(library.pictures.size(), 1);
+    const auto text = [&](qsizetype sliceBytes) {
+        const QString out = path(QStringLiteral("out%1").arg(sliceBytes));
+        store::AtomicFileWriter file(out);
+        if (!file.open() || !exchange::writeExportedLibrary(library, format, file, sliceBytes) || !file.commit())
+            return QByteArray();
+        return readBytes(out);
+    };
+    const QByteArray whole = text(1 << 30);
+    QVERIFY(whole.contains("out_pictures/a.png"));
+    QVERIFY(whole.contains(QStringLiteral("末空").toUtf8()));
+    for (qsizetype sliceBytes : {1, 40, 80})
+        COMPARE_BYTES(text(sliceBytes), whole);
+}
+
+void TestExchange::exportFailsOnAFullDisk_data()
+{
+    QTest::addColumn<exchange::FileFormat>("format");
+    QTest::newRow("csv") << exchange::FileFormat::Csv;
+    QTest::newRow("json") << exchange::FileFormat::Json;
+}
+
+void TestExchange::exportFailsOnAFullDisk()
+{
+    // About 4 MB of text: several pieces are handed to the file, and the
+    // disk is full after the first.
+    QFETCH(exchange::FileFormat, format);
+    const QString dataDir = path(QStringLiteral("data"));
+    QDir().mkpath(dataDir);
+    QStringList replies;
+    for (int i = 0; i < 2000; ++i)
+        replies.append(QString::number(i) + QStringLiteral("您好，感谢您的耐心等待").repeated(60));
+    writeLibrary(dataDir, {{QStringLiteral("常用"), replies}});
+    const QString out = path(QStringLiteral("out.txt"));
+    writeBytes(out, "old export");
+    exchange::ExportOutcome outcome;
+    {
+        const FileSizeLimit limit(1536 * 1024);
+        outcome = exchange::exportLibrary(dataDir, out, format);
+    }
+    QVERIFY(!outcome.ok);
+    QVERIFY2(outcome.error.contains(out), qPrintable(outcome.error));
+    QCOMPARE(readBytes(out), QByteArray("old export"));
+    // With room, the same export is written whole.
+    QVERIFY(exchange::exportLibrary(dataDir, out, format).ok);
+    QVERIFY(QFileInfo(out).size() > 3 << 20);
+}
+
 void TestExchange::malformedCsvDryRun_data()
 {
     QTest::addColumn<QByteArray>("rows");
@@ -261,6 +399,7 @@ void TestExchange::jsonProblems_data()
     // clang-format off
     QTest::newRow("broken JSON") << QByteArray("{\"categories\": [\n{\"name\": \"a\",\n\"snippets\": [}\n]}") << QStringList{QStringLiteral("第 3 行：JSON 格式错误")};
     QTest::newRow("content not UTF-8") << QByteArray("{\"categories\": [{\"name\": \"a\", \"snippets\": [{\"kind\": \"text\", \"content\": \"\xff\"}]}]}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
+    QTest::newRow("content not UTF-8 in a category left out") << QByteArray("{\"categories\": [{\"name\": \"\", \"snippets\": [{\"kind\": \"text\", \"content\": \"\xff\"}]}, {\"name\": \"b\", \"snippets\": []}]}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
     QTest::newRow("not an export") << QByteArray("[1, 2]") << QStringList{QStringLiteral("不是导出的库文件")};
     QTest::newRow("unknown kind and empty name") << QStringLiteral(R"({"categories": [{"name": "新", "snippets": [{"kind": "text", "content": "好"}, {"kind": "audio", "content": "x"}]}, {"name": "", "snippets": []}]})").toUtf8() << QStringList{QStringLiteral("将新增 1 个分类、1 条回复；跳过 0 条重复"), QStringLiteral("以下 2 处有问题"), QStringLiteral("第 1 个分类「新」第 2 条：未知类型「audio」"), QStringLiteral("第 2 个分类：分类名为空")};
     // clang-format on
@@ -561,6 +700,58 @@ void TestExchange::jsonReadersAgree()
             QCOMPARE((*read)[c].snippets[s].content, (*parsed)[c].snippets[s].content);
         }
     }
+}
+
+void TestExchange::jsonReadInPieces_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    // Pieces of a few bytes split keys, escapes, numbers, literals and
+    // characters of two to four bytes; a content longer than a piece makes
+    // the buffer grow; the snippets before a name are kept until it comes.
+    const QByteArray content = QStringLiteral("您好，亲！").repeated(40).toUtf8();
+    // clang-format off
+    QTest::newRow("export shape") << QStringLiteral(R"({"format": "velmora-library", "version": 1, "categories": [
+ {"name": "常用é", "snippets": [{"kind": "text", "content": "好\n\"引\"\u00e9\ud83d\ude00😀"}, {"kind": "picture", "content": "图/a.png"}]},
+ {"name": "长", "snippets": [{"kind": "text", "content": "%1"}]}]})").arg(QString::fromUtf8(content)).toUtf8();
+    QTest::newRow("other keys around the content") << QByteArray(R"({"x": [1, -2.5, true, false, null, {"a": "\u0041"}], "categories": [{"name": "a", "snippets": [{"content": "c1", "n": 123456789012345, "kind": "text", "y": "long long string value"}]}]})");
+    QTest::newRow("snippets before the name") << QStringLiteral(R"({"categories": [{"snippets": [{"kind": "text", "content": "早"}, {"content": "无类型"}], "name": "后名"}, {"name": "无列表"}]})").toUtf8();
+    QTest::newRow("not taken: key twice") << QByteArray(R"({"categories": [{"name": "a", "snippets": [{"content": "x", "content": "y"}]}]})");
+    QTest::newRow("not taken: text after the end") << QByteArray(R"({"categories": []} x)");
+    QTest::newRow("not taken: cut in a string") << QByteArray(R"({"categories": [{"name": "ab)");
+    // clang-format on
+}
+
+void TestExchange::jsonReadInPieces()
+{
+    QFETCH(QByteArray, json);
+    // Read at once from memory, and gathered as lists.
+    const std::optional<QList<exchange::JsonCategory>> lists = exchange::quickJsonCategories(json);
+    QByteArrayList whole;
+    if (lists) {
+        for (const exchange::JsonCategory &category : *lists) {
+            whole.append("category " + category.name.toUtf8());
+            for (const exchange::JsonSnippet &snippet : category.snippets)
+                whole.append("snippet " + snippet.kind.toUtf8() + ' ' + snippet.content);
+        }
+    }
+    for (qsizetype piece : {1, 2, 3, 5, 7, 64, 1 << 20}) {
+        QBuffer device(&json);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        RecordingSink sink;
+        const exchange::QuickRead read = exchange::readQuickJson(device, sink, exchange::ContentCheck::Here, piece);
+        QCOMPARE(read, lists ? exchange::QuickRead::Read : exchange::QuickRead::NotTaken);
+        if (lists)
+            QCOMPARE(sink.lines, whole);
+    }
+}
+
+void TestExchange::jsonReadFailureIsReported()
+{
+    // The device fails where the document goes on: the reading is not
+    // taken for a document that ends there.
+    FailingDevice device(QByteArray(R"({"categories": [{"name": "a", "snippets": [)"));
+    RecordingSink sink;
+    QCOMPARE(exchange::readQuickJson(device, sink, exchange::ContentCheck::Here, 4), exchange::QuickRead::ReadFailed);
 }
 
 QTEST_GUILESS_MAIN(TestExchange)

@@ -3,6 +3,7 @@
 #include "exchange/exporttext.h"
 #include "exchange/picturecopies.h"
 #include "exchange/snippetlibrary.h"
+#include "exchange/workers.h"
 #include "store/atomicfile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
@@ -16,28 +17,6 @@
 namespace exchange {
 namespace {
 
-// The picture prefix "`图`" as stored: values that start with it are
-// pictures, all others texts.
-const QByteArray &storedPicturePrefix()
-{
-    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
-    return prefix;
-}
-
-// Whether the value of an entry line may be a picture: it starts with the
-// picture prefix, inside its quotes or without them. A quick look that
-// leaves the texts alone; the value itself tells for sure.
-bool startsLikePicture(const store::ProfileDocument &doc, int line)
-{
-    store::ProfileDocument::Entry entry;
-    if (!doc.entry(line, entry))
-        return false;
-    QByteArrayView raw = entry.rawValue;
-    if (raw.startsWith('"') || raw.startsWith('\''))
-        raw = raw.sliced(1);
-    return raw.startsWith(storedPicturePrefix());
-}
-
 // Finds the pictures of the library and plans their copies; each picture
 // is written with the path of its copy relative to the exported file's
 // folder, or, when it can't be read, with its stored path.
@@ -45,22 +24,37 @@ void planPictures(const QString &dataDir, const QString &exportPath, ExportedLib
                   ExportOutcome &outcome)
 {
     const QDir exportDir = QFileInfo(exportPath).absoluteDir();
+    struct Picture {
+        const CategoryLines *category;
+        int line;
+        QString path; // as stored
+    };
+    QList<Picture> pictures;
+    QStringList sources;
     for (const CategoryLines &category : std::as_const(library.categories)) {
-        for (int line : category.lines) {
-            if (!startsLikePicture(*library.doc, line))
+        for (size_t i = 0; i < category.lines.size(); ++i) {
+            // A quick look that leaves the texts alone; the value itself
+            // tells for sure.
+            if (!mayBePicture(category.values[i]))
                 continue;
-            const Snippet snippet = snippetFromStored(library.doc->value(line));
+            const Snippet snippet = snippetFromStored(store::decodeGbk(category.values[i]));
             if (snippet.kind != SnippetKind::Picture)
                 continue;
-            QString error;
-            const QString copy = copies.destinationFor(store::resolvePicturePath(dataDir, snippet.content), error);
-            if (copy.isEmpty()) {
-                outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(category.name, error));
-                library.pictures.insert(line, snippet.content);
-                continue;
-            }
-            library.pictures.insert(line, exportDir.relativeFilePath(copy));
+            pictures.append({&category, category.lines[i], snippet.content});
+            sources.append(store::resolvePicturePath(dataDir, snippet.content));
         }
+    }
+    copies.readAhead(sources);
+    for (qsizetype p = 0; p < pictures.size(); ++p) {
+        const Picture &picture = pictures[p];
+        QString error;
+        const QString copy = copies.destinationFor(sources[p], error);
+        if (copy.isEmpty()) {
+            outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(picture.category->name, error));
+            library.pictures.insert(picture.line, picture.path);
+            continue;
+        }
+        library.pictures.insert(picture.line, exportDir.relativeFilePath(copy));
     }
 }
 
@@ -88,12 +82,21 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     library.doc = loaded.doc;
     const int count = store::readCategoryCount(setPath);
     const QStringList names = store::readCategoryNames(setPath, count);
-    library.categories.reserve(count);
+    library.categories.resize(count);
+    // Each category on its own, a few at once: the document is only read,
+    // through its const members, which may be called on several threads at
+    // once (the one index it builds on demand is built under its lock).
+    forEachOnWorkers(count, [&](qsizetype c) {
+        CategoryLines &category = library.categories[c];
+        category.name = names[c];
+        category.lines = store::categoryItemLines(*library.doc, int(c) + 1);
+        category.values.reserve(category.lines.size());
+        for (int line : category.lines)
+            category.values.push_back(library.doc->storedValue(line));
+    });
     int snippets = 0;
-    for (int c = 1; c <= count; ++c) {
-        library.categories.append({names[c - 1], store::categoryItemLines(*library.doc, c)});
-        snippets += static_cast<int>(library.categories.last().lines.size());
-    }
+    for (const CategoryLines &category : std::as_const(library.categories))
+        snippets += static_cast<int>(category.lines.size());
     PictureCopies copies(pictureFolderFor(path));
     planPictures(dataDir, path, library, copies, outcome);
     if (!copies.copyAll(outcome.error))

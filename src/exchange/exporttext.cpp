@@ -1,26 +1,46 @@
 #include "exchange/exporttext.h"
 
 #include "exchange/csv.h"
+#include "exchange/slicedwrite.h"
 #include "exchange/snippetlibrary.h"
+#include "exchange/workers.h"
 #include "store/atomicfile.h"
 #include "store/gbk.h"
 #include "store/profiledocument.h"
+#include "store/snippets.h"
 
 #include <charconv>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace exchange {
 namespace {
 
-// The text goes to the file in pieces of about this size.
-constexpr qsizetype kPieceBytes = 1 << 20;
+// The room a snippet takes beside its content, for slicing.
+constexpr qsizetype kSnippetOverhead = 32;
 
 // The text not yet handed to the file: a buffer written through a pointer,
 // without the bookkeeping of QByteArray::append for every piece.
 class OutputBuffer
 {
 public:
-    OutputBuffer() : m_bytes(2 * kPieceBytes, Qt::Uninitialized), m_data(m_bytes.data()) {}
+    // Goes on in bytes (their room used again), empty.
+    void adopt(QByteArray bytes)
+    {
+        m_bytes = std::move(bytes);
+        m_bytes.resize(qMax<qsizetype>(m_bytes.capacity(), 4096));
+        m_data = m_bytes.data();
+        m_used = 0;
+    }
+    // The text, exactly; the buffer is adopted again before more is put.
+    QByteArray take()
+    {
+        m_bytes.truncate(m_used);
+        m_data = nullptr;
+        m_used = 0;
+        return std::move(m_bytes);
+    }
 
     // Room for n more bytes at the end; advance() counts what was put there.
     char *room(qsizetype n)
@@ -43,7 +63,7 @@ public:
 
 private:
     QByteArray m_bytes;
-    char *m_data;
+    char *m_data = nullptr;
     qsizetype m_used = 0;
 };
 
@@ -150,33 +170,51 @@ void appendJsonEscaped(OutputBuffer &out, QByteArrayView text)
     out.put(QByteArrayView(data + from, text.size() - from));
 }
 
-// Writes the text of a library; the formats differ only in how a category
-// and a snippet are written. A snippet's content is put as UTF-8, then,
-// when it holds a byte the format treats specially, taken out again and
-// put with line breaks for "[fh]" and the format's quoting or escaping.
+// Where a slice of the text starts or ends: before snippet `snippet` of
+// category `category` (both from 0); the category count ends the text.
+struct SlicePosition {
+    qsizetype category = 0;
+    size_t snippet = 0;
+};
+
+// Writes the text of a library, a slice at a time; the formats differ only
+// in how a category and a snippet are written. A snippet's content is put
+// as UTF-8, then, when it holds a byte the format treats specially, taken
+// out again and put with line breaks for "[fh]" and the format's quoting or
+// escaping.
 class LibraryWriter
 {
 public:
-    explicit LibraryWriter(store::AtomicFileWriter &file) : m_file(file) {}
     virtual ~LibraryWriter() = default;
 
-    bool write(const ExportedLibrary &library)
+    // Makes the text from `from` to `to` into text (a buffer to use again).
+    void writeSlice(const ExportedLibrary &library, SlicePosition from, SlicePosition to, QByteArray &text)
     {
-        begin();
-        for (qsizetype c = 0; c < library.categories.size(); ++c) {
+        m_out.adopt(std::move(text));
+        const qsizetype count = library.categories.size();
+        if (from.category == 0 && from.snippet == 0)
+            begin();
+        for (qsizetype c = from.category; c < count; ++c) {
+            if (c > to.category || (c == to.category && to.snippet == 0))
+                break;
             const CategoryLines &category = library.categories[c];
-            beginCategory(category.name, c == 0, category.lines.empty());
-            for (size_t i = 0; i < category.lines.size(); ++i) {
-                const int line = category.lines[i];
-                const bool isPicture = !library.pictures.isEmpty() && library.pictures.contains(line);
+            const size_t first = c == from.category ? from.snippet : 0;
+            const size_t last = c == to.category ? to.snippet : category.lines.size();
+            if (first == 0)
+                beginCategory(category.name, c == 0, category.lines.empty());
+            else
+                resumeCategory(category.name);
+            for (size_t i = first; i < last; ++i) {
+                const QByteArrayView stored = category.values[i];
+                const auto picture =
+                    mayBePicture(stored) ? library.pictures.constFind(category.lines[i]) : library.pictures.constEnd();
+                const bool isPicture = picture != library.pictures.constEnd();
                 beginSnippet(int(i) + 1, isPicture ? SnippetKind::Picture : SnippetKind::Text);
                 const qsizetype start = m_out.size();
-                if (isPicture) {
-                    m_out.put(library.pictures.value(line).toUtf8());
-                } else {
-                    const QByteArrayView stored = library.doc->storedValue(line);
+                if (isPicture)
+                    m_out.put(picture->toUtf8());
+                else
                     m_out.advance(store::writeGbkAsUtf8(stored, m_out.room(store::maxUtf8Size(stored))));
-                }
                 if (hasAny(m_out.view(start), specialBytes())) {
                     m_content = m_out.view(start).toByteArray();
                     m_out.truncate(start);
@@ -185,19 +223,21 @@ public:
                     putSpecial(m_content);
                 }
                 endSnippet();
-                if (!flush(kPieceBytes))
-                    return false;
             }
-            endCategory(category.lines.empty());
+            if (last == category.lines.size())
+                endCategory(category.lines.empty());
         }
-        end();
-        return flush(0);
+        if (to.category == count)
+            end();
+        text = m_out.take();
     }
 
 protected:
     virtual void begin() = 0;
     // first: the first category; empty: one without snippets.
     virtual void beginCategory(const QString &name, bool first, bool empty) = 0;
+    // Goes on in a category begun in the slice before.
+    virtual void resumeCategory(const QString &name) = 0;
     // Everything before the content; number counts from 1.
     virtual void beginSnippet(int number, SnippetKind kind) = 0;
     // Bytes of a content that need putSpecial().
@@ -211,26 +251,12 @@ protected:
     OutputBuffer m_out;
 
 private:
-    // Hands the text to the file once there is at least atLeast of it.
-    bool flush(qsizetype atLeast)
-    {
-        if (m_out.size() < atLeast || m_out.size() == 0)
-            return true;
-        const bool written = m_file.write(m_out.view());
-        m_out.truncate(0);
-        return written;
-    }
-
-    store::AtomicFileWriter &m_file;
     QByteArray m_content; // a content taken out for quoting or escaping
 };
 
 // CSV: a header row, then one row per snippet and one per empty category.
 class CsvWriter : public LibraryWriter
 {
-public:
-    using LibraryWriter::LibraryWriter;
-
 protected:
     void begin() override
     {
@@ -239,13 +265,17 @@ protected:
     }
     void beginCategory(const QString &name, bool, bool empty) override
     {
-        m_name.resize(0);
-        appendCsvField(m_name, name);
-        m_name += ',';
+        resumeCategory(name);
         if (empty) {
             m_out.put(m_name);
             m_out.put(",,\r\n");
         }
+    }
+    void resumeCategory(const QString &name) override
+    {
+        m_name.resize(0);
+        appendCsvField(m_name, name);
+        m_name += ',';
     }
     void beginSnippet(int number, SnippetKind kind) override
     {
@@ -273,9 +303,6 @@ private:
 // JSON as exporter.h describes it, one snippet a line.
 class JsonWriter : public LibraryWriter
 {
-public:
-    using LibraryWriter::LibraryWriter;
-
 protected:
     void begin() override
     {
@@ -290,6 +317,7 @@ protected:
         m_out.put(empty ? "\",\n            \"snippets\": [" : "\",\n            \"snippets\": [\n");
         m_firstSnippet = true;
     }
+    void resumeCategory(const QString &) override { m_firstSnippet = false; }
     void beginSnippet(int, SnippetKind kind) override
     {
         if (!m_firstSnippet)
@@ -310,11 +338,45 @@ private:
 
 } // namespace
 
-bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file)
+bool mayBePicture(QByteArrayView stored)
 {
-    if (format == FileFormat::Csv)
-        return CsvWriter(file).write(library);
-    return JsonWriter(file).write(library);
+    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
+    return !stored.isEmpty() && stored.front() == prefix.front() && stored.startsWith(prefix);
+}
+
+bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, store::AtomicFileWriter &file,
+                          qsizetype sliceBytes)
+{
+    // Cut where a slice has its bytes, before a snippet.
+    std::vector<SlicePosition> cuts{{0, 0}};
+    qsizetype bytes = 0;
+    for (qsizetype c = 0; c < library.categories.size(); ++c) {
+        const CategoryLines &category = library.categories[c];
+        bytes += kSnippetOverhead;
+        for (size_t i = 0; i < category.values.size(); ++i) {
+            if (bytes >= sliceBytes) {
+                cuts.push_back({c, i});
+                bytes = 0;
+            }
+            bytes += category.values[i].size() + kSnippetOverhead;
+        }
+    }
+    cuts.push_back({library.categories.size(), 0});
+    const qsizetype slices = qsizetype(cuts.size()) - 1;
+    const int workers = workersFor(slices);
+    std::vector<std::unique_ptr<LibraryWriter>> writers;
+    for (int w = 0; w < workers; ++w) {
+        if (format == FileFormat::Csv)
+            writers.push_back(std::make_unique<CsvWriter>());
+        else
+            writers.push_back(std::make_unique<JsonWriter>());
+    }
+    return writeInSlices(
+        slices, workers,
+        [&](int worker, qsizetype slice, QByteArray &text) {
+            writers[size_t(worker)]->writeSlice(library, cuts[size_t(slice)], cuts[size_t(slice) + 1], text);
+        },
+        file);
 }
 
 } // namespace exchange

@@ -230,6 +230,12 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     plan.libraryHash = fingerprintOf(library->bytes());
     plan.settingsHash = fingerprintOf(store::loadProfile(setPath).doc->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
+    QStringList pictureSources;
+    for (const SourceCategory &category : std::as_const(source.categories))
+        for (const SourceSnippet &snippet : category.snippets)
+            if (snippet.kind == SnippetKind::Picture)
+                pictureSources.append(snippet.content);
+    plan.pictures->readAhead(pictureSources);
 
     const int count = store::readCategoryCount(setPath);
     const QStringList names = store::readCategoryNames(setPath, count);

@@ -160,7 +160,9 @@ public:
         snippet.kind = *kind;
         if (*kind == SnippetKind::Text) {
             // Line breaks don't touch the prefix: the stored form starts alike.
-            if (content.startsWith(m_picturePrefix))
+            // The first byte tells for nearly every text.
+            if (content.size() >= m_picturePrefix.size() && content.front() == m_picturePrefix.front() &&
+                content.startsWith(m_picturePrefix))
                 return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
                                fault);
             category = gatherer.category(name, line, where);
@@ -183,6 +185,9 @@ public:
         gatherer.add(category, std::move(snippet), order);
         return SnippetOutcome::Added;
     }
+
+    // Whether a content is valid UTF-8.
+    bool isValid(QByteArrayView content) { return m_utf8.isValid(content); }
 
 private:
     // A fault of a snippet whose content is valid UTF-8: a content that
@@ -211,9 +216,10 @@ public:
     // The same for field i, which often has the bytes of the row before.
     bool text(qsizetype i, const QByteArray &bytes, QString &out)
     {
-        if (i < m_previous.size() && m_previous[i].first == bytes) {
-            if (!out.isSharedWith(m_previous[i].second))
-                out = m_previous[i].second;
+        if (i < m_previous.size() && std::as_const(m_previous)[i].first == bytes) {
+            const QString &previous = std::as_const(m_previous)[i].second;
+            if (!out.isSharedWith(previous))
+                out = previous;
             return true;
         }
         if (!text(bytes, out))
@@ -379,75 +385,111 @@ ImportSource readCsv(const QString &path)
     return source;
 }
 
-// Gathers the categories of a JSON file at path into source; false when a
-// content is no valid UTF-8 (the rest is then left unfinished).
-bool gatherJson(QList<JsonCategory> &categories, const QString &path, ImportSource &source)
+// Gathers the categories and snippets of a JSON file as they are read: a
+// category with a bad name is listed as a problem and its snippets are left
+// out (their contents still checked as UTF-8).
+class JsonGatherer : public JsonLibrarySink
 {
-    SnippetMaker maker(QFileInfo(path).absoluteDir());
-    Gatherer gatherer;
-    for (qsizetype c = 0; c < categories.size(); ++c) {
-        JsonCategory &category = categories[c];
-        const QString where = QStringLiteral("第 %1 个分类").arg(c + 1);
-        const QString &name = category.name;
-        if (const QString fault = nameFault(name); !fault.isEmpty()) {
-            source.problems.add({0, where, fault});
-            continue;
-        }
-        // Room for the category's texts at once (a line break may take
-        // more in its stored form; most take less).
-        SourceCategory &gathered = gatherer.at(gatherer.category(name, 0, where));
-        qsizetype textBytes = 0;
-        for (const JsonSnippet &item : category.snippets)
-            textBytes += item.content.size();
-        gathered.stored.reserve(gathered.stored.size() + textBytes);
-        gathered.snippets.reserve(gathered.snippets.size() + category.snippets.size());
-        for (qsizetype s = 0; s < category.snippets.size(); ++s) {
-            const JsonSnippet &item = category.snippets[s];
-            SourceSnippet snippet;
-            snippet.fileCategory = static_cast<int>(c + 1);
-            snippet.position = static_cast<int>(s + 1);
-            QString fault;
-            switch (maker.add(gatherer, name, 0, where, item.kind, item.content, snippet, 0, fault)) {
-            case SnippetOutcome::Added:
-                break;
-            case SnippetOutcome::NotUtf8:
-                return false;
-            case SnippetOutcome::Fault:
-                source.problems.add({0, snippet.where(name), fault});
-                break;
-            }
-        }
-        category.snippets.clear(); // their texts are the snippets' now
+public:
+    JsonGatherer(const QString &path, ImportSource &source) : m_maker(QFileInfo(path).absoluteDir()), m_source(source)
+    {
     }
-    source.categories = gatherer.take();
-    return true;
-}
+
+    bool category(const QString &name) override
+    {
+        ++m_category;
+        m_position = 0;
+        m_name = name;
+        m_where = QStringLiteral("第 %1 个分类").arg(m_category);
+        const QString fault = nameFault(name);
+        m_leftOut = !fault.isEmpty();
+        if (m_leftOut)
+            m_source.problems.add({0, m_where, fault});
+        else
+            m_gatherer.category(name, 0, m_where);
+        return true;
+    }
+    bool snippet(const QString &kind, QByteArrayView content) override
+    {
+        ++m_position;
+        if (m_leftOut) {
+            return m_maker.isValid(content);
+        }
+        SourceSnippet snippet;
+        snippet.fileCategory = m_category;
+        snippet.position = m_position;
+        QString fault;
+        switch (m_maker.add(m_gatherer, m_name, 0, m_where, kind, content, snippet, 0, fault)) {
+        case SnippetOutcome::Added:
+            return true;
+        case SnippetOutcome::NotUtf8:
+            return false;
+        case SnippetOutcome::Fault:
+            m_source.problems.add({0, snippet.where(m_name), fault});
+            return true;
+        }
+        return true;
+    }
+    // The categories gathered, into the source.
+    void finish() { m_source.categories = m_gatherer.take(); }
+
+private:
+    SnippetMaker m_maker;
+    Gatherer m_gatherer;
+    ImportSource &m_source;
+    int m_category = 0; // the category read last, from 1
+    int m_position = 0; // the snippet read last in it, from 1
+    QString m_name, m_where;
+    bool m_leftOut = false; // whether its snippets are left out
+};
 
 ImportSource readJson(const QString &path)
 {
     ImportSource source;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
         return source;
     }
-    if (file.size() > kMaxJsonBytes) {
+    const auto tooLarge = [&source](qint64 size) {
         source.fatal = QStringLiteral("文件过大（%1 MB）：JSON 文件最大 %2 MB，更大的库请用 CSV 导入")
-                           .arg(file.size() >> 20)
+                           .arg(size >> 20)
                            .arg(kMaxJsonBytes >> 20);
         return source;
-    }
-    // Read, not mapped: a mapped file that another program shortens while
-    // it is read would end the whole program.
-    const QByteArray bytes = file.readAll();
-    // The quick reader leaves the contents' UTF-8 to the snippets made of
-    // them: a content that is none sends the file to QJsonDocument, which
-    // tells what is wrong.
-    if (std::optional<QList<JsonCategory>> categories = quickJsonCategories(bytes, ContentCheck::ByCaller)) {
-        if (gatherJson(*categories, path, source))
-            return source;
+    };
+    if (file.size() > kMaxJsonBytes)
+        return tooLarge(file.size());
+    const auto readFailed = [&] {
         source = ImportSource();
+        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
+        return source;
+    };
+    // Read a piece at a time, not mapped: a mapped file that another
+    // program shortens while it is read would end the whole program. The
+    // quick reader leaves the contents' UTF-8 to the snippets made of them:
+    // a content that is none sends the file to QJsonDocument, which tells
+    // what is wrong.
+    {
+        JsonGatherer gatherer(path, source);
+        switch (readQuickJson(file, gatherer, ContentCheck::ByCaller)) {
+        case QuickRead::Read:
+            gatherer.finish();
+            return source;
+        case QuickRead::ReadFailed:
+            return readFailed();
+        case QuickRead::NotTaken:
+            break;
+        }
     }
+    source = ImportSource();
+    if (!file.seek(0))
+        return readFailed();
+    // The file may have grown since its size was looked at.
+    const QByteArray bytes = file.read(kMaxJsonBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return readFailed();
+    if (bytes.size() > kMaxJsonBytes)
+        return tooLarge(bytes.size());
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -456,14 +498,24 @@ ImportSource readJson(const QString &path)
             QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
         return source;
     }
-    std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
+    const std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
     if (!categories) {
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
-    // Contents of a parsed document are UTF-8 made from text: never bad.
-    if (!gatherJson(*categories, path, source))
-        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
+    JsonGatherer gatherer(path, source);
+    for (const JsonCategory &category : *categories) {
+        gatherer.category(category.name);
+        for (const JsonSnippet &snippet : category.snippets) {
+            // Contents of a parsed document are UTF-8 made from text: never bad.
+            if (!gatherer.snippet(snippet.kind, snippet.content)) {
+                source = ImportSource();
+                source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
+                return source;
+            }
+        }
+    }
+    gatherer.finish();
     return source;
 }
 

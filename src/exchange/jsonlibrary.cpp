@@ -10,43 +10,99 @@
 namespace exchange {
 namespace {
 
-// Reads the plain shape of an exported library straight from the bytes. Any
-// step that meets something else (another shape, a key written with
-// escapes or given twice, a number with an exponent, nesting deeper than an
-// export has, a fault) gives up, and the caller turns to QJsonDocument.
+// Reads the plain shape of an exported library straight from the bytes,
+// handing each category and snippet on as it goes. Any step that meets
+// something else (another shape, a key written with escapes or given
+// twice, a number with an exponent, nesting deeper than an export has, a
+// fault) gives up, and the caller turns to QJsonDocument.
+//
+// The bytes are those in memory, or those of a device read a piece at a
+// time into one buffer: what is read is moved to the buffer's front when
+// more is read behind it, keeping only the bytes of the token being read
+// and of the snippet being read (its content may come before its other
+// keys). A token longer than the buffer makes it grow.
 class QuickReader
 {
 public:
-    QuickReader(QByteArrayView json, ContentCheck check)
-        : m_at(json.data()), m_end(json.data() + json.size()), m_checkContents(check == ContentCheck::Here)
+    QuickReader(QByteArrayView json, JsonLibrarySink &sink, ContentCheck check)
+        : m_at(json.data()), m_end(json.data() + json.size()), m_sink(sink),
+          m_checkContents(check == ContentCheck::Here)
     {
     }
-
-    std::optional<QList<JsonCategory>> read()
+    QuickReader(QIODevice &device, JsonLibrarySink &sink, ContentCheck check, qsizetype pieceBytes)
+        : m_device(&device), m_sink(sink), m_checkContents(check == ContentCheck::Here), m_pieceBytes(pieceBytes)
     {
-        std::optional<QList<JsonCategory>> categories;
+        m_buffer.resize(pieceBytes);
+        m_at = m_end = m_buffer.constData();
+    }
+
+    QuickRead read()
+    {
+        bool listed = false;
         const bool read = object([&](QByteArrayView key) {
             if (key != "categories")
                 return skipValue(0);
-            if (categories)
+            if (listed)
                 return false;
-            categories.emplace();
-            return array([&] { return category(categories->emplace_back()); });
+            listed = true;
+            return array([&] { return category(); });
         });
         skipSpace();
-        if (!read || !categories || m_at != m_end)
-            return std::nullopt;
-        return categories;
+        if (m_readFailed)
+            return QuickRead::ReadFailed;
+        return read && listed && m_at == m_end ? QuickRead::Read : QuickRead::NotTaken;
     }
 
 private:
     // Deeper than this is no export.
     static constexpr int kMaxDepth = 32;
 
+    // Reads more bytes behind those not yet read, keeping those from `*token`
+    // on too (moved with them); false at the end of the input or when the
+    // device failed.
+    bool more(const char **token = nullptr)
+    {
+        if (!m_device || m_readFailed)
+            return false;
+        const char *keep = m_at;
+        if (token && *token < keep)
+            keep = *token;
+        if (m_pin && m_pin < keep)
+            keep = m_pin;
+        const qsizetype kept = m_end - keep;
+        const qsizetype at = m_at - keep;
+        const qsizetype tokenAt = token ? *token - keep : 0;
+        const qsizetype pinAt = m_pin ? m_pin - keep : 0;
+        std::memmove(m_buffer.data(), keep, size_t(kept));
+        if (m_buffer.size() - kept < qMax<qsizetype>(1, m_pieceBytes / 2))
+            m_buffer.resize(kept + m_pieceBytes);
+        const qint64 got = m_device->read(m_buffer.data() + kept, m_buffer.size() - kept);
+        if (got < 0)
+            m_readFailed = true;
+        const char *data = m_buffer.constData();
+        m_at = data + at;
+        m_end = data + kept + qMax<qint64>(got, 0);
+        if (token)
+            *token = data + tokenAt;
+        if (m_pin)
+            m_pin = data + pinAt;
+        return got > 0;
+    }
+    // At least n bytes from m_at on unless the input ends before.
+    void ensure(qsizetype n)
+    {
+        while (m_end - m_at < n && more()) {
+        }
+    }
+
     void skipSpace()
     {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-            ++m_at;
+        for (;;) {
+            while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+                ++m_at;
+            if (m_at < m_end || !more())
+                return;
+        }
     }
     bool consume(char c)
     {
@@ -55,11 +111,6 @@ private:
             return false;
         ++m_at;
         return true;
-    }
-    bool peekIs(char c)
-    {
-        skipSpace();
-        return m_at < m_end && *m_at == c;
     }
 
     // An object; member(key) reads the value of each member. Keys with
@@ -72,7 +123,13 @@ private:
             return true;
         do {
             QByteArrayView key;
-            if (!rawString(key) || key.contains('\\') || !consume(':') || !member(key))
+            if (!rawString(key) || key.contains('\\'))
+                return false;
+            // A key of the few this reader knows, or another it passes
+            // over: kept as its own bytes, as the buffer moves on.
+            m_key.resize(key.size());
+            std::memcpy(m_key.data(), key.data(), size_t(key.size()));
+            if (!consume(':') || !member(QByteArrayView(m_key)))
                 return false;
         } while (consume(','));
         return consume('}');
@@ -91,7 +148,8 @@ private:
         return consume(']');
     }
 
-    // The bytes between the quotes of a string, escapes as they are.
+    // The bytes between the quotes of a string, escapes as they are; valid
+    // until more is read.
     bool rawString(QByteArrayView &raw)
     {
         if (!consume('"'))
@@ -110,16 +168,22 @@ private:
                 if (hasZero(word ^ ('"' * kOnes)) || hasZero(word ^ ('\\' * kOnes)) || hasControl(word))
                     break;
             }
-            if (m_at == m_end)
-                return false;
+            if (m_at == m_end) {
+                if (!more(&start))
+                    return false;
+                continue;
+            }
             const unsigned char c = static_cast<unsigned char>(*m_at);
             if (c == '"')
                 break;
             if (c < 0x20)
                 return false;
             if (c == '\\') {
+                // The escape's second byte is read with it.
+                if (m_end - m_at < 2 && !more(&start) && m_end - m_at < 2)
+                    return false;
                 m_escaped = true;
-                m_at += m_end - m_at >= 2 ? 2 : 1;
+                m_at += 2;
             } else {
                 ++m_at;
             }
@@ -133,8 +197,12 @@ private:
     bool string(QString *out)
     {
         QByteArrayView raw;
-        if (!rawString(raw))
-            return false;
+        return rawString(raw) && text(raw, out);
+    }
+    // The text of a string's raw bytes (escapes as they are) in out, or
+    // with out null only checked.
+    bool text(QByteArrayView raw, QString *out)
+    {
         if (m_escaped) {
             if (!unescape(raw, m_unescaped))
                 return false;
@@ -143,26 +211,10 @@ private:
         return out ? m_utf8.decode(raw, *out) : m_utf8.isValid(raw);
     }
 
-    // A string value as UTF-8: the bytes in json when it has no escapes.
-    bool utf8String(QByteArray &out)
-    {
-        QByteArrayView raw;
-        if (!rawString(raw))
-            return false;
-        if (m_escaped) {
-            if (!unescape(raw, out))
-                return false;
-        } else {
-            out = QByteArray::fromRawData(raw.data(), raw.size());
-        }
-        return !m_checkContents || m_utf8.isValid(out);
-    }
-
     // The kind of a snippet: the same few words again and again, so the
     // text of the one before is shared when the bytes match.
     bool kindString(QString &out)
     {
-        const char *at = m_at;
         QByteArrayView raw;
         if (!rawString(raw))
             return false;
@@ -170,10 +222,9 @@ private:
             out = m_lastKind;
             return true;
         }
-        m_at = at;
-        if (!string(&out))
+        if (!text(raw, &out))
             return false;
-        m_lastKindBytes = raw.toByteArray();
+        m_lastKindBytes = m_escaped ? QByteArray() : raw.toByteArray();
         m_lastKind = out;
         return true;
     }
@@ -258,6 +309,8 @@ private:
     bool number()
     {
         skipSpace();
+        // A number longer than this has more digits than taken.
+        ensure(32);
         const char *start = m_at;
         if (m_at < m_end && *m_at == '-')
             ++m_at;
@@ -284,6 +337,7 @@ private:
     bool literal(QByteArrayView word)
     {
         skipSpace();
+        ensure(word.size());
         if (!QByteArrayView(m_at, m_end - m_at).startsWith(word))
             return false;
         m_at += word.size();
@@ -316,54 +370,123 @@ private:
         }
     }
 
-    bool category(JsonCategory &out)
+    // A category: its name is handed on once known, at its snippets at the
+    // latest; snippets that come before it are kept until it is known.
+    bool category()
     {
-        bool named = false, listed = false;
-        return object([&](QByteArrayView key) {
+        bool named = false, listed = false, handedOn = false;
+        QString name;
+        QList<JsonSnippet> early; // snippets read before the name
+        const auto handOn = [&] {
+            handedOn = true;
+            if (!m_sink.category(name))
+                return false;
+            for (const JsonSnippet &snippet : std::as_const(early))
+                if (!m_sink.snippet(snippet.kind, snippet.content))
+                    return false;
+            return true;
+        };
+        const bool read = object([&](QByteArrayView key) {
             if (key == "name") {
                 if (named)
                     return false;
                 named = true;
-                return string(&out.name);
+                return string(&name);
             }
             if (key == "snippets") {
                 if (listed)
                     return false;
                 listed = true;
-                return array([&] { return snippet(out.snippets.emplace_back()); });
+                if (named && !handOn())
+                    return false;
+                return array([&] { return snippet(handedOn ? nullptr : &early.emplace_back()); });
             }
             return skipValue(1);
         });
+        return read && (handedOn || handOn());
     }
 
-    bool snippet(JsonSnippet &out)
+    // A snippet, handed on when the sink has its category already, else
+    // kept in `keep`. Its content is read as UTF-8: the bytes themselves
+    // when it has no escapes, kept in the buffer until the snippet ends.
+    bool snippet(JsonSnippet *keep)
     {
         bool kinded = false, filled = false;
-        return object([&](QByteArrayView key) {
+        QString kind;
+        qsizetype contentAt = 0, contentSize = 0; // from the snippet's start; -1: m_content
+        m_pin = m_at;
+        const bool read = object([&](QByteArrayView key) {
             if (key == "kind") {
                 if (kinded)
                     return false;
                 kinded = true;
-                return kindString(out.kind);
+                return kindString(kind);
             }
             if (key == "content") {
                 if (filled)
                     return false;
                 filled = true;
-                return utf8String(out.content);
+                QByteArrayView raw;
+                if (!rawString(raw))
+                    return false;
+                if (m_escaped) {
+                    if (!unescape(raw, m_content))
+                        return false;
+                    contentAt = -1;
+                    raw = m_content;
+                } else {
+                    contentAt = raw.data() - m_pin;
+                }
+                contentSize = raw.size();
+                return !m_checkContents || m_utf8.isValid(raw);
             }
             return skipValue(1);
         });
+        const QByteArrayView content =
+            contentAt < 0 ? QByteArrayView(m_content) : QByteArrayView(m_pin + contentAt, contentSize);
+        m_pin = nullptr;
+        if (!read)
+            return false;
+        if (keep) {
+            *keep = {kind, content.toByteArray()};
+            return true;
+        }
+        return m_sink.snippet(kind, content);
     }
 
+    QIODevice *m_device = nullptr; // where more bytes come from, if anywhere
+    QByteArray m_buffer;           // the bytes read from it
     const char *m_at;
-    const char *const m_end;
+    const char *m_end;
+    const char *m_pin = nullptr; // the start of the snippet being read
+    JsonLibrarySink &m_sink;
     const bool m_checkContents; // whether contents are checked as UTF-8 here
-    bool m_escaped = false;     // whether the string read last has escapes
+    const qsizetype m_pieceBytes = 0;
+    bool m_readFailed = false;
+    bool m_escaped = false; // whether the string read last has escapes
     Utf8Text m_utf8;
-    QByteArray m_unescaped;
+    QByteArray m_key;           // the key read last
+    QByteArray m_unescaped;     // a string's text with its escapes replaced
+    QByteArray m_content;       // the same for the content of a snippet
     QByteArray m_lastKindBytes; // the kind read last, as bytes and as text
     QString m_lastKind;
+};
+
+// Gathers what the quick reader hands on as lists.
+class ListSink : public JsonLibrarySink
+{
+public:
+    bool category(const QString &name) override
+    {
+        categories.append({name, {}});
+        return true;
+    }
+    bool snippet(const QString &kind, QByteArrayView content) override
+    {
+        categories.last().snippets.append({kind, content.toByteArray()});
+        return true;
+    }
+    QList<JsonCategory> categories;
 };
 
 } // namespace
@@ -387,9 +510,17 @@ std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc)
     return categories;
 }
 
+QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck check, qsizetype pieceBytes)
+{
+    return QuickReader(device, sink, check, qMax<qsizetype>(1, pieceBytes)).read();
+}
+
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check)
 {
-    return QuickReader(json, check).read();
+    ListSink sink;
+    if (QuickReader(json, sink, check).read() != QuickRead::Read)
+        return std::nullopt;
+    return std::move(sink.categories);
 }
 
 } // namespace exchange

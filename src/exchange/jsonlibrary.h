@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QList>
 #include <QString>
@@ -38,17 +39,45 @@ struct JsonCategory {
 // kind and no content).
 std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 
-// The same read straight from the bytes, for a valid document whose root is
-// an object with a "categories" array of objects with a string "name" and
-// a "snippets" array of objects with string "kind" and "content" (other
-// keys of any value are passed over). Nothing for any other input. A
-// content without escapes refers to the bytes of json (no copy): it is
-// valid while they are.
-//
+// What the quick reader hands on, in the order of the file: each category
+// once its name is known, then the snippets of that category.
+class JsonLibrarySink
+{
+public:
+    virtual ~JsonLibrarySink() = default;
+    // A category of the file; false stops the reading.
+    virtual bool category(const QString &name) = 0;
+    // A snippet of the category handed on last: its kind ("" when missing)
+    // and its content as UTF-8 with the escapes replaced ("" when missing),
+    // valid only during the call. False stops the reading.
+    virtual bool snippet(const QString &kind, QByteArrayView content) = 0;
+};
+
 // With ContentCheck::ByCaller the contents are not checked for valid UTF-8:
 // a caller that converts them checks them on the way, and takes a content
 // that is no UTF-8 as a document this reader does not take.
 enum class ContentCheck { Here, ByCaller };
+
+// How the quick reading ended.
+enum class QuickRead {
+    Read,       // the whole document was read and handed on
+    NotTaken,   // another shape, invalid JSON, or the sink stopped it
+    ReadFailed, // the device reported an error
+};
+
+// Reads a valid document whose root is an object with a "categories" array
+// of objects with a string "name" and a "snippets" array of objects with
+// string "kind" and "content" (other keys of any value are passed over)
+// from the device, in pieces of a buffer that is used again and again, and
+// hands each category and snippet to the sink as it is read. Anything else
+// is not taken; what was handed on before then is to be dropped. The device
+// is read pieceBytes at a time.
+constexpr qsizetype kJsonPieceBytes = 1 << 20;
+QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck check = ContentCheck::Here,
+                        qsizetype pieceBytes = kJsonPieceBytes);
+
+// The same read from bytes in memory, gathered as lists; nothing for a
+// document the quick reader does not take.
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check = ContentCheck::Here);
 
 } // namespace exchange

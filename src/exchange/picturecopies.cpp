@@ -1,10 +1,14 @@
 #include "exchange/picturecopies.h"
 
+#include "exchange/workers.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <vector>
 
 namespace exchange {
 namespace {
@@ -14,10 +18,11 @@ QByteArray hashOfFile(const QString &path, QString *error = nullptr)
 {
     QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+    const QFileInfo info(path); // looked at once, asked twice
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
         if (error)
-            *error = QFileInfo::exists(path) ? QStringLiteral("无法读取图片文件 %1").arg(path)
-                                             : QStringLiteral("图片文件不存在：%1").arg(path);
+            *error = info.exists() ? QStringLiteral("无法读取图片文件 %1").arg(path)
+                                   : QStringLiteral("图片文件不存在：%1").arg(path);
         return QByteArray();
     }
     return hash.result();
@@ -57,9 +62,18 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
     const auto known = m_bySource.constFind(clean);
     if (known != m_bySource.constEnd())
         return *known;
-    const QByteArray hash = hashOfFile(clean, &error);
-    if (hash.isEmpty())
+    // A library names the same missing picture again and again: it is
+    // looked for once.
+    if (const auto missing = m_unreadable.constFind(clean); missing != m_unreadable.constEnd()) {
+        error = *missing;
         return QString();
+    }
+    const auto ahead = m_readAhead.constFind(clean);
+    const QByteArray hash = ahead != m_readAhead.constEnd() ? *ahead : hashOfFile(clean, &error);
+    if (hash.isEmpty()) {
+        m_unreadable.insert(clean, error);
+        return QString();
+    }
     const QFileInfo info(clean);
     if (info.absolutePath() == m_folder) {
         m_takenNames.insert(info.fileName(), hash);
@@ -88,6 +102,30 @@ QString PictureCopies::destinationFor(const QString &source, QString &error)
         m_byContent.insert(hash, destination);
         m_bySource.insert(clean, destination);
         return destination;
+    }
+}
+
+void PictureCopies::readAhead(const QStringList &sources)
+{
+    QStringList paths;
+    for (const QString &source : sources) {
+        const QString clean = QDir::cleanPath(source);
+        if (!m_bySource.contains(clean) && !m_unreadable.contains(clean) && !m_readAhead.contains(clean)) {
+            m_readAhead.insert(clean, QByteArray()); // once each
+            paths.append(clean);
+        }
+    }
+    std::vector<QByteArray> hashes(size_t(paths.size()));
+    std::vector<QString> errors(size_t(paths.size()));
+    forEachOnWorkers(paths.size(),
+                     [&](qsizetype i) { hashes[size_t(i)] = hashOfFile(std::as_const(paths)[i], &errors[size_t(i)]); });
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        if (hashes[size_t(i)].isEmpty()) {
+            m_readAhead.remove(paths[i]);
+            m_unreadable.insert(paths[i], errors[size_t(i)]);
+        } else {
+            m_readAhead.insert(paths[i], hashes[size_t(i)]);
+        }
     }
 }
 

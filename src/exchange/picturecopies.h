@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 namespace exchange {
 
@@ -23,6 +24,9 @@ public:
     // when the source can't be read, with the reason in error. Plans only;
     // copyAll() writes.
     QString destinationFor(const QString &source, QString &error);
+    // Reads the pictures at `sources` (absolute) a few at once, ahead of
+    // destinationFor(), which then needs not read them again.
+    void readAhead(const QStringList &sources);
     // Copies every planned picture not yet in the folder, creating it. On
     // failure returns false with the reason in error.
     bool copyAll(QString &error) const;
@@ -35,6 +39,8 @@ private:
 
     QString m_folder;
     QHash<QString, QString> m_bySource;       // source path -> destination path
+    QHash<QString, QString> m_unreadable;     // source path -> why it can't be read
+    QHash<QString, QByteArray> m_readAhead;   // source path -> hash of its bytes, read ahead
     QHash<QString, QByteArray> m_takenNames;  // destination name -> hash of its bytes
     QList<QPair<QString, QString>> m_pending; // source, destination still to copy
     QHash<QByteArray, QString> m_byContent;   // hash of bytes -> destination path holding them
