@@ -15,6 +15,7 @@
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
 #include "platform/platform.h"
+#include "store/profilefile.h"
 #include "widgets/emptyhintlist.h"
 
 #include <QApplication>
@@ -92,11 +93,16 @@ qint64 anonymousMemory()
 
 // The anonymous memory of this process once a window has started on the
 // 10 MB library and listed category 1: the library as kept in memory, the
-// window, and Qt. Runs first, while nothing of the library is loaded.
+// window, and Qt. Runs first, while nothing of the library is loaded. Beside
+// it: the process before the window (Qt and the generator), and what the
+// loaded kj.ini allocates (its bytes and line index).
 void memoryAfterStart(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
     for (auto _ : state) {
+        state.PauseTiming();
+        state.counters["anon_before_window_MB"] = double(anonymousMemory()) / 1e6;
+        state.ResumeTiming();
         auto window = std::make_unique<mainwin::MainWindow>(g_dataDir, platform);
         window->load();
         QCoreApplication::processEvents();
@@ -108,6 +114,11 @@ void memoryAfterStart(benchmark::State &state)
         }
         state.counters["anon_MB"] = double(anonymous) / 1e6;
         state.counters["anon_per_file_MB"] = double(anonymous) / double(g_library.kjBytes);
+        const store::LoadedProfile loaded = store::loadProfile(g_library.kjPath);
+        const store::ProfileDocument &doc = *loaded.doc;
+        state.counters["kj_allocated_MB"] =
+            double(doc.bytes().capacity() + qsizetype(doc.lines().capacity() * sizeof(store::ProfileDocument::Line))) /
+            1e6;
         window.reset();
         state.ResumeTiming();
     }

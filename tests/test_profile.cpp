@@ -267,6 +267,16 @@ void TestProfile::write_data()
     QTest::newRow("last line without line end") << QByteArray("[1]\r\n1=\"a\"") << "2"
                                                 << "1"
                                                 << "b" << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n");
+    // A changed line keeps its own line end, whichever it is.
+    QTest::newRow("changed line ended by LF") << QByteArray("[1]\n1=\"a\"\n2=\"b\"\n") << "1"
+                                              << "1"
+                                              << "c" << QByteArray("[1]\n1=\"c\"\n2=\"b\"\n");
+    QTest::newRow("changed line ended by CR") << QByteArray("[1]\r1=\"a\"\r2=\"b\"") << "1"
+                                              << "1"
+                                              << "c" << QByteArray("[1]\r1=\"c\"\r2=\"b\"");
+    QTest::newRow("changed last line without line end") << QByteArray("[1]\r\n1=\"a\"") << "1"
+                                                        << "1"
+                                                        << "c" << QByteArray("[1]\r\n1=\"c\"");
     QTest::newRow("other case keeps stored spelling") << QByteArray("[KJ]\r\nSun=\"3\"\r\n") << "kj"
                                                       << "sun"
                                                       << "4" << QByteArray("[KJ]\r\nSun=\"4\"\r\n");

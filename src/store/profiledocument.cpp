@@ -168,8 +168,7 @@ void ProfileDocument::index()
     qint32 pos = 0;
     qint32 nextLf = -1, nextCr = -1; // next line-end bytes at or after pos
     while (pos < size) {
-        Line line;
-        line.start = pos;
+        const qint32 start = pos;
         // Search for CR only up to the next LF, so files without CR (or
         // without LF) are still read in one pass.
         if (nextLf < pos) {
@@ -181,28 +180,27 @@ void ProfileDocument::index()
             nextCr = cr ? static_cast<qint32>(static_cast<const char *>(cr) - data) : nextLf;
         }
         const qint32 end = qMin(nextCr, nextLf);
-        line.length = end - pos;
         if (end == size)
-            line.terminator = 0;
+            pos = end;
         else if (data[end] == '\r' && end + 1 < size && data[end + 1] == '\n')
-            line.terminator = 2;
+            pos = end + 2;
         else
-            line.terminator = 1;
-        pos = end + line.terminator;
+            pos = end + 1;
 
-        qint32 first = line.start;
+        qint32 first = start;
+        bool header = false;
         while (first < end && isBlank(data[first]))
             ++first;
         // "[" opens a header only when a "]" follows; a line without one is
         // an ordinary line of the section before.
         if (first < end && data[first] == '[' && findLastChar(data, first + 1, end, ']') >= 0) {
-            line.header = true;
+            header = true;
             const int index = static_cast<int>(m_lines.size());
             if (!m_sections.empty())
                 m_sections.back().end = index;
             m_sections.push_back(Section{index, 0});
         }
-        m_lines.push_back(line);
+        m_lines.emplace_back(start, end - start, header);
     }
     if (!m_sections.empty())
         m_sections.back().end = static_cast<int>(m_lines.size());
@@ -211,10 +209,10 @@ void ProfileDocument::index()
 bool ProfileDocument::entry(int line, Entry &out) const
 {
     const Line &l = m_lines[line];
-    if (l.header)
+    if (l.header())
         return false;
     const char *data = m_bytes.constData();
-    qint32 s = l.start, n = l.length;
+    qint32 s = l.start(), n = l.length();
     trim(data, s, n);
     // Every other line with "=" is an entry, ";" lines included, as the
     // profile service reads them.
@@ -287,10 +285,10 @@ int ProfileDocument::findEntry(int section, const ProfileName &key) const
 QByteArrayView ProfileDocument::name(int line) const
 {
     const Line &l = m_lines[line];
-    if (l.header) {
+    if (l.header()) {
         // The text between "[" and the last "]", trimmed.
         const char *data = m_bytes.constData();
-        qint32 s = l.start, n = l.length;
+        qint32 s = l.start(), n = l.length();
         trim(data, s, n);
         const qint32 close = findLastChar(data, s + 1, s + n, ']');
         qint32 nameStart = s + 1, nameLength = close - nameStart;
@@ -304,7 +302,14 @@ QByteArrayView ProfileDocument::name(int line) const
 QByteArrayView ProfileDocument::lineBytes(int line) const
 {
     const Line &l = m_lines[line];
-    return QByteArrayView(m_bytes.constData() + l.start, l.length);
+    return QByteArrayView(m_bytes.constData() + l.start(), l.length());
+}
+
+qint32 ProfileDocument::lineEnd(int line) const
+{
+    if (size_t(line) + 1 < m_lines.size())
+        return m_lines[size_t(line) + 1].start();
+    return static_cast<qint32>(qMin<qsizetype>(m_bytes.size(), kMaxSize));
 }
 
 QByteArrayView ProfileDocument::storedValue(int line) const
@@ -373,7 +378,7 @@ std::vector<QByteArrayView> ProfileEdit::pieces() const
     };
     qsizetype copied = 0; // bytes of src already handled
     for (const auto &[index, edit] : m_edits) {
-        const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start : src.size();
+        const qsizetype at = index < static_cast<int>(lines.size()) ? lines[index].start() : src.size();
         putSource(copied, at);
         copied = at;
         for (const QByteArray &inserted : edit.insertBefore) {
@@ -383,14 +388,14 @@ std::vector<QByteArrayView> ProfileEdit::pieces() const
         }
         if (index >= static_cast<int>(lines.size()))
             continue;
-        const auto &line = lines[index];
-        const qsizetype next = line.start + line.length + line.terminator;
+        const qsizetype contentEnd = lines[index].start() + lines[index].length();
+        const qsizetype next = m_doc.lineEnd(index);
         if (edit.remove) {
             copied = next;
         } else if (edit.replacement) {
             endLineIfOpen();
             put(*edit.replacement);
-            put(QByteArrayView(src.constData() + line.start + line.length, line.terminator));
+            put(QByteArrayView(src.constData() + contentEnd, next - contentEnd));
             copied = next;
         }
     }

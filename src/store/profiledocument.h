@@ -49,14 +49,32 @@ private:
 class ProfileDocument
 {
 public:
-    // One physical line of the file. Entry lines are split into key and
-    // value only when asked for, so indexing a large file costs little more
-    // than finding its line ends.
-    struct Line {
-        qint32 start = 0;      // offset of the line in the file bytes
-        qint32 length = 0;     // length without its terminator
-        quint8 terminator = 0; // 0 (last line), 1 (CR or LF) or 2 (CR LF)
-        bool header = false;   // a "[name]" line
+    // One physical line of the file, in 8 bytes. Entry lines are split into
+    // key and value only when asked for, so indexing a large file costs
+    // little more than finding its line ends. The line's terminator (CR LF,
+    // a lone CR or LF, or none at the end of the file) is what lies between
+    // its end and the next line's start (see lineEnd).
+    class Line
+    {
+    public:
+        Line() = default;
+        Line(qint32 start, qint32 length, bool header)
+            : m_start(quint32(start)), m_lengthAndHeader(quint32(length) | (header ? kHeaderBit : 0u))
+        {
+        }
+        // Offset of the line in the file bytes.
+        qint32 start() const { return qint32(m_start); }
+        // Length without its terminator.
+        qint32 length() const { return qint32(m_lengthAndHeader & ~kHeaderBit); }
+        // A "[name]" line.
+        bool header() const { return (m_lengthAndHeader & kHeaderBit) != 0; }
+
+    private:
+        // Offsets and lengths are below 2^31 (kMaxSize), which leaves the
+        // length's top bit for the header mark.
+        static constexpr quint32 kHeaderBit = 0x80000000u;
+        quint32 m_start = 0;
+        quint32 m_lengthAndHeader = 0;
     };
     // A section: its header line and the lines up to the next header.
     struct Section {
@@ -102,6 +120,9 @@ public:
     QByteArrayView name(int line) const;
     // The raw bytes of a line without its terminator.
     QByteArrayView lineBytes(int line) const;
+    // Offset just past the line's terminator: the next line's start, or the
+    // end of the file.
+    qint32 lineEnd(int line) const;
 
 private:
     void index();

@@ -116,7 +116,9 @@ bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, Q
         error = QStringLiteral("%1 不是不超过 2 GiB 的普通文件").arg(path);
     if (ok) {
         stamp = stampOf(st);
-        bytes.resize(st.st_size);
+        // Exactly the file's size: resize() would round a large buffer up
+        // to the next power of two, and the cache keeps this one.
+        bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
         preferLargePages(bytes);
         qint64 done = 0;
         while (ok && done < bytes.size()) {

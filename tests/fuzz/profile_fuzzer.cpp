@@ -236,7 +236,7 @@ void runOperation(const quint8 op[4])
             fail("an exchange changed the line count");
         const store::ProfileDocument doc(before);
         for (size_t i = 0; i < linesAfter.size(); ++i)
-            if (linesAfter[i] != linesBefore[i] && !doc.lines()[i].header)
+            if (linesAfter[i] != linesBefore[i] && !doc.lines()[i].header())
                 fail("an exchange changed a line that is no header", linesBefore[i]);
         break;
     }
