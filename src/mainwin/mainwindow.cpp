@@ -12,6 +12,7 @@
 #include "mainwin/librarycommands.h"
 #include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
     m_reorder = std::make_unique<ReorderMode>(*this);
+    m_search = new SearchPanel(*this);
     m_status = std::make_unique<StatusLine>(*this);
     m_undoLine = new UndoLine(*m_backups, this);
     m_undoLine->setObjectName(QStringLiteral("undoLine"));
@@ -227,6 +229,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     hideMenu();
     if (isMinimized())
         return;
+    m_search->placeField();
     m_tabs->layoutTabs();
     m_items->layoutListAndPreview();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))

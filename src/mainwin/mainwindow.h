@@ -2,6 +2,7 @@
 // the item list and the preview. Its concerns live in their own parts, each
 // owning its widgets: TabBar (the tabs), ItemView (list, preview and the
 // picture notice), ReorderMode (the category list and the button column),
+// SearchPanel (the search field and the results over the list),
 // CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
 // the parts, the shared state and the window's own events.
 #pragma once
@@ -40,6 +41,7 @@ class WindowDrag;
 class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
+class SearchPanel;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -91,6 +93,7 @@ public:
     CommandMenu &menu() { return *m_menu; }
     SendHandlers &sending() { return *m_send; }
     ReorderMode &reorder() { return *m_reorder; }
+    SearchPanel &search() { return *m_search; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
@@ -162,6 +165,7 @@ private:
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
     std::unique_ptr<ReorderMode> m_reorder;
+    SearchPanel *m_search = nullptr;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;

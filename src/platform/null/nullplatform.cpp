@@ -43,6 +43,19 @@ void NullWindowPlatform::restoreActiveWindow()
     m_recording->add(NullRecording::Kind::Window, QStringLiteral("restore active window"));
 }
 
+void NullWindowPlatform::beginTyping(QWidget *window)
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("begin typing: ") + describe(window));
+}
+
+void NullWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
+{
+    m_recording->add(NullRecording::Kind::Window,
+                     (after == FocusAfterTyping::GiveBack ? QStringLiteral("end typing, focus back: ")
+                                                          : QStringLiteral("end typing, focus stays: ")) +
+                         describe(window));
+}
+
 NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 void NullKeySender::keyDown(Key key)

@@ -19,6 +19,8 @@ public:
     void makeDialogTopmost(QWidget *dialog) override;
     void rememberActiveWindow() override;
     void restoreActiveWindow() override;
+    void beginTyping(QWidget *window) override;
+    void endTyping(QWidget *window, FocusAfterTyping after) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;

@@ -34,6 +34,15 @@ void makeTopmostNoActivate(void *hwnd)
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+void setNoActivate(void *hwnd, bool noActivate)
+{
+    const HWND window = toHwnd(hwnd);
+    if (!window)
+        return;
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, noActivate ? exStyle | kNoActivateStyle : exStyle & ~kNoActivateStyle);
+}
+
 void makeTopmost(void *hwnd)
 {
     const HWND window = toHwnd(hwnd);

@@ -12,6 +12,9 @@ constexpr unsigned short kVirtualKeyV = 86;
 // Adds WS_EX_NOACTIVATE to the window's extended style and puts it above all
 // non-topmost windows without activating it, showing it.
 void makeTopmostNoActivate(void *hwnd);
+// Adds (`noActivate`) or removes WS_EX_NOACTIVATE, leaving the window where
+// it is.
+void setNoActivate(void *hwnd, bool noActivate);
 // Puts a window above all non-topmost windows.
 void makeTopmost(void *hwnd);
 // The window that has the focus now, or null.

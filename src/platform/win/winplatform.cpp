@@ -53,6 +53,30 @@ void WinWindowPlatform::restoreActiveWindow()
         win32::setForegroundWindow(m_rememberedWindow);
 }
 
+void WinWindowPlatform::beginTyping(QWidget *window)
+{
+    if (!window)
+        return;
+    void *ours = nativeHandle(window);
+    void *active = win32::foregroundWindow();
+    if (active != ours)
+        m_beforeTyping = active;
+    setTakesFocus(window, true);
+    win32::setNoActivate(ours, false);
+    win32::setForegroundWindow(ours);
+}
+
+void WinWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
+{
+    if (!window)
+        return;
+    setTakesFocus(window, false);
+    win32::setNoActivate(nativeHandle(window), true);
+    if (after == FocusAfterTyping::GiveBack && m_beforeTyping)
+        win32::setForegroundWindow(m_beforeTyping);
+    m_beforeTyping = nullptr;
+}
+
 void WinKeySender::keyDown(Key key)
 {
     win32::sendVirtualKey(virtualKey(key), true);

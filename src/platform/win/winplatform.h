@@ -14,9 +14,12 @@ public:
     void makeDialogTopmost(QWidget *dialog) override;
     void rememberActiveWindow() override;
     void restoreActiveWindow() override;
+    void beginTyping(QWidget *window) override;
+    void endTyping(QWidget *window, FocusAfterTyping after) override;
 
 private:
     void *m_rememberedWindow = nullptr; // HWND; null for none
+    void *m_beforeTyping = nullptr;     // HWND that had the focus before typing; null for none
 };
 
 // Key presses through SendInput; always available on Windows.
