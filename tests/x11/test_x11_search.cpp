@@ -1,0 +1,118 @@
+// The search under a real X server with a window manager: a click on the
+// search field lends Velmora the keyboard focus, Enter pastes the first
+// result into the chat window, which has the focus again, and Esc gives the
+// focus back without pasting; afterwards Velmora takes no focus again.
+#include "../formfixture.h"
+#include "chattarget.h"
+#include "xdriver.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+
+using namespace formtest;
+
+namespace {
+
+QPoint centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+QLineEdit *searchField(const mainwin::MainWindow &w)
+{
+    return widget<QLineEdit>(w, QStringLiteral("searchField"));
+}
+
+void type(const QString &text)
+{
+    xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+}
+
+void key(const QString &name)
+{
+    xdriver::xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+}
+
+} // namespace
+
+class TestX11Search : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void enterPastesFirstResultIntoTheChat();
+    void escapeGivesTheFocusBackWithoutPasting();
+
+private:
+    // Clicks the field and waits until Velmora has the focus.
+    void startTyping();
+
+    std::unique_ptr<ChatTarget> chat;
+    std::unique_ptr<FormFixture> f;
+};
+
+void TestX11Search::init()
+{
+    chat = std::make_unique<ChatTarget>();
+    QVERIFY(chat->ready());
+    f = std::make_unique<FormFixture>(
+        QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"再见\"\r\n[2]\r\n1=\"您好，退货请寄回\"\r\n"),
+        QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"售后\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n"));
+    QCOMPARE(f->platform.backend, platform::Backend::X11);
+    f->form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::cleanup()
+{
+    f.reset();
+    chat.reset();
+}
+
+void TestX11Search::startTyping()
+{
+    xdriver::click(centre(searchField(*f->form)));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+}
+
+void TestX11Search::enterPastesFirstResultIntoTheChat()
+{
+    startTyping();
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Return"));
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+
+    // The window takes no focus again: a click on the list leaves it there.
+    QListWidget *list = itemList(*f->form);
+    const QRect rect = list->visualItemRect(list->item(0));
+    xdriver::click(list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y())));
+    QTRY_COMPARE(list->currentRow(), 0);
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::escapeGivesTheFocusBackWithoutPasting()
+{
+    startTyping();
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Escape"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QCOMPARE(searchField(*f->form)->text(), QString());
+    QTest::qWait(400);
+    QCOMPARE(chat->typed(), QByteArray());
+    // What is typed now goes to the chat.
+    type(QStringLiteral("ok"));
+    QTRY_COMPARE(chat->typed(), QByteArray("ok"));
+    QCOMPARE(searchField(*f->form)->text(), QString());
+}
+
+QTEST_MAIN(TestX11Search)
+#include "test_x11_search.moc"
