@@ -4,6 +4,7 @@
 #include "dialogs/rundialog.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/desktopaccess.h"
 #include "mainwin/disksync.h"
 #include "mainwin/filewatch.h"
 #include "mainwin/itemview.h"
@@ -78,6 +79,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_disk = std::make_unique<DiskSync>(*this);
     m_drag = std::make_unique<WindowDrag>(*this);
     m_library = std::make_unique<LibraryCommands>(*this);
+    m_desktop = new DesktopAccess(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
@@ -98,6 +100,9 @@ MainWindow::~MainWindow()
 {
     store::setWriteObserver({});
     store::setBeforeWriteHook({});
+    // The platform outlives the window; its hotkey must reach nothing here.
+    m_platform.hotkey->setHandler({});
+    m_platform.hotkey->release();
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
     // commands' timers. The child widgets are destroyed after this body and
@@ -220,6 +225,7 @@ void MainWindow::load()
     m_items->setUpList();
     m_reorder->setUpList();
     updateStatusLine();
+    m_desktop->start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -42,6 +42,7 @@ class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
 class SearchPanel;
+class DesktopAccess;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -94,6 +95,8 @@ public:
     SendHandlers &sending() { return *m_send; }
     ReorderMode &reorder() { return *m_reorder; }
     SearchPanel &search() { return *m_search; }
+    // The global hotkey (and the tray icon).
+    DesktopAccess &desktop() { return *m_desktop; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
@@ -182,6 +185,7 @@ private:
     std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
+    DesktopAccess *m_desktop = nullptr;
 };
 
 } // namespace mainwin

@@ -4,6 +4,8 @@
 // focus back without pasting; afterwards Velmora takes no focus again.
 #include "../formfixture.h"
 #include "chattarget.h"
+#include "mainwin/desktopaccess.h"
+#include "platform/x11/x11globalhotkey.h"
 #include "xdriver.h"
 
 #include <QLineEdit>
@@ -44,6 +46,9 @@ private slots:
     void cleanup();
     void enterPastesFirstResultIntoTheChat();
     void escapeGivesTheFocusBackWithoutPasting();
+    void hotkeyTypesAndEnterPastes();
+    void hotkeyAgainHidesAndGivesTheFocusBack();
+    void hotkeyHeldByAnotherProgramIsTaken();
 
 private:
     // Clicks the field and waits until Velmora has the focus.
@@ -112,6 +117,49 @@ void TestX11Search::escapeGivesTheFocusBackWithoutPasting()
     type(QStringLiteral("ok"));
     QTRY_COMPARE(chat->typed(), QByteArray("ok"));
     QCOMPARE(searchField(*f->form)->text(), QString());
+}
+
+void TestX11Search::hotkeyTypesAndEnterPastes()
+{
+    QCOMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Return"));
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::hotkeyAgainHidesAndGivesTheFocusBack()
+{
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_VERIFY(!f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    // Hidden, the hotkey brings it back with the cursor in the field.
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_VERIFY(f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    key(QStringLiteral("Escape"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QCOMPARE(chat->typed(), QByteArray());
+}
+
+void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
+{
+    // Another connection is another client to the X server.
+    const QKeyCombination keys(Qt::ControlModifier | Qt::AltModifier, Qt::Key_F7);
+    platform::X11GlobalHotkey other;
+    QCOMPARE(other.grab(keys), platform::HotkeyGrab::Grabbed);
+    platform::X11GlobalHotkey ours;
+    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Taken);
+    // Once the other lets go, it is free.
+    other.release();
+    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
 }
 
 QTEST_MAIN(TestX11Search)

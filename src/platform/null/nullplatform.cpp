@@ -68,6 +68,32 @@ void NullKeySender::keyUp(Key key)
     m_recording->add(NullRecording::Kind::Key, keyName(key) + QStringLiteral(" up"));
 }
 
+NullGlobalHotkey::NullGlobalHotkey(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
+
+HotkeyGrab NullGlobalHotkey::grab(QKeyCombination keys)
+{
+    release();
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("grab ") + hotkeyText(keys));
+    if (keys == m_taken)
+        return HotkeyGrab::Taken;
+    m_grabbed = keys;
+    return HotkeyGrab::Grabbed;
+}
+
+void NullGlobalHotkey::release()
+{
+    if (m_grabbed.key() == Qt::Key_unknown)
+        return;
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("release"));
+    m_grabbed = QKeyCombination(Qt::Key_unknown);
+}
+
+void NullGlobalHotkey::press()
+{
+    if (m_grabbed.key() != Qt::Key_unknown)
+        pressed();
+}
+
 NullShellOpener::NullShellOpener(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 bool NullShellOpener::openPicture(const QString &path)
@@ -102,6 +128,7 @@ Platform createNullPlatform(std::shared_ptr<NullRecording> recording)
     platform.window = std::make_unique<NullWindowPlatform>(recording);
     platform.keys = std::make_unique<NullKeySender>(recording);
     platform.shell = std::make_unique<NullShellOpener>(recording);
+    platform.hotkey = std::make_unique<NullGlobalHotkey>(recording);
     platform.backend = Backend::Null;
     platform.recording = recording;
     return platform;

@@ -48,6 +48,29 @@ private:
     QString m_unavailableReason;
 };
 
+// Records the grabs; reports a key set with setTaken() as taken. press()
+// stands in for the user pressing the hotkey.
+class NullGlobalHotkey : public GlobalHotkey
+{
+public:
+    explicit NullGlobalHotkey(std::shared_ptr<NullRecording> recording);
+
+    HotkeyGrab grab(QKeyCombination keys) override;
+    void release() override;
+
+    // Makes grabbing `keys` report HotkeyGrab::Taken.
+    void setTaken(QKeyCombination keys) { m_taken = keys; }
+    // The hotkey grabbed now, Qt::Key_unknown for none.
+    QKeyCombination grabbed() const { return m_grabbed; }
+    // Presses the hotkey, when one is grabbed.
+    void press();
+
+private:
+    std::shared_ptr<NullRecording> m_recording;
+    QKeyCombination m_taken{Qt::Key_unknown};
+    QKeyCombination m_grabbed{Qt::Key_unknown};
+};
+
 // Applies the same checks as the real opener and records what it would open;
 // opens nothing.
 class NullShellOpener : public ShellOpener

@@ -22,6 +22,7 @@ public:
         Picture,  // a picture opened: its path
         Document, // a document opened: its path
         Url,      // a link opened: the link
+        Hotkey,   // "grab Ctrl+Alt+V", "release"
     };
     // One request.
     struct Entry {

@@ -61,6 +61,25 @@ bool setForegroundWindow(void *hwnd)
     return window && IsWindow(window) && SetForegroundWindow(window);
 }
 
+HotkeyRegistration registerHotKey(int id, unsigned modifiers, unsigned virtualKey)
+{
+    constexpr UINT kNoRepeat = 0x4000; // MOD_NOREPEAT
+    if (RegisterHotKey(nullptr, id, modifiers | kNoRepeat, virtualKey))
+        return HotkeyRegistration::Registered;
+    return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED ? HotkeyRegistration::Taken : HotkeyRegistration::Failed;
+}
+
+void unregisterHotKey(int id)
+{
+    UnregisterHotKey(nullptr, id);
+}
+
+bool isHotKeyMessage(const void *message, int id)
+{
+    const MSG *msg = static_cast<const MSG *>(message);
+    return msg && msg->message == WM_HOTKEY && int(msg->wParam) == id;
+}
+
 bool sendVirtualKey(unsigned short virtualKey, bool down)
 {
     INPUT input{};

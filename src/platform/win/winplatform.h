@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+#include <QAbstractNativeEventFilter>
+
 namespace platform {
 
 // Topmost windows through window styles and SetWindowPos; the focus
@@ -30,6 +32,23 @@ public:
     void keyUp(Key key) override;
     bool canSynthesise() const override { return true; }
     QString unavailableReason() const override { return QString(); }
+};
+
+// The hotkey through RegisterHotKey; its WM_HOTKEY reaches the thread's
+// message queue, where a native event filter picks it up.
+class WinGlobalHotkey : public GlobalHotkey, private QAbstractNativeEventFilter
+{
+public:
+    WinGlobalHotkey();
+    ~WinGlobalHotkey() override;
+
+    HotkeyGrab grab(QKeyCombination keys) override;
+    void release() override;
+
+private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    bool m_registered = false;
 };
 
 // The Win32 services and the desktop opener.
