@@ -2,13 +2,20 @@
 // grabs and standing in for the key): which hotkey is grabbed, a hotkey that
 // is taken, and what pressing it does to the window and the focus.
 #include "formfixture.h"
+#include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
 #include "mainwin/searchpanel.h"
+#include "mainwin/trayicon.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
 #include "testutil.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeySequenceEdit>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 using namespace mainwin;
@@ -48,6 +55,9 @@ private slots:
     void takenHotkeyIsToldAndTheWindowWorks();
     void hotkeyShowsTypesAndHides();
     void changedHotkeyIsStoredAndGrabbed();
+    void settingsDialog_data();
+    void settingsDialog();
+    void withoutTrayTheWindowStaysAsItWas();
 };
 
 void TestDesktopAccess::hotkeyFromTheSettings_data()
@@ -132,6 +142,69 @@ void TestDesktopAccess::changedHotkeyIsStoredAndGrabbed()
     QVERIFY(f.form->desktop().change(QKeyCombination(Qt::Key_unknown), false));
     QCOMPARE(nullHotkey(f).grabbed().key(), Qt::Key_unknown);
     COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before + "[Velmora]\r\nhotkey=\"\"\r\ntrayIcon=\"0\"\r\n");
+}
+
+void TestDesktopAccess::settingsDialog_data()
+{
+    QTest::addColumn<QString>("typed"); // what is pressed in the hotkey box; empty: "不用快捷键"
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("grabsAfter");
+    QTest::addColumn<QByteArray>("section");
+
+    // clang-format off
+    QTest::newRow("new hotkey, OK") << "Ctrl+Shift+F9" << true << QStringList{"grab Ctrl+Shift+F9"}
+        << QByteArray("[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\ntrayIcon=\"0\"\r\n");
+    QTest::newRow("no hotkey, OK") << QString() << true << QStringList{}
+        << QByteArray("[Velmora]\r\nhotkey=\"\"\r\ntrayIcon=\"0\"\r\n");
+    QTest::newRow("cancelled") << "Ctrl+Shift+F9" << false << QStringList{"grab Ctrl+Alt+V"} << QByteArray();
+    // clang-format on
+}
+
+void TestDesktopAccess::settingsDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QStringList, grabsAfter);
+    QFETCH(QByteArray, section);
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    const QByteArray before = testutil::readBytes(f.path("set.ini"));
+    bool releasedMeanwhile = false;
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        releasedMeanwhile = nullHotkey(f).grabbed().key() == Qt::Key_unknown;
+        auto *edit = dialog.findChild<QKeySequenceEdit *>(QStringLiteral("hotkeyEdit"));
+        if (!edit)
+            return int(QDialog::Rejected);
+        // It opens on the hotkey in use.
+        if (edit->keySequence() != QKeySequence(platform::defaultHotkey()))
+            return int(QDialog::Rejected);
+        if (typed.isEmpty())
+            dialog.findChild<QPushButton *>(QStringLiteral("noHotkeyButton"))->click();
+        else
+            edit->setKeySequence(QKeySequence(typed));
+        dialog.findChild<QCheckBox *>(QStringLiteral("trayCheck"))->setChecked(false);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    f.platform.recording->clear();
+    f.form->commands().choose(MenuItem::DesktopSettings);
+    QVERIFY(releasedMeanwhile);
+    QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey), QStringList{"release"} + grabsAfter);
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before + section);
+}
+
+void TestDesktopAccess::withoutTrayTheWindowStaysAsItWas()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    QVERIFY(!f.form->desktop().tray().isShown());
+    QVERIFY(!f.form->desktop().tray().menu());
+    QVERIFY(f.form->isVisible());
+    // Its "显示/隐藏" hides and shows the window.
+    f.form->desktop().tray().toggleWindow();
+    QVERIFY(!f.form->isVisible());
+    f.form->desktop().tray().toggleWindow();
+    QVERIFY(f.form->isVisible());
 }
 
 QTEST_MAIN(TestDesktopAccess)

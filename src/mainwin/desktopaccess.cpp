@@ -1,9 +1,13 @@
 #include "mainwin/desktopaccess.h"
 
+#include "dialogs/desktopsettingsdialog.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/searchpanel.h"
+#include "mainwin/trayicon.h"
 #include "store/desktopsettings.h"
 
+#include <QDialog>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace mainwin {
@@ -25,13 +29,16 @@ QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab)
 DesktopAccess::DesktopAccess(MainWindow &window) : QObject(&window), w(window)
 {
     w.platform().hotkey->setHandler([this] { toggle(); });
+    m_tray = new TrayIcon(w);
 }
 
 void DesktopAccess::start()
 {
     const store::DesktopSettings settings = store::readDesktopSettings(w.setPath());
     m_hotkey = settings.hotkeyStored ? platform::hotkeyFromText(settings.hotkey) : platform::defaultHotkey();
+    m_trayWanted = settings.trayIcon;
     grab();
+    m_tray->setWanted(m_trayWanted);
 }
 
 void DesktopAccess::grab()
@@ -67,11 +74,22 @@ bool DesktopAccess::change(QKeyCombination keys, bool trayIcon)
 {
     const QString text = keys.key() == Qt::Key_unknown ? QString() : platform::hotkeyText(keys);
     const bool written = store::writeDesktopSettings(w.setPath(), text, trayIcon);
-    if (keys != m_hotkey || m_grab != platform::HotkeyGrab::Grabbed) {
-        m_hotkey = keys;
-        grab();
-    }
+    m_hotkey = keys;
+    m_trayWanted = trayIcon;
+    grab();
+    m_tray->setWanted(m_trayWanted);
     return written;
+}
+
+void DesktopAccess::editSettings()
+{
+    w.search().endTyping();
+    w.platform().hotkey->release();
+    dialogs::DesktopSettingsDialog dialog(m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(), &w);
+    if (w.runDialog(dialog) == QDialog::Accepted)
+        change(dialog.hotkey(), dialog.trayIcon());
+    else
+        grab();
 }
 
 } // namespace mainwin

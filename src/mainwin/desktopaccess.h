@@ -2,7 +2,7 @@
 // the window with the cursor in the search field and, pressed again, hides
 // it and gives the focus back. The hotkey comes from set.ini's own section
 // for it (store/desktopsettings.h); a hotkey another program holds is told
-// in the window, which keeps working without it.
+// in the window, which keeps working without it. Owns the tray icon too.
 #pragma once
 
 #include "platform/globalhotkey.h"
@@ -13,6 +13,7 @@
 namespace mainwin {
 
 class MainWindow;
+class TrayIcon;
 
 class DesktopAccess : public QObject
 {
@@ -37,6 +38,11 @@ public:
     // stores it with the tray setting; false when set.ini could not be
     // written (the status line tells).
     bool change(QKeyCombination keys, bool trayIcon);
+    // "设置…": the hotkey and tray settings in their dialog; the hotkey is
+    // let go meanwhile, so that it can be typed there.
+    void editSettings();
+    // The tray icon.
+    TrayIcon &tray() { return *m_tray; }
 
 private:
     // Grabs m_hotkey and tells in the window when that fails.
@@ -45,6 +51,8 @@ private:
     MainWindow &w;
     QKeyCombination m_hotkey{Qt::Key_unknown};
     platform::HotkeyGrab m_grab = platform::HotkeyGrab::Unsupported;
+    bool m_trayWanted = true;
+    TrayIcon *m_tray = nullptr;
 };
 
 // The window's notice for a hotkey that could not be grabbed.

@@ -3,6 +3,7 @@
 
 #include "platform/openable.h"
 
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -117,6 +118,14 @@ bool NullShellOpener::openUrl(const QUrl &url)
     if (!isOpenableUrl(url))
         return false;
     m_recording->add(NullRecording::Kind::Url, url.toString());
+    return true;
+}
+
+bool NullShellOpener::openDataFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return false;
+    m_recording->add(NullRecording::Kind::Folder, path);
     return true;
 }
 

@@ -81,6 +81,7 @@ public:
     bool openPicture(const QString &path) override;
     bool openDocument(const QString &path) override;
     bool openUrl(const QUrl &url) override;
+    bool openDataFolder(const QString &path) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;

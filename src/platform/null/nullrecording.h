@@ -23,6 +23,7 @@ public:
         Document, // a document opened: its path
         Url,      // a link opened: the link
         Hotkey,   // "grab Ctrl+Alt+V", "release"
+        Folder,   // the data folder shown: its path
     };
     // One request.
     struct Entry {
