@@ -9,6 +9,7 @@
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
 #include "store/snippets.h"
+#include "ui/fonts.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -60,6 +61,8 @@ void SearchPanel::createWidgets()
 
     m_results = new QListWidget(&w);
     m_results->setObjectName(QStringLiteral("searchResults"));
+    // Read as the item list it lies over.
+    m_results->setFont(ui::chineseFont(12));
     m_results->setAccessibleName(QStringLiteral("搜索结果"));
     // The field keeps the focus; Up and Down reach the list through it.
     m_results->setFocusPolicy(Qt::NoFocus);
