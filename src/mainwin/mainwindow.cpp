@@ -226,6 +226,8 @@ void MainWindow::load()
     m_reorder->setUpList();
     updateStatusLine();
     m_desktop->start();
+    // The search index is built once the window is up.
+    QTimer::singleShot(0, m_search, [this] { m_search->prepare(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -100,10 +100,16 @@ void SearchPanel::placeResults()
         m_results->raise();
 }
 
+void SearchPanel::prepare()
+{
+    m_search.refresh();
+}
+
 void SearchPanel::beginTyping()
 {
     if (m_typing)
         return;
+    prepare();
     if (w.reorder().mode() != ReorderMode::Mode::Off)
         w.reorder().leave();
     w.hideMenu();

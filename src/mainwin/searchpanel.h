@@ -51,6 +51,11 @@ public:
     // Empties the field (the results go) and gives the focus back.
     void close();
 
+    // Builds the index now if the library changed since it was built, so
+    // that the keystrokes find it ready (after start-up, and as typing
+    // begins).
+    void prepare();
+
     // Places the field across the top of the window.
     void placeField();
     // Places the results over the item list, as it is placed now.
