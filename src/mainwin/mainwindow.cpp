@@ -114,6 +114,11 @@ MainWindow::~MainWindow()
     m_send = nullptr;
     delete m_pending;
     m_pending = nullptr;
+    // Typing ends with the window, the focus going back; the search's
+    // filter on its field must not see the focus leave as the window goes.
+    m_search->endTyping();
+    delete m_search;
+    m_search = nullptr;
     for (QObject *child : findChildren<QObject *>())
         child->blockSignals(true);
 }
