@@ -6,7 +6,9 @@
 #include "mainwin/searchpanel.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QSystemTrayIcon>
 
 namespace mainwin {
@@ -45,7 +47,11 @@ void TrayIcon::create()
     m_menu->addSeparator();
     // Closing the window writes its place and size and ends the program.
     m_menu->addAction(quitCaption(), this, [this] { w.close(); });
-    m_icon = new QSystemTrayIcon(w.windowIcon(), this);
+    // The program's icon; a stock one where it has none (the tests).
+    QIcon look = w.windowIcon();
+    if (look.isNull())
+        look = w.style()->standardIcon(QStyle::SP_ComputerIcon);
+    m_icon = new QSystemTrayIcon(look, this);
     m_icon->setObjectName(QStringLiteral("trayIcon"));
     m_icon->setToolTip(w.windowTitle());
     m_icon->setContextMenu(m_menu.get());
