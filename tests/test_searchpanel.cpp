@@ -83,6 +83,7 @@ private slots:
     void arrowsMoveTheHighlight();
     void clickAndDoubleClickOnResultsSendAsTheList();
     void resultChangedInTheFileIsNotSent();
+    void theListTakesTheMouseBackFromTyping();
     void searchAndReorderExcludeEachOther();
 
 private:
@@ -254,6 +255,21 @@ void TestSearchPanel::resultChangedInTheFileIsNotSent()
     f->write(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"乙\"\r\n[2]\r\n1=\"好的\"\r\n"));
     QTest::keyClick(searchField(*w), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QString());
+}
+
+void TestSearchPanel::theListTakesTheMouseBackFromTyping()
+{
+    // Typing begun, nothing typed: the item list shows, and a double-click
+    // there pastes into the chat window, which gets the focus back first.
+    QTest::mouseClick(searchField(*w), Qt::LeftButton);
+    QListWidget *list = itemList(*w);
+    const QRect r = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QVERIFY(!w->search().typing());
+    QCOMPARE(typingCalls(*f->platform.recording), (QStringList{"begin typing", "end typing, focus back"}));
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTRY_COMPARE(f->platform.recording->keyEvents(), pasteKeys());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("再见"));
 }
 
 void TestSearchPanel::searchAndReorderExcludeEachOther()

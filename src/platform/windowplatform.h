@@ -26,7 +26,8 @@ public:
     // Keeps a modal dialog above all others; unlike the main window it takes
     // the focus.
     virtual void makeDialogTopmost(QWidget *dialog) = 0;
-    // Notes which window has the focus now (call before a dialog opens).
+    // Notes which window has the focus now (call before a dialog opens); while
+    // typing into our window, the one that had the focus before.
     virtual void rememberActiveWindow() = 0;
     // Gives the focus back to the window noted last (call after the dialog
     // closed); does nothing when none was noted.

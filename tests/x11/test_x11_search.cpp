@@ -4,13 +4,18 @@
 // focus back without pasting; afterwards Velmora takes no focus again.
 #include "../formfixture.h"
 #include "chattarget.h"
+#include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
+#include "mainwin/searchpanel.h"
 #include "platform/x11/x11globalhotkey.h"
 #include "xdriver.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
+#include <QTimer>
 
 using namespace formtest;
 
@@ -49,6 +54,7 @@ private slots:
     void hotkeyTypesAndEnterPastes();
     void hotkeyAgainHidesAndGivesTheFocusBack();
     void hotkeyHeldByAnotherProgramIsTaken();
+    void dialogWhileTypingHandsTheFocusToTheChat();
 
 private:
     // Clicks the field and waits until Velmora has the focus.
@@ -160,6 +166,43 @@ void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
     // Once the other lets go, it is free.
     other.release();
     QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
+}
+
+void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()
+{
+    startTyping();
+    // The About box opens from the menu while the search has the focus. It
+    // runs its own loop, inside which this test's waits would run too: a
+    // timer watches for it having the focus and closes it with Esc (or, after
+    // ten seconds, by itself, so that the test fails instead of hanging).
+    bool dialogHadFocus = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (xdriver::activeWindow() == quint64(dialog->winId())) {
+            dialogHadFocus = true;
+            watch.stop();
+            key(QStringLiteral("Escape"));
+        } else if (clock.elapsed() > 10000) {
+            watch.stop();
+            dialog->close();
+        }
+    });
+    watch.start();
+    bool closed = false;
+    QTimer::singleShot(0, f->form.get(), [this, &closed] {
+        f->form->commands().choose(mainwin::MenuItem::About);
+        closed = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+    QVERIFY(dialogHadFocus);
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QVERIFY(!f->form->search().typing());
 }
 
 QTEST_MAIN(TestX11Search)

@@ -62,7 +62,9 @@ void WinWindowPlatform::makeDialogTopmost(QWidget *dialog)
 
 void WinWindowPlatform::rememberActiveWindow()
 {
-    m_rememberedWindow = win32::foregroundWindow();
+    // While one types into our window, the window to go back to is the one
+    // that had the focus before.
+    m_rememberedWindow = m_beforeTyping ? m_beforeTyping : win32::foregroundWindow();
 }
 
 void WinWindowPlatform::restoreActiveWindow()

@@ -39,7 +39,9 @@ void X11WindowPlatform::makeDialogTopmost(QWidget *dialog)
 
 void X11WindowPlatform::rememberActiveWindow()
 {
-    m_rememberedWindow = activeWindow();
+    // While one types into our window, the window to go back to is the one
+    // that had the focus before.
+    m_rememberedWindow = m_beforeTyping ? m_beforeTyping : activeWindow();
 }
 
 void X11WindowPlatform::restoreActiveWindow()
