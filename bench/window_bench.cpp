@@ -153,7 +153,8 @@ void searchKeystroke(benchmark::State &state, const QString &query)
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
-    QCoreApplication::processEvents(); // the index is built once the window is up
+    window.search().prepare(); // as the window does once it is up
+    QCoreApplication::processEvents();
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
     const auto *results = window.findChild<QListWidget *>(QStringLiteral("searchResults"));
     const QString before = query.chopped(1);
