@@ -140,6 +140,24 @@ void keystroke(benchmark::State &state, Fixture &fx, const QString &query)
     state.counters["hits"] = hits;
 }
 
+// One keystroke as the window types it: narrowed from the matches of the
+// query without its last letter (searched untimed before each run).
+void narrowedKeystroke(benchmark::State &state, Fixture &fx, const QString &query)
+{
+    int hits = 0;
+    const QString before = query.chopped(1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        search::Found found;
+        fx.index->search(before, 100, &found);
+        state.ResumeTiming();
+        const QList<search::Hit> hitList = fx.index->search(query, 100, &found);
+        hits = int(hitList.size());
+        benchmark::DoNotOptimize(hitList.constData());
+    }
+    state.counters["hits"] = hits;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -202,6 +220,13 @@ int main(int argc, char **argv)
         const QString text = QString::fromUtf8(query);
         benchmark::RegisterBenchmark(("Keystroke/" + text.toStdString()).c_str(),
                                      [&fx, text](benchmark::State &state) { keystroke(state, fx, text); })
+            ->Unit(kMillisecond)
+            ->UseRealTime();
+    }
+    for (const char *query : {"fh", "fhsj", "tu", "tuik", "qz", "qzxv"}) {
+        const QString text = QString::fromUtf8(query);
+        benchmark::RegisterBenchmark(("KeystrokeNarrowed/" + text.toStdString()).c_str(),
+                                     [&fx, text](benchmark::State &state) { narrowedKeystroke(state, fx, text); })
             ->Unit(kMillisecond)
             ->UseRealTime();
     }

@@ -4,7 +4,8 @@
 // lists category 1); a tab click until a category of 5,000 snippets (and
 // category 1's few hundred) is listed and its first snippet previewed; the
 // backup the window makes before a rewriting command, a category move and a
-// snippet deletion with their backups, and the undo of that deletion.
+// snippet deletion with their backups, and the undo of that deletion; one
+// keystroke in the search field, until its results are listed.
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
@@ -12,6 +13,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/menulogic.h"
 #include "mainwin/pendingcommands.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
 #include "platform/platform.h"
@@ -22,6 +24,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -207,6 +210,35 @@ void switchTab(benchmark::State &state, int category)
     state.counters["snippets"] = size;
 }
 
+// The query's last letter typed into the search field (its letters before
+// typed untimed), until the results are listed over the item list.
+void searchKeystroke(benchmark::State &state, const QString &query)
+{
+    platform::Platform platform = platform::createPlatform();
+    mainwin::MainWindow window(g_dataDir, platform);
+    window.load();
+    window.search().prepare(); // as the window does once it is up
+    QCoreApplication::processEvents();
+    auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
+    const auto *results = window.findChild<QListWidget *>(QStringLiteral("searchResults"));
+    const QString before = query.chopped(1);
+    int listed = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        field->setText(before);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        field->setText(query);
+        QCoreApplication::processEvents();
+        listed = results->count();
+        if (results->isHidden() || listed == 0) {
+            state.SkipWithError("no results listed");
+            break;
+        }
+    }
+    state.counters["listed"] = listed;
+}
+
 // The backup before a category move, an import or a restore: both files
 // read, written into a new backup folder, the backups thinned.
 void backupBeforeRewrite(benchmark::State &state)
@@ -335,6 +367,13 @@ int main(int argc, char **argv)
                                  [](benchmark::State &state) { snippetDeletion(state, true); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    for (const char *query : {"f", "fh", "fhsj", "tuik"}) {
+        const QString text = QString::fromLatin1(query);
+        benchmark::RegisterBenchmark(("Window/SearchKeystroke/" + text.toStdString()).c_str(),
+                                     [text](benchmark::State &state) { searchKeystroke(state, text); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

@@ -128,7 +128,8 @@ void TestMainWindow::firstStartWithoutSettings()
     QCOMPARE(w.tabs().categoryTabCount(), 0);
     QCOMPARE(tab(w, 0)->caption(), QStringLiteral("帮助"));
     QCOMPARE(w.tabs().tabLeft(0), 0);
-    QCOMPARE(w.items().listArea().top, 350);
+    // Under the search field, one row of tabs and the 20 twips below it.
+    QCOMPARE(w.items().listArea().top, kTabsTop + 350);
     QCOMPARE(itemList(w)->count(), 0);
     QVERIFY(previewEdit(w)->isHidden());
     QVERIFY(previewPicture(w)->isHidden());

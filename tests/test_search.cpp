@@ -86,6 +86,8 @@ private slots:
     void hitCarriesCategoryAndDisplay();
     void limitKeepsTheBest();
     void indexFollowsTheFiles();
+    void typingOnNarrowsToTheSameHits_data();
+    void typingOnNarrowsToTheSameHits();
 };
 
 void TestSearch::readings_data()
@@ -269,6 +271,46 @@ void TestSearch::indexFollowsTheFiles()
     QCOMPARE(WriteINI("kj", "h2", "售后", set), QStringLiteral("1"));
     QCOMPARE(library.search(QStringLiteral("tuikuan"), 10).value(0).categoryName, QStringLiteral("售后"));
     QCOMPARE(library.buildCount(), 3);
+}
+
+void TestSearch::typingOnNarrowsToTheSameHits_data()
+{
+    QTest::addColumn<QStringList>("keystrokes"); // the query after each keystroke
+
+    // clang-format off
+    QTest::newRow("initials letter by letter")   << QStringList{"n", "nh", "nhq"};
+    QTest::newRow("full pinyin letter by letter") << QStringList{"k", "ku", "kua", "kuai", "kuaid", "kuaidi"};
+    QTest::newRow("Latin in capitals")            << QStringList{"N", "Ni", "NiH", "NiHao"};
+    QTest::newRow("digits after letters")         << QStringList{"n", "nh", "nh4", "nh42"};
+    QTest::newRow("heteronyms, then a file name") << QStringList{"c", "ch", "chi", "chim", "chima"};
+    QTest::newRow("back, then on again")          << QStringList{"nh", "n", "ni", "nih", "ni"};
+    QTest::newRow("a character, then letters")    << QStringList{"您", "您h", "n"};
+    QTest::newRow("nothing found, then more")     << QStringList{"x", "xq", "xqz", "xq"};
+    QTest::newRow("a blank between")              << QStringList{"ni", "ni ", "ni h", "nih"};
+    // clang-format on
+}
+
+// Narrowing from the keystroke before finds exactly what a search over
+// every snippet finds, in the same order.
+void TestSearch::typingOnNarrowsToTheSameHits()
+{
+    QFETCH(QStringList, keystrokes);
+    std::vector<Category> library = rankingLibrary();
+    library.push_back({5,
+                       QStringLiteral("杂项"),
+                       {QStringLiteral("长短不一，重庆银行"), picture(QStringLiteral("D:\\客服图片\\尺码表_12.JPG")),
+                        QStringLiteral("绿色 Hello NIHAO 你好"), QStringLiteral("快点哦")}});
+    const SearchIndex index(library);
+    search::Found found;
+    for (const QString &query : keystrokes) {
+        const QList<Hit> narrowed = index.search(query, 1000, &found);
+        const QList<Hit> full = index.search(query, 1000);
+        QCOMPARE(places(narrowed), places(full));
+        for (qsizetype i = 0; i < full.size(); ++i) {
+            QCOMPARE(narrowed[i].kind, full[i].kind);
+            QCOMPARE(narrowed[i].position, full[i].position);
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -1,6 +1,7 @@
 // The settings file: defaults, interpretation of stored values, the written
 // formats, and the choice of the data folder.
 #include "store/datadir.h"
+#include "store/desktopsettings.h"
 #include "store/settings.h"
 #include "testutil.h"
 
@@ -27,6 +28,9 @@ private slots:
     void formatSingle_data();
     void formatSingle();
     void dataDirChoice();
+    void desktopSettingsDefaults_data();
+    void desktopSettingsDefaults();
+    void desktopSettingsKeepEveryOtherByte();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("set.ini")); }
@@ -188,6 +192,56 @@ void TestSettings::dataDirChoice()
     // --data-dir wins over both.
     QCOMPARE(store::resolveDataDir(given, program, user), given);
     QCOMPARE(store::libraryPath(given), given + QStringLiteral("/kj.ini"));
+}
+
+void TestSettings::desktopSettingsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("hotkey");
+    QTest::addColumn<bool>("hotkeyStored");
+    QTest::addColumn<bool>("tray");
+
+    // clang-format off
+    QTest::newRow("no file") << QByteArray() << QString() << false << true;
+    QTest::newRow("no section") << QByteArray("[kj]\r\nsun=\"0\"\r\n") << QString() << false << true;
+    QTest::newRow("both set") << QByteArray("[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\ntrayIcon=\"0\"\r\n")
+                              << "Ctrl+Shift+F9" << true << false;
+    QTest::newRow("no hotkey, kept empty") << QByteArray("[Velmora]\r\nhotkey=\"\"\r\n") << QString() << true << true;
+    QTest::newRow("the keys in section kj don't count")
+        << QByteArray("[kj]\r\nhotkey=\"Ctrl+Q\"\r\ntrayIcon=\"0\"\r\n") << QString() << false << true;
+    // clang-format on
+}
+
+void TestSettings::desktopSettingsDefaults()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, hotkey);
+    QFETCH(bool, hotkeyStored);
+    QFETCH(bool, tray);
+    if (!file.isNull())
+        writeBytes(path(), file);
+    const store::DesktopSettings settings = store::readDesktopSettings(path());
+    QCOMPARE(settings.hotkey, hotkey);
+    QCOMPARE(settings.hotkeyStored, hotkeyStored);
+    QCOMPARE(settings.trayIcon, tray);
+}
+
+void TestSettings::desktopSettingsKeepEveryOtherByte()
+{
+    // GBK names, a comment, a line without quotes and one without its CR:
+    // none of them changes, twice over.
+    const QByteArray before = "[kj]\r\nsun=\"2\"\r\nh1=\"\xb3\xa3\xd3\xc3\"\r\n; note\r\nh2=plain\nwidth=\"4000\"\r\n"
+                              "[other]\r\nx=\"1\"\r\n";
+    writeBytes(path(), before);
+    QVERIFY(store::writeDesktopSettings(path(), QStringLiteral("Ctrl+Alt+V"), false));
+    const QByteArray first = readBytes(path());
+    QVERIFY(first.startsWith(before));
+    COMPARE_BYTES(first.mid(before.size()), "[Velmora]\r\nhotkey=\"Ctrl+Alt+V\"\r\ntrayIcon=\"0\"\r\n");
+    QVERIFY(store::writeDesktopSettings(path(), QStringLiteral("Ctrl+F12"), true));
+    COMPARE_BYTES(readBytes(path()), before + "[Velmora]\r\nhotkey=\"Ctrl+F12\"\r\ntrayIcon=\"1\"\r\n");
+    const store::DesktopSettings settings = store::readDesktopSettings(path());
+    QCOMPARE(settings.hotkey, QStringLiteral("Ctrl+F12"));
+    QVERIFY(settings.trayIcon);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

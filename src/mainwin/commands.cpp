@@ -5,6 +5,7 @@
 #include "dialogs/snippeteditor.h"
 #include "help/guidewindow.h"
 #include "mainwin/commandmenu.h"
+#include "mainwin/desktopaccess.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/librarycommands.h"
@@ -111,6 +112,9 @@ bool MenuCommands::run(MenuItem item)
         return true;
     case MenuItem::ImportLibrary:
         w.libraryCommands().importLibrary();
+        return true;
+    case MenuItem::DesktopSettings:
+        w.desktop().editSettings();
         return true;
     }
     return true;

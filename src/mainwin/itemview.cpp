@@ -6,6 +6,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
 #include "mainwin/reorder.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
@@ -111,6 +112,7 @@ void ItemView::apply()
     const int barPx = w.statusLine().shownHeight();
     placeInTwips(m_list, m_listArea, barPx);
     w.reorder().placeList();
+    w.search().placeResults();
     placeInTwips(m_previewEdit, m_previewArea);
     placeInTwips(m_pictureBox, m_pictureArea);
     placeInTwips(m_notice, m_noticeArea);

@@ -70,6 +70,11 @@ ListWidths listWidths(int clientWidth)
     return {clientWidth - kListRightMargin};
 }
 
+TwipsRect searchFieldArea(int clientWidth)
+{
+    return {0, 0, listWidths(clientWidth).listWidth, kSearchFieldHeight};
+}
+
 int placeOnAxis(std::optional<double> stored, int screenSize, int windowSize)
 {
     double s = stored.value_or(-1);

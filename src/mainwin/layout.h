@@ -21,6 +21,10 @@ using ui::TwipsRect;
 // Design size of the Help tab, which every tab shares in height.
 constexpr int kHelpTabWidth = 555;
 constexpr int kHelpTabHeight = 330;
+// The search field's height; it spans the top of the window, above the tabs.
+constexpr int kSearchFieldHeight = 330;
+// Top of the first row of tabs, under the search field.
+constexpr int kTabsTop = kSearchFieldHeight + 15;
 // Room a tab gets beyond its caption.
 constexpr int kTabPadding = 160;
 // Smallest outer size of the window in its normal state.
@@ -34,7 +38,7 @@ constexpr int kDefaultWindowHeight = 8000;
 struct TabFlow {
     std::vector<TwipsPoint> tabs; // tab 1 to the count
     TwipsPoint help;              // the Help tab, always last
-    int listTop = 0;              // top of itemList and categoryOrderList
+    int listTop = 0;              // where the list begins, from the top of the tab area
 };
 
 // Flows tabs of the given widths left to right in rows of kHelpTabHeight,
@@ -95,6 +99,9 @@ struct ListWidths {
     int listWidth = 0; // itemList, previewEdit and previewPictureBox
 };
 ListWidths listWidths(int clientWidth);
+
+// The search field's place: at the window's top, as wide as the list.
+TwipsRect searchFieldArea(int clientWidth);
 
 // The position rule for one axis: a missing or negative stored value, or one
 // beyond the screen, centres the window on that axis.

@@ -4,6 +4,7 @@
 #include "dialogs/rundialog.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/desktopaccess.h"
 #include "mainwin/disksync.h"
 #include "mainwin/filewatch.h"
 #include "mainwin/itemview.h"
@@ -12,6 +13,7 @@
 #include "mainwin/librarycommands.h"
 #include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
@@ -49,6 +51,8 @@ QRect primaryScreenAvailable()
 
 // How often a reload that waits for a command or a dialog looks again.
 constexpr int kReloadRetryMs = 100;
+// How long after start-up the search index is built.
+constexpr int kIndexAfterStartMs = 500;
 
 } // namespace
 
@@ -65,6 +69,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_tabs = std::make_unique<TabBar>(*this);
     m_items = std::make_unique<ItemView>(*this);
     m_reorder = std::make_unique<ReorderMode>(*this);
+    m_search = new SearchPanel(*this);
     m_status = std::make_unique<StatusLine>(*this);
     m_undoLine = new UndoLine(*m_backups, this);
     m_undoLine->setObjectName(QStringLiteral("undoLine"));
@@ -76,6 +81,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_disk = std::make_unique<DiskSync>(*this);
     m_drag = std::make_unique<WindowDrag>(*this);
     m_library = std::make_unique<LibraryCommands>(*this);
+    m_desktop = new DesktopAccess(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
@@ -96,6 +102,9 @@ MainWindow::~MainWindow()
 {
     store::setWriteObserver({});
     store::setBeforeWriteHook({});
+    // The platform outlives the window; its hotkey must reach nothing here.
+    m_platform.hotkey->setHandler({});
+    m_platform.hotkey->release();
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
     // commands' timers. The child widgets are destroyed after this body and
@@ -107,6 +116,11 @@ MainWindow::~MainWindow()
     m_send = nullptr;
     delete m_pending;
     m_pending = nullptr;
+    // Typing ends with the window, the focus going back; the search's
+    // filter on its field must not see the focus leave as the window goes.
+    m_search->endTyping();
+    delete m_search;
+    m_search = nullptr;
     for (QObject *child : findChildren<QObject *>())
         child->blockSignals(true);
 }
@@ -218,6 +232,10 @@ void MainWindow::load()
     m_items->setUpList();
     m_reorder->setUpList();
     updateStatusLine();
+    m_desktop->start();
+    // The search index is built once the window is up and drawn (for a
+    // large library that takes a tenth of a second), before one types.
+    QTimer::singleShot(kIndexAfterStartMs, m_search, [this] { m_search->prepare(); });
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)
@@ -227,6 +245,7 @@ void MainWindow::resizeEvent(QResizeEvent *event)
     hideMenu();
     if (isMinimized())
         return;
+    m_search->placeField();
     m_tabs->layoutTabs();
     m_items->layoutListAndPreview();
     if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))

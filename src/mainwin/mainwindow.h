@@ -2,6 +2,7 @@
 // the item list and the preview. Its concerns live in their own parts, each
 // owning its widgets: TabBar (the tabs), ItemView (list, preview and the
 // picture notice), ReorderMode (the category list and the button column),
+// SearchPanel (the search field and the results over the list),
 // CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
 // the parts, the shared state and the window's own events.
 #pragma once
@@ -40,6 +41,8 @@ class WindowDrag;
 class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
+class SearchPanel;
+class DesktopAccess;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -91,6 +94,9 @@ public:
     CommandMenu &menu() { return *m_menu; }
     SendHandlers &sending() { return *m_send; }
     ReorderMode &reorder() { return *m_reorder; }
+    SearchPanel &search() { return *m_search; }
+    // The global hotkey (and the tray icon).
+    DesktopAccess &desktop() { return *m_desktop; }
     MenuCommands &commands() { return *m_commands; }
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
@@ -162,6 +168,7 @@ private:
     std::unique_ptr<TabBar> m_tabs;
     std::unique_ptr<ItemView> m_items;
     std::unique_ptr<ReorderMode> m_reorder;
+    SearchPanel *m_search = nullptr;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;
@@ -178,6 +185,7 @@ private:
     std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
+    DesktopAccess *m_desktop = nullptr;
 };
 
 } // namespace mainwin

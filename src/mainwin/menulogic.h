@@ -32,6 +32,8 @@ enum class MenuItem {
     RestoreBackup, // "恢复备份…"
     ExportLibrary, // "导出…"
     ImportLibrary, // "导入…"
+    // The hotkey and the tray icon, last in that group.
+    DesktopSettings, // "设置…"
 };
 Q_ENUM_NS(MenuItem)
 
@@ -56,10 +58,10 @@ enum class MenuContext {
 };
 
 // Number of command items and of separator bars.
-constexpr int kMenuItems = menuItemIndex(MenuItem::ImportLibrary) + 1;
+constexpr int kMenuItems = menuItemIndex(MenuItem::DesktopSettings) + 1;
 constexpr int kMenuBars = 4;
 // The separator bars, each below a group of items.
-constexpr int kBarAfterGeneral = 0;          // below "关于" .. "导入…"
+constexpr int kBarAfterGeneral = 0;          // below "关于" .. "设置…"
 constexpr int kBarAfterCategoryMoves = 1;    // below "左移 ←", "右移 →"
 constexpr int kBarAfterCategoryCommands = 2; // below "新增分类" .. "调整分类顺序"
 constexpr int kBarAfterSnippetMoves = 3;     // below "上移↑", "下移↓"
@@ -73,7 +75,7 @@ constexpr int kMenuBarHeight = 45;
 // One member of the menu order: a command item or a bar.
 struct MenuMember {
     bool isBar = false;
-    int index = 0; // item 0..17 or bar 0..3
+    int index = 0; // item 0..18 or bar 0..3
 };
 // The menu order: the general items, a bar, the category moves, a bar, the
 // category commands, a bar, the snippet moves, a bar, the snippet commands.

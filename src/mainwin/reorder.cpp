@@ -7,6 +7,7 @@
 #include "mainwin/listbox.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
 #include "store/categorychanges.h"
@@ -136,6 +137,8 @@ void ReorderMode::hideColumn()
 
 void ReorderMode::begin(Mode mode)
 {
+    // Reordering works on the list, which the search's results would cover.
+    w.search().close();
     m_mode = mode;
     ItemView &v = w.items();
     const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);

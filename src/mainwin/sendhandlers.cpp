@@ -5,6 +5,7 @@
 #include "mainwin/layout.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/windowdrag.h"
 #include "send/clipboardwriter.h"
 #include "send/pastesequencer.h"
@@ -53,6 +54,10 @@ void SendHandlers::copyPreview()
 
 bool SendHandlers::eventFilter(QObject *watched, QEvent *event)
 {
+    // Working with the mouse while a search is typed: the focus goes back
+    // first, so that a paste reaches the chat window, not the search field.
+    if (event->type() == QEvent::MouseButtonPress && w.items().areaOf(watched) != ItemView::Area::Other)
+        w.search().endTyping();
     switch (w.items().areaOf(watched)) {
     case ItemView::Area::List:
         return listEvent(event);
@@ -138,6 +143,7 @@ bool SendHandlers::previewEvent(QEvent *event)
 
 void SendHandlers::picturePressed()
 {
+    w.search().endTyping();
     if (w.items().pictureNoticeShown())
         return;
     const QImage image = w.items().pictureForSending();

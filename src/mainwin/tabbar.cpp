@@ -146,11 +146,11 @@ void TabBar::layoutTabs()
     const int count = w.state().categoryCount;
     const std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
     TabFlow flow = flowTabs(widths, w.outerWidth());
-    m_rows = shownTabRows(tabRows(flow), w.clientHeight(), w.items().minimumListRoom());
+    m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, w.items().minimumListRoom());
     if (m_rows.scrolls) {
         // The arrows take a narrow column at the right.
         flow = flowTabs(widths, w.outerWidth() - kTabArrowColumn);
-        m_rows = shownTabRows(tabRows(flow), w.clientHeight(), w.items().minimumListRoom());
+        m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, w.items().minimumListRoom());
     }
     m_flowRows = tabRows(flow);
     for (int n = 1; n <= count; ++n) {
@@ -164,7 +164,7 @@ void TabBar::layoutTabs()
     m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
     placeRows();
 
-    const int listTop = m_rows.shown * kHelpTabHeight + 20;
+    const int listTop = kTabsTop + m_rows.shown * kHelpTabHeight + 20;
     w.reorder().setListTop(listTop);
     w.items().setListTop(listTop);
 }
@@ -175,7 +175,7 @@ void TabBar::placeRows()
     for (int n = 0; n <= count; ++n) {
         const int row = m_flowTops[n] / kHelpTabHeight - m_firstRow;
         GradientButton *tab = m_tabs->at(n);
-        m_tops[n] = row * kHelpTabHeight;
+        m_tops[n] = kTabsTop + row * kHelpTabHeight;
         const int width = n == 0 ? kHelpTabWidth : m_widths[n];
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(width), toPixels(kHelpTabHeight));
         tab->setVisible(row >= 0 && row < m_rows.shown);
@@ -192,8 +192,8 @@ void TabBar::placeArrows()
         return;
     const int left = w.outerWidth() - kTabArrowColumn;
     const int half = m_rows.shown * kHelpTabHeight / 2;
-    m_upArrow->setGeometry(toPixels(left), 0, toPixels(kTabArrowColumn - 30), toPixels(half));
-    m_downArrow->setGeometry(toPixels(left), toPixels(half), toPixels(kTabArrowColumn - 30), toPixels(half));
+    m_upArrow->setGeometry(toPixels(left), toPixels(kTabsTop), toPixels(kTabArrowColumn - 30), toPixels(half));
+    m_downArrow->setGeometry(toPixels(left), toPixels(kTabsTop + half), toPixels(kTabArrowColumn - 30), toPixels(half));
     m_upArrow->setEnabled(m_firstRow > 0);
     m_downArrow->setEnabled(m_firstRow + m_rows.shown < m_flowRows);
 }
@@ -225,7 +225,8 @@ void TabBar::scrollRows(int rows)
 
 bool TabBar::wheel(const QPoint &at, int angleDelta)
 {
-    if (!m_rows.scrolls || at.y() >= toPixels(m_rows.shown * kHelpTabHeight) || angleDelta == 0)
+    if (!m_rows.scrolls || at.y() < toPixels(kTabsTop) ||
+        at.y() >= toPixels(kTabsTop + m_rows.shown * kHelpTabHeight) || angleDelta == 0)
         return false;
     scrollRows(angleDelta > 0 ? -1 : 1);
     return true;

@@ -4,6 +4,7 @@
 #include "platform/openable.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QString>
 #include <QUrl>
 
@@ -22,6 +23,11 @@ bool DesktopShellOpener::openDocument(const QString &path)
 bool DesktopShellOpener::openUrl(const QUrl &url)
 {
     return isOpenableUrl(url) && QDesktopServices::openUrl(url);
+}
+
+bool DesktopShellOpener::openDataFolder(const QString &path)
+{
+    return QFileInfo(path).isDir() && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 } // namespace platform

@@ -13,6 +13,7 @@ public:
     bool openPicture(const QString &path) override;
     bool openDocument(const QString &path) override;
     bool openUrl(const QUrl &url) override;
+    bool openDataFolder(const QString &path) override;
 };
 
 } // namespace platform

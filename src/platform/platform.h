@@ -1,6 +1,7 @@
 // Picks and builds the platform backend for the running session.
 #pragma once
 
+#include "platform/globalhotkey.h"
 #include "platform/keysender.h"
 #include "platform/shellopener.h"
 #include "platform/windowplatform.h"
@@ -20,11 +21,12 @@ enum class Backend {
     Null,    // does nothing but record the calls; for tests and displays without windows
 };
 
-// The three platform services, owned together.
+// The platform services, owned together.
 struct Platform {
     std::unique_ptr<WindowPlatform> window; // topmost and focus handling
     std::unique_ptr<KeySender> keys;        // synthesised key presses
     std::unique_ptr<ShellOpener> shell;     // opening pictures, documents and links
+    std::unique_ptr<GlobalHotkey> hotkey;   // the key that calls Velmora from anywhere
     Backend backend = Backend::Null;        // which backend built them
     // What the null backend was asked to do; null for the other backends.
     std::shared_ptr<NullRecording> recording;

@@ -20,6 +20,9 @@ public:
     virtual bool openDocument(const QString &path) = 0;
     // Opens an http, https or mailto link; see isOpenableUrl().
     virtual bool openUrl(const QUrl &url) = 0;
+    // Shows our own data folder in the file manager; refuses anything but
+    // an existing folder.
+    virtual bool openDataFolder(const QString &path) = 0;
 };
 
 } // namespace platform

@@ -2,6 +2,7 @@
 #include "platform/windowflags.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace platform {
 
@@ -32,6 +33,17 @@ void setDialogTopmostFlags(QWidget *dialog)
 {
     if (dialog)
         addWindowFlags(dialog, Qt::WindowStaysOnTopHint);
+}
+
+void setTakesFocus(QWidget *window, bool takes)
+{
+    QWindow *handle = window ? window->windowHandle() : nullptr;
+    if (!handle)
+        return;
+    handle->setFlag(Qt::WindowDoesNotAcceptFocus, !takes);
+    window->setAttribute(Qt::WA_ShowWithoutActivating, !takes);
+    if (takes)
+        handle->requestActivate();
 }
 
 } // namespace platform

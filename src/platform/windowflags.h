@@ -11,5 +11,9 @@ namespace platform {
 void setTopmostNoActivateFlags(QWidget *window);
 // Adds Qt::WindowStaysOnTopHint; a visible dialog is shown again.
 void setDialogTopmostFlags(QWidget *dialog);
+// Lets the shown no-activate window take the keyboard focus (`takes`) or
+// not, on its native window only: changing the widget's flags would hide and
+// map it again. With `takes`, also asks Qt to activate it.
+void setTakesFocus(QWidget *window, bool takes);
 
 } // namespace platform

@@ -1,11 +1,18 @@
 // Window behaviour that needs the windowing system: a topmost main window that
-// never takes the keyboard focus, topmost dialogs, and handing the focus back
-// to the window that had it before a dialog opened.
+// never takes the keyboard focus, topmost dialogs, handing the focus back to
+// the window that had it before a dialog opened, and lending the main window
+// the focus while a search is typed.
 #pragma once
 
 class QWidget;
 
 namespace platform {
+
+// Where the keyboard focus goes when typing into our window ends.
+enum class FocusAfterTyping {
+    GiveBack, // to the window that had it before typing began
+    StayPut,  // where it is: the user has put it in another window already
+};
 
 // Topmost and focus handling of our own windows.
 class WindowPlatform
@@ -19,11 +26,20 @@ public:
     // Keeps a modal dialog above all others; unlike the main window it takes
     // the focus.
     virtual void makeDialogTopmost(QWidget *dialog) = 0;
-    // Notes which window has the focus now (call before a dialog opens).
+    // Notes which window has the focus now (call before a dialog opens); while
+    // typing into our window, the one that had the focus before.
     virtual void rememberActiveWindow() = 0;
     // Gives the focus back to the window noted last (call after the dialog
     // closed); does nothing when none was noted.
     virtual void restoreActiveWindow() = 0;
+
+    // Lets the topmost no-activate `window` take the keyboard focus and
+    // activates it, for typing into it; first notes the window that has the
+    // focus (kept apart from the one rememberActiveWindow() notes).
+    virtual void beginTyping(QWidget *window) = 0;
+    // `window` never takes the focus again, as before beginTyping(); the
+    // focus goes back or stays as `after` says.
+    virtual void endTyping(QWidget *window, FocusAfterTyping after) = 0;
 };
 
 } // namespace platform

@@ -42,6 +42,7 @@ bool LibrarySearch::refresh()
     if (m_builds > 0 && !kjChanged && !setChanged)
         return false;
     m_index = SearchIndex(readLibrary(m_kjPath, m_setPath));
+    m_found = Found{};
     ++m_builds;
     return true;
 }
@@ -49,7 +50,8 @@ bool LibrarySearch::refresh()
 QList<Hit> LibrarySearch::search(const QString &query, int limit)
 {
     refresh();
-    return m_index.search(query, limit);
+    // Typing on narrows from the previous keystroke's matches.
+    return m_index.search(query, limit, &m_found);
 }
 
 } // namespace search

@@ -30,7 +30,8 @@ public:
     // true when it built. Cheap when nothing changed: the store's cache
     // checks each file's stamp.
     bool refresh();
-    // refresh(), then the index's hits for the query.
+    // refresh(), then the index's hits for the query; a query that extends
+    // the one before looks only at the snippets that one found.
     QList<Hit> search(const QString &query, int limit);
     // The current index (as of the last refresh).
     const SearchIndex &index() const { return m_index; }
@@ -43,6 +44,7 @@ private:
     std::shared_ptr<const store::ProfileDocument> m_kjDoc;
     std::shared_ptr<const store::ProfileDocument> m_setDoc;
     SearchIndex m_index;
+    Found m_found; // what the last search found, for the next keystroke
     int m_builds = 0;
 };
 

@@ -214,9 +214,30 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
     return false;
 }
 
-QList<Hit> SearchIndex::search(const QString &query, int limit) const
+namespace {
+
+// Whether a normalised query is Latin letters and digits only: the queries
+// whose longer forms may be narrowed from their matches.
+bool plainLetters(const QString &needle)
+{
+    for (const QChar c : needle)
+        if (!((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('0') && c <= QLatin1Char('9'))))
+            return false;
+    return !needle.isEmpty();
+}
+
+} // namespace
+
+QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing) const
 {
     const QString needle = normalisedQuery(query);
+    const bool narrow = narrowing && narrowing->valid && plainLetters(needle) && plainLetters(narrowing->needle) &&
+                        needle.startsWith(narrowing->needle);
+    std::vector<int> candidates;
+    if (narrow)
+        candidates.swap(narrowing->matched);
+    if (narrowing)
+        *narrowing = Found{};
     if (limit <= 0 || needle.trimmed().isEmpty() || snippetCount() == 0)
         return {};
     std::vector<std::uint64_t> keys;
@@ -236,7 +257,16 @@ QList<Hit> SearchIndex::search(const QString &query, int limit) const
     }
     const QStringView all(m_chars.data(), qsizetype(m_chars.size()));
     const QStringView rest = QStringView(numbers).mid(1);
-    for (qsizetype from = numbers.empty() ? -1 : all.indexOf(QChar(numbers[0])); from >= 0;
+    if (narrow && !numbers.empty()) {
+        for (const int s : candidates) {
+            const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
+            if (at >= 0) {
+                keys.push_back(rankKey(MatchKind::Substring, int(at), lengthOf(s), s));
+                found[std::size_t(s)] = 1;
+            }
+        }
+    }
+    for (qsizetype from = narrow || numbers.empty() ? -1 : all.indexOf(QChar(numbers[0])); from >= 0;
          from = all.indexOf(QChar(numbers[0]), from)) {
         if (all.mid(from + 1, rest.size()) != rest) {
             ++from;
@@ -256,12 +286,27 @@ QList<Hit> SearchIndex::search(const QString &query, int limit) const
     // substring or not at all.
     if (pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1)) {
         const std::uint64_t needed = pattern.needed();
-        for (int s = 0, n = snippetCount(); s < n; ++s) {
+        const auto byLetters = [&](int s) {
             Match match;
             if (!found[std::size_t(s)] && (m_letters[std::size_t(s)] & needed) == needed &&
-                matchByLetters(pattern, s, match))
+                matchByLetters(pattern, s, match)) {
                 keys.push_back(rankKey(match.kind, match.position, lengthOf(s), s));
-        }
+                found[std::size_t(s)] = 1;
+            }
+        };
+        if (narrow)
+            std::for_each(candidates.begin(), candidates.end(), byLetters);
+        else
+            for (int s = 0, n = snippetCount(); s < n; ++s)
+                byLetters(s);
+    }
+
+    if (narrowing && plainLetters(needle)) {
+        narrowing->needle = needle;
+        for (int s = 0, n = snippetCount(); s < n; ++s)
+            if (found[std::size_t(s)])
+                narrowing->matched.push_back(s);
+        narrowing->valid = true;
     }
 
     const std::size_t count = std::min(keys.size(), std::size_t(limit));

@@ -38,6 +38,16 @@ struct Hit {
     QString content;      // the stored value
 };
 
+// Every snippet a search found, not only the best: a search for a longer
+// query of Latin letters and digits that begins with this one looks at these
+// snippets only, since whatever matches the longer query in any way matches
+// its beginning too.
+struct Found {
+    QString needle;           // the query as matched (normalised)
+    std::vector<int> matched; // the snippets, in index order
+    bool valid = false;       // false: nothing to narrow from
+};
+
 class SearchIndex
 {
 public:
@@ -48,7 +58,10 @@ public:
     // The snippets that match the query, best first, at most limit of them:
     // by kind of match, then earlier position, then shorter text, then
     // category number and item number. An empty or blank query finds none.
-    QList<Hit> search(const QString &query, int limit) const;
+    QList<Hit> search(const QString &query, int limit) const { return search(query, limit, nullptr); }
+    // The same, narrowed by what `found` holds when it may be, and leaving
+    // in `found` what this search found.
+    QList<Hit> search(const QString &query, int limit, Found *found) const;
 
     // Number of snippets indexed.
     int snippetCount() const { return int(m_offsets.empty() ? 0 : m_offsets.size() - 1); }

@@ -309,6 +309,43 @@ int runChecks()
         std::printf("  the chat holds %d characters\n", GetWindowTextLengthW(edit));
     expect((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0, "Ctrl is released after the keystroke");
 
+    // Typing into our window: WS_EX_NOACTIVATE lifted, it comes to the
+    // foreground; back on, the chat gets the foreground again.
+    win32::setNoActivate(ours, false);
+    expect((GetWindowLongPtrW(ours, GWL_EXSTYLE) & WS_EX_NOACTIVATE) == 0, "typing lifts WS_EX_NOACTIVATE");
+    win32::setForegroundWindow(ours);
+    expect(pumpUntil([&] { return GetForegroundWindow() == ours; }), "our window comes to the foreground for typing");
+    win32::setNoActivate(ours, true);
+    win32::setForegroundWindow(chat);
+    expect(pumpUntil([&] { return GetForegroundWindow() == chat; }), "the chat window gets the foreground back");
+    expect((GetWindowLongPtrW(ours, GWL_EXSTYLE) & WS_EX_NOACTIVATE) != 0, "WS_EX_NOACTIVATE is back after typing");
+
+    // The hotkey: registered once, taken for a second registration, its
+    // press a WM_HOTKEY in this thread's queue.
+    const unsigned ctrlAlt = win32::kHotkeyControl | win32::kHotkeyAlt;
+    expect(win32::registerHotKey(1, ctrlAlt, 'V') == win32::HotkeyRegistration::Registered,
+           "Ctrl+Alt+V registers as the hotkey");
+    expect(win32::registerHotKey(2, ctrlAlt, 'V') == win32::HotkeyRegistration::Taken,
+           "Ctrl+Alt+V registered again is reported as taken");
+    for (const WORD key : {WORD(VK_CONTROL), WORD(VK_MENU), WORD('V')})
+        win32::sendVirtualKey(key, true);
+    for (const WORD key : {WORD('V'), WORD(VK_MENU), WORD(VK_CONTROL)})
+        win32::sendVirtualKey(key, false);
+    bool hotkeyMessage = false;
+    pumpUntil(
+        [&] {
+            MSG msg;
+            while (PeekMessageW(&msg, nullptr, WM_HOTKEY, WM_HOTKEY, PM_REMOVE))
+                hotkeyMessage = hotkeyMessage || win32::isHotKeyMessage(&msg, 1);
+            return hotkeyMessage;
+        },
+        3000);
+    expect(hotkeyMessage, "pressing Ctrl+Alt+V posts the hotkey's WM_HOTKEY");
+    win32::unregisterHotKey(1);
+    expect(win32::registerHotKey(2, ctrlAlt, 'V') == win32::HotkeyRegistration::Registered,
+           "once unregistered, Ctrl+Alt+V registers again");
+    win32::unregisterHotKey(2);
+
     // A picture in the forms the program offers, read by another process.
     const testpicture::Picture picture = testpicture::make();
     const std::vector<unsigned char> dib = testpicture::dib(picture);

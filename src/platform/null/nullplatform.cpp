@@ -3,6 +3,7 @@
 
 #include "platform/openable.h"
 
+#include <QFileInfo>
 #include <QUrl>
 #include <QWidget>
 
@@ -43,6 +44,19 @@ void NullWindowPlatform::restoreActiveWindow()
     m_recording->add(NullRecording::Kind::Window, QStringLiteral("restore active window"));
 }
 
+void NullWindowPlatform::beginTyping(QWidget *window)
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("begin typing: ") + describe(window));
+}
+
+void NullWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
+{
+    m_recording->add(NullRecording::Kind::Window,
+                     (after == FocusAfterTyping::GiveBack ? QStringLiteral("end typing, focus back: ")
+                                                          : QStringLiteral("end typing, focus stays: ")) +
+                         describe(window));
+}
+
 NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 void NullKeySender::keyDown(Key key)
@@ -53,6 +67,32 @@ void NullKeySender::keyDown(Key key)
 void NullKeySender::keyUp(Key key)
 {
     m_recording->add(NullRecording::Kind::Key, keyName(key) + QStringLiteral(" up"));
+}
+
+NullGlobalHotkey::NullGlobalHotkey(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
+
+HotkeyGrab NullGlobalHotkey::grab(QKeyCombination keys)
+{
+    release();
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("grab ") + hotkeyText(keys));
+    if (keys == m_taken)
+        return HotkeyGrab::Taken;
+    m_grabbed = keys;
+    return HotkeyGrab::Grabbed;
+}
+
+void NullGlobalHotkey::release()
+{
+    if (m_grabbed.key() == Qt::Key_unknown)
+        return;
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("release"));
+    m_grabbed = QKeyCombination(Qt::Key_unknown);
+}
+
+void NullGlobalHotkey::press()
+{
+    if (m_grabbed.key() != Qt::Key_unknown)
+        pressed();
 }
 
 NullShellOpener::NullShellOpener(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
@@ -81,6 +121,14 @@ bool NullShellOpener::openUrl(const QUrl &url)
     return true;
 }
 
+bool NullShellOpener::openDataFolder(const QString &path)
+{
+    if (!QFileInfo(path).isDir())
+        return false;
+    m_recording->add(NullRecording::Kind::Folder, path);
+    return true;
+}
+
 Platform createNullPlatform(std::shared_ptr<NullRecording> recording)
 {
     if (!recording)
@@ -89,6 +137,7 @@ Platform createNullPlatform(std::shared_ptr<NullRecording> recording)
     platform.window = std::make_unique<NullWindowPlatform>(recording);
     platform.keys = std::make_unique<NullKeySender>(recording);
     platform.shell = std::make_unique<NullShellOpener>(recording);
+    platform.hotkey = std::make_unique<NullGlobalHotkey>(recording);
     platform.backend = Backend::Null;
     platform.recording = recording;
     return platform;

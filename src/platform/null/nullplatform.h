@@ -19,6 +19,8 @@ public:
     void makeDialogTopmost(QWidget *dialog) override;
     void rememberActiveWindow() override;
     void restoreActiveWindow() override;
+    void beginTyping(QWidget *window) override;
+    void endTyping(QWidget *window, FocusAfterTyping after) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;
@@ -46,6 +48,29 @@ private:
     QString m_unavailableReason;
 };
 
+// Records the grabs; reports a key set with setTaken() as taken. press()
+// stands in for the user pressing the hotkey.
+class NullGlobalHotkey : public GlobalHotkey
+{
+public:
+    explicit NullGlobalHotkey(std::shared_ptr<NullRecording> recording);
+
+    HotkeyGrab grab(QKeyCombination keys) override;
+    void release() override;
+
+    // Makes grabbing `keys` report HotkeyGrab::Taken.
+    void setTaken(QKeyCombination keys) { m_taken = keys; }
+    // The hotkey grabbed now, Qt::Key_unknown for none.
+    QKeyCombination grabbed() const { return m_grabbed; }
+    // Presses the hotkey, when one is grabbed.
+    void press();
+
+private:
+    std::shared_ptr<NullRecording> m_recording;
+    QKeyCombination m_taken{Qt::Key_unknown};
+    QKeyCombination m_grabbed{Qt::Key_unknown};
+};
+
 // Applies the same checks as the real opener and records what it would open;
 // opens nothing.
 class NullShellOpener : public ShellOpener
@@ -56,6 +81,7 @@ public:
     bool openPicture(const QString &path) override;
     bool openDocument(const QString &path) override;
     bool openUrl(const QUrl &url) override;
+    bool openDataFolder(const QString &path) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;

@@ -16,10 +16,14 @@ public:
     enum class Kind {
         Key,      // a key press or release: "LeftControl down", "V up"
         Window,   // "topmost no-activate: NAME", "dialog topmost: NAME",
-                  // "remember active window", "restore active window"
+                  // "remember active window", "restore active window",
+                  // "begin typing: NAME", "end typing, focus back: NAME",
+                  // "end typing, focus stays: NAME"
         Picture,  // a picture opened: its path
         Document, // a document opened: its path
         Url,      // a link opened: the link
+        Hotkey,   // "grab Ctrl+Alt+V", "release"
+        Folder,   // the data folder shown: its path
     };
     // One request.
     struct Entry {

@@ -34,6 +34,15 @@ void makeTopmostNoActivate(void *hwnd)
     SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE | SWP_SHOWWINDOW);
 }
 
+void setNoActivate(void *hwnd, bool noActivate)
+{
+    const HWND window = toHwnd(hwnd);
+    if (!window)
+        return;
+    const LONG_PTR exStyle = GetWindowLongPtrW(window, GWL_EXSTYLE);
+    SetWindowLongPtrW(window, GWL_EXSTYLE, noActivate ? exStyle | kNoActivateStyle : exStyle & ~kNoActivateStyle);
+}
+
 void makeTopmost(void *hwnd)
 {
     const HWND window = toHwnd(hwnd);
@@ -50,6 +59,25 @@ bool setForegroundWindow(void *hwnd)
 {
     const HWND window = toHwnd(hwnd);
     return window && IsWindow(window) && SetForegroundWindow(window);
+}
+
+HotkeyRegistration registerHotKey(int id, unsigned modifiers, unsigned virtualKey)
+{
+    constexpr UINT kNoRepeat = 0x4000; // MOD_NOREPEAT
+    if (RegisterHotKey(nullptr, id, modifiers | kNoRepeat, virtualKey))
+        return HotkeyRegistration::Registered;
+    return GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED ? HotkeyRegistration::Taken : HotkeyRegistration::Failed;
+}
+
+void unregisterHotKey(int id)
+{
+    UnregisterHotKey(nullptr, id);
+}
+
+bool isHotKeyMessage(const void *message, int id)
+{
+    const MSG *msg = static_cast<const MSG *>(message);
+    return msg && msg->message == WM_HOTKEY && int(msg->wParam) == id;
 }
 
 bool sendVirtualKey(unsigned short virtualKey, bool down)

@@ -12,12 +12,28 @@ constexpr unsigned short kVirtualKeyV = 86;
 // Adds WS_EX_NOACTIVATE to the window's extended style and puts it above all
 // non-topmost windows without activating it, showing it.
 void makeTopmostNoActivate(void *hwnd);
+// Adds (`noActivate`) or removes WS_EX_NOACTIVATE, leaving the window where
+// it is.
+void setNoActivate(void *hwnd, bool noActivate);
 // Puts a window above all non-topmost windows.
 void makeTopmost(void *hwnd);
 // The window that has the focus now, or null.
 void *foregroundWindow();
 // Brings a window to the foreground if it still exists; false if refused.
 bool setForegroundWindow(void *hwnd);
+// RegisterHotKey's modifier flags.
+constexpr unsigned kHotkeyAlt = 0x0001;
+constexpr unsigned kHotkeyControl = 0x0002;
+constexpr unsigned kHotkeyShift = 0x0004;
+constexpr unsigned kHotkeyWin = 0x0008;
+// How registering a hotkey went.
+enum class HotkeyRegistration { Registered, Taken, Failed };
+// Registers a hotkey for this thread (WM_HOTKEY with `id`), without repeats.
+HotkeyRegistration registerHotKey(int id, unsigned modifiers, unsigned virtualKey);
+// Unregisters the thread's hotkey `id`.
+void unregisterHotKey(int id);
+// Whether `message` (an MSG) is the WM_HOTKEY of hotkey `id`.
+bool isHotKeyMessage(const void *message, int id);
 // Presses (`down`) or releases the key `virtualKey` through SendInput;
 // false when the input was blocked.
 bool sendVirtualKey(unsigned short virtualKey, bool down);

@@ -3,6 +3,8 @@
 
 #include "platform/platform.h"
 
+#include <QAbstractNativeEventFilter>
+
 namespace platform {
 
 // Topmost windows through window styles and SetWindowPos; the focus
@@ -14,9 +16,12 @@ public:
     void makeDialogTopmost(QWidget *dialog) override;
     void rememberActiveWindow() override;
     void restoreActiveWindow() override;
+    void beginTyping(QWidget *window) override;
+    void endTyping(QWidget *window, FocusAfterTyping after) override;
 
 private:
     void *m_rememberedWindow = nullptr; // HWND; null for none
+    void *m_beforeTyping = nullptr;     // HWND that had the focus before typing; null for none
 };
 
 // Key presses through SendInput; always available on Windows.
@@ -27,6 +32,23 @@ public:
     void keyUp(Key key) override;
     bool canSynthesise() const override { return true; }
     QString unavailableReason() const override { return QString(); }
+};
+
+// The hotkey through RegisterHotKey; its WM_HOTKEY reaches the thread's
+// message queue, where a native event filter picks it up.
+class WinGlobalHotkey : public GlobalHotkey, private QAbstractNativeEventFilter
+{
+public:
+    WinGlobalHotkey();
+    ~WinGlobalHotkey() override;
+
+    HotkeyGrab grab(QKeyCombination keys) override;
+    void release() override;
+
+private:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *result) override;
+
+    bool m_registered = false;
 };
 
 // The Win32 services and the desktop opener.

@@ -3,6 +3,7 @@
 
 #include "platform/desktopshellopener.h"
 #include "platform/x11/x11connection.h"
+#include "platform/x11/x11globalhotkey.h"
 #include "platform/x11/x11keysender.h"
 #include "platform/x11/x11windowplatform.h"
 
@@ -15,6 +16,7 @@ Platform createX11Platform()
     platform.window = std::make_unique<X11WindowPlatform>(connection);
     platform.keys = std::make_unique<X11KeySender>(connection);
     platform.shell = std::make_unique<DesktopShellOpener>();
+    platform.hotkey = std::make_unique<X11GlobalHotkey>();
     platform.backend = Backend::X11;
     return platform;
 }

@@ -4,8 +4,11 @@
 #include "platform/windowflags.h"
 #include "platform/x11/x11connection.h"
 
+#include <QWidget>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace platform {
 
@@ -36,19 +39,66 @@ void X11WindowPlatform::makeDialogTopmost(QWidget *dialog)
 
 void X11WindowPlatform::rememberActiveWindow()
 {
-    m_rememberedWindow = activeWindow();
+    // While one types into our window, the window to go back to is the one
+    // that had the focus before.
+    m_rememberedWindow = m_beforeTyping ? m_beforeTyping : activeWindow();
 }
 
 void X11WindowPlatform::restoreActiveWindow()
 {
+    activate(m_rememberedWindow);
+}
+
+void X11WindowPlatform::beginTyping(QWidget *window)
+{
+    if (!window)
+        return;
+    const unsigned long ours = window->winId();
+    const unsigned long active = activeWindow();
+    if (active != ours)
+        m_beforeTyping = active;
+    setTakesFocus(window, true);
+    setInputHint(ours, true);
+    activate(ours);
+}
+
+void X11WindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
+{
+    if (!window)
+        return;
+    setTakesFocus(window, false);
+    setInputHint(window->winId(), false);
+    if (after == FocusAfterTyping::GiveBack)
+        activate(m_beforeTyping);
+    m_beforeTyping = 0;
+}
+
+void X11WindowPlatform::setInputHint(unsigned long window, bool takesInput) const
+{
     Display *display = m_connection->display();
-    if (!display || m_rememberedWindow == 0)
+    if (!display || window == 0)
+        return;
+    XWMHints *hints = XGetWMHints(display, window);
+    XWMHints fresh{};
+    XWMHints *use = hints ? hints : &fresh;
+    use->flags |= InputHint;
+    use->input = takesInput ? True : False;
+    XSetWMHints(display, window, use);
+    if (hints)
+        XFree(hints);
+    XFlush(display);
+}
+
+void X11WindowPlatform::activate(unsigned long window) const
+{
+    Display *display = m_connection->display();
+    if (!display || window == 0)
         return;
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.send_event = True;
     event.xclient.display = display;
-    event.xclient.window = m_rememberedWindow;
+    event.xclient.window = window;
     event.xclient.message_type = activeWindowAtom(display);
     event.xclient.format = 32;
     event.xclient.data.l[0] = kSourcePager;

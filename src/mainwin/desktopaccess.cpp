@@ -1,0 +1,95 @@
+#include "mainwin/desktopaccess.h"
+
+#include "dialogs/desktopsettingsdialog.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/searchpanel.h"
+#include "mainwin/trayicon.h"
+#include "store/desktopsettings.h"
+
+#include <QDialog>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+namespace mainwin {
+
+QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab)
+{
+    const QString name = platform::hotkeyText(keys);
+    switch (grab) {
+    case platform::HotkeyGrab::Grabbed:
+        break;
+    case platform::HotkeyGrab::Taken:
+        return QStringLiteral("快捷键 %1 已被其他程序占用，不能用它呼出窗口").arg(name);
+    case platform::HotkeyGrab::Unsupported:
+        return QStringLiteral("快捷键 %1 在此桌面上不能使用").arg(name);
+    }
+    return QString();
+}
+
+DesktopAccess::DesktopAccess(MainWindow &window) : QObject(&window), w(window)
+{
+    w.platform().hotkey->setHandler([this] { toggle(); });
+    m_tray = new TrayIcon(w);
+}
+
+void DesktopAccess::start()
+{
+    const store::DesktopSettings settings = store::readDesktopSettings(w.setPath());
+    m_hotkey = settings.hotkeyStored ? platform::hotkeyFromText(settings.hotkey) : platform::defaultHotkey();
+    m_trayWanted = settings.trayIcon;
+    grab();
+    m_tray->setWanted(m_trayWanted);
+}
+
+void DesktopAccess::grab()
+{
+    platform::GlobalHotkey &hotkey = *w.platform().hotkey;
+    if (m_hotkey.key() == Qt::Key_unknown) {
+        hotkey.release();
+        m_grab = platform::HotkeyGrab::Unsupported;
+        return;
+    }
+    m_grab = hotkey.grab(m_hotkey);
+    if (m_grab != platform::HotkeyGrab::Grabbed)
+        w.showNotice(hotkeyProblem(m_hotkey, m_grab));
+}
+
+void DesktopAccess::toggle()
+{
+    SearchPanel &search = w.search();
+    const bool shown = w.isVisible() && !w.isMinimized();
+    if (shown && search.typing()) {
+        search.endTyping();
+        w.hide();
+        return;
+    }
+    w.bringForward();
+    if (shown)
+        search.beginTyping();
+    else
+        QTimer::singleShot(kShowSettleMs, &search, [&search] { search.beginTyping(); });
+}
+
+bool DesktopAccess::change(QKeyCombination keys, bool trayIcon)
+{
+    const QString text = keys.key() == Qt::Key_unknown ? QString() : platform::hotkeyText(keys);
+    const bool written = store::writeDesktopSettings(w.setPath(), text, trayIcon);
+    m_hotkey = keys;
+    m_trayWanted = trayIcon;
+    grab();
+    m_tray->setWanted(m_trayWanted);
+    return written;
+}
+
+void DesktopAccess::editSettings()
+{
+    w.search().endTyping();
+    w.platform().hotkey->release();
+    dialogs::DesktopSettingsDialog dialog(m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(), &w);
+    if (w.runDialog(dialog) == QDialog::Accepted)
+        change(dialog.hotkey(), dialog.trayIcon());
+    else
+        grab();
+}
+
+} // namespace mainwin

@@ -1,0 +1,61 @@
+// Reaching the window from anywhere on the desktop: the global hotkey shows
+// the window with the cursor in the search field and, pressed again, hides
+// it and gives the focus back. The hotkey comes from set.ini's own section
+// for it (store/desktopsettings.h); a hotkey another program holds is told
+// in the window, which keeps working without it. Owns the tray icon too.
+#pragma once
+
+#include "platform/globalhotkey.h"
+
+#include <QObject>
+#include <QString>
+
+namespace mainwin {
+
+class MainWindow;
+class TrayIcon;
+
+class DesktopAccess : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DesktopAccess(MainWindow &window);
+
+    // Time a window shown again gets to be mapped before it asks for the
+    // focus, in milliseconds.
+    static constexpr int kShowSettleMs = 200;
+
+    // Grabs the hotkey set.ini names (the default when it names none).
+    void start();
+    // The hotkey in use and how grabbing it went; Qt::Key_unknown for none.
+    QKeyCombination hotkey() const { return m_hotkey; }
+    platform::HotkeyGrab grabState() const { return m_grab; }
+    // What the hotkey does: shows the window (restoring it from minimised)
+    // with the cursor in the search field or, while one types there, hides
+    // the window and gives the focus back.
+    void toggle();
+    // Uses `keys` as the hotkey from now on (Qt::Key_unknown: none) and
+    // stores it with the tray setting; false when set.ini could not be
+    // written (the status line tells).
+    bool change(QKeyCombination keys, bool trayIcon);
+    // "设置…": the hotkey and tray settings in their dialog; the hotkey is
+    // let go meanwhile, so that it can be typed there.
+    void editSettings();
+    // The tray icon.
+    TrayIcon &tray() { return *m_tray; }
+
+private:
+    // Grabs m_hotkey and tells in the window when that fails.
+    void grab();
+
+    MainWindow &w;
+    QKeyCombination m_hotkey{Qt::Key_unknown};
+    platform::HotkeyGrab m_grab = platform::HotkeyGrab::Unsupported;
+    bool m_trayWanted = true;
+    TrayIcon *m_tray = nullptr;
+};
+
+// The window's notice for a hotkey that could not be grabbed.
+QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab);
+
+} // namespace mainwin

@@ -1,0 +1,289 @@
+#include "mainwin/searchpanel.h"
+
+#include "mainwin/itemview.h"
+#include "mainwin/layout.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/placement.h"
+#include "mainwin/reorder.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/statusline.h"
+#include "mainwin/tabbar.h"
+#include "store/snippets.h"
+#include "ui/fonts.h"
+
+#include <QAction>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace mainwin {
+
+namespace {
+
+// A result's line: its category's name, then the snippet's one-line form.
+QString resultLine(const search::Hit &hit)
+{
+    return QStringLiteral("【%1】%2").arg(hit.categoryName, hit.display);
+}
+
+} // namespace
+
+SearchPanel::SearchPanel(MainWindow &window) : QObject(&window), w(window), m_search(w.kjPath(), w.setPath())
+{
+    createWidgets();
+}
+
+SearchPanel::~SearchPanel() = default;
+
+QString SearchPanel::placeholder()
+{
+    return QStringLiteral("搜索回复（拼音首字母亦可）");
+}
+
+void SearchPanel::createWidgets()
+{
+    m_field = new QLineEdit(&w);
+    m_field->setObjectName(QStringLiteral("searchField"));
+    m_field->setPlaceholderText(placeholder());
+    m_field->setAccessibleName(QStringLiteral("搜索回复"));
+    m_field->setClearButtonEnabled(true);
+    // Qt's clear button takes its name from its action, which has none.
+    if (auto *clear = m_field->findChild<QAction *>(QStringLiteral("_q_qlineeditclearaction")))
+        clear->setText(QStringLiteral("清除搜索"));
+    m_field->setFocusPolicy(Qt::ClickFocus);
+    m_field->installEventFilter(this);
+    connect(m_field, &QLineEdit::textChanged, this, [this] { runQuery(); });
+
+    m_results = new QListWidget(&w);
+    m_results->setObjectName(QStringLiteral("searchResults"));
+    // Read as the item list it lies over.
+    m_results->setFont(ui::chineseFont(12));
+    m_results->setAccessibleName(QStringLiteral("搜索结果"));
+    // The field keeps the focus; Up and Down reach the list through it.
+    m_results->setFocusPolicy(Qt::NoFocus);
+    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_results->setTextElideMode(Qt::ElideRight);
+    m_results->setUniformItemSizes(true);
+    m_results->viewport()->installEventFilter(this);
+    m_results->hide();
+
+    m_pasteAfterReturn = new QTimer(this);
+    m_pasteAfterReturn->setSingleShot(true);
+    m_pasteAfterReturn->setInterval(kFocusReturnMs);
+    connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { w.sending().paste(); });
+}
+
+QString SearchPanel::query() const
+{
+    return m_field->text();
+}
+
+int SearchPanel::highlightedRow() const
+{
+    return m_results->currentRow();
+}
+
+void SearchPanel::placeField()
+{
+    placeInTwips(m_field, searchFieldArea(w.clientWidth()));
+}
+
+void SearchPanel::placeResults()
+{
+    placeInTwips(m_results, w.items().listArea(), w.statusLine().shownHeight());
+    if (m_results->isVisible())
+        m_results->raise();
+}
+
+void SearchPanel::prepare()
+{
+    m_search.refresh();
+}
+
+void SearchPanel::beginTyping()
+{
+    if (m_typing)
+        return;
+    prepare();
+    if (w.reorder().mode() != ReorderMode::Mode::Off)
+        w.reorder().leave();
+    w.hideMenu();
+    m_typing = true;
+    m_pasteAfterReturn->stop();
+    m_field->setFocus(Qt::OtherFocusReason);
+    m_field->selectAll();
+    w.platform().window->beginTyping(&w);
+}
+
+void SearchPanel::endTyping()
+{
+    stopTyping(true);
+}
+
+void SearchPanel::stopTyping(bool giveBack)
+{
+    if (!m_typing)
+        return;
+    m_typing = false;
+    w.platform().window->endTyping(&w, giveBack ? platform::FocusAfterTyping::GiveBack
+                                                : platform::FocusAfterTyping::StayPut);
+}
+
+void SearchPanel::close()
+{
+    m_field->clear();
+    endTyping();
+}
+
+void SearchPanel::runQuery()
+{
+    const QString text = query();
+    m_hits = text.trimmed().isEmpty() ? QList<search::Hit>() : m_search.search(text, kResultLimit);
+    m_results->setUpdatesEnabled(false);
+    m_results->clear();
+    QStringList lines;
+    lines.reserve(m_hits.size());
+    for (const search::Hit &hit : m_hits)
+        lines << resultLine(hit);
+    m_results->addItems(lines);
+    if (!m_hits.isEmpty())
+        m_results->setCurrentRow(0);
+    m_results->setUpdatesEnabled(true);
+    const bool shown = !text.trimmed().isEmpty();
+    if (shown) {
+        placeResults();
+        m_results->show();
+        m_results->raise();
+    } else {
+        m_results->hide();
+    }
+}
+
+bool SearchPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            // The window never takes the focus by a click; the field asks for it.
+            beginTyping();
+            return false;
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            return fieldKey(key->key(), key->modifiers());
+        }
+        case QEvent::FocusOut:
+            // The user activated another window: the focus is already there.
+            if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+                stopTyping(false);
+            return false;
+        default:
+            return false;
+        }
+    }
+    if (watched == m_results->viewport())
+        return resultsMouse(event);
+    return false;
+}
+
+bool SearchPanel::fieldKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    switch (key) {
+    case Qt::Key_Up:
+        moveHighlight(-1);
+        return true;
+    case Qt::Key_Down:
+        moveHighlight(1);
+        return true;
+    case Qt::Key_PageUp:
+        moveHighlight(-10);
+        return true;
+    case Qt::Key_PageDown:
+        moveHighlight(10);
+        return true;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        sendHighlighted(modifiers & Qt::ControlModifier ? Send::Copy : Send::Paste);
+        return true;
+    case Qt::Key_Escape:
+        close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void SearchPanel::moveHighlight(int by)
+{
+    const int count = m_results->count();
+    if (count == 0)
+        return;
+    m_results->setCurrentRow(std::clamp(m_results->currentRow() + by, 0, count - 1));
+}
+
+bool SearchPanel::showHit(int row)
+{
+    if (row < 0 || row >= m_hits.size())
+        return false;
+    const search::Hit &hit = m_hits[row];
+    if (hit.category < 1 || hit.category > w.state().categoryCount)
+        return false;
+    if (w.state().currentCategory != hit.category || w.items().currentRow() != hit.item - 1) {
+        if (w.state().currentCategory != hit.category)
+            w.tabs().click(hit.category);
+        w.items().selectRow(hit.item - 1);
+    }
+    // The list shows the file as it is now: when another program changed
+    // the snippet since the search, another one is not sent in its place.
+    return w.items().currentRow() == hit.item - 1 && w.items().previewText() == store::toMemoryForm(hit.content);
+}
+
+void SearchPanel::sendHighlighted(Send how)
+{
+    if (!showHit(highlightedRow()))
+        return;
+    w.sending().copyPreview();
+    if (how == Send::Copy)
+        return;
+    // The focus goes back first, so that the keystroke reaches that window.
+    endTyping();
+    m_pasteAfterReturn->start();
+}
+
+bool SearchPanel::resultsMouse(QEvent *event)
+{
+    auto *mouse = dynamic_cast<QMouseEvent *>(event);
+    if (!mouse)
+        return false;
+    const int row = m_results->indexAt(mouse->position().toPoint()).row();
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        // Clicking the results is working with the mouse, as on the list:
+        // the chat window gets the focus back for the double-click's paste.
+        endTyping();
+        if (row >= 0)
+            m_results->setCurrentRow(row);
+        showHit(row);
+        return false;
+    case QEvent::MouseButtonRelease:
+        if (row >= 0 && row == highlightedRow() && showHit(row))
+            w.sending().copyPreview();
+        return false;
+    case QEvent::MouseButtonDblClick:
+        if (mouse->button() == Qt::LeftButton && row >= 0 && showHit(row)) {
+            // What the press and release before it copied, should they have
+            // gone elsewhere.
+            w.sending().copyPreview();
+            w.sending().paste();
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace mainwin

@@ -1,0 +1,95 @@
+// The search over every category: the field above the tabs and, while a
+// query is typed, the matching snippets in a list laid over the item list.
+// The window never takes the keyboard focus, so typing borrows it: a click
+// on the field (or the global hotkey) hands the focus to the window, and Esc,
+// Enter or a click on a result give it back to the window that had it. Owns
+// the field, the results list and the search state.
+#pragma once
+
+#include "search/librarysearch.h"
+
+#include <QList>
+#include <QObject>
+
+class QLineEdit;
+class QListWidget;
+class QTimer;
+
+namespace mainwin {
+
+class MainWindow;
+
+class SearchPanel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit SearchPanel(MainWindow &window);
+    ~SearchPanel() override;
+
+    // The field's hint while it is empty.
+    static QString placeholder();
+    // Most results listed for one query.
+    static constexpr int kResultLimit = 200;
+    // Time the window manager gets to hand the focus back before Enter's
+    // paste keystroke, in milliseconds.
+    static constexpr int kFocusReturnMs = 150;
+
+    // Whether the window holds the keyboard focus for typing a query.
+    bool typing() const { return m_typing; }
+    // The query as typed; results are listed while it isn't empty.
+    QString query() const;
+    // The snippets the query found, best first.
+    const QList<search::Hit> &hits() const { return m_hits; }
+    // The result row highlighted, -1 for none.
+    int highlightedRow() const;
+
+    // Hands the keyboard focus to the field (a click on it, the hotkey).
+    // A reorder mode ends first: search and reordering exclude each other.
+    void beginTyping();
+    // Gives the focus back to the window that had it before typing.
+    void endTyping();
+    // Empties the field (the results go) and gives the focus back.
+    void close();
+
+    // Builds the index now if the library changed since it was built, so
+    // that the keystrokes find it ready (after start-up, and as typing
+    // begins).
+    void prepare();
+
+    // Places the field across the top of the window.
+    void placeField();
+    // Places the results over the item list, as it is placed now.
+    void placeResults();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // What sending a result does.
+    enum class Send {
+        Copy,  // the clipboard only
+        Paste, // the clipboard, the focus back, then the paste keystroke
+    };
+
+    void createWidgets();
+    void runQuery();
+    bool fieldKey(int key, Qt::KeyboardModifiers modifiers);
+    bool resultsMouse(QEvent *event);
+    void moveHighlight(int by);
+    // Makes result `row`'s category current and selects its snippet there,
+    // so the preview, the commands and sending work on it as on the list.
+    bool showHit(int row);
+    void sendHighlighted(Send how);
+    // Ends typing; the focus goes back, or stays where the user put it.
+    void stopTyping(bool giveBack);
+
+    MainWindow &w;
+    QLineEdit *m_field = nullptr;
+    QListWidget *m_results = nullptr;
+    QTimer *m_pasteAfterReturn = nullptr;
+    search::LibrarySearch m_search;
+    QList<search::Hit> m_hits;
+    bool m_typing = false;
+};
+
+} // namespace mainwin

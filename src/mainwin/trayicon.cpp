@@ -1,0 +1,90 @@
+#include "mainwin/trayicon.h"
+
+#include "mainwin/commands.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/searchpanel.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QMenu>
+#include <QStyle>
+#include <QSystemTrayIcon>
+
+namespace mainwin {
+
+TrayIcon::TrayIcon(MainWindow &window) : QObject(&window), w(window) {}
+
+TrayIcon::~TrayIcon() = default;
+
+QString TrayIcon::showHideCaption()
+{
+    return QStringLiteral("显示/隐藏");
+}
+
+QString TrayIcon::openFolderCaption()
+{
+    return QStringLiteral("打开数据文件夹");
+}
+
+QString TrayIcon::guideCaption()
+{
+    return QStringLiteral("使用说明");
+}
+
+QString TrayIcon::quitCaption()
+{
+    return QStringLiteral("退出");
+}
+
+void TrayIcon::create()
+{
+    m_menu = std::make_unique<QMenu>();
+    m_menu->setObjectName(QStringLiteral("trayMenu"));
+    m_menu->addAction(showHideCaption(), this, [this] { toggleWindow(); });
+    m_menu->addAction(openFolderCaption(), this, [this] { w.platform().shell->openDataFolder(w.dataDir()); });
+    m_menu->addAction(guideCaption(), this, [this] { w.commands().choose(MenuItem::UserGuide); });
+    m_menu->addSeparator();
+    // Closing the window writes its place and size and ends the program.
+    m_menu->addAction(quitCaption(), this, [this] { w.close(); });
+    // The program's icon; a stock one where it has none (the tests).
+    QIcon look = w.windowIcon();
+    if (look.isNull())
+        look = w.style()->standardIcon(QStyle::SP_ComputerIcon);
+    m_icon = new QSystemTrayIcon(look, this);
+    m_icon->setObjectName(QStringLiteral("trayIcon"));
+    m_icon->setToolTip(w.windowTitle());
+    m_icon->setContextMenu(m_menu.get());
+    connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger)
+            toggleWindow();
+    });
+}
+
+void TrayIcon::setWanted(bool wanted)
+{
+    if (wanted && QSystemTrayIcon::isSystemTrayAvailable()) {
+        if (!m_icon)
+            create();
+        m_icon->show();
+    } else if (m_icon) {
+        m_icon->hide();
+    }
+}
+
+bool TrayIcon::isShown() const
+{
+    return m_icon && m_icon->isVisible();
+}
+
+void TrayIcon::toggleWindow()
+{
+    if (w.isVisible() && !w.isMinimized()) {
+        w.search().endTyping();
+        w.hide();
+    } else {
+        w.bringForward();
+    }
+}
+
+} // namespace mainwin

@@ -1,0 +1,49 @@
+// The tray icon, where the desktop has a tray: a click shows or hides the
+// window; its menu offers "显示/隐藏", "打开数据文件夹", "使用说明" and
+// "退出". Without a tray nothing is created.
+#pragma once
+
+#include <QObject>
+
+#include <memory>
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace mainwin {
+
+class MainWindow;
+
+class TrayIcon : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TrayIcon(MainWindow &window);
+    ~TrayIcon() override;
+
+    // The menu's captions.
+    static QString showHideCaption();
+    static QString openFolderCaption();
+    static QString guideCaption();
+    static QString quitCaption();
+
+    // Shows the icon when `wanted` and the desktop has a tray; hides it
+    // otherwise.
+    void setWanted(bool wanted);
+    // Whether the icon is shown.
+    bool isShown() const;
+    // The icon's menu (null while no icon was made).
+    QMenu *menu() const { return m_menu.get(); }
+    // "显示/隐藏", and a click on the icon: hides the shown window (giving
+    // back the focus if one typed in it), shows the hidden or minimised one.
+    void toggleWindow();
+
+private:
+    void create();
+
+    MainWindow &w;
+    std::unique_ptr<QMenu> m_menu;
+    QSystemTrayIcon *m_icon = nullptr;
+};
+
+} // namespace mainwin

@@ -1,0 +1,50 @@
+// A key combination that reaches Velmora whichever window has the focus.
+#pragma once
+
+#include <QKeyCombination>
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+
+// How grabbing a hotkey went.
+enum class HotkeyGrab {
+    Grabbed,     // presses of it now reach the handler
+    Taken,       // another program holds it
+    Unsupported, // a key this backend can't grab, or no global keys in this session
+};
+
+// One global hotkey at a time; grabbing another releases the one before.
+class GlobalHotkey
+{
+public:
+    virtual ~GlobalHotkey() = default;
+
+    // Grabs `keys` (a key with its modifiers) for the whole desktop.
+    virtual HotkeyGrab grab(QKeyCombination keys) = 0;
+    // Releases the hotkey grabbed, if any.
+    virtual void release() = 0;
+    // What runs on each press of the hotkey.
+    void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
+
+protected:
+    // For the backends: the hotkey was pressed.
+    void pressed()
+    {
+        if (m_handler)
+            m_handler();
+    }
+
+private:
+    std::function<void()> m_handler;
+};
+
+// The hotkey Velmora grabs when none is set: Ctrl+Alt+V.
+QKeyCombination defaultHotkey();
+// The hotkey as text for the settings file and the user ("Ctrl+Alt+V").
+QString hotkeyText(QKeyCombination keys);
+// A hotkey from that text; empty (Qt::Key_unknown) when it names none.
+QKeyCombination hotkeyFromText(const QString &text);
+
+} // namespace platform

@@ -1,0 +1,41 @@
+// The global hotkey on X11: a passive key grab on the root window.
+#pragma once
+
+#include "platform/globalhotkey.h"
+
+#include <memory>
+
+class QSocketNotifier;
+
+namespace platform {
+
+class X11Connection;
+
+// Grabs the key with XGrabKey, once for each state of Caps Lock and Num
+// Lock, on a connection of its own whose events a socket notifier reads. A
+// grab another client holds already fails with BadAccess: then the key is
+// "taken".
+class X11GlobalHotkey : public GlobalHotkey
+{
+public:
+    X11GlobalHotkey();
+    ~X11GlobalHotkey() override;
+
+    HotkeyGrab grab(QKeyCombination keys) override;
+    void release() override;
+
+private:
+    // Reads the connection's events, calling pressed() for the hotkey.
+    void readEvents();
+
+    std::unique_ptr<X11Connection> m_connection;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    unsigned int m_keycode = 0;   // 0 while nothing is grabbed
+    unsigned int m_modifiers = 0; // X modifier mask of the hotkey
+};
+
+// The X modifier mask and keysym of a hotkey; false when it has a key we
+// don't grab (letters, digits, F1 to F12 and the space bar are grabbed).
+bool x11HotkeyKeys(QKeyCombination keys, unsigned int &modifiers, unsigned long &keysym);
+
+} // namespace platform

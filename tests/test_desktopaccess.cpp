@@ -1,0 +1,211 @@
+// The global hotkey in the window (offscreen, the null platform recording the
+// grabs and standing in for the key): which hotkey is grabbed, a hotkey that
+// is taken, and what pressing it does to the window and the focus.
+#include "formfixture.h"
+#include "mainwin/commands.h"
+#include "mainwin/desktopaccess.h"
+#include "mainwin/searchpanel.h"
+#include "mainwin/trayicon.h"
+#include "platform/null/nullplatform.h"
+#include "platform/null/nullrecording.h"
+#include "testutil.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+using namespace mainwin;
+using namespace formtest;
+
+namespace {
+
+const QString kLibrary = QStringLiteral("[1]\r\n1=\"亲，您好\"\r\n");
+
+QString settingsWith(const QString &extra)
+{
+    return settingsText({QStringLiteral("常用")}, 1) + extra;
+}
+
+platform::NullGlobalHotkey &nullHotkey(FormFixture &f)
+{
+    return static_cast<platform::NullGlobalHotkey &>(*f.platform.hotkey);
+}
+
+QStringList typingCalls(const platform::NullRecording &recording)
+{
+    QStringList out;
+    for (const QString &call : recording.windowCalls())
+        if (call.contains(QLatin1String("typing")))
+            out << call.section(QLatin1Char(':'), 0, 0);
+    return out;
+}
+
+} // namespace
+
+class TestDesktopAccess : public QObject
+{
+    Q_OBJECT
+private slots:
+    void hotkeyFromTheSettings_data();
+    void hotkeyFromTheSettings();
+    void takenHotkeyIsToldAndTheWindowWorks();
+    void hotkeyShowsTypesAndHides();
+    void changedHotkeyIsStoredAndGrabbed();
+    void settingsDialog_data();
+    void settingsDialog();
+    void withoutTrayTheWindowStaysAsItWas();
+};
+
+void TestDesktopAccess::hotkeyFromTheSettings_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QStringList>("grabs");
+
+    // clang-format off
+    QTest::newRow("none stored: the default") << QString() << QStringList{"grab Ctrl+Alt+V"};
+    QTest::newRow("stored") << "[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\n" << QStringList{"grab Ctrl+Shift+F9"};
+    QTest::newRow("stored empty: none") << "[Velmora]\r\nhotkey=\"\"\r\n" << QStringList{};
+    QTest::newRow("not a key: none") << "[Velmora]\r\nhotkey=\"Ctrl+\"\r\n" << QStringList{};
+    // clang-format on
+}
+
+void TestDesktopAccess::hotkeyFromTheSettings()
+{
+    QFETCH(QString, section);
+    QFETCH(QStringList, grabs);
+    FormFixture f(kLibrary, settingsWith(section));
+    f.form->load();
+    QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey), grabs);
+    QVERIFY(statusLine(*f.form)->isHidden());
+}
+
+void TestDesktopAccess::takenHotkeyIsToldAndTheWindowWorks()
+{
+    FormFixture f(kLibrary, settingsWith(QString()));
+    nullHotkey(f).setTaken(platform::defaultHotkey());
+    f.form->load();
+    QCOMPARE(f.form->desktop().grabState(), platform::HotkeyGrab::Taken);
+    QVERIFY(statusLine(*f.form)->isVisible());
+    QCOMPARE(statusLine(*f.form)->text(), QStringLiteral("快捷键 Ctrl+Alt+V 已被其他程序占用，不能用它呼出窗口"));
+    // Searching works without it.
+    auto *field = widget<QLineEdit>(*f.form, QStringLiteral("searchField"));
+    QTest::mouseClick(field, Qt::LeftButton);
+    QVERIFY(f.form->search().typing());
+}
+
+void TestDesktopAccess::hotkeyShowsTypesAndHides()
+{
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    platform::NullGlobalHotkey &hotkey = nullHotkey(f);
+    auto *field = widget<QLineEdit>(*f.form, QStringLiteral("searchField"));
+    // Shown: the cursor goes to the field at once.
+    hotkey.press();
+    QVERIFY(f.form->search().typing());
+    QVERIFY(field->hasFocus());
+    // Again while typing: hidden, the focus back.
+    hotkey.press();
+    QVERIFY(!f.form->isVisible());
+    QVERIFY(!f.form->search().typing());
+    QCOMPARE(typingCalls(*f.platform.recording), (QStringList{"begin typing", "end typing, focus back"}));
+    // Hidden: shown again, then typing once it is up.
+    hotkey.press();
+    QVERIFY(f.form->isVisible());
+    QTRY_VERIFY(f.form->search().typing());
+    // Minimised: restored.
+    f.form->search().endTyping();
+    f.form->showMinimized();
+    QTRY_VERIFY(f.form->isMinimized());
+    hotkey.press();
+    QTRY_VERIFY(!f.form->isMinimized());
+    QTRY_VERIFY(f.form->search().typing());
+}
+
+void TestDesktopAccess::changedHotkeyIsStoredAndGrabbed()
+{
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    const QByteArray before = testutil::readBytes(f.path("set.ini"));
+    const QKeyCombination keys(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_K);
+    QVERIFY(f.form->desktop().change(keys, false));
+    QCOMPARE(nullHotkey(f).grabbed(), keys);
+    QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey),
+             (QStringList{"grab Ctrl+Alt+V", "release", "grab Ctrl+Shift+K"}));
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")),
+                  before + "[Velmora]\r\nhotkey=\"Ctrl+Shift+K\"\r\ntrayIcon=\"0\"\r\n");
+    // No hotkey: released, and stored as none.
+    QVERIFY(f.form->desktop().change(QKeyCombination(Qt::Key_unknown), false));
+    QCOMPARE(nullHotkey(f).grabbed().key(), Qt::Key_unknown);
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before + "[Velmora]\r\nhotkey=\"\"\r\ntrayIcon=\"0\"\r\n");
+}
+
+void TestDesktopAccess::settingsDialog_data()
+{
+    QTest::addColumn<QString>("typed"); // what is pressed in the hotkey box; empty: "不用快捷键"
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QStringList>("grabsAfter");
+    QTest::addColumn<QByteArray>("section");
+
+    // clang-format off
+    QTest::newRow("new hotkey, OK") << "Ctrl+Shift+F9" << true << QStringList{"grab Ctrl+Shift+F9"}
+        << QByteArray("[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\ntrayIcon=\"0\"\r\n");
+    QTest::newRow("no hotkey, OK") << QString() << true << QStringList{}
+        << QByteArray("[Velmora]\r\nhotkey=\"\"\r\ntrayIcon=\"0\"\r\n");
+    QTest::newRow("cancelled") << "Ctrl+Shift+F9" << false << QStringList{"grab Ctrl+Alt+V"} << QByteArray();
+    // clang-format on
+}
+
+void TestDesktopAccess::settingsDialog()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accept);
+    QFETCH(QStringList, grabsAfter);
+    QFETCH(QByteArray, section);
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    const QByteArray before = testutil::readBytes(f.path("set.ini"));
+    bool releasedMeanwhile = false;
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        releasedMeanwhile = nullHotkey(f).grabbed().key() == Qt::Key_unknown;
+        auto *edit = dialog.findChild<QKeySequenceEdit *>(QStringLiteral("hotkeyEdit"));
+        if (!edit)
+            return int(QDialog::Rejected);
+        // It opens on the hotkey in use.
+        if (edit->keySequence() != QKeySequence(platform::defaultHotkey()))
+            return int(QDialog::Rejected);
+        if (typed.isEmpty())
+            dialog.findChild<QPushButton *>(QStringLiteral("noHotkeyButton"))->click();
+        else
+            edit->setKeySequence(QKeySequence(typed));
+        dialog.findChild<QCheckBox *>(QStringLiteral("trayCheck"))->setChecked(false);
+        return int(accept ? QDialog::Accepted : QDialog::Rejected);
+    });
+    f.platform.recording->clear();
+    f.form->commands().choose(MenuItem::DesktopSettings);
+    QVERIFY(releasedMeanwhile);
+    QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey), QStringList{"release"} + grabsAfter);
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before + section);
+}
+
+void TestDesktopAccess::withoutTrayTheWindowStaysAsItWas()
+{
+    QVERIFY(!QSystemTrayIcon::isSystemTrayAvailable()); // the offscreen platform has none
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    QVERIFY(!f.form->desktop().tray().isShown());
+    QVERIFY(!f.form->desktop().tray().menu());
+    QVERIFY(f.form->isVisible());
+    // Its "显示/隐藏" hides and shows the window.
+    f.form->desktop().tray().toggleWindow();
+    QVERIFY(!f.form->isVisible());
+    f.form->desktop().tray().toggleWindow();
+    QVERIFY(f.form->isVisible());
+}
+
+QTEST_MAIN(TestDesktopAccess)
+#include "test_desktopaccess.moc"

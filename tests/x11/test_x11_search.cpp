@@ -1,0 +1,209 @@
+// The search under a real X server with a window manager: a click on the
+// search field lends Velmora the keyboard focus, Enter pastes the first
+// result into the chat window, which has the focus again, and Esc gives the
+// focus back without pasting; afterwards Velmora takes no focus again.
+#include "../formfixture.h"
+#include "chattarget.h"
+#include "mainwin/commands.h"
+#include "mainwin/desktopaccess.h"
+#include "mainwin/searchpanel.h"
+#include "platform/x11/x11globalhotkey.h"
+#include "xdriver.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <QTimer>
+
+using namespace formtest;
+
+namespace {
+
+QPoint centre(const QWidget *w)
+{
+    return w->mapToGlobal(w->rect().center());
+}
+
+QLineEdit *searchField(const mainwin::MainWindow &w)
+{
+    return widget<QLineEdit>(w, QStringLiteral("searchField"));
+}
+
+void type(const QString &text)
+{
+    xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+}
+
+void key(const QString &name)
+{
+    xdriver::xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), name});
+}
+
+} // namespace
+
+class TestX11Search : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void enterPastesFirstResultIntoTheChat();
+    void escapeGivesTheFocusBackWithoutPasting();
+    void hotkeyTypesAndEnterPastes();
+    void hotkeyAgainHidesAndGivesTheFocusBack();
+    void hotkeyHeldByAnotherProgramIsTaken();
+    void dialogWhileTypingHandsTheFocusToTheChat();
+
+private:
+    // Clicks the field and waits until Velmora has the focus.
+    void startTyping();
+
+    std::unique_ptr<ChatTarget> chat;
+    std::unique_ptr<FormFixture> f;
+};
+
+void TestX11Search::init()
+{
+    chat = std::make_unique<ChatTarget>();
+    QVERIFY(chat->ready());
+    f = std::make_unique<FormFixture>(
+        QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"再见\"\r\n[2]\r\n1=\"您好，退货请寄回\"\r\n"),
+        QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"售后\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n"));
+    QCOMPARE(f->platform.backend, platform::Backend::X11);
+    f->form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::cleanup()
+{
+    f.reset();
+    chat.reset();
+}
+
+void TestX11Search::startTyping()
+{
+    xdriver::click(centre(searchField(*f->form)));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+}
+
+void TestX11Search::enterPastesFirstResultIntoTheChat()
+{
+    startTyping();
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Return"));
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+
+    // The window takes no focus again: a click on the list leaves it there.
+    EmptyHintList *list = itemList(*f->form);
+    const QRect rect = entryRect(list, 0);
+    xdriver::click(list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y())));
+    QTRY_COMPARE(list->currentRow(), 0);
+    QTest::qWait(300);
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::escapeGivesTheFocusBackWithoutPasting()
+{
+    startTyping();
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Escape"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QCOMPARE(searchField(*f->form)->text(), QString());
+    QTest::qWait(400);
+    QCOMPARE(chat->typed(), QByteArray());
+    // What is typed now goes to the chat.
+    type(QStringLiteral("ok"));
+    QTRY_COMPARE(chat->typed(), QByteArray("ok"));
+    QCOMPARE(searchField(*f->form)->text(), QString());
+}
+
+void TestX11Search::hotkeyTypesAndEnterPastes()
+{
+    QCOMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    type(QStringLiteral("nh"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    key(QStringLiteral("Return"));
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::hotkeyAgainHidesAndGivesTheFocusBack()
+{
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_VERIFY(!f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    // Hidden, the hotkey brings it back with the cursor in the field.
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_VERIFY(f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    key(QStringLiteral("Escape"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QCOMPARE(chat->typed(), QByteArray());
+}
+
+void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
+{
+    // Another connection is another client to the X server.
+    const QKeyCombination keys(Qt::ControlModifier | Qt::AltModifier, Qt::Key_F7);
+    platform::X11GlobalHotkey other;
+    QCOMPARE(other.grab(keys), platform::HotkeyGrab::Grabbed);
+    platform::X11GlobalHotkey ours;
+    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Taken);
+    // Once the other lets go, it is free.
+    other.release();
+    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
+}
+
+void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()
+{
+    startTyping();
+    // The About box opens from the menu while the search has the focus. It
+    // runs its own loop, inside which this test's waits would run too: a
+    // timer watches for it having the focus and closes it with Esc (or, after
+    // ten seconds, by itself, so that the test fails instead of hanging).
+    bool dialogHadFocus = false;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer watch;
+    watch.setInterval(100);
+    connect(&watch, &QTimer::timeout, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (xdriver::activeWindow() == quint64(dialog->winId())) {
+            dialogHadFocus = true;
+            watch.stop();
+            key(QStringLiteral("Escape"));
+        } else if (clock.elapsed() > 10000) {
+            watch.stop();
+            dialog->close();
+        }
+    });
+    watch.start();
+    bool closed = false;
+    QTimer::singleShot(0, f->form.get(), [this, &closed] {
+        f->form->commands().choose(mainwin::MenuItem::About);
+        closed = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+    QVERIFY(dialogHadFocus);
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QVERIFY(!f->form->search().typing());
+}
+
+QTEST_MAIN(TestX11Search)
+#include "test_x11_search.moc"
