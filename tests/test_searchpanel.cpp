@@ -85,6 +85,7 @@ private slots:
     void resultChangedInTheFileIsNotSent();
     void theListTakesTheMouseBackFromTyping();
     void searchAndReorderExcludeEachOther();
+    void tabClickEndsTheSearch();
 
 private:
     std::unique_ptr<FormFixture> f;
@@ -286,6 +287,19 @@ void TestSearchPanel::searchAndReorderExcludeEachOther()
     QTest::mouseClick(searchField(*w), Qt::LeftButton);
     QCOMPARE(w->reorder().mode(), ReorderMode::Mode::Off);
     QVERIFY(w->search().typing());
+}
+
+void TestSearchPanel::tabClickEndsTheSearch()
+{
+    QTest::mouseClick(searchField(*w), Qt::LeftButton);
+    QTest::keyClicks(searchField(*w), QStringLiteral("nh"));
+    QVERIFY(searchResults(*w)->isVisible());
+    QTest::mouseClick(tab(*w, 2), Qt::LeftButton);
+    QCOMPARE(w->state().currentCategory, 2);
+    QCOMPARE(searchField(*w)->text(), QString());
+    QVERIFY(searchResults(*w)->isHidden());
+    QVERIFY(!w->search().typing());
+    QCOMPARE(entries(itemList(*w)), (QStringList{"好的", "您好，退货请寄回", "Hello World"}));
 }
 
 QTEST_MAIN(TestSearchPanel)

@@ -5,6 +5,7 @@
 #include "mainwin/layout.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
+#include "mainwin/searchpanel.h"
 #include "store/profile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -53,7 +54,7 @@ TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts
     m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
     m_captionMeter->hide();
 
-    QObject::connect(m_tabs, &GradientButtonGroup::clicked, &w, [this](int i) { click(i); });
+    QObject::connect(m_tabs, &GradientButtonGroup::clicked, &w, [this](int i) { clickedByUser(i); });
     QObject::connect(m_tabs, &GradientButtonGroup::mouseUp, &w,
                      [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
 }
@@ -314,6 +315,14 @@ void TabBar::click(int i)
     items.showPreview();
 }
 
+void TabBar::clickedByUser(int i)
+{
+    // Choosing a category ends a search: the list shows that category again.
+    if (i >= 1)
+        w.search().close();
+    click(i);
+}
+
 void TabBar::onTabMouseUp(int index, int button)
 {
     GradientButton *tab = m_tabs->at(index);
@@ -322,7 +331,7 @@ void TabBar::onTabMouseUp(int index, int button)
             return;
         if (button == 2) {
             w.state().menuTab = index;
-            click(index);
+            clickedByUser(index);
             w.menu().openFromTab(index);
         }
     } else {

@@ -74,6 +74,8 @@ public:
     void showTab(int n);
 
 private:
+    // A tab clicked by the user: a category tab also ends the search.
+    void clickedByUser(int i);
     // Mouse-up handler of the tabs (button 1 left, 2 right): a right click
     // on a category tab makes it current and opens the menu under it; any
     // click on the Help tab opens the general menu.
