@@ -9,7 +9,7 @@ build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins lib
 test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
            g++-mingw-w64-x86-64-posix wine64
            dpkg-dev file desktop-file-utils appstream lintian
-           clang clang-format libfuzzer-14-dev libclang-rt-14-dev)
+           clang clang-format libfuzzer-14-dev libclang-rt-14-dev apache2)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
