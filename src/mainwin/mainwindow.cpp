@@ -15,6 +15,7 @@
 #include "mainwin/sendhandlers.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamlibrarylink.h"
 #include "mainwin/undoline.h"
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
@@ -76,6 +77,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_disk = std::make_unique<DiskSync>(*this);
     m_drag = std::make_unique<WindowDrag>(*this);
     m_library = std::make_unique<LibraryCommands>(*this);
+    m_team = new TeamLibraryLink(*this);
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
@@ -218,6 +220,7 @@ void MainWindow::load()
     m_items->setUpList();
     m_reorder->setUpList();
     updateStatusLine();
+    m_team->start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -40,6 +40,7 @@ class WindowDrag;
 class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
+class TeamLibraryLink;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -100,6 +101,8 @@ public:
     LibraryCommands &libraryCommands() { return *m_library; }
     // The offer to undo the last deletion, over the foot of the list.
     UndoLine &undoLine() { return *m_undoLine; }
+    // The team library this desk receives, if set.ini names one.
+    TeamLibraryLink &teamLibrary() { return *m_team; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog) override;
@@ -178,6 +181,7 @@ private:
     std::unique_ptr<LibraryCommands> m_library;
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
+    TeamLibraryLink *m_team = nullptr;
 };
 
 } // namespace mainwin

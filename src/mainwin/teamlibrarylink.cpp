@@ -1,0 +1,84 @@
+#include "mainwin/teamlibrarylink.h"
+
+#include "mainwin/mainwindow.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "team/sourcefactory.h"
+#include "team/teampoller.h"
+#include "team/teamreceiver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace mainwin {
+
+namespace {
+
+// How soon a copy that had to wait is tried again.
+constexpr int kApplyRetryMs = 1000;
+
+int pollInterval()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(kTeamPollVariable, &ok);
+    return ok && ms > 0 ? ms : team::kPollIntervalMs;
+}
+
+} // namespace
+
+TeamLibraryLink::TeamLibraryLink(MainWindow &window) : QObject(&window), w(window), m_retry(new QTimer(this))
+{
+    m_retry->setInterval(kApplyRetryMs);
+}
+
+TeamLibraryLink::~TeamLibraryLink() = default;
+
+void TeamLibraryLink::start()
+{
+    const auto subscription = team::readSubscription(w.setPath());
+    if (!subscription || m_source)
+        return;
+    m_source = team::createSource(*subscription, qEnvironmentVariable(kTeamPasswordVariable));
+    m_receiver = std::make_unique<team::TeamReceiver>(*m_source, QDir(w.dataDir()).filePath(QStringLiteral("team")));
+    m_poller = std::make_unique<team::TeamPoller>(*m_receiver, pollInterval());
+    m_poller->setGate([this] { return mayApply(); });
+    connect(m_poller.get(), &team::TeamPoller::failed, this, &TeamLibraryLink::setFailure);
+    connect(m_poller.get(), &team::TeamPoller::succeeded, this, [this] { setFailure({}); });
+    connect(m_poller.get(), &team::TeamPoller::applied, this, [this] {
+        m_retry->stop();
+        emit copyChanged();
+    });
+    connect(m_receiver.get(), &team::TeamReceiver::checked, this, [this](team::TeamReceiver::Outcome outcome) {
+        if (outcome == team::TeamReceiver::Outcome::Staged && m_receiver->hasStaged())
+            m_retry->start();
+    });
+    connect(m_retry, &QTimer::timeout, m_poller.get(), &team::TeamPoller::tryApply);
+    m_poller->start();
+}
+
+QString TeamLibraryLink::sourceName() const
+{
+    return m_source ? m_source->description() : QString();
+}
+
+QString TeamLibraryLink::copyInUse() const
+{
+    return m_receiver ? m_receiver->cache().currentFolder() : QString();
+}
+
+bool TeamLibraryLink::mayApply() const
+{
+    return !QApplication::activeModalWidget() && !w.pendingCommands().busy() &&
+           w.reorder().mode() == ReorderMode::Mode::Off;
+}
+
+void TeamLibraryLink::setFailure(const team::TeamError &error)
+{
+    if (error.failure == m_failure.failure && error.detail == m_failure.detail)
+        return;
+    m_failure = error;
+    w.updateStatusLine();
+}
+
+} // namespace mainwin

@@ -1,0 +1,137 @@
+// The window's side of the team library, offscreen, with a folder as the
+// team library: received at start into the data folder's team/ without a
+// byte of the personal files changing, a failure told in the red line, and
+// a new version put in use only once the reorder mode is left.
+#include "formfixture.h"
+#include "mainwin/commands.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/teamlibrarylink.h"
+#include "team/foldersource.h"
+#include "team/teampublisher.h"
+#include "team/teamsettings.h"
+#include "testutil.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+using mainwin::MenuItem;
+
+class TestTeamWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void receivesAtStartLeavingPersonalFiles();
+    void failureShowsInTheRedLine();
+    void newVersionWaitsForReorderMode();
+};
+
+namespace {
+
+const QString kPersonalKj = QStringLiteral("[1]\r\n1=\"亲，您好\"\r\n2=\"稍等\"\r\n");
+const QString kPersonalSet = QStringLiteral("[kj]\r\nsun=1\r\nh1=\"常用\"\r\n");
+
+// Publishes a one-reply library to the team folder; returns its kj.ini.
+QByteArray publishTo(const QString &teamFolder, const QString &work, const QByteArray &reply)
+{
+    const QString lead = QDir(work).filePath(QStringLiteral("lead"));
+    QDir(lead).mkpath(QStringLiteral("."));
+    const QByteArray kj = "[1]\r\n1=\"" + reply + "\"\r\n";
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("kj.ini")), kj);
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\nh1=\"team\"\r\n");
+    team::FolderSource source(teamFolder);
+    team::TeamPublisher publisher(source);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(lead);
+    if (!done.wait(5000) || done.at(0).at(1).value<team::TeamError>().failed())
+        return QByteArray();
+    return kj;
+}
+
+// A window on the personal library, subscribed to teamFolder.
+std::unique_ptr<FormFixture> subscribedWindow(const QString &teamFolder)
+{
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}))
+        return nullptr;
+    return f;
+}
+
+QByteArray teamFile(mainwin::MainWindow &w, const QString &name)
+{
+    return testutil::readBytes(QDir(w.teamLibrary().copyInUse()).filePath(name));
+}
+
+} // namespace
+
+void TestTeamWindow::initTestCase()
+{
+    qRegisterMetaType<team::TeamError>();
+    qputenv(mainwin::kTeamPollVariable, "200");
+}
+
+void TestTeamWindow::receivesAtStartLeavingPersonalFiles()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    const QByteArray kj = publishTo(teamFolder, work.path(), "team reply");
+    QVERIFY(!kj.isEmpty());
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    const QByteArray kjBefore = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    const QByteArray setBefore = testutil::readBytes(f->path(QStringLiteral("set.ini")));
+    f->form->load();
+    QCOMPARE(f->form->teamLibrary().sourceName(), teamFolder);
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), kj);
+    QVERIFY(f->form->teamLibrary().copyInUse().startsWith(f->path(QStringLiteral("team/"))));
+    QVERIFY(f->form->teamLibrary().failureText().isEmpty());
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("kj.ini"))), kjBefore);
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
+}
+
+void TestTeamWindow::failureShowsInTheRedLine()
+{
+    QTemporaryDir work;
+    const QString gone = work.filePath(QStringLiteral("unmounted-share"));
+    auto f = subscribedWindow(gone);
+    QVERIFY(f);
+    f->form->load();
+    QLabel *line = formtest::statusLine(*f->form);
+    QTRY_VERIFY(!line->isHidden());
+    QCOMPARE(line->text(), QStringLiteral("找不到团队库文件夹：") + gone);
+
+    // The share comes back: the next check clears the line.
+    QDir().mkpath(gone);
+    QVERIFY(!publishTo(gone, work.path(), "back").isEmpty());
+    QTRY_VERIFY(line->isHidden());
+    QTRY_VERIFY(!f->form->teamLibrary().copyInUse().isEmpty());
+}
+
+void TestTeamWindow::newVersionWaitsForReorderMode()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    const QByteArray v1 = publishTo(teamFolder, work.path(), "first");
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    f->form->load();
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v1);
+
+    f->form->commands().choose(MenuItem::ReorderSnippets);
+    QSignalSpy changed(&f->form->teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
+    const QByteArray v2 = publishTo(teamFolder, work.path(), "second");
+    QVERIFY(!v2.isEmpty());
+    QTest::qWait(1500); // several checks, each finding v2
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v1);
+
+    f->form->commands().choose(MenuItem::ReorderSnippets); // leaves the mode
+    QVERIFY(changed.wait(3000));
+    QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v2);
+}
+
+QTEST_MAIN(TestTeamWindow)
+#include "test_teamwindow.moc"
