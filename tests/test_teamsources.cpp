@@ -9,6 +9,7 @@
 #include "team/webdavsource.h"
 #include "testutil.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void publishesTwiceInARow();
     void secondPublisherIsRefused_data() { sources(); }
     void secondPublisherIsRefused();
+    void lockLeftByACrash_data();
+    void lockLeftByACrash();
     void corruptedFileKeepsLastGoodCopy_data() { sources(); }
     void corruptedFileKeepsLastGoodCopy();
     void unreachableSourceKeepsOfflineCopy_data() { sources(); }
@@ -134,7 +137,7 @@ void TestTeamSources::sources()
 
 std::unique_ptr<team::TeamSource> TestTeamSources::source(const char *password)
 {
-    if (QTest::currentDataTag() == QByteArray("WebDAV"))
+    if (QByteArray(QTest::currentDataTag()).startsWith("WebDAV"))
         return std::make_unique<team::WebDavSource>(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
                                                     QString::fromLatin1(password));
     return std::make_unique<team::FolderSource>(teamFolder());
@@ -142,7 +145,7 @@ std::unique_ptr<team::TeamSource> TestTeamSources::source(const char *password)
 
 QString TestTeamSources::teamFolder() const
 {
-    if (QTest::currentDataTag() == QByteArray("WebDAV"))
+    if (QByteArray(QTest::currentDataTag()).startsWith("WebDAV"))
         return m_server.davFolder();
     return QDir(m_work->path()).filePath(QStringLiteral("team"));
 }
@@ -239,7 +242,7 @@ void TestTeamSources::secondPublisherIsRefused()
     const auto errorB = doneB.at(0).at(1).value<team::TeamError>();
     QVERIFY2(errorA.failed() != errorB.failed(), qPrintable(errorA.text() + QLatin1Char('/') + errorB.text()));
     const team::TeamError &refused = errorA.failed() ? errorA : errorB;
-    QCOMPARE(refused.failure, TeamFailure::Conflict);
+    QVERIFY2(refused.failure == TeamFailure::Conflict, qPrintable(refused.text()));
     QCOMPARE(refused.text(), QStringLiteral("团队库已被他人更新，请重新获取后再发布"));
     const QString winner = errorA.failed() ? leadB : leadA;
 
@@ -252,6 +255,41 @@ void TestTeamSources::secondPublisherIsRefused()
     QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")),
              fileIn(winner, QStringLiteral("kj.ini")));
     QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
+}
+
+void TestTeamSources::lockLeftByACrash_data()
+{
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("publishes");
+    for (const char *kind : {"WebDAV", "folder"}) {
+        QTest::addRow("%s", kind) << 11 * 60 << true;    // older than ten minutes: taken over
+        QTest::addRow("%s, fresh", kind) << 60 << false; // another lead is at work
+    }
+}
+
+void TestTeamSources::lockLeftByACrash()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, publishes);
+    auto leadSource = source();
+    // A lock as a publisher leaves it when it ends before removing it.
+    bool planted = false;
+    leadSource->makeFolder(team::kPublishLockName, true, [&](const team::StoreResult &r) {
+        leadSource->store(team::kPublishLockStamp,
+                          QByteArray::number(QDateTime::currentSecsSinceEpoch() - ageSeconds) + "\n",
+                          team::WriteRule::Always, QByteArray(),
+                          [&, r](const team::StoreResult &s) { planted = !r.error.failed() && !s.error.failed(); });
+    });
+    QTRY_VERIFY(planted);
+    const Published published = publish(*leadSource, leadLibrary("after a crash"));
+    if (publishes) {
+        QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+        QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
+    } else {
+        QCOMPARE(published.error.failure, TeamFailure::Conflict);
+        QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kManifestName)));
+        QVERIFY(QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockStamp))); // not ours to remove
+    }
 }
 
 void TestTeamSources::corruptedFileKeepsLastGoodCopy()

@@ -90,19 +90,32 @@ StoreResult writeFile(const QString &folder, const QString &name, const QByteArr
 StoreResult removeFile(const QString &folder, const QString &name)
 {
     StoreResult result;
-    QFile file(QDir(folder).filePath(name));
+    const QString path = QDir(folder).filePath(name);
+    if (QFileInfo(path).isDir()) {
+        if (!QDir(path).removeRecursively())
+            result.error = {TeamFailure::WriteFailed, name};
+        return result;
+    }
+    QFile file(path);
     if (file.exists() && !file.remove())
         result.error = {TeamFailure::WriteFailed, name + QStringLiteral(" ") + file.errorString()};
     return result;
 }
 
-StoreResult createFolder(const QString &folder, const QString &name)
+StoreResult createFolder(const QString &folder, const QString &name, bool mustBeNew)
 {
     StoreResult result;
-    if (const auto missing = missingFolder(folder))
+    if (const auto missing = missingFolder(folder)) {
         result.error = *missing;
-    else if (!QDir(folder).mkpath(name))
+        return result;
+    }
+    // mkdir fails when the folder exists: of two publishers only one creates it.
+    if (QDir(folder).mkdir(name))
+        return result;
+    if (!QFileInfo(QDir(folder).filePath(name)).isDir())
         result.error = {TeamFailure::WriteFailed, name};
+    else
+        result.preconditionFailed = mustBeNew;
     return result;
 }
 
@@ -143,9 +156,10 @@ void FolderSource::remove(const QString &name, StoreDone done)
     runInBackground<StoreResult>([folder = m_folder, name] { return removeFile(folder, name); }, std::move(done));
 }
 
-void FolderSource::makeFolder(const QString &name, StoreDone done)
+void FolderSource::makeFolder(const QString &name, bool mustBeNew, StoreDone done)
 {
-    runInBackground<StoreResult>([folder = m_folder, name] { return createFolder(folder, name); }, std::move(done));
+    runInBackground<StoreResult>([folder = m_folder, name, mustBeNew] { return createFolder(folder, name, mustBeNew); },
+                                 std::move(done));
 }
 
 } // namespace team

@@ -20,7 +20,7 @@ public:
     void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                StoreDone done) override;
     void remove(const QString &name, StoreDone done) override;
-    void makeFolder(const QString &name, StoreDone done) override;
+    void makeFolder(const QString &name, bool mustBeNew, StoreDone done) override;
     QString description() const override { return m_folder; }
 
 private:

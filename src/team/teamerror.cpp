@@ -19,7 +19,7 @@ QString TeamError::text() const
     case TeamFailure::Unauthorized:
         return QStringLiteral("团队库拒绝了用户名或密码（401）");
     case TeamFailure::Forbidden:
-        return QStringLiteral("团队库拒绝访问（403）");
+        return withDetail(QStringLiteral("团队库拒绝访问（403）"), detail);
     case TeamFailure::NotFound:
         return withDetail(QStringLiteral("团队库中没有这个文件（404）"), detail);
     case TeamFailure::Timeout:

@@ -40,25 +40,31 @@ void TeamPublisher::publish(const QString &folder)
 
 void TeamPublisher::takeLock(bool mayBreak)
 {
-    m_source.store(kPublishLockName, lockContent(), WriteRule::CreateOnly, QByteArray(),
-                   [this, mayBreak](const StoreResult &result) {
-                       if (result.preconditionFailed)
-                           return onLockRefused(mayBreak);
-                       if (result.error.failed())
-                           return finish(result.error);
-                       m_locked = true;
-                       readBase();
-                   });
+    m_source.makeFolder(kPublishLockName, true, [this, mayBreak](const StoreResult &result) {
+        if (result.preconditionFailed)
+            return onLockRefused(mayBreak);
+        if (result.error.failed())
+            return finish(result.error);
+        m_locked = true;
+        m_source.store(kPublishLockStamp, lockContent(), WriteRule::Always, QByteArray(),
+                       [this](const StoreResult &stamped) {
+                           if (stamped.error.failed())
+                               return finish(stamped.error);
+                           readBase();
+                       });
+    });
 }
 
 void TeamPublisher::onLockRefused(bool mayBreak)
 {
-    m_source.fetch(kPublishLockName, QByteArray(), [this, mayBreak](const FetchResult &result) {
-        if (result.error.failed() && result.error.failure != TeamFailure::NotFound)
+    m_source.fetch(kPublishLockStamp, QByteArray(), [this, mayBreak](const FetchResult &result) {
+        // No time in it yet: another lead has just taken the lock.
+        if (result.error.failure == TeamFailure::NotFound)
+            return finish({TeamFailure::Conflict, QString()});
+        if (result.error.failed())
             return finish(result.error);
         const qint64 since = result.body.trimmed().toLongLong();
-        const bool stale = result.error.failure == TeamFailure::NotFound ||
-                           QDateTime::currentSecsSinceEpoch() - since > kStaleLockSeconds;
+        const bool stale = QDateTime::currentSecsSinceEpoch() - since > kStaleLockSeconds;
         if (!stale || !mayBreak)
             return finish({TeamFailure::Conflict, QString()});
         m_source.remove(kPublishLockName, [this](const StoreResult &removed) {
@@ -97,7 +103,7 @@ void TeamPublisher::sendFiles()
     });
     if (!pictures || m_madePictures)
         return sendNextFile();
-    m_source.makeFolder(kPicturesFolder, [this](const StoreResult &result) {
+    m_source.makeFolder(kPicturesFolder, false, [this](const StoreResult &result) {
         if (result.error.failed())
             return finish(result.error);
         m_madePictures = true;

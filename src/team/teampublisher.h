@@ -1,8 +1,9 @@
 // Publishes a library folder (kj.ini, set.ini, pictures/) to a team source
 // as the next version. Only one lead publishes at a time: the publisher
-// first creates the lock file ".velmora-publish.lock" in the team folder
-// (create-only; a lock older than ten minutes is taken as left by a crash),
-// and a second lead finds it and is refused. Under the lock it reads the
+// first creates the lock folder ".velmora-publish.lock" in the team folder
+// (creating a folder is atomic, where a create-only PUT is not on Apache),
+// with the time in it ("since"; a lock older than ten minutes is taken as
+// left by a crash), and a second lead finds it and is refused. Under the lock it reads the
 // manifest as it is now, sends the files whose hash changed, then the
 // manifest of version N+1 with If-Match on the tag read. A refused If-Match
 // is looked into: when the manifest still holds what was read, only the
@@ -20,8 +21,10 @@
 
 namespace team {
 
-// The lock file's name in the team folder.
+// The lock folder's name in the team folder, and the file in it that holds
+// when it was taken (seconds since 1970).
 inline const QString kPublishLockName = QStringLiteral(".velmora-publish.lock");
+inline const QString kPublishLockStamp = kPublishLockName + QStringLiteral("/since");
 
 class TeamPublisher : public QObject
 {

@@ -51,10 +51,14 @@ public:
     // Writes the file name as rule allows; tag is the one MatchingTag asks for.
     virtual void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                        StoreDone done) = 0;
-    // Removes the file name (done without error when it was not there).
+    // Removes the file or folder name, with what it holds (done without
+    // error when it was not there).
     virtual void remove(const QString &name, StoreDone done) = 0;
-    // Creates the subfolder name when it is not there.
-    virtual void makeFolder(const QString &name, StoreDone done) = 0;
+    // Creates the subfolder name. When it is there already: with mustBeNew,
+    // preconditionFailed, else done without error. Creating a folder is
+    // atomic on every source (WebDAV MKCOL, mkdir), so one folder created
+    // with mustBeNew serves as a lock.
+    virtual void makeFolder(const QString &name, bool mustBeNew, StoreDone done) = 0;
     // The source as the window names it (no user name or password).
     virtual QString description() const = 0;
 };

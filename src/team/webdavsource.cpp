@@ -11,6 +11,7 @@ namespace team {
 namespace {
 
 enum HttpStatus {
+    kMultiStatus = 207, // PROPFIND's answer for a resource that exists
     kNotModified = 304,
     kUnauthorized = 401,
     kForbidden = 403,
@@ -32,7 +33,7 @@ TeamError errorOf(QNetworkReply *reply, const QString &name)
     case kUnauthorized:
         return {TeamFailure::Unauthorized, QString()};
     case kForbidden:
-        return {TeamFailure::Forbidden, QString()};
+        return {TeamFailure::Forbidden, name};
     case kNotFound:
         return {TeamFailure::NotFound, name};
     default:
@@ -170,18 +171,37 @@ void WebDavSource::remove(const QString &name, StoreDone done)
     });
 }
 
-void WebDavSource::makeFolder(const QString &name, StoreDone done)
+void WebDavSource::makeFolder(const QString &name, bool mustBeNew, StoreDone done)
 {
     if (const TeamError refused = refusal(); refused.failed()) {
         QTimer::singleShot(0, this, [done, refused] { done(StoreResult{refused, false}); });
         return;
     }
     QNetworkReply *reply = m_network->sendCustomRequest(requestFor(name + QLatin1Char('/')), "MKCOL");
-    whenFinished(reply, name, [done](QNetworkReply *reply, TeamError error) {
-        if (statusOf(reply) == kMethodNotAllowed)
+    whenFinished(reply, name, [this, name, done, mustBeNew](QNetworkReply *reply, TeamError error) {
+        // 405: the folder exists (MKCOL creates only). Apache answers 403
+        // instead when another request created it a moment before: whether
+        // it is there then tells a lost race from a refusal.
+        if (statusOf(reply) == kForbidden && mustBeNew)
+            return existsAfterRefusal(name, error, done);
+        const bool existed = statusOf(reply) == kMethodNotAllowed;
+        if (existed)
             error = {};
-        done(StoreResult{error, false});
+        done(StoreResult{error, existed && mustBeNew});
     });
+}
+
+void WebDavSource::existsAfterRefusal(const QString &name, const TeamError &refusal, StoreDone done)
+{
+    QNetworkRequest request = requestFor(name + QLatin1Char('/'));
+    request.setRawHeader("Depth", "0");
+    whenFinished(m_network->sendCustomRequest(request, "PROPFIND"), name,
+                 [refusal, done](QNetworkReply *reply, const TeamError &) {
+                     if (statusOf(reply) == kMultiStatus)
+                         done(StoreResult{{}, true});
+                     else
+                         done(StoreResult{refusal, false});
+                 });
 }
 
 } // namespace team

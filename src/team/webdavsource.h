@@ -36,7 +36,7 @@ public:
     void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                StoreDone done) override;
     void remove(const QString &name, StoreDone done) override;
-    void makeFolder(const QString &name, StoreDone done) override;
+    void makeFolder(const QString &name, bool mustBeNew, StoreDone done) override;
     QString description() const override;
 
 private:
@@ -45,6 +45,10 @@ private:
     TeamError refusal() const;
     // Calls done with what reply brought once it has finished.
     void whenFinished(QNetworkReply *reply, const QString &name, std::function<void(QNetworkReply *, TeamError)> done);
+
+    // Asks whether the folder name a refused MKCOL meant to create exists:
+    // then done with preconditionFailed, else with refusal.
+    void existsAfterRefusal(const QString &name, const TeamError &refusal, StoreDone done);
 
     QUrl m_folder;
     QByteArray m_authorization; // the basic authentication header's value

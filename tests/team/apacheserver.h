@@ -100,6 +100,8 @@ public:
     // The served folder on disk, and its URL (without user or password).
     QString davFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("dav")); }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    // The access log: one line "REQUEST BYTES_IN BYTES_OUT" per request.
+    QString accessLog() const { return QDir(m_dir.path()).filePath(QStringLiteral("access.log")); }
 
 private:
     static void writeFile(const QString &path, const QByteArray &bytes)
@@ -120,6 +122,8 @@ private:
         text += "ServerName 127.0.0.1\n";
         text += "PidFile " + base + "/httpd.pid\n";
         text += "ErrorLog " + base + "/error.log\n";
+        // Each request's bytes in and out, headers included (mod_logio).
+        text += "LogFormat \"%r %I %O\" io\nCustomLog " + base + "/access.log io\n";
         text += "DefaultRuntimeDir " + base + "\n";
         text += "DavLockDB " + base + "/lock/DavLock\n";
         text += "StartServers 1\nServerLimit 1\nThreadsPerChild 16\nMaxRequestWorkers 16\n";
