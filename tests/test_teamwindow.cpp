@@ -1,15 +1,23 @@
 // The window's side of the team library, offscreen, with a folder as the
 // team library: received at start into the data folder's team/ without a
 // byte of the personal files changing, a failure told in the red line, and
-// a new version put in use only once the reorder mode is left.
+// a new version put in use only once the reorder mode is left; and with a
+// real Apache WebDAV server, the password asked for where there is no secret
+// store, and never written to the data folder.
 #include "formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/menulogic.h"
 #include "mainwin/teamlibrarylink.h"
+#include "team/apacheserver.h"
 #include "team/foldersource.h"
 #include "team/teampublisher.h"
 #include "team/teamsettings.h"
+#include "team/webdavsource.h"
+
 #include "testutil.h"
+#include <QDialog>
+#include <QDirIterator>
+#include <QLineEdit>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,6 +33,11 @@ private slots:
     void receivesAtStartLeavingPersonalFiles();
     void failureShowsInTheRedLine();
     void newVersionWaitsForReorderMode();
+    void passwordAskedWithoutSecretStore_data();
+    void passwordAskedWithoutSecretStore();
+
+private:
+    ApacheServer m_server;
 };
 
 namespace {
@@ -69,6 +82,11 @@ void TestTeamWindow::initTestCase()
 {
     qRegisterMetaType<team::TeamError>();
     qputenv(mainwin::kTeamPollVariable, "200");
+    // No session bus: no secret store, as on a test machine.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv(mainwin::kTeamPasswordVariable);
+    QString error;
+    QVERIFY2(m_server.start(error), qPrintable(error));
 }
 
 void TestTeamWindow::receivesAtStartLeavingPersonalFiles()
@@ -131,6 +149,67 @@ void TestTeamWindow::newVersionWaitsForReorderMode()
     f->form->commands().choose(MenuItem::ReorderSnippets); // leaves the mode
     QVERIFY(changed.wait(3000));
     QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v2);
+}
+
+void TestTeamWindow::passwordAskedWithoutSecretStore_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("line"); // the red line after the check; empty: received
+    // clang-format off
+    QTest::newRow("the right password") << QString::fromLatin1(ApacheServer::kPassword) << true << QString();
+    QTest::newRow("a wrong password")   << QStringLiteral("wrong-password-9") << true << QStringLiteral("团队库拒绝了用户名或密码（401）");
+    QTest::newRow("cancelled")          << QStringLiteral("typed-then-cancelled") << false << QStringLiteral("没有输入团队库密码，团队库未更新");
+    // clang-format on
+}
+
+void TestTeamWindow::passwordAskedWithoutSecretStore()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, line);
+    QDir dav(m_server.davFolder());
+    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFileInfo(dav.filePath(name)).isDir() ? QDir(dav.filePath(name)).removeRecursively() : dav.remove(name);
+    QTemporaryDir work;
+    {
+        team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                QString::fromLatin1(ApacheServer::kPassword));
+        const QString leadFolder = work.filePath(QStringLiteral("lead"));
+        QDir().mkpath(leadFolder);
+        testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"dav\"\r\n");
+        testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\n");
+        team::TeamPublisher publisher(lead);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(leadFolder);
+        QVERIFY(done.wait(5000));
+    }
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
+                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser)}));
+    QString prompt;
+    f->form->setDialogRunner([&](QDialog &dialog) {
+        prompt = childNamed<QLabel>(dialog, QStringLiteral("teamPasswordPrompt"))->text();
+        auto *edit = childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"));
+        if (edit->echoMode() != QLineEdit::Password)
+            return int(QDialog::Rejected); // would show the password: the test fails below
+        edit->setText(typed);
+        return int(accepted ? QDialog::Accepted : QDialog::Rejected);
+    });
+    f->form->load();
+    QTRY_VERIFY(!prompt.isEmpty());
+    QVERIFY(prompt.contains(QString::fromLatin1(ApacheServer::kUser)));
+    QVERIFY(prompt.contains(QStringLiteral("本机没有系统密码库：密码不会保存，下次启动时会再次询问。")));
+    if (line.isEmpty()) {
+        QTRY_VERIFY(!f->form->teamLibrary().copyInUse().isEmpty());
+        QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"dav\"\r\n"));
+    } else {
+        QTRY_COMPARE(formtest::statusLine(*f->form)->text(), line);
+        QVERIFY(f->form->teamLibrary().copyInUse().isEmpty());
+    }
+    // What was typed is nowhere in the data folder.
+    for (QDirIterator it(f->dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        QVERIFY2(!testutil::readBytes(it.next()).contains(typed.toUtf8()), qPrintable(it.filePath()));
 }
 
 QTEST_MAIN(TestTeamWindow)

@@ -1,8 +1,10 @@
 #include "mainwin/teamlibrarylink.h"
 
+#include "dialogs/teampassworddialog.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
+#include "team/passwordstore.h"
 #include "team/sourcefactory.h"
 #include "team/teampoller.h"
 #include "team/teamreceiver.h"
@@ -37,9 +39,36 @@ TeamLibraryLink::~TeamLibraryLink() = default;
 void TeamLibraryLink::start()
 {
     const auto subscription = team::readSubscription(w.setPath());
-    if (!subscription || m_source)
+    if (!subscription || m_source || m_passwords)
         return;
-    m_source = team::createSource(*subscription, qEnvironmentVariable(kTeamPasswordVariable));
+    m_subscription = *subscription;
+    if (!m_subscription.isWebDav())
+        return begin(QString());
+    if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
+        return begin(qEnvironmentVariable(kTeamPasswordVariable));
+    m_passwords = new team::PasswordStore(this);
+    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &password) {
+        if (lookup == team::PasswordLookup::Found)
+            return begin(password);
+        // Asked once the lookup has ended, outside its handler.
+        QTimer::singleShot(0, this, [this, lookup] { askPassword(lookup == team::PasswordLookup::Missing); });
+    });
+}
+
+void TeamLibraryLink::askPassword(bool keep)
+{
+    dialogs::TeamPasswordDialog dialog(m_subscription.source, m_subscription.user, keep, &w);
+    if (w.runDialog(dialog) != QDialog::Accepted || dialog.password().isEmpty())
+        return setFailure({team::TeamFailure::NoPassword, QString()});
+    const QString password = dialog.password();
+    if (keep)
+        m_passwords->write(m_subscription, password, [](bool) {});
+    begin(password);
+}
+
+void TeamLibraryLink::begin(const QString &password)
+{
+    m_source = team::createSource(m_subscription, password);
     m_receiver = std::make_unique<team::TeamReceiver>(*m_source, QDir(w.dataDir()).filePath(QStringLiteral("team")));
     m_poller = std::make_unique<team::TeamPoller>(*m_receiver, pollInterval());
     m_poller->setGate([this] { return mayApply(); });

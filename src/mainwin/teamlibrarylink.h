@@ -1,13 +1,16 @@
 // The window's side of the team library: when set.ini's [team] names a
 // source, receives it into <data folder>/team/ at start and every five
 // minutes (VELMORA_TEAM_POLL_MS sets another interval, for tests), in the
-// background. A received copy is put in use only while no dialog, pending
+// background. A WebDAV password comes from VELMORA_TEAM_PASSWORD, else from
+// the system's secret store, else it is asked for (and kept in the secret
+// store when there is one). A received copy is put in use only while no dialog, pending
 // command or reorder mode is open; until then it waits. The latest
 // failure is kept for the status line, one line in Chinese; the copy in
 // use stays. Nothing here writes the personal kj.ini or set.ini.
 #pragma once
 
 #include "team/teamerror.h"
+#include "team/teamsettings.h"
 
 #include <QObject>
 #include <QString>
@@ -17,6 +20,7 @@
 class QTimer;
 
 namespace team {
+class PasswordStore;
 class TeamSource;
 class TeamReceiver;
 class TeamPoller;
@@ -26,8 +30,8 @@ namespace mainwin {
 
 class MainWindow;
 
-// The environment variables of the password (until a secret store holds
-// it) and of the interval between checks, in milliseconds.
+// The environment variables of the password (for a desk without a secret
+// store, or a test) and of the interval between checks, in milliseconds.
 inline const char *const kTeamPasswordVariable = "VELMORA_TEAM_PASSWORD";
 inline const char *const kTeamPollVariable = "VELMORA_TEAM_POLL_MS";
 
@@ -40,8 +44,8 @@ public:
 
     // Starts receiving the source set.ini names, if it names one.
     void start();
-    // Whether a team library is subscribed.
-    bool subscribed() const { return m_source != nullptr; }
+    // Whether a team library is being received.
+    bool receiving() const { return m_source != nullptr; }
     // The source as the window names it (for tool tips).
     QString sourceName() const;
     // The folder of the team library in use; empty when none was received.
@@ -54,11 +58,17 @@ signals:
     void copyChanged();
 
 private:
+    // Starts receiving with password.
+    void begin(const QString &password);
+    // Asks for the password; keep: the secret store takes it.
+    void askPassword(bool keep);
     // Whether a received copy may be put in use now.
     bool mayApply() const;
     void setFailure(const team::TeamError &error);
 
     MainWindow &w;
+    team::TeamSubscription m_subscription;
+    team::PasswordStore *m_passwords = nullptr;
     std::unique_ptr<team::TeamSource> m_source;
     std::unique_ptr<team::TeamReceiver> m_receiver;
     std::unique_ptr<team::TeamPoller> m_poller;

@@ -42,6 +42,8 @@ QString TeamError::text() const
         return withDetail(QStringLiteral("找不到团队库文件夹"), detail);
     case TeamFailure::Conflict:
         return QStringLiteral("团队库已被他人更新，请重新获取后再发布");
+    case TeamFailure::NoPassword:
+        return QStringLiteral("没有输入团队库密码，团队库未更新");
     case TeamFailure::NothingToSend:
         return withDetail(QStringLiteral("要发布的文件夹中没有回复库"), detail);
     }

@@ -23,6 +23,7 @@ enum class TeamFailure {
     MissingFolder, // the team folder does not exist
     Conflict,      // another lead published at the same time
     NothingToSend, // the folder to publish holds no library
+    NoPassword,    // no password was given for a WebDAV source
 };
 
 // A failure with what it concerns (a file name, an HTTP status, the
