@@ -100,6 +100,15 @@ void TestMenuLogic::visibility_data()
     QTest::newRow("tab, snippet mode") << snippets << "";
     snippets.context = C::HelpTab;
     QTest::newRow("help, snippet mode") << snippets << "0 1 2 |0 14";
+
+    // A team library's category is read-only: no command that changes one.
+    MenuSituation team = situation(C::ItemList, 3, 4, 1);
+    team.teamCategory = true;
+    QTest::newRow("list, team category") << team << "";
+    team.context = C::Background;
+    QTest::newRow("background, team category") << team << "";
+    team.context = C::HelpTab;
+    QTest::newRow("help, team category") << team << "0 1 2 15 16 17 |0";
 }
 
 void TestMenuLogic::visibility()

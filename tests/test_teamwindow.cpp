@@ -5,9 +5,15 @@
 // real Apache WebDAV server, the password asked for where there is no secret
 // store, and never written to the data folder.
 #include "formfixture.h"
+#include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
+#include "mainwin/sendhandlers.h"
 #include "mainwin/teamlibrarylink.h"
+#include "mainwin/teamtabs.h"
+#include "platform/null/nullrecording.h"
+#include "store/snippets.h"
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
 #include "team/teampublisher.h"
@@ -15,8 +21,11 @@
 #include "team/webdavsource.h"
 
 #include "testutil.h"
+#include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
+#include <QGuiApplication>
+#include <QImage>
 #include <QLineEdit>
 
 #include <QSignalSpy>
@@ -33,6 +42,7 @@ private slots:
     void receivesAtStartLeavingPersonalFiles();
     void failureShowsInTheRedLine();
     void newVersionWaitsForReorderMode();
+    void teamTabsAreReadOnlyAndSend();
     void passwordAskedWithoutSecretStore_data();
     void passwordAskedWithoutSecretStore();
 
@@ -149,6 +159,84 @@ void TestTeamWindow::newVersionWaitsForReorderMode()
     f->form->commands().choose(MenuItem::ReorderSnippets); // leaves the mode
     QVERIFY(changed.wait(3000));
     QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v2);
+}
+
+void TestTeamWindow::teamTabsAreReadOnlyAndSend()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    const QString lead = work.filePath(QStringLiteral("lead"));
+    QDir().mkpath(teamFolder);
+    QDir().mkpath(lead + QStringLiteral("/pictures"));
+    // Two categories; the second holds a picture with the lead's own path.
+    testutil::writeBytes(lead + QStringLiteral("/kj.ini"),
+                         store::encodeGbk(QStringLiteral("[1]\r\n1=\"您好[fh]欢迎光临\"\r\n2=\"退货流程\"\r\n"
+                                                         "[2]\r\n1=\"`图`：C:\\lead\\pictures\\qr.png\"\r\n")));
+    testutil::writeBytes(lead + QStringLiteral("/set.ini"),
+                         store::encodeGbk(QStringLiteral("[kj]\r\nsun=2\r\nh1=\"售前\"\r\nh2=\"二维码\"\r\n")));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(lead + QStringLiteral("/pictures/qr.png")));
+    {
+        team::FolderSource source(teamFolder);
+        team::TeamPublisher publisher(source);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(lead);
+        QVERIFY(done.wait(5000));
+    }
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    const QByteArray kjBefore = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    const QByteArray setBefore = testutil::readBytes(f->path(QStringLiteral("set.ini")));
+    mainwin::MainWindow &w = *f->form;
+    w.load();
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab2")));
+    auto *personal = formtest::widget<GradientButton>(w, QStringLiteral("categoryTab1"));
+    auto *first = formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"));
+    auto *second = formtest::widget<GradientButton>(w, QStringLiteral("teamTab2"));
+    QCOMPARE(first->caption(), QStringLiteral("售前"));
+    QCOMPARE(second->caption(), QStringLiteral("二维码"));
+    QVERIFY(first->isVisible() && second->isVisible());
+    QVERIFY(first->x() > personal->x() || first->y() > personal->y()); // after the personal tab
+    QCOMPARE(first->look(), ButtonLook::Team);
+    QCOMPARE(first->toolTip(), QStringLiteral("团队回复库：") + teamFolder);
+
+    first->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(first->look(), ButtonLook::TeamSelected);
+    QCOMPARE(personal->look(), ButtonLook::Normal);
+    QCOMPARE(w.items().entries(), (QStringList{QStringLiteral("您好 欢迎光临"), QStringLiteral("退货流程")}));
+    // Read-only: the list's menu offers nothing that changes the library.
+    w.menu().openFromList(10, 10);
+    QVERIFY(!w.menu().isOpen());
+
+    // A double-click pastes the whole reply, as for a personal one.
+    QListWidget *list = formtest::itemList(w);
+    const QRect r = list->visualItemRect(list->item(0));
+    const QPoint at(r.left() + 10, r.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!w.sending().pasting());
+    QCOMPARE(f->platform.recording->keyEvents(), (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\r\n欢迎光临"));
+
+    // The picture is the team copy's, not the lead's path.
+    second->click();
+    const QString copied =
+        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
+    QCOMPARE(w.previewText(), store::pictureSnippet(copied));
+    QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
+
+    // Back on the personal category, its own replies and menu.
+    personal->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 0);
+    QCOMPARE(second->look(), ButtonLook::Team);
+    QCOMPARE(w.items().entries(), (QStringList{QStringLiteral("亲，您好"), QStringLiteral("稍等")}));
+    w.menu().openFromList(10, 10);
+    QVERIFY(w.menu().isOpen());
+    w.hideMenu();
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("kj.ini"))), kjBefore);
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
 }
 
 void TestTeamWindow::passwordAskedWithoutSecretStore_data()

@@ -4,6 +4,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamtabs.h"
 #include "ui/fonts.h"
 #include "widgets/gradientbutton.h"
 
@@ -129,6 +130,7 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     s.selected = w.items().currentRow();
     s.categoryReorder = w.reorder().mode() == ReorderMode::Mode::Categories;
     s.snippetReorder = w.reorder().mode() == ReorderMode::Mode::Snippets;
+    s.teamCategory = w.teamTabs().shownCategory() > 0;
     s.outerHeight = w.outerHeight();
     s.listHeight = w.items().listArea().height;
     const MenuVisibility visibility = menuVisibility(s);

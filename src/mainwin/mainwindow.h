@@ -41,6 +41,7 @@ class LibraryBackups;
 class UndoLine;
 class LibraryCommands;
 class TeamLibraryLink;
+class TeamTabs;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -103,6 +104,8 @@ public:
     UndoLine &undoLine() { return *m_undoLine; }
     // The team library this desk receives, if set.ini names one.
     TeamLibraryLink &teamLibrary() { return *m_team; }
+    // The team library's tabs, after the personal ones.
+    TeamTabs &teamTabs() { return *m_teamTabs; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog) override;
@@ -182,6 +185,7 @@ private:
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
     TeamLibraryLink *m_team = nullptr;
+    std::unique_ptr<TeamTabs> m_teamTabs;
 };
 
 } // namespace mainwin

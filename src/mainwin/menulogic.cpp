@@ -119,6 +119,12 @@ MenuVisibility menuVisibility(const MenuSituation &s)
     // change categories or snippets; what stays is the way out (the item
     // that entered the mode) and the general items but those that rewrite
     // the library (restore, import) or read it behind the mode (export).
+    // A team library's category is the lead's: only the general items stay.
+    if (s.teamCategory) {
+        for (int i = menuItemIndex(I::MoveCategoryLeft); i < menuItemIndex(I::RestoreBackup); ++i)
+            v[menuItemAt(i)] = false;
+        bar[kBarAfterCategoryMoves] = bar[kBarAfterCategoryCommands] = bar[kBarAfterSnippetMoves] = false;
+    }
     if (R || s.snippetReorder) {
         for (int i = menuItemIndex(I::MoveCategoryLeft); i < kMenuItems; ++i) {
             const MenuItem item = menuItemAt(i);

@@ -88,6 +88,7 @@ struct MenuSituation {
     int selected = -1;            // s, the selected entry, -1 for none
     bool categoryReorder = false; // the category reorder list is shown
     bool snippetReorder = false;  // the reorder buttons are shown, the list is not
+    bool teamCategory = false;    // a team library's category is shown: read-only
     int outerHeight = 0;          // window's outer height, twips
     int listHeight = 0;           // item list's height, twips
 };
@@ -103,9 +104,11 @@ struct MenuVisibility {
     std::array<bool, kMenuMembers> inOrder() const;
 };
 
-// The visibility table, the squeeze rule for "新增分类", and the rule that
+// The visibility table, the squeeze rule for "新增分类", the rule that
 // keeps a reorder mode sound: while one is on, no opening offers a command
-// that changes categories or snippets behind the mode's back.
+// that changes categories or snippets behind the mode's back, and the rule
+// that a team library's category is read-only: while one is shown, no
+// opening offers a command that changes categories or snippets.
 MenuVisibility menuVisibility(const MenuSituation &s);
 
 // Where an opening places the panel before `layOut` may move it up. x and y

@@ -83,6 +83,9 @@ void TeamLibraryLink::begin(const QString &password)
             m_retry->start();
     });
     connect(m_retry, &QTimer::timeout, m_poller.get(), &team::TeamPoller::tryApply);
+    // The copy received before is shown at once, also when offline.
+    if (!copyInUse().isEmpty())
+        emit copyChanged();
     m_poller->start();
 }
 

@@ -16,8 +16,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <csignal>
+
 #include <grp.h>
 #include <pwd.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +71,8 @@ public:
         m_process.setArguments(
             {QStringLiteral("-f"), dir.filePath(QStringLiteral("httpd.conf")), QStringLiteral("-DFOREGROUND")});
         m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        // The server ends with the test, also when the test is killed.
+        m_process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });
         m_process.start();
         if (!m_process.waitForStarted()) {
             error = QStringLiteral("apache2 did not start: ") + m_process.errorString();
