@@ -104,11 +104,17 @@ void TestMenuLogic::visibility_data()
     // A team library's category is read-only: no command that changes one.
     MenuSituation team = situation(C::ItemList, 3, 4, 1);
     team.teamCategory = true;
-    QTest::newRow("list, team category") << team << "";
+    QTest::newRow("list, team category") << team << "18";
     team.context = C::Background;
-    QTest::newRow("background, team category") << team << "";
+    QTest::newRow("background, team category") << team << "18";
     team.context = C::HelpTab;
     QTest::newRow("help, team category") << team << "0 1 2 15 16 17 |0";
+    team.context = C::ItemList;
+    team.selected = -1;
+    QTest::newRow("list, team category, none selected") << team << "";
+    team.selected = 0;
+    team.categoryCount = 0;
+    QTest::newRow("team category, no personal one to copy into") << team << "";
 }
 
 void TestMenuLogic::visibility()
@@ -151,9 +157,10 @@ void TestMenuLogic::libraryItemsFollowPreviewItem()
     for (const MenuMember &m : menuOrder())
         order << (m.isBar ? -1 - m.index : m.index);
     const int restore = menuItemIndex(MenuItem::RestoreBackup), exportItem = menuItemIndex(MenuItem::ExportLibrary),
-              import = menuItemIndex(MenuItem::ImportLibrary);
-    QCOMPARE(order, (QList<int>{0, 1, 2, restore, exportItem, import, -1, 3,  4,  -2, 5,
-                                6, 7, 8, -3,      9,          10,     -4, 11, 12, 13, 14}));
+              import = menuItemIndex(MenuItem::ImportLibrary), copy = menuItemIndex(MenuItem::CopyToPersonal);
+    // "复制到我的分类" (team categories only) comes last.
+    QCOMPARE(order, (QList<int>{0, 1, 2,  restore, exportItem, import, -1, 3,  4,  -2, 5,   6,
+                                7, 8, -3, 9,       10,         -4,     11, 12, 13, 14, copy}));
     QCOMPARE(kMenuMembers, kMenuItems + kMenuBars);
 }
 
@@ -164,8 +171,9 @@ void TestMenuLogic::longMenuStaysInWindow()
     const MenuLayout roomy = layoutMenu(visible, 330, 350, 7000);
     QCOMPARE(roomy.height, 45 + 14 * 345 + 2 * 60 + 60);
     QCOMPARE(roomy.top, 330);
-    // The last member ends where the panel's bottom margin begins.
-    QCOMPARE(roomy.tops[kMenuMembers - 1] + kMenuItemHeight + 15 + 60, roomy.height);
+    // The last member shown ("调整信息顺序"; "复制到我的分类" after it is for
+    // team categories only) ends where the panel's bottom margin begins.
+    QCOMPARE(roomy.tops[kMenuMembers - 2] + kMenuItemHeight + 15 + 60, roomy.height);
     // A list that ends above the panel's bottom moves it up, but no higher
     // than the window's top.
     QCOMPARE(layoutMenu(visible, 330, 350, 5000).top, 350 + 5000 - roomy.height - 50);

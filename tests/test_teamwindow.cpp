@@ -206,9 +206,16 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QCOMPARE(first->look(), ButtonLook::TeamSelected);
     QCOMPARE(personal->look(), ButtonLook::Normal);
     QCOMPARE(w.items().entries(), (QStringList{QStringLiteral("您好 欢迎光临"), QStringLiteral("退货流程")}));
-    // Read-only: the list's menu offers nothing that changes the library.
+    // Read-only: the list's menu offers nothing that changes the library,
+    // only the copy into a personal category.
     w.menu().openFromList(10, 10);
-    QVERIFY(!w.menu().isOpen());
+    QVERIFY(w.menu().isOpen());
+    for (int i = 0; i < mainwin::kMenuItems; ++i) {
+        const MenuItem item = mainwin::menuItemAt(i);
+        QCOMPARE(formtest::menuItem(w, item)->isVisible(), item == MenuItem::CopyToPersonal);
+    }
+    QCOMPARE(formtest::menuItem(w, MenuItem::CopyToPersonal)->caption(), QStringLiteral("复制到我的分类"));
+    w.hideMenu();
 
     // A double-click pastes the whole reply, as for a personal one.
     QListWidget *list = formtest::itemList(w);
@@ -227,15 +234,31 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QCOMPARE(w.previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
+    // "复制到我的分类": the picture goes into the data folder's pictures/, the
+    // reply after the personal category's own, every other byte kept.
+    w.setDialogRunner([](QDialog &dialog) {
+        return int(dialog.objectName() == QLatin1String("categoryChooser") ? QDialog::Accepted : QDialog::Rejected);
+    });
+    w.commands().choose(MenuItem::CopyToPersonal);
+    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/qr.png")));
+    QCOMPARE(testutil::readBytes(personalPicture), testutil::readBytes(lead + QStringLiteral("/pictures/qr.png")));
+    first->click();
+    formtest::itemList(w)->setCurrentRow(1);
+    w.commands().choose(MenuItem::CopyToPersonal);
+    const QByteArray kjAfter = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    COMPARE_BYTES(kjAfter, kjBefore + store::encodeGbk(QStringLiteral("3=\"`图`：") + personalPicture +
+                                                       QStringLiteral("\"\r\n4=\"退货流程\"\r\n")));
+    QCOMPARE(w.teamTabs().shownCategory(), 1); // the team category stays shown
+
     // Back on the personal category, its own replies and menu.
     personal->click();
     QCOMPARE(w.teamTabs().shownCategory(), 0);
     QCOMPARE(second->look(), ButtonLook::Team);
-    QCOMPARE(w.items().entries(), (QStringList{QStringLiteral("亲，您好"), QStringLiteral("稍等")}));
+    QCOMPARE(w.items().entries().mid(0, 2), (QStringList{QStringLiteral("亲，您好"), QStringLiteral("稍等")}));
     w.menu().openFromList(10, 10);
     QVERIFY(w.menu().isOpen());
+    QVERIFY(!formtest::menuItem(w, MenuItem::CopyToPersonal)->isVisible());
     w.hideMenu();
-    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("kj.ini"))), kjBefore);
     QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
 }
 

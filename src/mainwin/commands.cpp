@@ -11,6 +11,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamcopy.h"
 #include "store/categorychanges.h"
 
 namespace mainwin {
@@ -111,6 +112,9 @@ bool MenuCommands::run(MenuItem item)
         return true;
     case MenuItem::ImportLibrary:
         w.libraryCommands().importLibrary();
+        return true;
+    case MenuItem::CopyToPersonal:
+        copyToPersonal(w);
         return true;
     }
     return true;

@@ -50,6 +50,7 @@ const std::array<MenuMember, kMenuMembers> &menuOrder()
         itemMember(I::EditSnippet),
         itemMember(I::DeleteSnippet),
         itemMember(I::ReorderSnippets),
+        itemMember(I::CopyToPersonal),
     }};
     return order;
 }
@@ -124,6 +125,8 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         for (int i = menuItemIndex(I::MoveCategoryLeft); i < menuItemIndex(I::RestoreBackup); ++i)
             v[menuItemAt(i)] = false;
         bar[kBarAfterCategoryMoves] = bar[kBarAfterCategoryCommands] = bar[kBarAfterSnippetMoves] = false;
+        // What it offers instead: its reply into a personal category.
+        v[I::CopyToPersonal] = s.context != MenuContext::HelpTab && c >= 1 && n >= 1 && sel >= 0;
     }
     if (R || s.snippetReorder) {
         for (int i = menuItemIndex(I::MoveCategoryLeft); i < kMenuItems; ++i) {
