@@ -58,10 +58,10 @@ void TestMenuLogic::visibility_data()
     using C = MenuContext;
     QTest::newRow("background, no category") << situation(C::Background, 0) << "5";
     QTest::newRow("list, no category") << situation(C::ItemList, 0) << "5";
-    QTest::newRow("help, no category") << situation(C::HelpTab, 0) << "0 1 2 15 16 17 |0 5";
+    QTest::newRow("help, no category") << situation(C::HelpTab, 0) << "0 1 2 15 16 17 19 |0 5";
     QTest::newRow("background, one category") << situation(C::Background, 1) << "5 6 7 |2 11";
     QTest::newRow("tab, the only category") << situation(C::CategoryTab, 1, 0, -1, 1) << "5 6 7 8 |3 11";
-    QTest::newRow("help, one category") << situation(C::HelpTab, 1) << "0 1 2 15 16 17 |0 5 6 7 8 |2 11";
+    QTest::newRow("help, one category") << situation(C::HelpTab, 1) << "0 1 2 15 16 17 19 |0 5 6 7 8 |2 11";
     QTest::newRow("first tab of three") << situation(C::CategoryTab, 3, 0, -1, 1) << "4 |1 5 6 7 8 |3 11";
     QTest::newRow("last tab of three") << situation(C::CategoryTab, 3, 0, -1, 3) << "3 |1 5 6 7 8 |3 11";
     QTest::newRow("middle tab") << situation(C::CategoryTab, 3, 0, -1, 2) << "3 4 |1 5 6 7 8 |3 11";
@@ -70,14 +70,14 @@ void TestMenuLogic::visibility_data()
     QTest::newRow("list, last of several") << situation(C::ItemList, 1, 3, 2) << "9 |3 11 12 13 14";
     QTest::newRow("list, first of several") << situation(C::ItemList, 1, 3, 0) << "10 |3 11 12 13 14";
     QTest::newRow("list, none selected") << situation(C::ItemList, 1, 3, -1) << "10 |3 11 12 13 14";
-    QTest::newRow("help, full list") << situation(C::HelpTab, 2, 4, 1) << "0 1 2 15 16 17 |0 5 6 7 8 |2 11 12 13 14";
+    QTest::newRow("help, full list") << situation(C::HelpTab, 2, 4, 1) << "0 1 2 15 16 17 19 |0 5 6 7 8 |2 11 12 13 14";
     QTest::newRow("255 categories still offer add") << situation(C::Background, 255) << "5 6 7 8 |2 11";
 
     MenuSituation squeezed = situation(C::Background, 2, 2, 0);
     squeezed.listHeight = 8000 / 9 - 1;
     QTest::newRow("squeezed background") << squeezed << "6 7 8 |2 11 12 13 14";
     squeezed.context = C::HelpTab;
-    QTest::newRow("squeezed help") << squeezed << "0 1 2 15 16 17 |0 6 7 8 |2 11 12 13 14";
+    QTest::newRow("squeezed help") << squeezed << "0 1 2 15 16 17 19 |0 6 7 8 |2 11 12 13 14";
     squeezed.context = C::CategoryTab;
     squeezed.tab = 1;
     QTest::newRow("squeezed tab") << squeezed << "4 |1 6 7 8 |3 11";
@@ -108,7 +108,7 @@ void TestMenuLogic::visibility_data()
     team.context = C::Background;
     QTest::newRow("background, team category") << team << "18";
     team.context = C::HelpTab;
-    QTest::newRow("help, team category") << team << "0 1 2 15 16 17 |0";
+    QTest::newRow("help, team category") << team << "0 1 2 15 16 17 19 |0";
     team.context = C::ItemList;
     team.selected = -1;
     QTest::newRow("list, team category, none selected") << team << "";
@@ -157,26 +157,27 @@ void TestMenuLogic::libraryItemsFollowPreviewItem()
     for (const MenuMember &m : menuOrder())
         order << (m.isBar ? -1 - m.index : m.index);
     const int restore = menuItemIndex(MenuItem::RestoreBackup), exportItem = menuItemIndex(MenuItem::ExportLibrary),
-              import = menuItemIndex(MenuItem::ImportLibrary), copy = menuItemIndex(MenuItem::CopyToPersonal);
-    // "复制到我的分类" (team categories only) comes last.
-    QCOMPARE(order, (QList<int>{0, 1, 2,  restore, exportItem, import, -1, 3,  4,  -2, 5,   6,
-                                7, 8, -3, 9,       10,         -4,     11, 12, 13, 14, copy}));
+              import = menuItemIndex(MenuItem::ImportLibrary), copy = menuItemIndex(MenuItem::CopyToPersonal),
+              teamLibrary = menuItemIndex(MenuItem::TeamLibrary);
+    // "团队回复库…" ends the group; "复制到我的分类" (team categories only) comes last.
+    QCOMPARE(order, (QList<int>{0, 1, 2, restore, exportItem, import, teamLibrary, -1, 3,  4,  -2, 5,
+                                6, 7, 8, -3,      9,          10,     -4,          11, 12, 13, 14, copy}));
     QCOMPARE(kMenuMembers, kMenuItems + kMenuBars);
 }
 
 void TestMenuLogic::longMenuStaysInWindow()
 {
-    // The Help tab with all it offers: 14 items and 2 bars.
+    // The Help tab with all it offers: 15 items and 2 bars.
     const auto visible = menuVisibility(situation(MenuContext::HelpTab, 2, 4, 1)).inOrder();
     const MenuLayout roomy = layoutMenu(visible, 330, 350, 7000);
-    QCOMPARE(roomy.height, 45 + 14 * 345 + 2 * 60 + 60);
+    QCOMPARE(roomy.height, 45 + 15 * 345 + 2 * 60 + 60);
     QCOMPARE(roomy.top, 330);
     // The last member shown ("调整信息顺序"; "复制到我的分类" after it is for
     // team categories only) ends where the panel's bottom margin begins.
     QCOMPARE(roomy.tops[kMenuMembers - 2] + kMenuItemHeight + 15 + 60, roomy.height);
     // A list that ends above the panel's bottom moves it up, but no higher
     // than the window's top.
-    QCOMPARE(layoutMenu(visible, 330, 350, 5000).top, 350 + 5000 - roomy.height - 50);
+    QCOMPARE(layoutMenu(visible, 330, 350, 5300).top, 350 + 5300 - roomy.height - 50);
     QCOMPARE(layoutMenu(visible, 330, 350, 3000).top, 0);
 }
 

@@ -43,6 +43,7 @@ private slots:
     void failureShowsInTheRedLine();
     void newVersionWaitsForReorderMode();
     void teamTabsAreReadOnlyAndSend();
+    void subscribesThroughTheMenu();
     void passwordAskedWithoutSecretStore_data();
     void passwordAskedWithoutSecretStore();
 
@@ -260,6 +261,70 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QVERIFY(!formtest::menuItem(w, MenuItem::CopyToPersonal)->isVisible());
     w.hideMenu();
     QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
+}
+
+void TestTeamWindow::subscribesThroughTheMenu()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    QVERIFY(!publishTo(teamFolder, work.path(), "from the folder").isEmpty());
+    {
+        team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                QString::fromLatin1(ApacheServer::kPassword));
+        QDir dav(m_server.davFolder());
+        for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFileInfo(dav.filePath(name)).isDir() ? QDir(dav.filePath(name)).removeRecursively() : dav.remove(name);
+        const QString leadFolder = work.filePath(QStringLiteral("davlead"));
+        QDir().mkpath(leadFolder);
+        testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"from dav\"\r\n");
+        testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\nh1=\"dav\"\r\n");
+        team::TeamPublisher publisher(lead);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(leadFolder);
+        QVERIFY(done.wait(5000));
+    }
+    FormFixture f(kPersonalKj, kPersonalSet);
+    mainwin::MainWindow &w = f.form.operator*();
+    QString source, user, password, note;
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        if (dialog.objectName() != QLatin1String("teamSourceDialog"))
+            return int(QDialog::Rejected);
+        note = childNamed<QLabel>(dialog, QStringLiteral("teamSourceNote"))->text();
+        childNamed<QLineEdit>(dialog, QStringLiteral("teamSourceEdit"))->setText(source);
+        childNamed<QLineEdit>(dialog, QStringLiteral("teamUserEdit"))->setText(user);
+        auto *edit = childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"));
+        edit->setText(password);
+        return int(edit->echoMode() == QLineEdit::Password ? QDialog::Accepted : QDialog::Rejected);
+    });
+    w.load();
+    const QString setPath = f.path(QStringLiteral("set.ini"));
+
+    source = teamFolder;
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    QCOMPARE(team::readSubscription(setPath)->source, teamFolder);
+    QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("team"));
+    QVERIFY(note.contains(QStringLiteral("本机没有系统密码库")));
+
+    // Another source: the WebDAV one, its password typed.
+    source = m_server.url().toString();
+    user = QString::fromLatin1(ApacheServer::kUser);
+    password = QString::fromLatin1(ApacheServer::kPassword);
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"from dav\"\r\n"));
+    QTRY_COMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("dav"));
+    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user}));
+    for (QDirIterator it(f.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        QVERIFY2(!testutil::readBytes(it.next()).contains(password.toUtf8()), qPrintable(it.filePath()));
+
+    // No source: no team library any more, and no copy of it.
+    source.clear();
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_VERIFY(!w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    QVERIFY(!team::readSubscription(setPath));
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("team"))));
+    QCOMPARE(testutil::readBytes(f.path(QStringLiteral("kj.ini"))), store::encodeGbk(kPersonalKj));
 }
 
 void TestTeamWindow::passwordAskedWithoutSecretStore_data()

@@ -12,6 +12,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/teamcopy.h"
+#include "mainwin/teamlibrarylink.h"
 #include "store/categorychanges.h"
 
 namespace mainwin {
@@ -115,6 +116,9 @@ bool MenuCommands::run(MenuItem item)
         return true;
     case MenuItem::CopyToPersonal:
         copyToPersonal(w);
+        return true;
+    case MenuItem::TeamLibrary:
+        w.teamLibrary().editSubscription();
         return true;
     }
     return true;

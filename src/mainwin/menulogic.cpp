@@ -34,6 +34,7 @@ const std::array<MenuMember, kMenuMembers> &menuOrder()
         itemMember(I::RestoreBackup),
         itemMember(I::ExportLibrary),
         itemMember(I::ImportLibrary),
+        itemMember(I::TeamLibrary),
         barMember(kBarAfterGeneral),
         itemMember(I::MoveCategoryLeft),
         itemMember(I::MoveCategoryRight),
@@ -101,7 +102,7 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         break;
     case MenuContext::HelpTab:
         v[I::About] = v[I::UserGuide] = v[I::TogglePreview] = true;
-        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = true;
+        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = v[I::TeamLibrary] = true;
         bar[kBarAfterGeneral] = true;
         v[I::AddCategory] = !R;
         v[I::RenameCategory] = v[I::DeleteCategory] = c >= 1 && !R;

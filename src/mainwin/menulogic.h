@@ -34,6 +34,8 @@ enum class MenuItem {
     ImportLibrary, // "导入…"
     // A team library's reply, copied into a personal category.
     CopyToPersonal, // "复制到我的分类"
+    // The team library this desk receives, in the Help tab's first group.
+    TeamLibrary, // "团队回复库…"
 };
 Q_ENUM_NS(MenuItem)
 
@@ -58,7 +60,7 @@ enum class MenuContext {
 };
 
 // Number of command items and of separator bars.
-constexpr int kMenuItems = menuItemIndex(MenuItem::CopyToPersonal) + 1;
+constexpr int kMenuItems = menuItemIndex(MenuItem::TeamLibrary) + 1;
 constexpr int kMenuBars = 4;
 // The separator bars, each below a group of items.
 constexpr int kBarAfterGeneral = 0;          // below "关于" .. "导入…"
@@ -75,7 +77,7 @@ constexpr int kMenuBarHeight = 45;
 // One member of the menu order: a command item or a bar.
 struct MenuMember {
     bool isBar = false;
-    int index = 0; // item 0..18 or bar 0..3
+    int index = 0; // item 0..19 or bar 0..3
 };
 // The menu order: the general items, a bar, the category moves, a bar, the
 // category commands, a bar, the snippet moves, a bar, the snippet commands.

@@ -1,6 +1,7 @@
 #include "mainwin/teamlibrarylink.h"
 
 #include "dialogs/teampassworddialog.h"
+#include "dialogs/teamsourcedialog.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
@@ -42,11 +43,17 @@ void TeamLibraryLink::start()
     if (!subscription || m_source || m_passwords)
         return;
     m_subscription = *subscription;
+    receive();
+}
+
+void TeamLibraryLink::receive()
+{
     if (!m_subscription.isWebDav())
         return begin(QString());
     if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
         return begin(qEnvironmentVariable(kTeamPasswordVariable));
-    m_passwords = new team::PasswordStore(this);
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
     m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &password) {
         if (lookup == team::PasswordLookup::Found)
             return begin(password);
@@ -87,6 +94,62 @@ void TeamLibraryLink::begin(const QString &password)
     if (!copyInUse().isEmpty())
         emit copyChanged();
     m_poller->start();
+}
+
+void TeamLibraryLink::editSubscription()
+{
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
+    // The dialog says whether a password would be kept: a lookup tells.
+    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &) {
+        QTimer::singleShot(0, this,
+                           [this, lookup] { showSourceDialog(lookup != team::PasswordLookup::NoSecretStore); });
+    });
+}
+
+void TeamLibraryLink::showSourceDialog(bool kept)
+{
+    dialogs::TeamSourceDialog dialog(m_subscription.source, m_subscription.user, kept, &w);
+    if (w.runDialog(dialog) != QDialog::Accepted)
+        return;
+    team::TeamSubscription chosen;
+    if (!dialog.source().isEmpty()) {
+        const auto parsed = team::subscriptionFromText(dialog.source());
+        if (!parsed) {
+            w.showNotice(QStringLiteral("团队库地址无效（密码不可写在地址中）"));
+            return;
+        }
+        chosen = *parsed;
+        if (!dialog.user().isEmpty())
+            chosen.user = dialog.user();
+    }
+    // A failed write is told by the status line, and nothing changes.
+    if (!team::writeSubscription(w.setPath(), chosen))
+        return;
+    const bool otherSource = chosen.source != m_subscription.source;
+    stop();
+    m_subscription = chosen;
+    if (otherSource) {
+        // The other library's copy is no copy of this one.
+        QDir(QDir(w.dataDir()).filePath(QStringLiteral("team"))).removeRecursively();
+        emit copyChanged();
+    }
+    if (chosen.source.isEmpty())
+        return;
+    if (!chosen.isWebDav() || dialog.password().isEmpty())
+        return receive();
+    if (kept)
+        m_passwords->write(chosen, dialog.password(), [](bool) {});
+    begin(dialog.password());
+}
+
+void TeamLibraryLink::stop()
+{
+    m_retry->stop();
+    m_poller.reset();
+    m_receiver.reset();
+    m_source.reset();
+    setFailure({});
 }
 
 QString TeamLibraryLink::sourceName() const

@@ -44,6 +44,10 @@ public:
 
     // Starts receiving the source set.ini names, if it names one.
     void start();
+    // "团队回复库…": asks for the source, user and password, stores the
+    // source in set.ini's [team] (an empty one ends the subscription) and
+    // receives from it; a new source drops the other's copy.
+    void editSubscription();
     // Whether a team library is being received.
     bool receiving() const { return m_source != nullptr; }
     // The source as the window names it (for tool tips).
@@ -58,6 +62,12 @@ signals:
     void copyChanged();
 
 private:
+    // Receives m_subscription, with the password from the environment, the
+    // secret store or the user.
+    void receive();
+    // Stops receiving.
+    void stop();
+    void showSourceDialog(bool kept);
     // Starts receiving with password.
     void begin(const QString &password);
     // Asks for the password; keep: the secret store takes it.
