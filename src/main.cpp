@@ -2,6 +2,7 @@
 #include "app/commandline.h"
 #include "app/libraryexchange.h"
 #include "app/singleinstance.h"
+#include "app/teamcommands.h"
 #include "app/translations.h"
 #include "mainwin/mainwindow.h"
 #include "platform/displaycheck.h"
@@ -22,6 +23,7 @@ enum ExitStatus {
     kNoDisplay = 1,      // no window can be shown here
     kBadCommandLine = 2, // an unknown option or a stray argument
     kFolderBusy = 3,     // another Velmora holds the data folder but does not answer
+    kBadTeamSource = 4,  // --team names no usable source, or set.ini can't be written
 };
 
 void setIdentity()
@@ -68,6 +70,18 @@ int runLibraryExchange(const QCommandLineParser &parser)
     return static_cast<int>(status);
 }
 
+// Runs --publish-team without a window; returns the exit status.
+int runTeamPublish(const QCommandLineParser &parser)
+{
+    if (!parser.isSet(publishTeamOptionName()) || !parser.isSet(fromOptionName())) {
+        printError(QStringLiteral("use --publish-team SOURCE --from DIR"));
+        std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
+        return kBadCommandLine;
+    }
+    return static_cast<int>(
+        app::publishFromCommandLine(parser.value(publishTeamOptionName()), parser.value(fromOptionName())));
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -96,6 +110,11 @@ int main(int argc, char *argv[])
         setIdentity();
         return runLibraryExchange(parser);
     }
+    if (parser.isSet(publishTeamOptionName()) || parser.isSet(fromOptionName())) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return runTeamPublish(parser);
+    }
     const QString noDisplay = platform::displayProblem(requestedQtPlatform(parser), requestedDisplay(parser));
     if (!noDisplay.isEmpty()) {
         printError(noDisplay);
@@ -110,6 +129,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     const QString dataDir = chosenDataDir(parser);
     app::installQtTextsFor(app, dataDir);
+    if (parser.isSet(teamOptionName()) && !app::subscribeFromCommandLine(dataDir, parser.value(teamOptionName())))
+        return kBadTeamSource;
 
     SingleInstance instance(dataDir);
     switch (instance.claim()) {

@@ -58,10 +58,10 @@ void TestMenuLogic::visibility_data()
     using C = MenuContext;
     QTest::newRow("background, no category") << situation(C::Background, 0) << "5";
     QTest::newRow("list, no category") << situation(C::ItemList, 0) << "5";
-    QTest::newRow("help, no category") << situation(C::HelpTab, 0) << "0 1 2 15 16 17 18 |0 5";
+    QTest::newRow("help, no category") << situation(C::HelpTab, 0) << "0 1 2 15 16 17 20 18 |0 5";
     QTest::newRow("background, one category") << situation(C::Background, 1) << "5 6 7 |2 11";
     QTest::newRow("tab, the only category") << situation(C::CategoryTab, 1, 0, -1, 1) << "5 6 7 8 |3 11";
-    QTest::newRow("help, one category") << situation(C::HelpTab, 1) << "0 1 2 15 16 17 18 |0 5 6 7 8 |2 11";
+    QTest::newRow("help, one category") << situation(C::HelpTab, 1) << "0 1 2 15 16 17 20 18 |0 5 6 7 8 |2 11";
     QTest::newRow("first tab of three") << situation(C::CategoryTab, 3, 0, -1, 1) << "4 |1 5 6 7 8 |3 11";
     QTest::newRow("last tab of three") << situation(C::CategoryTab, 3, 0, -1, 3) << "3 |1 5 6 7 8 |3 11";
     QTest::newRow("middle tab") << situation(C::CategoryTab, 3, 0, -1, 2) << "3 4 |1 5 6 7 8 |3 11";
@@ -70,14 +70,15 @@ void TestMenuLogic::visibility_data()
     QTest::newRow("list, last of several") << situation(C::ItemList, 1, 3, 2) << "9 |3 11 12 13 14";
     QTest::newRow("list, first of several") << situation(C::ItemList, 1, 3, 0) << "10 |3 11 12 13 14";
     QTest::newRow("list, none selected") << situation(C::ItemList, 1, 3, -1) << "10 |3 11 12 13 14";
-    QTest::newRow("help, full list") << situation(C::HelpTab, 2, 4, 1) << "0 1 2 15 16 17 18 |0 5 6 7 8 |2 11 12 13 14";
+    QTest::newRow("help, full list") << situation(C::HelpTab, 2, 4, 1)
+                                     << "0 1 2 15 16 17 20 18 |0 5 6 7 8 |2 11 12 13 14";
     QTest::newRow("255 categories still offer add") << situation(C::Background, 255) << "5 6 7 8 |2 11";
 
     MenuSituation squeezed = situation(C::Background, 2, 2, 0);
     squeezed.listHeight = 8000 / 9 - 1;
     QTest::newRow("squeezed background") << squeezed << "6 7 8 |2 11 12 13 14";
     squeezed.context = C::HelpTab;
-    QTest::newRow("squeezed help") << squeezed << "0 1 2 15 16 17 18 |0 6 7 8 |2 11 12 13 14";
+    QTest::newRow("squeezed help") << squeezed << "0 1 2 15 16 17 20 18 |0 6 7 8 |2 11 12 13 14";
     squeezed.context = C::CategoryTab;
     squeezed.tab = 1;
     QTest::newRow("squeezed tab") << squeezed << "4 |1 6 7 8 |3 11";
@@ -100,6 +101,21 @@ void TestMenuLogic::visibility_data()
     QTest::newRow("tab, snippet mode") << snippets << "";
     snippets.context = C::HelpTab;
     QTest::newRow("help, snippet mode") << snippets << "0 1 2 |0 14";
+
+    // A team library's category is read-only: no command that changes one.
+    MenuSituation team = situation(C::ItemList, 3, 4, 1);
+    team.teamCategory = true;
+    QTest::newRow("list, team category") << team << "19";
+    team.context = C::Background;
+    QTest::newRow("background, team category") << team << "19";
+    team.context = C::HelpTab;
+    QTest::newRow("help, team category") << team << "0 1 2 15 16 17 20 18 |0";
+    team.context = C::ItemList;
+    team.selected = -1;
+    QTest::newRow("list, team category, none selected") << team << "";
+    team.selected = 0;
+    team.categoryCount = 0;
+    QTest::newRow("team category, no personal one to copy into") << team << "";
 }
 
 void TestMenuLogic::visibility()
@@ -143,24 +159,27 @@ void TestMenuLogic::libraryItemsFollowPreviewItem()
     for (const MenuMember &m : menuOrder())
         order << (m.isBar ? -1 - m.index : m.index);
     const int restore = menuItemIndex(MenuItem::RestoreBackup), exportItem = menuItemIndex(MenuItem::ExportLibrary),
-              import = menuItemIndex(MenuItem::ImportLibrary), settings = menuItemIndex(MenuItem::DesktopSettings);
-    QCOMPARE(order, (QList<int>{0, 1, 2, restore, exportItem, import, settings, -1, 3,  4,  -2, 5,
-                                6, 7, 8, -3,      9,          10,     -4,       11, 12, 13, 14}));
+              import = menuItemIndex(MenuItem::ImportLibrary), settings = menuItemIndex(MenuItem::DesktopSettings),
+              copy = menuItemIndex(MenuItem::CopyToPersonal), teamLibrary = menuItemIndex(MenuItem::TeamLibrary);
+    // "设置…" ends the group after "团队回复库…"; "复制到我的分类" (team categories only) comes last.
+    QCOMPARE(order, (QList<int>{0, 1, 2, restore, exportItem, import, teamLibrary, settings, -1, 3,  4,  -2,  5,
+                                6, 7, 8, -3,      9,          10,     -4,          11,       12, 13, 14, copy}));
     QCOMPARE(kMenuMembers, kMenuItems + kMenuBars);
 }
 
 void TestMenuLogic::longMenuStaysInWindow()
 {
-    // The Help tab with all it offers: 15 items and 2 bars.
+    // The Help tab with all it offers: 16 items and 2 bars.
     const auto visible = menuVisibility(situation(MenuContext::HelpTab, 2, 4, 1)).inOrder();
     const MenuLayout roomy = layoutMenu(visible, 330, 350, 7000);
-    QCOMPARE(roomy.height, 45 + 15 * 345 + 2 * 60 + 60);
+    QCOMPARE(roomy.height, 45 + 16 * 345 + 2 * 60 + 60);
     QCOMPARE(roomy.top, 330);
-    // The last member ends where the panel's bottom margin begins.
-    QCOMPARE(roomy.tops[kMenuMembers - 1] + kMenuItemHeight + 15 + 60, roomy.height);
+    // The last member shown ("调整信息顺序"; "复制到我的分类" after it is for
+    // team categories only) ends where the panel's bottom margin begins.
+    QCOMPARE(roomy.tops[kMenuMembers - 2] + kMenuItemHeight + 15 + 60, roomy.height);
     // A list that ends above the panel's bottom moves it up, but no higher
     // than the window's top.
-    QCOMPARE(layoutMenu(visible, 330, 350, 5300).top, 350 + 5300 - roomy.height - 50);
+    QCOMPARE(layoutMenu(visible, 330, 350, 5600).top, 350 + 5600 - roomy.height - 50);
     QCOMPARE(layoutMenu(visible, 330, 350, 3000).top, 0);
 }
 

@@ -36,6 +36,21 @@ QString dryRunOptionName()
     return QStringLiteral("dry-run");
 }
 
+QString publishTeamOptionName()
+{
+    return QStringLiteral("publish-team");
+}
+
+QString fromOptionName()
+{
+    return QStringLiteral("from");
+}
+
+QString teamOptionName()
+{
+    return QStringLiteral("team");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -54,6 +69,21 @@ void describeOptions(QCommandLineParser &parser)
         QStringLiteral("FILE")));
     parser.addOption(
         QCommandLineOption(dryRunOptionName(), QStringLiteral("With --import: only report what would be added.")));
+    parser.addOption(QCommandLineOption(
+        publishTeamOptionName(),
+        QStringLiteral(
+            "Publish the library of --from DIR to the team library SOURCE (a WebDAV URL, https://USER@host/..., "
+            "or a folder) as its next version and exit. The password comes from VELMORA_TEAM_PASSWORD "
+            "or is asked for."),
+        QStringLiteral("SOURCE")));
+    parser.addOption(QCommandLineOption(fromOptionName(),
+                                        QStringLiteral("With --publish-team: the library folder to publish."),
+                                        QStringLiteral("DIR")));
+    parser.addOption(QCommandLineOption(
+        teamOptionName(),
+        QStringLiteral(
+            "Receive the team library SOURCE (a WebDAV URL or a folder), kept in set.ini for the next starts."),
+        QStringLiteral("SOURCE")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -1,5 +1,6 @@
-// The command line: --data-dir DIR, --export FILE, --import FILE
-// [--dry-run], --help and --version, and the options
+// The command line: --data-dir DIR, --export FILE, --import FILE,
+// [--dry-run], --publish-team SOURCE --from DIR, --team SOURCE,
+// --help and --version, and the options
 // Qt's own GUI layer takes (-platform, -display, -style, ...), which the
 // QApplication consumes. It is read before any QApplication exists, so a
 // mistake is told even where no window could be shown.
@@ -18,6 +19,11 @@ QString dataDirOptionName();
 QString exportOptionName();
 QString importOptionName();
 QString dryRunOptionName();
+// The options that publish a library to a team source (--publish-team
+// SOURCE --from DIR) and that subscribe this desk to one (--team SOURCE).
+QString publishTeamOptionName();
+QString fromOptionName();
+QString teamOptionName();
 // The Qt platform plugin asked for on the command line, else in
 // QT_QPA_PLATFORM; and the X display asked for with -display.
 QString requestedQtPlatform(const QCommandLineParser &parser);

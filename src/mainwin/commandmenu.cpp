@@ -4,6 +4,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamtabs.h"
 #include "ui/fonts.h"
 #include "widgets/gradientbutton.h"
 
@@ -18,9 +19,9 @@ namespace {
 
 // The items' captions, by number.
 const char *const kCaptions[kMenuItems] = {
-    "关于",         "使用说明",     "显示预览框", "左移 ←", "右移 →",       "新增分类",     "修改分类",
-    "删除分类",     "调整分类顺序", "上移↑",      "下移↓",  "新增发送内容", "修改发送内容", "删除发送内容",
-    "调整信息顺序", "恢复备份…",    "导出…",      "导入…",  "设置…",
+    "关于",         "使用说明",     "显示预览框", "左移 ←", "右移 →",       "新增分类",       "修改分类",
+    "删除分类",     "调整分类顺序", "上移↑",      "下移↓",  "新增发送内容", "修改发送内容",   "删除发送内容",
+    "调整信息顺序", "恢复备份…",    "导出…",      "导入…",  "设置…",        "复制到我的分类", "团队回复库…",
 };
 
 // A thin etched separator picture.
@@ -129,6 +130,7 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
     s.selected = w.items().currentRow();
     s.categoryReorder = w.reorder().mode() == ReorderMode::Mode::Categories;
     s.snippetReorder = w.reorder().mode() == ReorderMode::Mode::Snippets;
+    s.teamCategory = w.teamTabs().shownCategory() > 0;
     s.outerHeight = w.outerHeight();
     s.listHeight = w.items().listArea().height;
     const MenuVisibility visibility = menuVisibility(s);

@@ -12,6 +12,8 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamcopy.h"
+#include "mainwin/teamlibrarylink.h"
 #include "store/categorychanges.h"
 
 namespace mainwin {
@@ -115,6 +117,12 @@ bool MenuCommands::run(MenuItem item)
         return true;
     case MenuItem::DesktopSettings:
         w.desktop().editSettings();
+        return true;
+    case MenuItem::CopyToPersonal:
+        copyToPersonal(w);
+        return true;
+    case MenuItem::TeamLibrary:
+        w.teamLibrary().editSubscription();
         return true;
     }
     return true;

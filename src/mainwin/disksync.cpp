@@ -4,6 +4,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamtabs.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -16,6 +17,13 @@ DiskSync::DiskSync(MainWindow &window) : w(window) {}
 
 void DiskSync::reload()
 {
+    // A team category shown stays: the personal files are not what it shows.
+    if (const int team = w.teamTabs().shownCategory(); team > 0) {
+        if (syncTabs())
+            w.teamTabs().click(team);
+        w.updateStatusLine();
+        return;
+    }
     syncTabs();
     syncList();
     syncPreview();

@@ -9,6 +9,7 @@
 #include "mainwin/searchpanel.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamtabs.h"
 #include "mainwin/undoline.h"
 #include "send/pictureloader.h"
 #include "store/datadir.h"
@@ -283,6 +284,8 @@ void ItemView::onItemSelected()
 
 QString ItemView::storedSnippet(int category, int row) const
 {
+    if (w.teamTabs().shownCategory() > 0)
+        return w.teamTabs().storedSnippet(row);
     return store::toMemoryForm(
         store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }

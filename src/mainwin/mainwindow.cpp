@@ -17,6 +17,8 @@
 #include "mainwin/sendhandlers.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamlibrarylink.h"
+#include "mainwin/teamtabs.h"
 #include "mainwin/undoline.h"
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
@@ -67,6 +69,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_backups = new LibraryBackups(m_dataDir, this);
     // The parts create their widgets in stacking order, bottom first.
     m_tabs = std::make_unique<TabBar>(*this);
+    m_teamTabs = std::make_unique<TeamTabs>(*this);
     m_items = std::make_unique<ItemView>(*this);
     m_reorder = std::make_unique<ReorderMode>(*this);
     m_search = new SearchPanel(*this);
@@ -82,6 +85,9 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_drag = std::make_unique<WindowDrag>(*this);
     m_library = std::make_unique<LibraryCommands>(*this);
     m_desktop = new DesktopAccess(*this);
+    m_team = new TeamLibraryLink(*this);
+    connect(m_team, &TeamLibraryLink::copyChanged, this,
+            [this] { m_teamTabs->load(m_team->copyInUse(), m_team->sourceName()); });
     m_reload = new QTimer(this);
     m_reload->setSingleShot(true);
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
@@ -236,6 +242,7 @@ void MainWindow::load()
     // The search index is built once the window is up and drawn (for a
     // large library that takes a tenth of a second), before one types.
     QTimer::singleShot(kIndexAfterStartMs, m_search, [this] { m_search->prepare(); });
+    m_team->start();
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -43,6 +43,8 @@ class UndoLine;
 class LibraryCommands;
 class SearchPanel;
 class DesktopAccess;
+class TeamLibraryLink;
+class TeamTabs;
 
 // The window's title, and the caption of its message box.
 inline const QString kWindowTitle = QStringLiteral("Velmora");
@@ -106,6 +108,10 @@ public:
     LibraryCommands &libraryCommands() { return *m_library; }
     // The offer to undo the last deletion, over the foot of the list.
     UndoLine &undoLine() { return *m_undoLine; }
+    // The team library this desk receives, if set.ini names one.
+    TeamLibraryLink &teamLibrary() { return *m_team; }
+    // The team library's tabs, after the personal ones.
+    TeamTabs &teamTabs() { return *m_teamTabs; }
 
     // Shows a dialog modally (through the runner tests may install).
     int runDialog(QDialog &dialog) override;
@@ -186,6 +192,8 @@ private:
     DataFileWatcher *m_watch = nullptr;
     QTimer *m_reload = nullptr; // runs a scheduled reload
     DesktopAccess *m_desktop = nullptr;
+    TeamLibraryLink *m_team = nullptr;
+    std::unique_ptr<TeamTabs> m_teamTabs;
 };
 
 } // namespace mainwin

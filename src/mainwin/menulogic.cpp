@@ -34,6 +34,7 @@ const std::array<MenuMember, kMenuMembers> &menuOrder()
         itemMember(I::RestoreBackup),
         itemMember(I::ExportLibrary),
         itemMember(I::ImportLibrary),
+        itemMember(I::TeamLibrary),
         itemMember(I::DesktopSettings),
         barMember(kBarAfterGeneral),
         itemMember(I::MoveCategoryLeft),
@@ -51,6 +52,7 @@ const std::array<MenuMember, kMenuMembers> &menuOrder()
         itemMember(I::EditSnippet),
         itemMember(I::DeleteSnippet),
         itemMember(I::ReorderSnippets),
+        itemMember(I::CopyToPersonal),
     }};
     return order;
 }
@@ -101,7 +103,8 @@ MenuVisibility menuVisibility(const MenuSituation &s)
         break;
     case MenuContext::HelpTab:
         v[I::About] = v[I::UserGuide] = v[I::TogglePreview] = true;
-        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = v[I::DesktopSettings] = true;
+        v[I::RestoreBackup] = v[I::ExportLibrary] = v[I::ImportLibrary] = v[I::TeamLibrary] = true;
+        v[I::DesktopSettings] = true;
         bar[kBarAfterGeneral] = true;
         v[I::AddCategory] = !R;
         v[I::RenameCategory] = v[I::DeleteCategory] = c >= 1 && !R;
@@ -120,6 +123,14 @@ MenuVisibility menuVisibility(const MenuSituation &s)
     // change categories or snippets; what stays is the way out (the item
     // that entered the mode) and the general items but those that rewrite
     // the library (restore, import) or read it behind the mode (export).
+    // A team library's category is the lead's: only the general items stay.
+    if (s.teamCategory) {
+        for (int i = menuItemIndex(I::MoveCategoryLeft); i < menuItemIndex(I::RestoreBackup); ++i)
+            v[menuItemAt(i)] = false;
+        bar[kBarAfterCategoryMoves] = bar[kBarAfterCategoryCommands] = bar[kBarAfterSnippetMoves] = false;
+        // What it offers instead: its reply into a personal category.
+        v[I::CopyToPersonal] = s.context != MenuContext::HelpTab && c >= 1 && n >= 1 && sel >= 0;
+    }
     if (R || s.snippetReorder) {
         for (int i = menuItemIndex(I::MoveCategoryLeft); i < kMenuItems; ++i) {
             const MenuItem item = menuItemAt(i);

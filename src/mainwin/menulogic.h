@@ -34,6 +34,10 @@ enum class MenuItem {
     ImportLibrary, // "导入…"
     // The hotkey and the tray icon, last in that group.
     DesktopSettings, // "设置…"
+    // A team library's reply, copied into a personal category.
+    CopyToPersonal, // "复制到我的分类"
+    // The team library this desk receives, in the Help tab's first group.
+    TeamLibrary, // "团队回复库…"
 };
 Q_ENUM_NS(MenuItem)
 
@@ -58,7 +62,7 @@ enum class MenuContext {
 };
 
 // Number of command items and of separator bars.
-constexpr int kMenuItems = menuItemIndex(MenuItem::DesktopSettings) + 1;
+constexpr int kMenuItems = menuItemIndex(MenuItem::TeamLibrary) + 1;
 constexpr int kMenuBars = 4;
 // The separator bars, each below a group of items.
 constexpr int kBarAfterGeneral = 0;          // below "关于" .. "设置…"
@@ -75,7 +79,7 @@ constexpr int kMenuBarHeight = 45;
 // One member of the menu order: a command item or a bar.
 struct MenuMember {
     bool isBar = false;
-    int index = 0; // item 0..18 or bar 0..3
+    int index = 0; // item 0..20 or bar 0..3
 };
 // The menu order: the general items, a bar, the category moves, a bar, the
 // category commands, a bar, the snippet moves, a bar, the snippet commands.
@@ -90,6 +94,7 @@ struct MenuSituation {
     int selected = -1;            // s, the selected entry, -1 for none
     bool categoryReorder = false; // the category reorder list is shown
     bool snippetReorder = false;  // the reorder buttons are shown, the list is not
+    bool teamCategory = false;    // a team library's category is shown: read-only
     int outerHeight = 0;          // window's outer height, twips
     int listHeight = 0;           // item list's height, twips
 };
@@ -105,9 +110,11 @@ struct MenuVisibility {
     std::array<bool, kMenuMembers> inOrder() const;
 };
 
-// The visibility table, the squeeze rule for "新增分类", and the rule that
+// The visibility table, the squeeze rule for "新增分类", the rule that
 // keeps a reorder mode sound: while one is on, no opening offers a command
-// that changes categories or snippets behind the mode's back.
+// that changes categories or snippets behind the mode's back, and the rule
+// that a team library's category is read-only: while one is shown, no
+// opening offers a command that changes categories or snippets.
 MenuVisibility menuVisibility(const MenuSituation &s);
 
 // Where an opening places the panel before `layOut` may move it up. x and y

@@ -8,6 +8,7 @@
 #include "mainwin/sendhandlers.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
+#include "mainwin/teamtabs.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 
@@ -232,8 +233,11 @@ bool SearchPanel::showHit(int row)
     const search::Hit &hit = m_hits[row];
     if (hit.category < 1 || hit.category > w.state().categoryCount)
         return false;
-    if (w.state().currentCategory != hit.category || w.items().currentRow() != hit.item - 1) {
-        if (w.state().currentCategory != hit.category)
+    // A hit is a personal reply: while a team category is shown, its own
+    // category is shown first.
+    const bool otherCategory = w.state().currentCategory != hit.category || w.teamTabs().shownCategory() > 0;
+    if (otherCategory || w.items().currentRow() != hit.item - 1) {
+        if (otherCategory)
             w.tabs().click(hit.category);
         w.items().selectRow(hit.item - 1);
     }

@@ -4,6 +4,7 @@
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/mainwindow.h"
+#include "mainwin/teamlibrarylink.h"
 
 #include <QLabel>
 
@@ -63,6 +64,8 @@ void StatusLine::update()
         tip = text;
     } else {
         text = w.disk().problems().join(QStringLiteral("；"));
+        if (text.isEmpty())
+            text = w.teamLibrary().failureText();
         tip = text;
     }
     if (text.isEmpty()) {

@@ -6,6 +6,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/searchpanel.h"
+#include "mainwin/teamtabs.h"
 #include "store/profile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -145,7 +146,10 @@ int TabBar::tabTop(int n) const
 void TabBar::layoutTabs()
 {
     const int count = w.state().categoryCount;
-    const std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
+    std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
+    // The team library's tabs follow the personal ones in the same rows.
+    const std::vector<int> teamWidths = w.teamTabs().widths();
+    widths.insert(widths.end(), teamWidths.begin(), teamWidths.end());
     TabFlow flow = flowTabs(widths, w.outerWidth());
     m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, w.items().minimumListRoom());
     if (m_rows.scrolls) {
@@ -160,6 +164,9 @@ void TabBar::layoutTabs()
     }
     m_lefts[0] = flow.help.left;
     m_flowTops[0] = flow.help.top;
+    m_teamTabs.clear();
+    for (size_t t = 0; t < teamWidths.size(); ++t)
+        m_teamTabs.push_back({flow.tabs[count + t].left, flow.tabs[count + t].top, teamWidths[t]});
     for (int n = count + 1; n < m_tabs->count(); ++n)
         m_tabs->at(n)->hide();
     m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
@@ -180,6 +187,11 @@ void TabBar::placeRows()
         const int width = n == 0 ? kHelpTabWidth : m_widths[n];
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(width), toPixels(kHelpTabHeight));
         tab->setVisible(row >= 0 && row < m_rows.shown);
+    }
+    for (size_t t = 0; t < m_teamTabs.size(); ++t) {
+        const int row = m_teamTabs[t].flowTop / kHelpTabHeight - m_firstRow;
+        w.teamTabs().place(int(t), m_teamTabs[t].left, kTabsTop + row * kHelpTabHeight, m_teamTabs[t].width,
+                           row >= 0 && row < m_rows.shown);
     }
     placeArrows();
     showCutCaptionsAsToolTips();
@@ -300,6 +312,7 @@ void TabBar::click(int i)
     const ReorderMode::Mode mode = w.reorder().mode();
     if (mode == ReorderMode::Mode::Snippets)
         return;
+    w.teamTabs().leave();
     w.state().currentCategory = i;
     markSelected(i);
     if (mode == ReorderMode::Mode::Categories) {

@@ -1,6 +1,6 @@
-// The category tab bar: one tab per category, then the Help tab; the tabs
-// wrap into rows, and the item list starts under the last row. Owns the tabs
-// and the hidden label that measures their captions.
+// The category tab bar: one tab per category, then the Help tab; the team
+// library's tabs (TeamTabs) follow in the same flow; the tabs wrap into rows, and the item list starts under the last
+// row. Owns the tabs and the hidden label that measures their captions.
 #pragma once
 
 #include "mainwin/layout.h"
@@ -100,6 +100,13 @@ private:
     TabRows m_rows;              // rows shown, and whether they scroll
     int m_flowRows = 1;          // rows of the whole flow
     int m_firstRow = 0;          // first row shown
+    // The team library's tabs, in the flow after the category tabs (twips).
+    struct TeamTabPlace {
+        int left = 0;
+        int flowTop = 0;
+        int width = 0;
+    };
+    std::vector<TeamTabPlace> m_teamTabs;
     GradientButton *m_upArrow = nullptr;
     GradientButton *m_downArrow = nullptr;
 };

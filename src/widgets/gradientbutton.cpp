@@ -22,10 +22,14 @@ Palette paletteFor(ButtonLook look, bool hover, bool pressed, bool enabled)
         return {QColor(240, 240, 240), QColor(220, 220, 220), QColor(180, 180, 180), QColor(150, 150, 150)};
     if (look == ButtonLook::Selected)
         return {QColor(255, 196, 92), QColor(232, 128, 24), QColor(176, 88, 8), QColor(Qt::white)};
+    if (look == ButtonLook::TeamSelected)
+        return {QColor(120, 200, 140), QColor(40, 140, 70), QColor(20, 90, 40), QColor(Qt::white)};
     if (pressed)
         return {QColor(196, 216, 240), QColor(226, 236, 250), QColor(70, 110, 170), QColor(Qt::black)};
     if (hover)
         return {QColor(255, 250, 220), QColor(255, 226, 150), QColor(210, 150, 40), QColor(Qt::black)};
+    if (look == ButtonLook::Team)
+        return {QColor(246, 255, 246), QColor(200, 236, 205), QColor(90, 160, 100), QColor(Qt::black)};
     return {QColor(253, 253, 255), QColor(214, 226, 242), QColor(130, 150, 180), QColor(Qt::black)};
 }
 
@@ -38,7 +42,7 @@ QAccessibleInterface *accessibleGradientButton(const QString &className, QObject
         return nullptr;
     return new PressableAccessible(button, {QAccessible::PushButton, [button] { return button->caption(); },
                                             [button] { button->click(); },
-                                            [button] { return button->look() == ButtonLook::Selected; }});
+                                            [button] { return isSelectedLook(button->look()); }});
 }
 
 } // namespace
@@ -101,7 +105,7 @@ QSize GradientButton::sizeHint() const
 QFont GradientButton::captionFont() const
 {
     QFont f = font();
-    f.setBold(m_look == ButtonLook::Selected);
+    f.setBold(isSelectedLook(m_look));
     return f;
 }
 

@@ -15,9 +15,17 @@ class GradientButtonGroup;
 
 // How a button is drawn.
 enum class ButtonLook {
-    Normal,   // every button at rest
-    Selected, // the selected category tab: bold caption on orange
+    Normal,       // every button at rest
+    Selected,     // the selected category tab: bold caption on orange
+    Team,         // a team library's tab at rest: pale green
+    TeamSelected, // the selected team library's tab: bold caption on green
 };
+
+// Whether look is one of a selected tab.
+inline bool isSelectedLook(ButtonLook look)
+{
+    return look == ButtonLook::Selected || look == ButtonLook::TeamSelected;
+}
 
 class GradientButton : public QWidget
 {

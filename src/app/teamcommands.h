@@ -1,0 +1,30 @@
+// The team library from the command line: --publish-team SOURCE --from DIR
+// (for the lead) and --team URL_OR_FOLDER (an administrator subscribing a
+// desk). A WebDAV password is taken from the environment variable
+// VELMORA_TEAM_PASSWORD or asked for on the terminal without echo, never
+// from the command line, where other users' `ps` would show it.
+#pragma once
+
+#include "app/libraryexchange.h"
+
+#include <QString>
+
+namespace app {
+
+// The environment variable a password may come from.
+inline const char *const kTeamPasswordVariable = "VELMORA_TEAM_PASSWORD";
+
+// Publishes the library in fromDir to source (a URL, its user as
+// https://USER@host/..., or a folder) as the next version; runs the event
+// loop of the QCoreApplication that must exist.
+ExchangeStatus publishFromCommandLine(const QString &source, const QString &fromDir);
+
+// Stores source as the team library of the data folder dataDir ([team] in
+// its set.ini); false with the reason printed when it can't be.
+bool subscribeFromCommandLine(const QString &dataDir, const QString &source);
+
+// The password for a WebDAV source: the environment variable, else asked
+// on the terminal; empty when there is neither.
+QString teamPasswordFromConsole(const QString &user);
+
+} // namespace app

@@ -1,0 +1,40 @@
+#include "dialogs/categorychooser.h"
+
+#include "ui/fonts.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+CategoryChooser::CategoryChooser(const QStringList &names, int preselected, QWidget *parent)
+    : QDialog(parent), m_categoryCombo(new QComboBox(this))
+{
+    setObjectName(QStringLiteral("categoryChooser"));
+    setWindowTitle(QStringLiteral("复制到我的分类"));
+    auto *label = new QLabel(QStringLiteral("复制到分类："), this);
+    m_categoryCombo->setObjectName(QStringLiteral("categoryChoice"));
+    m_categoryCombo->addItems(names);
+    m_categoryCombo->setCurrentIndex(qBound(0, preselected, int(names.size()) - 1));
+    m_categoryCombo->setAccessibleName(QStringLiteral("分类"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(label);
+    layout->addWidget(m_categoryCombo);
+    layout->addWidget(buttons);
+    setFont(ui::chineseFont(9));
+}
+
+int CategoryChooser::chosenCategory() const
+{
+    return m_categoryCombo->currentIndex() + 1;
+}
+
+} // namespace dialogs

@@ -1,0 +1,43 @@
+#include "dialogs/teampassworddialog.h"
+
+#include "ui/fonts.h"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dialogs {
+
+TeamPasswordDialog::TeamPasswordDialog(const QString &source, const QString &user, bool kept, QWidget *parent)
+    : QDialog(parent), m_prompt(new QLabel(this)), m_passwordEdit(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("teamPasswordDialog"));
+    setWindowTitle(QStringLiteral("团队回复库"));
+    QString text = QStringLiteral("请输入 %1 在团队回复库\n%2\n的密码（应用密码）：").arg(user, source);
+    if (!kept)
+        text += QStringLiteral("\n\n本机没有系统密码库：密码不会保存，下次启动时会再次询问。");
+    m_prompt->setObjectName(QStringLiteral("teamPasswordPrompt"));
+    m_prompt->setText(text);
+    m_passwordEdit->setObjectName(QStringLiteral("teamPasswordEdit"));
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setAccessibleName(QStringLiteral("团队库密码"));
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_prompt);
+    layout->addWidget(m_passwordEdit);
+    layout->addWidget(buttons);
+    setFont(ui::chineseFont(9));
+}
+
+QString TeamPasswordDialog::password() const
+{
+    return m_passwordEdit->text();
+}
+
+} // namespace dialogs

@@ -1,0 +1,179 @@
+#include "mainwin/teamlibrarylink.h"
+
+#include "dialogs/teampassworddialog.h"
+#include "dialogs/teamsourcedialog.h"
+#include "mainwin/mainwindow.h"
+#include "mainwin/pendingcommands.h"
+#include "mainwin/reorder.h"
+#include "team/passwordstore.h"
+#include "team/sourcefactory.h"
+#include "team/teampoller.h"
+#include "team/teamreceiver.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+namespace mainwin {
+
+namespace {
+
+// How soon a copy that had to wait is tried again.
+constexpr int kApplyRetryMs = 1000;
+
+int pollInterval()
+{
+    bool ok = false;
+    const int ms = qEnvironmentVariableIntValue(kTeamPollVariable, &ok);
+    return ok && ms > 0 ? ms : team::kPollIntervalMs;
+}
+
+} // namespace
+
+TeamLibraryLink::TeamLibraryLink(MainWindow &window) : QObject(&window), w(window), m_retry(new QTimer(this))
+{
+    m_retry->setInterval(kApplyRetryMs);
+}
+
+TeamLibraryLink::~TeamLibraryLink() = default;
+
+void TeamLibraryLink::start()
+{
+    const auto subscription = team::readSubscription(w.setPath());
+    if (!subscription || m_source || m_passwords)
+        return;
+    m_subscription = *subscription;
+    receive();
+}
+
+void TeamLibraryLink::receive()
+{
+    if (!m_subscription.isWebDav())
+        return begin(QString());
+    if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
+        return begin(qEnvironmentVariable(kTeamPasswordVariable));
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
+    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &password) {
+        if (lookup == team::PasswordLookup::Found)
+            return begin(password);
+        // Asked once the lookup has ended, outside its handler.
+        QTimer::singleShot(0, this, [this, lookup] { askPassword(lookup == team::PasswordLookup::Missing); });
+    });
+}
+
+void TeamLibraryLink::askPassword(bool keep)
+{
+    dialogs::TeamPasswordDialog dialog(m_subscription.source, m_subscription.user, keep, &w);
+    if (w.runDialog(dialog) != QDialog::Accepted || dialog.password().isEmpty())
+        return setFailure({team::TeamFailure::NoPassword, QString()});
+    const QString password = dialog.password();
+    if (keep)
+        m_passwords->write(m_subscription, password, [](bool) {});
+    begin(password);
+}
+
+void TeamLibraryLink::begin(const QString &password)
+{
+    m_source = team::createSource(m_subscription, password);
+    m_receiver = std::make_unique<team::TeamReceiver>(*m_source, QDir(w.dataDir()).filePath(QStringLiteral("team")));
+    m_poller = std::make_unique<team::TeamPoller>(*m_receiver, pollInterval());
+    m_poller->setGate([this] { return mayApply(); });
+    connect(m_poller.get(), &team::TeamPoller::failed, this, &TeamLibraryLink::setFailure);
+    connect(m_poller.get(), &team::TeamPoller::succeeded, this, [this] { setFailure({}); });
+    connect(m_poller.get(), &team::TeamPoller::applied, this, [this] {
+        m_retry->stop();
+        emit copyChanged();
+    });
+    connect(m_receiver.get(), &team::TeamReceiver::checked, this, [this](team::TeamReceiver::Outcome outcome) {
+        if (outcome == team::TeamReceiver::Outcome::Staged && m_receiver->hasStaged())
+            m_retry->start();
+    });
+    connect(m_retry, &QTimer::timeout, m_poller.get(), &team::TeamPoller::tryApply);
+    // The copy received before is shown at once, also when offline.
+    if (!copyInUse().isEmpty())
+        emit copyChanged();
+    m_poller->start();
+}
+
+void TeamLibraryLink::editSubscription()
+{
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
+    // The dialog says whether a password would be kept: a lookup tells.
+    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &) {
+        QTimer::singleShot(0, this,
+                           [this, lookup] { showSourceDialog(lookup != team::PasswordLookup::NoSecretStore); });
+    });
+}
+
+void TeamLibraryLink::showSourceDialog(bool kept)
+{
+    dialogs::TeamSourceDialog dialog(m_subscription.source, m_subscription.user, kept, &w);
+    if (w.runDialog(dialog) != QDialog::Accepted)
+        return;
+    team::TeamSubscription chosen;
+    if (!dialog.source().isEmpty()) {
+        const auto parsed = team::subscriptionFromText(dialog.source());
+        if (!parsed) {
+            w.showNotice(QStringLiteral("团队库地址无效（密码不可写在地址中）"));
+            return;
+        }
+        chosen = *parsed;
+        if (!dialog.user().isEmpty())
+            chosen.user = dialog.user();
+    }
+    // A failed write is told by the status line, and nothing changes.
+    if (!team::writeSubscription(w.setPath(), chosen))
+        return;
+    const bool otherSource = chosen.source != m_subscription.source;
+    stop();
+    m_subscription = chosen;
+    if (otherSource) {
+        // The other library's copy is no copy of this one.
+        QDir(QDir(w.dataDir()).filePath(QStringLiteral("team"))).removeRecursively();
+        emit copyChanged();
+    }
+    if (chosen.source.isEmpty())
+        return;
+    if (!chosen.isWebDav() || dialog.password().isEmpty())
+        return receive();
+    if (kept)
+        m_passwords->write(chosen, dialog.password(), [](bool) {});
+    begin(dialog.password());
+}
+
+void TeamLibraryLink::stop()
+{
+    m_retry->stop();
+    m_poller.reset();
+    m_receiver.reset();
+    m_source.reset();
+    setFailure({});
+}
+
+QString TeamLibraryLink::sourceName() const
+{
+    return m_source ? m_source->description() : QString();
+}
+
+QString TeamLibraryLink::copyInUse() const
+{
+    return m_receiver ? m_receiver->cache().currentFolder() : QString();
+}
+
+bool TeamLibraryLink::mayApply() const
+{
+    return !QApplication::activeModalWidget() && !w.pendingCommands().busy() &&
+           w.reorder().mode() == ReorderMode::Mode::Off;
+}
+
+void TeamLibraryLink::setFailure(const team::TeamError &error)
+{
+    if (error.failure == m_failure.failure && error.detail == m_failure.detail)
+        return;
+    m_failure = error;
+    w.updateStatusLine();
+}
+
+} // namespace mainwin

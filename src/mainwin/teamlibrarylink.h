@@ -1,0 +1,89 @@
+// The window's side of the team library: when set.ini's [team] names a
+// source, receives it into <data folder>/team/ at start and every five
+// minutes (VELMORA_TEAM_POLL_MS sets another interval, for tests), in the
+// background. A WebDAV password comes from VELMORA_TEAM_PASSWORD, else from
+// the system's secret store, else it is asked for (and kept in the secret
+// store when there is one). A received copy is put in use only while no dialog, pending
+// command or reorder mode is open; until then it waits. The latest
+// failure is kept for the status line, one line in Chinese; the copy in
+// use stays. Nothing here writes the personal kj.ini or set.ini.
+#pragma once
+
+#include "team/teamerror.h"
+#include "team/teamsettings.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTimer;
+
+namespace team {
+class PasswordStore;
+class TeamSource;
+class TeamReceiver;
+class TeamPoller;
+} // namespace team
+
+namespace mainwin {
+
+class MainWindow;
+
+// The environment variables of the password (for a desk without a secret
+// store, or a test) and of the interval between checks, in milliseconds.
+inline const char *const kTeamPasswordVariable = "VELMORA_TEAM_PASSWORD";
+inline const char *const kTeamPollVariable = "VELMORA_TEAM_POLL_MS";
+
+class TeamLibraryLink : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TeamLibraryLink(MainWindow &window);
+    ~TeamLibraryLink() override;
+
+    // Starts receiving the source set.ini names, if it names one.
+    void start();
+    // "团队回复库…": asks for the source, user and password, stores the
+    // source in set.ini's [team] (an empty one ends the subscription) and
+    // receives from it; a new source drops the other's copy.
+    void editSubscription();
+    // Whether a team library is being received.
+    bool receiving() const { return m_source != nullptr; }
+    // The source as the window names it (for tool tips).
+    QString sourceName() const;
+    // The folder of the team library in use; empty when none was received.
+    QString copyInUse() const;
+    // The latest failure's line; empty when the latest check went well.
+    QString failureText() const { return m_failure.text(); }
+
+signals:
+    // Another copy of the team library is in use.
+    void copyChanged();
+
+private:
+    // Receives m_subscription, with the password from the environment, the
+    // secret store or the user.
+    void receive();
+    // Stops receiving.
+    void stop();
+    void showSourceDialog(bool kept);
+    // Starts receiving with password.
+    void begin(const QString &password);
+    // Asks for the password; keep: the secret store takes it.
+    void askPassword(bool keep);
+    // Whether a received copy may be put in use now.
+    bool mayApply() const;
+    void setFailure(const team::TeamError &error);
+
+    MainWindow &w;
+    team::TeamSubscription m_subscription;
+    team::PasswordStore *m_passwords = nullptr;
+    std::unique_ptr<team::TeamSource> m_source;
+    std::unique_ptr<team::TeamReceiver> m_receiver;
+    std::unique_ptr<team::TeamPoller> m_poller;
+    QTimer *m_retry = nullptr; // tries again to put a waiting copy in use
+    team::TeamError m_failure;
+};
+
+} // namespace mainwin

@@ -1,0 +1,14 @@
+// The source a subscription names: a WebDavSource for a URL, a
+// FolderSource for a path.
+#pragma once
+
+#include "team/teamsettings.h"
+#include "team/teamsource.h"
+
+#include <memory>
+
+namespace team {
+
+std::unique_ptr<TeamSource> createSource(const TeamSubscription &subscription, const QString &password);
+
+} // namespace team

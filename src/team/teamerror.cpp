@@ -1,0 +1,53 @@
+#include "team/teamerror.h"
+
+namespace team {
+
+namespace {
+
+QString withDetail(const QString &line, const QString &detail)
+{
+    return detail.isEmpty() ? line : line + QStringLiteral("：") + detail;
+}
+
+} // namespace
+
+QString TeamError::text() const
+{
+    switch (failure) {
+    case TeamFailure::None:
+        return QString();
+    case TeamFailure::Unauthorized:
+        return QStringLiteral("团队库拒绝了用户名或密码（401）");
+    case TeamFailure::Forbidden:
+        return withDetail(QStringLiteral("团队库拒绝访问（403）"), detail);
+    case TeamFailure::NotFound:
+        return withDetail(QStringLiteral("团队库中没有这个文件（404）"), detail);
+    case TeamFailure::Timeout:
+        return QStringLiteral("连接团队库超时，继续使用上次的副本");
+    case TeamFailure::Unreachable:
+        return withDetail(QStringLiteral("无法连接团队库，继续使用上次的副本"), detail);
+    case TeamFailure::ServerError:
+        return withDetail(QStringLiteral("团队库服务器出错"), detail);
+    case TeamFailure::InsecureUrl:
+        return QStringLiteral("团队库地址须以 https:// 开头，密码不经明文 http 发送");
+    case TeamFailure::BadManifest:
+        return withDetail(QStringLiteral("团队库的 manifest.json 无法使用"), detail);
+    case TeamFailure::OlderVersion:
+        return withDetail(QStringLiteral("团队库的版本不比本机的新，继续使用本机的副本"), detail);
+    case TeamFailure::HashMismatch:
+        return withDetail(QStringLiteral("团队库文件校验失败，继续使用上次的副本"), detail);
+    case TeamFailure::WriteFailed:
+        return withDetail(QStringLiteral("无法写入团队库文件（磁盘已满？）"), detail);
+    case TeamFailure::MissingFolder:
+        return withDetail(QStringLiteral("找不到团队库文件夹"), detail);
+    case TeamFailure::Conflict:
+        return QStringLiteral("团队库已被他人更新，请重新获取后再发布");
+    case TeamFailure::NoPassword:
+        return QStringLiteral("没有输入团队库密码，团队库未更新");
+    case TeamFailure::NothingToSend:
+        return withDetail(QStringLiteral("要发布的文件夹中没有回复库"), detail);
+    }
+    return QString();
+}
+
+} // namespace team

@@ -1,0 +1,65 @@
+// Publishes a library folder (kj.ini, set.ini, pictures/) to a team source
+// as the next version. Only one lead publishes at a time: the publisher
+// first creates the lock folder ".velmora-publish.lock" in the team folder
+// (creating a folder is atomic, where a create-only PUT is not on Apache),
+// with the time in it ("since"; a lock older than ten minutes is taken as
+// left by a crash), and a second lead finds it and is refused. Under the lock it reads the
+// manifest as it is now, sends the files whose hash changed, then the
+// manifest of version N+1 with If-Match on the tag read. A refused If-Match
+// is looked into: when the manifest still holds what was read, only the
+// server's tag changed (Apache hands out weak tags for a moment after a
+// write) and the manifest is sent again; otherwise someone else published
+// and this publish is refused. The lock is removed at the end either way.
+#pragma once
+
+#include "team/teammanifest.h"
+#include "team/teamsource.h"
+
+#include <QObject>
+
+#include <optional>
+
+namespace team {
+
+// The lock folder's name in the team folder, and the file in it that holds
+// when it was taken (seconds since 1970).
+inline const QString kPublishLockName = QStringLiteral(".velmora-publish.lock");
+inline const QString kPublishLockStamp = kPublishLockName + QStringLiteral("/since");
+
+class TeamPublisher : public QObject
+{
+    Q_OBJECT
+public:
+    // source stays owned by the caller and must outlive the publisher.
+    TeamPublisher(TeamSource &source, QObject *parent = nullptr);
+
+    // Starts publishing the library in folder; published() follows.
+    void publish(const QString &folder);
+
+signals:
+    // version is the version now published when error is none.
+    void published(qint64 version, const team::TeamError &error);
+
+private:
+    void takeLock(bool mayBreak);
+    void onLockRefused(bool mayBreak);
+    void readBase();
+    void sendFiles();
+    void sendNextFile();
+    void sendManifest(const QByteArray &tag);
+    void onManifestRefused();
+    // Removes the lock, then reports.
+    void finish(const TeamError &error);
+
+    TeamSource &m_source;
+    QString m_folder;
+    TeamManifest m_local;               // the library to publish
+    std::optional<TeamManifest> m_base; // the manifest published before, if any
+    QByteArray m_baseTag;               // its tag
+    std::vector<QString> m_toSend;      // files still to send
+    bool m_madePictures = false;
+    bool m_locked = false;
+    int m_tagRetries = 0;
+};
+
+} // namespace team

@@ -1,0 +1,66 @@
+// Where a team library lives: a WebDAV folder or a plain folder, behind
+// one small asynchronous interface. Every call returns at once; its answer
+// comes later on the calling thread's event loop, never while the call
+// runs, so the window never waits for a server or a network share. An
+// answer never comes after the source is destroyed.
+#pragma once
+
+#include "team/teamerror.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace team {
+
+// What a read brought back.
+struct FetchResult {
+    TeamError error;
+    bool notModified = false; // the copy tagged with the tag asked about is current
+    QByteArray body;
+    QByteArray tag; // the version tag (ETag) of what was read
+};
+
+// What a write or a removal brought back.
+struct StoreResult {
+    TeamError error;
+    bool preconditionFailed = false; // the condition of the write did not hold
+};
+
+// When a write may replace what is there.
+enum class WriteRule {
+    Always,      // whatever is there
+    CreateOnly,  // only when nothing is there
+    MatchingTag, // only when what is there carries the tag given
+};
+
+class TeamSource : public QObject
+{
+    Q_OBJECT
+public:
+    using FetchDone = std::function<void(const FetchResult &)>;
+    using StoreDone = std::function<void(const StoreResult &)>;
+
+    using QObject::QObject;
+
+    // Reads the file name ("kj.ini", "pictures/x.png"); with a tag, a copy
+    // still carrying it answers notModified without its bytes.
+    virtual void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) = 0;
+    // Writes the file name as rule allows; tag is the one MatchingTag asks for.
+    virtual void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
+                       StoreDone done) = 0;
+    // Removes the file or folder name, with what it holds (done without
+    // error when it was not there).
+    virtual void remove(const QString &name, StoreDone done) = 0;
+    // Creates the subfolder name. When it is there already: with mustBeNew,
+    // preconditionFailed, else done without error. Creating a folder is
+    // atomic on every source (WebDAV MKCOL, mkdir), so one folder created
+    // with mustBeNew serves as a lock.
+    virtual void makeFolder(const QString &name, bool mustBeNew, StoreDone done) = 0;
+    // The source as the window names it (no user name or password).
+    virtual QString description() const = 0;
+};
+
+} // namespace team

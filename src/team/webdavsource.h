@@ -1,0 +1,59 @@
+// A team library in a WebDAV folder (Nextcloud, ownCloud, Apache mod_dav, a
+// NAS), over Qt's asynchronous network access: reads are conditional GETs
+// (If-None-Match), writes conditional PUTs (If-Match, or If-None-Match: *
+// to create only). The user name and password go with every request as
+// basic authentication, and only over https or to this machine
+// (127.0.0.0/8, ::1, localhost): a request that would send them over plain
+// http elsewhere fails with InsecureUrl and is never sent.
+#pragma once
+
+#include "team/teamsource.h"
+
+#include <QUrl>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QNetworkRequest;
+
+namespace team {
+
+// Whether the password may be sent to url.
+bool mayCarryPassword(const QUrl &url);
+
+class WebDavSource : public TeamSource
+{
+    Q_OBJECT
+public:
+    // folderUrl names the folder that holds manifest.json (a user name in
+    // it is taken as the user when user is empty; a password in it never).
+    WebDavSource(const QUrl &folderUrl, const QString &user, const QString &password, QObject *parent = nullptr);
+    ~WebDavSource() override;
+
+    // How long a request may go without any byte moving (30 s unless set).
+    void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+
+    void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) override;
+    void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
+               StoreDone done) override;
+    void remove(const QString &name, StoreDone done) override;
+    void makeFolder(const QString &name, bool mustBeNew, StoreDone done) override;
+    QString description() const override;
+
+private:
+    QNetworkRequest requestFor(const QString &name) const;
+    // Why a request can't be sent, if it can't.
+    TeamError refusal() const;
+    // Calls done with what reply brought once it has finished.
+    void whenFinished(QNetworkReply *reply, const QString &name, std::function<void(QNetworkReply *, TeamError)> done);
+
+    // Asks whether the folder name a refused MKCOL meant to create exists:
+    // then done with preconditionFailed, else with refusal.
+    void existsAfterRefusal(const QString &name, const TeamError &refusal, StoreDone done);
+
+    QUrl m_folder;
+    QByteArray m_authorization; // the basic authentication header's value
+    QNetworkAccessManager *m_network;
+    int m_timeoutMs = 30000;
+};
+
+} // namespace team

@@ -1,0 +1,42 @@
+#!/bin/sh
+# The team library from the command line, with a folder as the team
+# library: publishing the demo library makes version 1, publishing again
+# version 2 with the same files; the options are checked before anything is
+# sent, and a password written into the URL is refused (ps would show it).
+#   cli_team.sh VELMORA SAMPLES_DIR
+set -u
+velmora=$1
+samples=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+expect() { # expect STATUS PATTERN -- COMMAND...
+  want=$1 pattern=$2
+  shift 3
+  out=$("$@" 2>&1)
+  got=$?
+  printf '%s\n' "$out"
+  [ "$got" -eq "$want" ] || fail "exit status $got, expected $want: $*"
+  printf '%s\n' "$out" | grep -qE -- "$pattern" || fail "no line matches '$pattern': $*"
+}
+
+mkdir "$work/team"
+cp -r "$samples" "$work/lead"
+mkdir "$work/lead/pictures"
+cp "$samples/welcome.png" "$work/lead/pictures/"
+samples=$work/lead
+expect 0 "^已发布团队库第 1 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
+expect 0 "^已发布团队库第 2 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
+grep -q '"version": 2' "$work/team/manifest.json" || fail "the manifest is not version 2"
+cmp -s "$samples/kj.ini" "$work/team/kj.ini" || fail "kj.ini was not published as it is"
+picture=$samples/pictures/welcome.png
+cmp -s "$picture" "$work/team/pictures/welcome.png" || fail "the picture was not published"
+grep -q '"pictures/welcome.png"' "$work/team/manifest.json" || fail "the picture is not in the manifest"
+[ ! -e "$work/team/.velmora-publish.lock" ] || fail "the lock was left behind"
+
+expect 1 "要发布的文件夹中没有回复库" -- "$velmora" --publish-team "$work/team" --from "$work/nothing"
+expect 2 "use --publish-team SOURCE --from DIR" -- "$velmora" --publish-team "$work/team"
+expect 1 "密码不可写在地址中" -- "$velmora" --publish-team "https://lead:secret@127.0.0.1:9/team/" --from "$samples"
+expect 4 "密码不可写在地址中" -- env QT_QPA_PLATFORM=offscreen "$velmora" --data-dir "$work/desk" --team "https://a:b@127.0.0.1/t/"
+[ ! -e "$work/desk/set.ini" ] || fail "a refused source was stored"
+echo "PASS"

@@ -1,0 +1,407 @@
+// Publishing and receiving a team library through both sources: a real
+// Apache WebDAV server started here on 127.0.0.1 (tests/team/apacheserver.h)
+// and a plain folder. Each test runs once per source.
+#include "team/apacheserver.h"
+#include "team/foldersource.h"
+#include "team/teampoller.h"
+#include "team/teampublisher.h"
+#include "team/teamreceiver.h"
+#include "team/webdavsource.h"
+#include "testutil.h"
+
+#include <QDateTime>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using team::TeamFailure;
+using team::TeamReceiver;
+
+class TestTeamSources : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void receivesLibrary_data() { sources(); }
+    void receivesLibrary();
+    void newVersionArrivesWithinOnePoll_data() { sources(); }
+    void newVersionArrivesWithinOnePoll();
+    void publishesTwiceInARow_data() { sources(); }
+    void publishesTwiceInARow();
+    void secondPublisherIsRefused_data() { sources(); }
+    void secondPublisherIsRefused();
+    void lockLeftByACrash_data();
+    void lockLeftByACrash();
+    void corruptedFileKeepsLastGoodCopy_data() { sources(); }
+    void corruptedFileKeepsLastGoodCopy();
+    void unreachableSourceKeepsOfflineCopy_data() { sources(); }
+    void unreachableSourceKeepsOfflineCopy();
+    void hostileManifestWritesNothing_data() { sources(); }
+    void hostileManifestWritesNothing();
+    void wrongPasswordIsReported();
+    void unwritableCacheKeepsCopy();
+
+private:
+    void sources();
+    // A source of the current row's kind, on the test's team folder.
+    std::unique_ptr<team::TeamSource> source(const char *password = ApacheServer::kPassword);
+    // Where the current row's team files are on disk.
+    QString teamFolder() const;
+    // A library folder for a lead with one reply and one picture.
+    QString leadLibrary(const QByteArray &reply);
+
+    ApacheServer m_server;
+    std::unique_ptr<QTemporaryDir> m_work; // per test: the plain team folder, leads' and agents' folders
+};
+
+namespace {
+
+struct Published {
+    qint64 version = 0;
+    team::TeamError error;
+};
+
+Published publish(team::TeamSource &source, const QString &folder)
+{
+    team::TeamPublisher publisher(source);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(folder);
+    if (!done.wait(15000))
+        return {0, {TeamFailure::Timeout, QStringLiteral("test: no answer")}};
+    return {done.at(0).at(0).value<qint64>(), done.at(0).at(1).value<team::TeamError>()};
+}
+
+struct Received {
+    TeamReceiver::Outcome outcome = TeamReceiver::Outcome::Failed;
+    team::TeamError error;
+};
+
+// One check; a staged copy is put in use at once.
+Received receive(TeamReceiver &receiver)
+{
+    QSignalSpy done(&receiver, &TeamReceiver::checked);
+    receiver.check();
+    if (!done.wait(15000))
+        return {TeamReceiver::Outcome::Failed, {TeamFailure::Timeout, QStringLiteral("test: no answer")}};
+    Received result{done.at(0).at(0).value<TeamReceiver::Outcome>(), done.at(0).at(1).value<team::TeamError>()};
+    if (result.outcome == TeamReceiver::Outcome::Staged && !receiver.applyStaged())
+        result.outcome = TeamReceiver::Outcome::Failed;
+    return result;
+}
+
+QByteArray fileIn(const QString &folder, const QString &name)
+{
+    return testutil::readBytes(QDir(folder).filePath(name));
+}
+
+int versionFolders(const QString &cache)
+{
+    return QDir(cache).entryList({QStringLiteral("v*"), QStringLiteral("staging-*")}, QDir::Dirs).size();
+}
+
+} // namespace
+
+void TestTeamSources::initTestCase()
+{
+    qRegisterMetaType<team::TeamError>();
+    qRegisterMetaType<TeamReceiver::Outcome>();
+    QString error;
+    QVERIFY2(m_server.start(error), qPrintable(error));
+}
+
+void TestTeamSources::init()
+{
+    m_work = std::make_unique<QTemporaryDir>();
+    QDir(m_work->path()).mkpath(QStringLiteral("team"));
+    // Each test starts on an empty server folder.
+    QDir dav(m_server.davFolder());
+    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        if (QFileInfo(dav.filePath(name)).isDir())
+            QDir(dav.filePath(name)).removeRecursively();
+        else
+            dav.remove(name);
+    }
+}
+
+void TestTeamSources::sources()
+{
+    QTest::addColumn<bool>("webdav");
+    QTest::newRow("WebDAV") << true;
+    QTest::newRow("folder") << false;
+}
+
+std::unique_ptr<team::TeamSource> TestTeamSources::source(const char *password)
+{
+    if (QByteArray(QTest::currentDataTag()).startsWith("WebDAV"))
+        return std::make_unique<team::WebDavSource>(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                                    QString::fromLatin1(password));
+    return std::make_unique<team::FolderSource>(teamFolder());
+}
+
+QString TestTeamSources::teamFolder() const
+{
+    if (QByteArray(QTest::currentDataTag()).startsWith("WebDAV"))
+        return m_server.davFolder();
+    return QDir(m_work->path()).filePath(QStringLiteral("team"));
+}
+
+QString TestTeamSources::leadLibrary(const QByteArray &reply)
+{
+    const QString folder = QDir(m_work->path()).filePath(QStringLiteral("lead-") + QString::number(qHash(reply)));
+    QDir(folder).mkpath(QStringLiteral("pictures"));
+    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("kj.ini")), "[1]\r\n1=\"" + reply + "\"\r\n");
+    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("set.ini")),
+                         "[kj]\r\nsun=1\r\nh1=\"\xb3\xa3\xd3\xc3\"\r\n");
+    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("pictures/qr.png")), QByteArray(3000, '\x89'));
+    return folder;
+}
+
+void TestTeamSources::receivesLibrary()
+{
+    const QString lead = leadLibrary("\xc4\xfa\xba\xc3[fh]welcome");
+    auto leadSource = source();
+    const Published published = publish(*leadSource, lead);
+    QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+    QCOMPARE(published.version, qint64(1));
+    QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
+
+    auto agentSource = source();
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(*agentSource, cache);
+    Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    const QString copy = receiver.cache().currentFolder();
+    for (const QString name : {"kj.ini", "set.ini", "pictures/qr.png"})
+        QCOMPARE(fileIn(copy, name), fileIn(lead, name));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(1));
+
+    // Asked again, the server answers that nothing changed.
+    received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Unchanged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(versionFolders(cache), 1);
+}
+
+void TestTeamSources::newVersionArrivesWithinOnePoll()
+{
+    auto leadSource = source();
+    QVERIFY(!publish(*leadSource, leadLibrary("v1")).error.failed());
+    auto agentSource = source();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    const int interval = 400;
+    team::TeamPoller poller(receiver, interval);
+    QSignalSpy applied(&poller, &team::TeamPoller::applied);
+    QSignalSpy failed(&poller, &team::TeamPoller::failed);
+    poller.start();
+    QVERIFY(applied.wait(5000));
+    QCOMPARE(applied.last().at(0).value<qint64>(), qint64(1));
+
+    const QString v2 = leadLibrary("v2");
+    const Published published = publish(*leadSource, v2);
+    QCOMPARE(published.version, qint64(2));
+    QElapsedTimer sincePublish;
+    sincePublish.start();
+    QVERIFY(applied.wait(5000));
+    // One interval, and the time the check itself takes.
+    QVERIFY2(sincePublish.elapsed() < interval + 1000, qPrintable(QString::number(sincePublish.elapsed())));
+    QCOMPARE(applied.last().at(0).value<qint64>(), qint64(2));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v2, QStringLiteral("kj.ini")));
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestTeamSources::publishesTwiceInARow()
+{
+    // Apache tags a file it just wrote weakly for about a second, and a weak
+    // tag never matches If-Match: the manifest's own content decides.
+    auto leadSource = source();
+    for (qint64 version = 1; version <= 3; ++version) {
+        const Published published = publish(*leadSource, leadLibrary("reply " + QByteArray::number(version)));
+        QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+        QCOMPARE(published.version, version);
+    }
+}
+
+void TestTeamSources::secondPublisherIsRefused()
+{
+    auto base = source();
+    QVERIFY(!publish(*base, leadLibrary("base")).error.failed());
+    const QString leadA = leadLibrary("from A"), leadB = leadLibrary("from B");
+    auto sourceA = source(), sourceB = source();
+    team::TeamPublisher a(*sourceA), b(*sourceB);
+    QSignalSpy doneA(&a, &team::TeamPublisher::published), doneB(&b, &team::TeamPublisher::published);
+    a.publish(leadA);
+    b.publish(leadB);
+    QVERIFY(doneA.count() || doneA.wait(15000));
+    QVERIFY(doneB.count() || doneB.wait(15000));
+    const auto errorA = doneA.at(0).at(1).value<team::TeamError>();
+    const auto errorB = doneB.at(0).at(1).value<team::TeamError>();
+    QVERIFY2(errorA.failed() != errorB.failed(), qPrintable(errorA.text() + QLatin1Char('/') + errorB.text()));
+    const team::TeamError &refused = errorA.failed() ? errorA : errorB;
+    QVERIFY2(refused.failure == TeamFailure::Conflict, qPrintable(refused.text()));
+    QCOMPARE(refused.text(), QStringLiteral("团队库已被他人更新，请重新获取后再发布"));
+    const QString winner = errorA.failed() ? leadB : leadA;
+
+    // What an agent receives is the winner's library, whole and verified.
+    auto agentSource = source();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(2));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")),
+             fileIn(winner, QStringLiteral("kj.ini")));
+    QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
+}
+
+void TestTeamSources::lockLeftByACrash_data()
+{
+    QTest::addColumn<int>("ageSeconds");
+    QTest::addColumn<bool>("publishes");
+    for (const char *kind : {"WebDAV", "folder"}) {
+        QTest::addRow("%s", kind) << 11 * 60 << true;    // older than ten minutes: taken over
+        QTest::addRow("%s, fresh", kind) << 60 << false; // another lead is at work
+    }
+}
+
+void TestTeamSources::lockLeftByACrash()
+{
+    QFETCH(int, ageSeconds);
+    QFETCH(bool, publishes);
+    auto leadSource = source();
+    // A lock as a publisher leaves it when it ends before removing it.
+    bool planted = false;
+    leadSource->makeFolder(team::kPublishLockName, true, [&](const team::StoreResult &r) {
+        leadSource->store(team::kPublishLockStamp,
+                          QByteArray::number(QDateTime::currentSecsSinceEpoch() - ageSeconds) + "\n",
+                          team::WriteRule::Always, QByteArray(),
+                          [&, r](const team::StoreResult &s) { planted = !r.error.failed() && !s.error.failed(); });
+    });
+    QTRY_VERIFY(planted);
+    const Published published = publish(*leadSource, leadLibrary("after a crash"));
+    if (publishes) {
+        QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+        QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
+    } else {
+        QCOMPARE(published.error.failure, TeamFailure::Conflict);
+        QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kManifestName)));
+        QVERIFY(QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockStamp))); // not ours to remove
+    }
+}
+
+void TestTeamSources::corruptedFileKeepsLastGoodCopy()
+{
+    auto leadSource = source();
+    const QString v1 = leadLibrary("good");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    auto agentSource = source();
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(*agentSource, cache);
+    QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    const QString copy = receiver.cache().currentFolder();
+
+    QVERIFY(!publish(*leadSource, leadLibrary("newer")).error.failed());
+    // The file on the server is cut short after the manifest was written.
+    QFile onServer(QDir(teamFolder()).filePath(QStringLiteral("kj.ini")));
+    QVERIFY(onServer.open(QIODevice::ReadWrite));
+    QVERIFY(onServer.resize(5));
+    onServer.close();
+
+    const Received received = receive(receiver);
+    QVERIFY(received.outcome == TeamReceiver::Outcome::Failed);
+    QCOMPARE(received.error.failure, TeamFailure::HashMismatch);
+    QCOMPARE(received.error.text(), QStringLiteral("团队库文件校验失败，继续使用上次的副本：kj.ini"));
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(1));
+    QCOMPARE(versionFolders(cache), 1); // the failed copy's staging folder is gone
+}
+
+void TestTeamSources::unreachableSourceKeepsOfflineCopy()
+{
+    QFETCH(bool, webdav);
+    auto leadSource = source();
+    const QString v1 = leadLibrary("offline");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    {
+        auto agentSource = source();
+        TeamReceiver receiver(*agentSource, cache);
+        QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    }
+    // The next start finds the server gone (nothing listens on its port) or
+    // the share unmounted.
+    std::unique_ptr<team::TeamSource> gone;
+    if (webdav) {
+        QUrl url = m_server.url();
+        url.setPort(ApacheServer::freePort());
+        gone = std::make_unique<team::WebDavSource>(url, QStringLiteral("lead"), QStringLiteral("pw"));
+    } else {
+        gone = std::make_unique<team::FolderSource>(m_work->filePath(QStringLiteral("unmounted")));
+    }
+    TeamReceiver receiver(*gone, cache);
+    const Received received = receive(receiver);
+    QVERIFY(received.outcome == TeamReceiver::Outcome::Failed);
+    QCOMPARE(received.error.failure, webdav ? TeamFailure::Unreachable : TeamFailure::MissingFolder);
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::hostileManifestWritesNothing()
+{
+    auto leadSource = source();
+    QVERIFY(!publish(*leadSource, leadLibrary("fine")).error.failed());
+    const QString manifestPath = QDir(teamFolder()).filePath(team::kManifestName);
+    QByteArray manifest = testutil::readBytes(manifestPath);
+    manifest.replace("pictures/qr.png", "pictures/../../../escaped.png");
+    manifest.replace("\"version\": 1", "\"version\": 2");
+    QFile file(manifestPath);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(manifest);
+    file.close();
+
+    auto agentSource = source();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("agent/cache")));
+    const Received received = receive(receiver);
+    QCOMPARE(received.error.failure, TeamFailure::BadManifest);
+    QVERIFY(receiver.cache().currentFolder().isEmpty());
+    QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("escaped.png"))));
+    QVERIFY(!QFile::exists(m_work->filePath(QStringLiteral("agent/escaped.png"))));
+}
+
+void TestTeamSources::wrongPasswordIsReported()
+{
+    const QString lead = leadLibrary("secret");
+    team::WebDavSource wrong(m_server.url(), QString::fromLatin1(ApacheServer::kUser), QStringLiteral("wrong"));
+    const Published published = publish(wrong, lead);
+    QCOMPARE(published.error.failure, TeamFailure::Unauthorized);
+    QVERIFY(published.error.text().contains(QLatin1String("401")));
+    QVERIFY(QDir(m_server.davFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+
+    TeamReceiver receiver(wrong, m_work->filePath(QStringLiteral("cache")));
+    QCOMPARE(receive(receiver).error.failure, TeamFailure::Unauthorized);
+
+    // A password is never sent over plain http to another machine.
+    team::WebDavSource remote(QUrl(QStringLiteral("http://192.0.2.1/team/")), QStringLiteral("u"), QStringLiteral("p"));
+    TeamReceiver insecure(remote, m_work->filePath(QStringLiteral("cache2")));
+    QCOMPARE(receive(insecure).error.failure, TeamFailure::InsecureUrl);
+}
+
+void TestTeamSources::unwritableCacheKeepsCopy()
+{
+    const QString teamDir = m_work->filePath(QStringLiteral("team"));
+    team::FolderSource folder(teamDir);
+    QVERIFY(!publish(folder, leadLibrary("cache")).error.failed());
+    // The cache's place is taken by a file: nothing can be written there.
+    const QString blocked = m_work->filePath(QStringLiteral("blocked"));
+    testutil::writeBytes(blocked, "x");
+    TeamReceiver receiver(folder, blocked + QStringLiteral("/cache"));
+    const Received received = receive(receiver);
+    QCOMPARE(received.error.failure, TeamFailure::WriteFailed);
+    QVERIFY(received.error.text().startsWith(QStringLiteral("无法写入团队库文件")));
+}
+
+QTEST_GUILESS_MAIN(TestTeamSources)
+#include "test_teamsources.moc"

@@ -1,0 +1,433 @@
+// The window's side of the team library, offscreen, with a folder as the
+// team library: received at start into the data folder's team/ without a
+// byte of the personal files changing, a failure told in the red line, and
+// a new version put in use only once the reorder mode is left; and with a
+// real Apache WebDAV server, the password asked for where there is no secret
+// store, and never written to the data folder.
+#include "formfixture.h"
+#include "mainwin/commandmenu.h"
+#include "mainwin/commands.h"
+#include "mainwin/itemview.h"
+#include "mainwin/menulogic.h"
+#include "mainwin/sendhandlers.h"
+#include "mainwin/teamlibrarylink.h"
+#include "mainwin/teamtabs.h"
+#include "platform/null/nullrecording.h"
+#include "store/snippets.h"
+#include "team/apacheserver.h"
+#include "team/foldersource.h"
+#include "team/teampublisher.h"
+#include "team/teamsettings.h"
+#include "team/webdavsource.h"
+
+#include "testutil.h"
+#include <QClipboard>
+#include <QDialog>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QListWidget>
+
+#include <QSignalSpy>
+#include <QTest>
+
+using mainwin::MenuItem;
+
+class TestTeamWindow : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void receivesAtStartLeavingPersonalFiles();
+    void failureShowsInTheRedLine();
+    void newVersionWaitsForReorderMode();
+    void teamTabsAreReadOnlyAndSend();
+    void searchBesideTeamTabs();
+    void subscribesThroughTheMenu();
+    void passwordAskedWithoutSecretStore_data();
+    void passwordAskedWithoutSecretStore();
+
+private:
+    ApacheServer m_server;
+};
+
+namespace {
+
+const QString kPersonalKj = QStringLiteral("[1]\r\n1=\"亲，您好\"\r\n2=\"稍等\"\r\n");
+const QString kPersonalSet = QStringLiteral("[kj]\r\nsun=1\r\nh1=\"常用\"\r\n");
+
+// Publishes a one-reply library to the team folder; returns its kj.ini.
+QByteArray publishTo(const QString &teamFolder, const QString &work, const QByteArray &reply)
+{
+    const QString lead = QDir(work).filePath(QStringLiteral("lead"));
+    QDir(lead).mkpath(QStringLiteral("."));
+    const QByteArray kj = "[1]\r\n1=\"" + reply + "\"\r\n";
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("kj.ini")), kj);
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\nh1=\"team\"\r\n");
+    team::FolderSource source(teamFolder);
+    team::TeamPublisher publisher(source);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(lead);
+    if (!done.wait(5000) || done.at(0).at(1).value<team::TeamError>().failed())
+        return QByteArray();
+    return kj;
+}
+
+// A window on the personal library, subscribed to teamFolder.
+std::unique_ptr<FormFixture> subscribedWindow(const QString &teamFolder)
+{
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}))
+        return nullptr;
+    return f;
+}
+
+QByteArray teamFile(mainwin::MainWindow &w, const QString &name)
+{
+    return testutil::readBytes(QDir(w.teamLibrary().copyInUse()).filePath(name));
+}
+
+} // namespace
+
+void TestTeamWindow::initTestCase()
+{
+    qRegisterMetaType<team::TeamError>();
+    qputenv(mainwin::kTeamPollVariable, "200");
+    // No session bus: no secret store, as on a test machine.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qunsetenv(mainwin::kTeamPasswordVariable);
+    QString error;
+    QVERIFY2(m_server.start(error), qPrintable(error));
+}
+
+void TestTeamWindow::receivesAtStartLeavingPersonalFiles()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    const QByteArray kj = publishTo(teamFolder, work.path(), "team reply");
+    QVERIFY(!kj.isEmpty());
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    const QByteArray kjBefore = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    const QByteArray setBefore = testutil::readBytes(f->path(QStringLiteral("set.ini")));
+    f->form->load();
+    QCOMPARE(f->form->teamLibrary().sourceName(), teamFolder);
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), kj);
+    QVERIFY(f->form->teamLibrary().copyInUse().startsWith(f->path(QStringLiteral("team/"))));
+    QVERIFY(f->form->teamLibrary().failureText().isEmpty());
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("kj.ini"))), kjBefore);
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
+}
+
+void TestTeamWindow::failureShowsInTheRedLine()
+{
+    QTemporaryDir work;
+    const QString gone = work.filePath(QStringLiteral("unmounted-share"));
+    auto f = subscribedWindow(gone);
+    QVERIFY(f);
+    f->form->load();
+    QLabel *line = formtest::statusLine(*f->form);
+    QTRY_VERIFY(!line->isHidden());
+    QCOMPARE(line->text(), QStringLiteral("找不到团队库文件夹：") + gone);
+
+    // The share comes back: the next check clears the line.
+    QDir().mkpath(gone);
+    QVERIFY(!publishTo(gone, work.path(), "back").isEmpty());
+    QTRY_VERIFY(line->isHidden());
+    QTRY_VERIFY(!f->form->teamLibrary().copyInUse().isEmpty());
+}
+
+void TestTeamWindow::newVersionWaitsForReorderMode()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    const QByteArray v1 = publishTo(teamFolder, work.path(), "first");
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    f->form->load();
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v1);
+
+    f->form->commands().choose(MenuItem::ReorderSnippets);
+    QSignalSpy changed(&f->form->teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
+    const QByteArray v2 = publishTo(teamFolder, work.path(), "second");
+    QVERIFY(!v2.isEmpty());
+    QTest::qWait(1500); // several checks, each finding v2
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v1);
+
+    f->form->commands().choose(MenuItem::ReorderSnippets); // leaves the mode
+    QVERIFY(changed.wait(3000));
+    QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), v2);
+}
+
+void TestTeamWindow::searchBesideTeamTabs()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    QVERIFY(!publishTo(teamFolder, work.path(), "team reply").isEmpty());
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    mainwin::MainWindow &w = *f->form;
+    w.load();
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    auto *personal = formtest::widget<GradientButton>(w, QStringLiteral("categoryTab1"));
+    auto *teamTab = formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"));
+    auto *field = formtest::widget<QLineEdit>(w, QStringLiteral("searchField"));
+    auto *results = formtest::widget<QListWidget>(w, QStringLiteral("searchResults"));
+    // The team tabs share the personal tabs' rows, under the search field.
+    QCOMPARE(teamTab->y(), personal->y());
+    QVERIFY(teamTab->y() > field->geometry().bottom());
+
+    // A hit is a personal reply: found while a team category is shown, its
+    // own category is shown and the hit itself is sent.
+    teamTab->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QTest::mouseClick(field, Qt::LeftButton);
+    QTest::keyClicks(field, QStringLiteral("qin"));
+    QVERIFY(results->isVisible());
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亲，您好"));
+    QCOMPARE(w.teamTabs().shownCategory(), 0);
+    QCOMPARE(w.state().currentCategory, 1);
+
+    // Choosing a team category ends the search.
+    teamTab->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(field->text(), QString());
+    QVERIFY(results->isHidden());
+    QCOMPARE(w.items().entries(), QStringList{QStringLiteral("team reply")});
+}
+
+void TestTeamWindow::teamTabsAreReadOnlyAndSend()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    const QString lead = work.filePath(QStringLiteral("lead"));
+    QDir().mkpath(teamFolder);
+    QDir().mkpath(lead + QStringLiteral("/pictures"));
+    // Two categories; the second holds a picture with the lead's own path.
+    testutil::writeBytes(lead + QStringLiteral("/kj.ini"),
+                         store::encodeGbk(QStringLiteral("[1]\r\n1=\"您好[fh]欢迎光临\"\r\n2=\"退货流程\"\r\n"
+                                                         "[2]\r\n1=\"`图`：C:\\lead\\pictures\\qr.png\"\r\n")));
+    testutil::writeBytes(lead + QStringLiteral("/set.ini"),
+                         store::encodeGbk(QStringLiteral("[kj]\r\nsun=2\r\nh1=\"售前\"\r\nh2=\"二维码\"\r\n")));
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(lead + QStringLiteral("/pictures/qr.png")));
+    {
+        team::FolderSource source(teamFolder);
+        team::TeamPublisher publisher(source);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(lead);
+        QVERIFY(done.wait(5000));
+    }
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    const QByteArray kjBefore = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    const QByteArray setBefore = testutil::readBytes(f->path(QStringLiteral("set.ini")));
+    mainwin::MainWindow &w = *f->form;
+    w.load();
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab2")));
+    auto *personal = formtest::widget<GradientButton>(w, QStringLiteral("categoryTab1"));
+    auto *first = formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"));
+    auto *second = formtest::widget<GradientButton>(w, QStringLiteral("teamTab2"));
+    QCOMPARE(first->caption(), QStringLiteral("售前"));
+    QCOMPARE(second->caption(), QStringLiteral("二维码"));
+    QVERIFY(first->isVisible() && second->isVisible());
+    QVERIFY(first->x() > personal->x() || first->y() > personal->y()); // after the personal tab
+    QCOMPARE(first->look(), ButtonLook::Team);
+    QCOMPARE(first->toolTip(), QStringLiteral("团队回复库：") + teamFolder);
+
+    first->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(first->look(), ButtonLook::TeamSelected);
+    QCOMPARE(personal->look(), ButtonLook::Normal);
+    QCOMPARE(w.items().entries(), (QStringList{QStringLiteral("您好 欢迎光临"), QStringLiteral("退货流程")}));
+    // Read-only: the list's menu offers nothing that changes the library,
+    // only the copy into a personal category.
+    w.menu().openFromList(10, 10);
+    QVERIFY(w.menu().isOpen());
+    for (int i = 0; i < mainwin::kMenuItems; ++i) {
+        const MenuItem item = mainwin::menuItemAt(i);
+        QCOMPARE(formtest::menuItem(w, item)->isVisible(), item == MenuItem::CopyToPersonal);
+    }
+    QCOMPARE(formtest::menuItem(w, MenuItem::CopyToPersonal)->caption(), QStringLiteral("复制到我的分类"));
+    w.hideMenu();
+
+    // A double-click pastes the whole reply, as for a personal one.
+    EmptyHintList *list = formtest::itemList(w);
+    const QRect r = formtest::entryRect(list, 0);
+    const QPoint at(r.left() + 10, r.center().y());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    QTRY_VERIFY(!w.sending().pasting());
+    QCOMPARE(f->platform.recording->keyEvents(), (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\r\n欢迎光临"));
+
+    // The picture is the team copy's, not the lead's path.
+    second->click();
+    const QString copied =
+        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
+    QCOMPARE(w.previewText(), store::pictureSnippet(copied));
+    QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
+
+    // "复制到我的分类": the picture goes into the data folder's pictures/, the
+    // reply after the personal category's own, every other byte kept.
+    w.setDialogRunner([](QDialog &dialog) {
+        return int(dialog.objectName() == QLatin1String("categoryChooser") ? QDialog::Accepted : QDialog::Rejected);
+    });
+    w.commands().choose(MenuItem::CopyToPersonal);
+    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/qr.png")));
+    QCOMPARE(testutil::readBytes(personalPicture), testutil::readBytes(lead + QStringLiteral("/pictures/qr.png")));
+    first->click();
+    formtest::itemList(w)->setCurrentRow(1);
+    w.commands().choose(MenuItem::CopyToPersonal);
+    const QByteArray kjAfter = testutil::readBytes(f->path(QStringLiteral("kj.ini")));
+    COMPARE_BYTES(kjAfter, kjBefore + store::encodeGbk(QStringLiteral("3=\"`图`：") + personalPicture +
+                                                       QStringLiteral("\"\r\n4=\"退货流程\"\r\n")));
+    QCOMPARE(w.teamTabs().shownCategory(), 1); // the team category stays shown
+
+    // Back on the personal category, its own replies and menu.
+    personal->click();
+    QCOMPARE(w.teamTabs().shownCategory(), 0);
+    QCOMPARE(second->look(), ButtonLook::Team);
+    QCOMPARE(w.items().entries().mid(0, 2), (QStringList{QStringLiteral("亲，您好"), QStringLiteral("稍等")}));
+    w.menu().openFromList(10, 10);
+    QVERIFY(w.menu().isOpen());
+    QVERIFY(!formtest::menuItem(w, MenuItem::CopyToPersonal)->isVisible());
+    w.hideMenu();
+    QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
+}
+
+void TestTeamWindow::subscribesThroughTheMenu()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    QVERIFY(!publishTo(teamFolder, work.path(), "from the folder").isEmpty());
+    {
+        team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                QString::fromLatin1(ApacheServer::kPassword));
+        QDir dav(m_server.davFolder());
+        for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+            QFileInfo(dav.filePath(name)).isDir() ? QDir(dav.filePath(name)).removeRecursively() : dav.remove(name);
+        const QString leadFolder = work.filePath(QStringLiteral("davlead"));
+        QDir().mkpath(leadFolder);
+        testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"from dav\"\r\n");
+        testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\nh1=\"dav\"\r\n");
+        team::TeamPublisher publisher(lead);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(leadFolder);
+        QVERIFY(done.wait(5000));
+    }
+    FormFixture f(kPersonalKj, kPersonalSet);
+    mainwin::MainWindow &w = f.form.operator*();
+    QString source, user, password, note;
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        if (dialog.objectName() != QLatin1String("teamSourceDialog"))
+            return int(QDialog::Rejected);
+        note = childNamed<QLabel>(dialog, QStringLiteral("teamSourceNote"))->text();
+        childNamed<QLineEdit>(dialog, QStringLiteral("teamSourceEdit"))->setText(source);
+        childNamed<QLineEdit>(dialog, QStringLiteral("teamUserEdit"))->setText(user);
+        auto *edit = childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"));
+        edit->setText(password);
+        return int(edit->echoMode() == QLineEdit::Password ? QDialog::Accepted : QDialog::Rejected);
+    });
+    w.load();
+    const QString setPath = f.path(QStringLiteral("set.ini"));
+
+    source = teamFolder;
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    QCOMPARE(team::readSubscription(setPath)->source, teamFolder);
+    QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("team"));
+    QVERIFY(note.contains(QStringLiteral("本机没有系统密码库")));
+
+    // Another source: the WebDAV one, its password typed.
+    source = m_server.url().toString();
+    user = QString::fromLatin1(ApacheServer::kUser);
+    password = QString::fromLatin1(ApacheServer::kPassword);
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"from dav\"\r\n"));
+    QTRY_COMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("dav"));
+    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user}));
+    for (QDirIterator it(f.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        QVERIFY2(!testutil::readBytes(it.next()).contains(password.toUtf8()), qPrintable(it.filePath()));
+
+    // No source: no team library any more, and no copy of it.
+    source.clear();
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_VERIFY(!w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    QVERIFY(!team::readSubscription(setPath));
+    QVERIFY(!QFileInfo::exists(f.path(QStringLiteral("team"))));
+    QCOMPARE(testutil::readBytes(f.path(QStringLiteral("kj.ini"))), store::encodeGbk(kPersonalKj));
+}
+
+void TestTeamWindow::passwordAskedWithoutSecretStore_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("line"); // the red line after the check; empty: received
+    // clang-format off
+    QTest::newRow("the right password") << QString::fromLatin1(ApacheServer::kPassword) << true << QString();
+    QTest::newRow("a wrong password")   << QStringLiteral("wrong-password-9") << true << QStringLiteral("团队库拒绝了用户名或密码（401）");
+    QTest::newRow("cancelled")          << QStringLiteral("typed-then-cancelled") << false << QStringLiteral("没有输入团队库密码，团队库未更新");
+    // clang-format on
+}
+
+void TestTeamWindow::passwordAskedWithoutSecretStore()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, accepted);
+    QFETCH(QString, line);
+    QDir dav(m_server.davFolder());
+    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        QFileInfo(dav.filePath(name)).isDir() ? QDir(dav.filePath(name)).removeRecursively() : dav.remove(name);
+    QTemporaryDir work;
+    {
+        team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                QString::fromLatin1(ApacheServer::kPassword));
+        const QString leadFolder = work.filePath(QStringLiteral("lead"));
+        QDir().mkpath(leadFolder);
+        testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"dav\"\r\n");
+        testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\n");
+        team::TeamPublisher publisher(lead);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(leadFolder);
+        QVERIFY(done.wait(5000));
+    }
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
+                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser)}));
+    QString prompt;
+    f->form->setDialogRunner([&](QDialog &dialog) {
+        prompt = childNamed<QLabel>(dialog, QStringLiteral("teamPasswordPrompt"))->text();
+        auto *edit = childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"));
+        if (edit->echoMode() != QLineEdit::Password)
+            return int(QDialog::Rejected); // would show the password: the test fails below
+        edit->setText(typed);
+        return int(accepted ? QDialog::Accepted : QDialog::Rejected);
+    });
+    f->form->load();
+    QTRY_VERIFY(!prompt.isEmpty());
+    QVERIFY(prompt.contains(QString::fromLatin1(ApacheServer::kUser)));
+    QVERIFY(prompt.contains(QStringLiteral("本机没有系统密码库：密码不会保存，下次启动时会再次询问。")));
+    if (line.isEmpty()) {
+        QTRY_VERIFY(!f->form->teamLibrary().copyInUse().isEmpty());
+        QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"dav\"\r\n"));
+    } else {
+        QTRY_COMPARE(formtest::statusLine(*f->form)->text(), line);
+        QVERIFY(f->form->teamLibrary().copyInUse().isEmpty());
+    }
+    // What was typed is nowhere in the data folder.
+    for (QDirIterator it(f->dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
+        QVERIFY2(!testutil::readBytes(it.next()).contains(typed.toUtf8()), qPrintable(it.filePath()));
+}
+
+QTEST_MAIN(TestTeamWindow)
+#include "test_teamwindow.moc"
