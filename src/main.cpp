@@ -116,6 +116,19 @@ int main(int argc, char *argv[])
         return runTeamPublish(parser);
     }
     const QString noDisplay = platform::displayProblem(requestedQtPlatform(parser), requestedDisplay(parser));
+    if (!noDisplay.isEmpty() && parser.isSet(teamOptionName())) {
+        // An administrator's script may set the team library on a desk it
+        // reaches without a display: stored for the next start, no window.
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        const QString source = parser.value(teamOptionName());
+        if (!app::subscribeFromCommandLine(chosenDataDir(parser), source))
+            return kBadTeamSource;
+        std::fprintf(
+            stdout, "%s\n",
+            qPrintable(QStringLiteral("已保存团队库：%1（没有显示器，未打开窗口；下次启动时接收）").arg(source)));
+        return 0;
+    }
     if (!noDisplay.isEmpty()) {
         printError(noDisplay);
         return kNoDisplay;

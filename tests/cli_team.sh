@@ -39,4 +39,9 @@ expect 2 "use --publish-team SOURCE --from DIR" -- "$velmora" --publish-team "$w
 expect 1 "密码不可写在地址中" -- "$velmora" --publish-team "https://lead:secret@127.0.0.1:9/team/" --from "$samples"
 expect 4 "密码不可写在地址中" -- env QT_QPA_PLATFORM=offscreen "$velmora" --data-dir "$work/desk" --team "https://a:b@127.0.0.1/t/"
 [ ! -e "$work/desk/set.ini" ] || fail "a refused source was stored"
+# A desk reached without a display: the source is stored, no window opens.
+expect 0 "^已保存团队库：$work/team" -- env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" --data-dir "$work/desk" --team "$work/team"
+grep -q "^\[team\]" "$work/desk/set.ini" || fail "the source was not stored without a display"
+grep -qF "$work/team" "$work/desk/set.ini" || fail "set.ini does not name the source"
+expect 4 "密码不可写在地址中" -- env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" --data-dir "$work/desk2" --team "https://a:b@127.0.0.1/t/"
 echo "PASS"
