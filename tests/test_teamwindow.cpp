@@ -43,6 +43,7 @@ private slots:
     void receivesAtStartLeavingPersonalFiles();
     void failureShowsInTheRedLine();
     void newVersionWaitsForReorderMode();
+    void newVersionKeepsTheTeamCategoryShown();
     void teamTabsAreReadOnlyAndSend();
     void searchBesideTeamTabs();
     void subscribesThroughTheMenu();
@@ -201,6 +202,29 @@ void TestTeamWindow::searchBesideTeamTabs()
     QCOMPARE(field->text(), QString());
     QVERIFY(results->isHidden());
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("team reply")});
+}
+
+void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    QDir().mkpath(teamFolder);
+    QVERIFY(!publishTo(teamFolder, work.path(), "first").isEmpty());
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    mainwin::MainWindow &w = *f->form;
+    w.load();
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->click();
+    QCOMPARE(w.items().entries(), QStringList{QStringLiteral("first")});
+
+    QSignalSpy changed(&w.teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
+    QVERIFY(!publishTo(teamFolder, work.path(), "second").isEmpty());
+    QVERIFY(changed.wait(3000));
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->look(), ButtonLook::TeamSelected);
+    QCOMPARE(w.items().entries(), QStringList{QStringLiteral("second")});
+    QCOMPARE(w.previewText(), QStringLiteral("second"));
 }
 
 void TestTeamWindow::teamTabsAreReadOnlyAndSend()

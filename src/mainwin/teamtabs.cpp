@@ -28,7 +28,7 @@ TeamTabs::TeamTabs(MainWindow &window) : w(window), m_tabs(new GradientButtonGro
 
 void TeamTabs::load(const QString &folder, const QString &source)
 {
-    const bool wasShown = m_shown > 0;
+    const int wasShown = m_shown;
     m_shown = 0;
     while (m_tabs->count() > 0)
         m_tabs->removeLast();
@@ -47,9 +47,14 @@ void TeamTabs::load(const QString &folder, const QString &source)
         }
     }
     w.tabs().layoutTabs();
-    if (wasShown && w.state().categoryCount >= 1)
+    if (wasShown == 0)
+        return;
+    // The category shown stays shown, from the new copy, while it has one.
+    if (wasShown <= count())
+        click(wasShown);
+    else if (w.state().categoryCount >= 1)
         w.tabs().click(w.state().currentCategory);
-    else if (wasShown)
+    else
         w.items().clearList();
 }
 

@@ -24,7 +24,8 @@ public:
 
     // Makes one tab per category of the team copy in folder (none for an
     // empty folder); source names the team library in the tool tips. A
-    // team category shown before gives way to the personal one.
+    // team category shown before is shown again from the new copy, or gives
+    // way to the personal one when the new copy has no such category.
     void load(const QString &folder, const QString &source);
     // Team tabs there are.
     int count() const;
