@@ -5,6 +5,7 @@
 #include "mainwin/commandmenu.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/tabbar.h"
+#include "platform/null/nullrecording.h"
 #include "platform/platform.h"
 #include "store/gbk.h"
 #include "widgets/emptyhintlist.h"
@@ -187,6 +188,17 @@ inline QList<int> selectedTabs(mainwin::MainWindow &w)
     for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
         if (tab(w, n)->look() == ButtonLook::Selected)
             out << n;
+    return out;
+}
+
+// The typing requests (focus lent and given back) among the window calls
+// the null backend recorded, without what follows the ":".
+inline QStringList typingCalls(const platform::NullRecording &recording)
+{
+    QStringList out;
+    for (const QString &call : recording.windowCalls())
+        if (call.contains(QLatin1String("typing")))
+            out << call.section(QLatin1Char(':'), 0, 0);
     return out;
 }
 

@@ -35,15 +35,6 @@ platform::NullGlobalHotkey &nullHotkey(FormFixture &f)
     return static_cast<platform::NullGlobalHotkey &>(*f.platform.hotkey);
 }
 
-QStringList typingCalls(const platform::NullRecording &recording)
-{
-    QStringList out;
-    for (const QString &call : recording.windowCalls())
-        if (call.contains(QLatin1String("typing")))
-            out << call.section(QLatin1Char(':'), 0, 0);
-    return out;
-}
-
 } // namespace
 
 class TestDesktopAccess : public QObject

@@ -55,16 +55,6 @@ QStringList pasteKeys()
     return {"LeftControl down", "V down", "V up", "LeftControl up"};
 }
 
-// The focus requests of the recording, without the start-up's.
-QStringList typingCalls(const platform::NullRecording &recording)
-{
-    QStringList out;
-    for (const QString &call : recording.windowCalls())
-        if (call.contains(QLatin1String("typing")))
-            out << call.section(QLatin1Char(':'), 0, 0);
-    return out;
-}
-
 } // namespace
 
 class TestSearchPanel : public QObject

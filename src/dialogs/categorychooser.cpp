@@ -1,11 +1,11 @@
 #include "dialogs/categorychooser.h"
 
+#include "dialogs/okcancelbuttons.h"
 #include "ui/fonts.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dialogs {
@@ -20,11 +20,7 @@ CategoryChooser::CategoryChooser(const QStringList &names, int preselected, QWid
     m_categoryCombo->addItems(names);
     m_categoryCombo->setCurrentIndex(qBound(0, preselected, int(names.size()) - 1));
     m_categoryCombo->setAccessibleName(QStringLiteral("分类"));
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("确定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("取消"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox *buttons = okCancelButtons(this);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(label);
     layout->addWidget(m_categoryCombo);
