@@ -31,7 +31,7 @@ void TestGuide::menuShowsGuideWindow()
     QVERIFY(guide->isWindow());
     QVERIFY(f.platform.recording->windowCalls().contains(QStringLiteral("topmost no-activate: guideWindow")));
     const auto *text = childNamed<QTextBrowser>(*guide, QStringLiteral("guideText"));
-    QVERIFY(text->toPlainText().contains(QStringLiteral("四、备份与撤销")));
+    QVERIFY(text->toPlainText().contains(QStringLiteral("五、备份与撤销")));
     QCOMPARE(text->focusPolicy(), Qt::NoFocus);
 
     // Closed with its close box, then asked for again: the same window.
