@@ -3,6 +3,7 @@
 // and a plain folder. Each test runs once per source.
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
+#include "team/silentrelay.h"
 #include "team/teampoller.h"
 #include "team/teampublisher.h"
 #include "team/teamreceiver.h"
@@ -18,6 +19,8 @@
 
 using team::TeamFailure;
 using team::TeamReceiver;
+
+Q_DECLARE_METATYPE(SilentRelay::Reach)
 
 class TestTeamSources : public QObject
 {
@@ -44,6 +47,10 @@ private slots:
     void hostileManifestWritesNothing_data() { sources(); }
     void hostileManifestWritesNothing();
     void wrongPasswordIsReported();
+    void silentServerTimesOut_data();
+    void silentServerTimesOut();
+    void publishTimeoutLeavesLockUsable_data();
+    void publishTimeoutLeavesLockUsable();
     void unwritableCacheKeepsCopy();
 
 private:
@@ -55,11 +62,17 @@ private:
     // A library folder for a lead with one reply and one picture.
     QString leadLibrary(const QByteArray &reply);
 
+    // A WebDAV source reaching the test's Apache through relay, with a short timeout.
+    std::unique_ptr<team::WebDavSource> relayedSource(const SilentRelay &relay) const;
+
     ApacheServer m_server;
     std::unique_ptr<QTemporaryDir> m_work; // per test: the plain team folder, leads' and agents' folders
 };
 
 namespace {
+
+// The transfer timeout of the tests that meet a server that never answers.
+constexpr int kShortTimeoutMs = 300;
 
 struct Published {
     qint64 version = 0;
@@ -141,6 +154,14 @@ std::unique_ptr<team::TeamSource> TestTeamSources::source(const char *password)
         return std::make_unique<team::WebDavSource>(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
                                                     QString::fromLatin1(password));
     return std::make_unique<team::FolderSource>(teamFolder());
+}
+
+std::unique_ptr<team::WebDavSource> TestTeamSources::relayedSource(const SilentRelay &relay) const
+{
+    auto relayed = std::make_unique<team::WebDavSource>(relay.url(), QString::fromLatin1(ApacheServer::kUser),
+                                                        QString::fromLatin1(ApacheServer::kPassword));
+    relayed->setTimeout(kShortTimeoutMs);
+    return relayed;
 }
 
 QString TestTeamSources::teamFolder() const
@@ -401,6 +422,103 @@ void TestTeamSources::unwritableCacheKeepsCopy()
     const Received received = receive(receiver);
     QCOMPARE(received.error.failure, TeamFailure::WriteFailed);
     QVERIFY(received.error.text().startsWith(QStringLiteral("无法写入团队库文件")));
+}
+
+void TestTeamSources::silentServerTimesOut_data()
+{
+    QTest::addColumn<QByteArray>("unanswered"); // the request never answered; empty: the server hangs
+    QTest::newRow("server hangs") << QByteArray();
+    QTest::newRow("a file is never answered") << QByteArray("GET /kj.ini ");
+}
+
+void TestTeamSources::silentServerTimesOut()
+{
+    QFETCH(QByteArray, unanswered);
+    team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                            QString::fromLatin1(ApacheServer::kPassword));
+    const QString v1 = leadLibrary("before the silence");
+    QVERIFY(!publish(lead, v1).error.failed());
+    SilentRelay relay(m_server.url().port());
+    auto agentSource = relayedSource(relay);
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(*agentSource, cache);
+    QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    const QString copy = receiver.cache().currentFolder();
+
+    const QString v2 = leadLibrary("after the silence");
+    QVERIFY(!publish(lead, v2).error.failed());
+    if (unanswered.isEmpty())
+        relay.setSilent(true);
+    else
+        relay.silenceRequest(unanswered, SilentRelay::Reach::ItsConnection);
+    // The receive helper waits far longer than the timeout: the check ends by it.
+    const Received timedOut = receive(receiver);
+    QVERIFY(timedOut.outcome == TeamReceiver::Outcome::Failed);
+    QCOMPARE(timedOut.error.failure, TeamFailure::Timeout);
+    QCOMPARE(timedOut.error.text(), QStringLiteral("连接团队库超时，继续使用上次的副本"));
+    QVERIFY(unanswered.isEmpty() || relay.silencedRequests() == 1);
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(versionFolders(cache), 1);
+
+    // The server answers again: the next check brings the new version.
+    relay.setSilent(false);
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(2));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v2, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::publishTimeoutLeavesLockUsable_data()
+{
+    QTest::addColumn<QByteArray>("unanswered");
+    QTest::addColumn<SilentRelay::Reach>("reach");
+    QTest::addColumn<bool>("released"); // the lock is gone at once, else it is taken over once stale
+    using Reach = SilentRelay::Reach;
+    QTest::newRow("taking the lock") << QByteArray("MKCOL /.velmora-publish.lock") << Reach::ItsConnection << true;
+    QTest::newRow("stamping the lock") << QByteArray("PUT /.velmora-publish.lock/since ") << Reach::ItsConnection
+                                       << true;
+    QTest::newRow("a file") << QByteArray("PUT /kj.ini ") << Reach::ItsConnection << true;
+    QTest::newRow("the manifest") << QByteArray("PUT /manifest.json ") << Reach::ItsConnection << true;
+    QTest::newRow("hangs at the lock") << QByteArray("MKCOL /.velmora-publish.lock") << Reach::Everything << true;
+    QTest::newRow("hangs at the stamp") << QByteArray("PUT /.velmora-publish.lock/since ") << Reach::Everything
+                                        << false;
+    QTest::newRow("hangs at the manifest") << QByteArray("PUT /manifest.json ") << Reach::Everything << false;
+}
+
+void TestTeamSources::publishTimeoutLeavesLockUsable()
+{
+    QFETCH(QByteArray, unanswered);
+    QFETCH(SilentRelay::Reach, reach);
+    QFETCH(bool, released);
+    team::WebDavSource direct(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                              QString::fromLatin1(ApacheServer::kPassword));
+    QVERIFY(!publish(direct, leadLibrary("published before")).error.failed());
+    SilentRelay relay(m_server.url().port());
+    auto relayed = relayedSource(relay);
+    relay.silenceRequest(unanswered, reach);
+    const Published timedOut = publish(*relayed, leadLibrary("timed out"));
+    QCOMPARE(relay.silencedRequests(), 1);
+    QCOMPARE(timedOut.error.failure, TeamFailure::Timeout);
+    QCOMPARE(timedOut.version, qint64(0));
+    const QString stamp = QDir(m_server.davFolder()).filePath(team::kPublishLockStamp);
+
+    // The server answers again, and a lead publishes anew.
+    relay.setSilent(false);
+    const QString again = leadLibrary("published again");
+    Published later = publish(*relayed, again);
+    if (!released) {
+        // The lock of the publish that timed out stays until it is stale,
+        // as one left by a crash: never for good.
+        QCOMPARE(later.error.failure, TeamFailure::Conflict);
+        QVERIFY(QFile::exists(stamp));
+        testutil::writeBytes(stamp, QByteArray::number(QDateTime::currentSecsSinceEpoch() - 11 * 60) + "\n");
+        later = publish(*relayed, again);
+    }
+    QVERIFY2(!later.error.failed(), qPrintable(later.error.text()));
+    QCOMPARE(later.version, qint64(2));
+    QVERIFY(!QFile::exists(QDir(m_server.davFolder()).filePath(team::kPublishLockName)));
+    QCOMPARE(fileIn(m_server.davFolder(), QStringLiteral("kj.ini")), fileIn(again, QStringLiteral("kj.ini")));
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)

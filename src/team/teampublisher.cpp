@@ -58,9 +58,16 @@ void TeamPublisher::takeLock(bool mayBreak)
 void TeamPublisher::onLockRefused(bool mayBreak)
 {
     m_source.fetch(kPublishLockStamp, QByteArray(), [this, mayBreak](const FetchResult &result) {
-        // No time in it yet: another lead has just taken the lock.
+        // No time in it: another lead has just taken the lock, or its
+        // publish ended before it could write the time (a crash, a server
+        // that stopped answering). The time it is first found goes in, so
+        // the lock is taken over once stale instead of blocking for good;
+        // a lead still at work writes its own time over it.
         if (result.error.failure == TeamFailure::NotFound)
-            return finish({TeamFailure::Conflict, QString()});
+            return m_source.store(kPublishLockStamp, lockContent(), WriteRule::CreateOnly, QByteArray(),
+                                  [this](const StoreResult &) {
+                                      finish({TeamFailure::Conflict, QString()});
+                                  });
         if (result.error.failed())
             return finish(result.error);
         const qint64 since = result.body.trimmed().toLongLong();
