@@ -3,6 +3,7 @@
 // and a plain folder. Each test runs once per source.
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
+#include "team/holdingsource.h"
 #include "team/silentrelay.h"
 #include "team/teampoller.h"
 #include "team/teampublisher.h"
@@ -51,6 +52,11 @@ private slots:
     void silentServerTimesOut();
     void publishTimeoutLeavesLockUsable_data();
     void publishTimeoutLeavesLockUsable();
+    void publishRemovesDroppedFiles_data() { sources(); }
+    void publishRemovesDroppedFiles();
+    void downloadOfRemovedFileKeepsCopy_data() { sources(); }
+    void downloadOfRemovedFileKeepsCopy();
+    void failedRemovalLeavesPublishDone();
     void unwritableCacheKeepsCopy();
 
 private:
@@ -77,6 +83,7 @@ constexpr int kShortTimeoutMs = 300;
 struct Published {
     qint64 version = 0;
     team::TeamError error;
+    QStringList notRemoved;
 };
 
 Published publish(team::TeamSource &source, const QString &folder)
@@ -85,8 +92,8 @@ Published publish(team::TeamSource &source, const QString &folder)
     QSignalSpy done(&publisher, &team::TeamPublisher::published);
     publisher.publish(folder);
     if (!done.wait(15000))
-        return {0, {TeamFailure::Timeout, QStringLiteral("test: no answer")}};
-    return {done.at(0).at(0).value<qint64>(), done.at(0).at(1).value<team::TeamError>()};
+        return {0, {TeamFailure::Timeout, QStringLiteral("test: no answer")}, {}};
+    return {done.at(0).at(0).value<qint64>(), done.at(0).at(1).value<team::TeamError>(), publisher.notRemoved()};
 }
 
 struct Received {
@@ -519,6 +526,102 @@ void TestTeamSources::publishTimeoutLeavesLockUsable()
     QCOMPARE(later.version, qint64(2));
     QVERIFY(!QFile::exists(QDir(m_server.davFolder()).filePath(team::kPublishLockName)));
     QCOMPARE(fileIn(m_server.davFolder(), QStringLiteral("kj.ini")), fileIn(again, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::publishRemovesDroppedFiles()
+{
+    auto leadSource = source();
+    const QString v1 = leadLibrary("with old pictures");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/Case.png")), "case");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    // Files of the team folder no manifest ever listed.
+    const QDir team(teamFolder());
+    testutil::writeBytes(team.filePath(QStringLiteral("readme.txt")), "for the team");
+    testutil::writeBytes(team.filePath(QStringLiteral("pictures/handmade.png")), "by hand");
+
+    const QString v2 = leadLibrary("without them");
+    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/case.png")), "case");
+    const Published published = publish(*leadSource, v2);
+    QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+    QCOMPARE(published.version, qint64(2));
+    QCOMPARE(published.notRemoved, QStringList());
+    QVERIFY(!team.exists(QStringLiteral("pictures/old.png")));
+    QVERIFY(team.exists(QStringLiteral("pictures/qr.png")));
+    // Only its case tells it from a file kept: on a share that ignores case it is that file.
+    QVERIFY(team.exists(QStringLiteral("pictures/Case.png")));
+    QVERIFY(team.exists(QStringLiteral("readme.txt")));
+    QVERIFY(team.exists(QStringLiteral("pictures/handmade.png")));
+    QVERIFY(!team.exists(team::kPublishLockName));
+}
+
+void TestTeamSources::downloadOfRemovedFileKeepsCopy()
+{
+    auto leadSource = source();
+    const QString v1 = leadLibrary("first");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    auto agentInner = source();
+    HoldingSource agentSource(*agentInner);
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(agentSource, cache);
+    QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    const QString copy = receiver.cache().currentFolder();
+
+    const QString v2 = leadLibrary("second");
+    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/extra.png")), "extra");
+    QVERIFY(!publish(*leadSource, v2).error.failed());
+    // The agent has read version 2's manifest when version 3 drops the picture.
+    agentSource.holdFetchOf(QStringLiteral("pictures/extra.png"));
+    QSignalSpy checked(&receiver, &TeamReceiver::checked);
+    receiver.check();
+    QTRY_VERIFY(agentSource.holding());
+    const QString v3 = leadLibrary("third");
+    QVERIFY(!publish(*leadSource, v3).error.failed());
+    QVERIFY(!QDir(teamFolder()).exists(QStringLiteral("pictures/extra.png")));
+    agentSource.release();
+    QVERIFY(checked.wait(15000));
+    QVERIFY(checked.at(0).at(0).value<TeamReceiver::Outcome>() == TeamReceiver::Outcome::Failed);
+    const auto missing = checked.at(0).at(1).value<team::TeamError>();
+    QCOMPARE(missing.failure, TeamFailure::NotFound);
+    QCOMPARE(missing.detail, QStringLiteral("pictures/extra.png"));
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(versionFolders(cache), 1);
+
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(3));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v3, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::failedRemovalLeavesPublishDone()
+{
+    team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                            QString::fromLatin1(ApacheServer::kPassword));
+    const QString v1 = leadLibrary("to be dropped");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
+    QVERIFY(!publish(lead, v1).error.failed());
+    // The server may not change pictures/ any more (the file system refuses
+    // it): the dropped picture can't be removed.
+    const QString pictures = QDir(m_server.davFolder()).filePath(team::kPicturesFolder);
+    QVERIFY(QFile::setPermissions(pictures, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                QFileDevice::ExeGroup));
+    team::TeamPublisher publisher(lead);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(leadLibrary("dropped"));
+    const bool answered = done.wait(15000);
+    QFile::setPermissions(pictures, QFile::permissions(pictures) | QFileDevice::WriteOwner);
+    QVERIFY(answered);
+    const auto error = done.at(0).at(1).value<team::TeamError>();
+    QVERIFY2(!error.failed(), qPrintable(error.text()));
+    QCOMPARE(done.at(0).at(0).value<qint64>(), qint64(2));
+    QCOMPARE(publisher.notRemoved(), QStringList{QStringLiteral("pictures/old.png")});
+    QCOMPARE(publisher.notRemovedText(),
+             QStringLiteral("未能从团队库删除不再使用的文件，可手动删除：pictures/old.png"));
+    QVERIFY(QFile::exists(QDir(pictures).filePath(QStringLiteral("old.png"))));
+    QVERIFY(testutil::readBytes(QDir(m_server.davFolder()).filePath(team::kManifestName)).contains("\"version\": 2"));
+    QVERIFY(!QDir(m_server.davFolder()).exists(team::kPublishLockName));
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)

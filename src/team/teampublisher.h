@@ -10,13 +10,18 @@
 // is looked into: when the manifest still holds what was read, only the
 // server's tag changed (Apache hands out weak tags for a moment after a
 // write) and the manifest is sent again; otherwise someone else published
-// and this publish is refused. The lock is removed at the end either way.
+// and this publish is refused. Once the new manifest is in place, the
+// files the manifest before listed and the new one doesn't are removed
+// from the team folder (nothing else in it is touched); a removal that
+// fails leaves the publish done and is told by notRemoved(). The lock is
+// removed at the end either way.
 #pragma once
 
 #include "team/teammanifest.h"
 #include "team/teamsource.h"
 
 #include <QObject>
+#include <QStringList>
 
 #include <optional>
 
@@ -37,6 +42,12 @@ public:
     // Starts publishing the library in folder; published() follows.
     void publish(const QString &folder);
 
+    // The files dropped from the library that could not be removed from the
+    // team folder; known when published() comes.
+    const QStringList &notRemoved() const { return m_notRemoved; }
+    // The one line that tells them; empty when there are none.
+    QString notRemovedText() const;
+
 signals:
     // version is the version now published when error is none.
     void published(qint64 version, const team::TeamError &error);
@@ -49,6 +60,9 @@ private:
     void sendNextFile();
     void sendManifest(const QByteArray &tag);
     void onManifestRefused();
+    // Removes the files the manifest before listed and this one doesn't.
+    void removeDropped();
+    void removeNextDropped();
     // Removes the lock, then reports.
     void finish(const TeamError &error);
 
@@ -58,6 +72,8 @@ private:
     std::optional<TeamManifest> m_base; // the manifest published before, if any
     QByteArray m_baseTag;               // its tag
     std::vector<QString> m_toSend;      // files still to send
+    std::vector<QString> m_toRemove;    // dropped files still to remove
+    QStringList m_notRemoved;
     bool m_madePictures = false;
     bool m_locked = false;
     int m_tagRetries = 0;
