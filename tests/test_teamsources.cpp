@@ -290,8 +290,9 @@ void TestTeamSources::lockLeftByACrash_data()
     QTest::addColumn<int>("ageSeconds");
     QTest::addColumn<bool>("publishes");
     for (const char *kind : {"WebDAV", "folder"}) {
-        QTest::addRow("%s", kind) << 11 * 60 << true;    // older than ten minutes: taken over
-        QTest::addRow("%s, fresh", kind) << 60 << false; // another lead is at work
+        QTest::addRow("%s", kind) << 11 * 60 << true;               // older than ten minutes: taken over
+        QTest::addRow("%s, fresh", kind) << 60 << false;            // another lead is at work
+        QTest::addRow("%s, without its time", kind) << -1 << false; // ended before writing it
     }
 }
 
@@ -303,6 +304,10 @@ void TestTeamSources::lockLeftByACrash()
     // A lock as a publisher leaves it when it ends before removing it.
     bool planted = false;
     leadSource->makeFolder(team::kPublishLockName, true, [&](const team::StoreResult &r) {
+        if (ageSeconds < 0) {
+            planted = !r.error.failed();
+            return;
+        }
         leadSource->store(team::kPublishLockStamp,
                           QByteArray::number(QDateTime::currentSecsSinceEpoch() - ageSeconds) + "\n",
                           team::WriteRule::Always, QByteArray(),
@@ -317,6 +322,9 @@ void TestTeamSources::lockLeftByACrash()
         QCOMPARE(published.error.failure, TeamFailure::Conflict);
         QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kManifestName)));
         QVERIFY(QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockStamp))); // not ours to remove
+        // A lock without its time gets the time it was found: it goes stale too.
+        const qint64 since = fileIn(teamFolder(), team::kPublishLockStamp).trimmed().toLongLong();
+        QVERIFY(ageSeconds >= 0 || qAbs(QDateTime::currentSecsSinceEpoch() - since) < 60);
     }
 }
 
