@@ -4,9 +4,10 @@
 // (creating a folder is atomic, where a create-only PUT is not on Apache),
 // with the time in it ("since"; a lock older than ten minutes is taken as
 // left by a crash), and a second lead finds it and is refused. A lock found
-// without its time gets the time it was found, so it goes stale as well. Under the lock it reads the
-// manifest as it is now, sends the files whose hash changed, then the
-// manifest of version N+1 with If-Match on the tag read. A refused If-Match
+// without its time gets the time it was found, so it goes stale as well.
+// Under the lock it reads the manifest as it is now, sends the files whose
+// hash changed, then the manifest of version N+1 with If-Match on the tag
+// read. A refused If-Match
 // is looked into: when the manifest still holds what was read, only the
 // server's tag changed (Apache hands out weak tags for a moment after a
 // write) and the manifest is sent again; otherwise someone else published
