@@ -33,6 +33,10 @@ picture=$samples/pictures/welcome.png
 cmp -s "$picture" "$work/team/pictures/welcome.png" || fail "the picture was not published"
 grep -q '"pictures/welcome.png"' "$work/team/manifest.json" || fail "the picture is not in the manifest"
 [ ! -e "$work/team/.velmora-publish.lock" ] || fail "the lock was left behind"
+# A picture dropped from the library goes from the team folder too.
+rm "$picture"
+expect 0 "^已发布团队库第 3 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
+[ ! -e "$work/team/pictures/welcome.png" ] || fail "the dropped picture stayed in the team folder"
 
 expect 1 "要发布的文件夹中没有回复库" -- "$velmora" --publish-team "$work/team" --from "$work/nothing"
 expect 2 "use --publish-team SOURCE --from DIR" -- "$velmora" --publish-team "$work/team"

@@ -3,6 +3,8 @@
 // and a plain folder. Each test runs once per source.
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
+#include "team/holdingsource.h"
+#include "team/silentrelay.h"
 #include "team/teampoller.h"
 #include "team/teampublisher.h"
 #include "team/teamreceiver.h"
@@ -18,6 +20,8 @@
 
 using team::TeamFailure;
 using team::TeamReceiver;
+
+Q_DECLARE_METATYPE(SilentRelay::Reach)
 
 class TestTeamSources : public QObject
 {
@@ -44,6 +48,15 @@ private slots:
     void hostileManifestWritesNothing_data() { sources(); }
     void hostileManifestWritesNothing();
     void wrongPasswordIsReported();
+    void silentServerTimesOut_data();
+    void silentServerTimesOut();
+    void publishTimeoutLeavesLockUsable_data();
+    void publishTimeoutLeavesLockUsable();
+    void publishRemovesDroppedFiles_data() { sources(); }
+    void publishRemovesDroppedFiles();
+    void downloadOfRemovedFileKeepsCopy_data() { sources(); }
+    void downloadOfRemovedFileKeepsCopy();
+    void failedRemovalLeavesPublishDone();
     void unwritableCacheKeepsCopy();
 
 private:
@@ -55,15 +68,22 @@ private:
     // A library folder for a lead with one reply and one picture.
     QString leadLibrary(const QByteArray &reply);
 
+    // A WebDAV source reaching the test's Apache through relay, with a short timeout.
+    std::unique_ptr<team::WebDavSource> relayedSource(const SilentRelay &relay) const;
+
     ApacheServer m_server;
     std::unique_ptr<QTemporaryDir> m_work; // per test: the plain team folder, leads' and agents' folders
 };
 
 namespace {
 
+// The transfer timeout of the tests that meet a server that never answers.
+constexpr int kShortTimeoutMs = 300;
+
 struct Published {
     qint64 version = 0;
     team::TeamError error;
+    QStringList notRemoved;
 };
 
 Published publish(team::TeamSource &source, const QString &folder)
@@ -72,8 +92,8 @@ Published publish(team::TeamSource &source, const QString &folder)
     QSignalSpy done(&publisher, &team::TeamPublisher::published);
     publisher.publish(folder);
     if (!done.wait(15000))
-        return {0, {TeamFailure::Timeout, QStringLiteral("test: no answer")}};
-    return {done.at(0).at(0).value<qint64>(), done.at(0).at(1).value<team::TeamError>()};
+        return {0, {TeamFailure::Timeout, QStringLiteral("test: no answer")}, {}};
+    return {done.at(0).at(0).value<qint64>(), done.at(0).at(1).value<team::TeamError>(), publisher.notRemoved()};
 }
 
 struct Received {
@@ -141,6 +161,14 @@ std::unique_ptr<team::TeamSource> TestTeamSources::source(const char *password)
         return std::make_unique<team::WebDavSource>(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
                                                     QString::fromLatin1(password));
     return std::make_unique<team::FolderSource>(teamFolder());
+}
+
+std::unique_ptr<team::WebDavSource> TestTeamSources::relayedSource(const SilentRelay &relay) const
+{
+    auto relayed = std::make_unique<team::WebDavSource>(relay.url(), QString::fromLatin1(ApacheServer::kUser),
+                                                        QString::fromLatin1(ApacheServer::kPassword));
+    relayed->setTimeout(kShortTimeoutMs);
+    return relayed;
 }
 
 QString TestTeamSources::teamFolder() const
@@ -262,8 +290,9 @@ void TestTeamSources::lockLeftByACrash_data()
     QTest::addColumn<int>("ageSeconds");
     QTest::addColumn<bool>("publishes");
     for (const char *kind : {"WebDAV", "folder"}) {
-        QTest::addRow("%s", kind) << 11 * 60 << true;    // older than ten minutes: taken over
-        QTest::addRow("%s, fresh", kind) << 60 << false; // another lead is at work
+        QTest::addRow("%s", kind) << 11 * 60 << true;               // older than ten minutes: taken over
+        QTest::addRow("%s, fresh", kind) << 60 << false;            // another lead is at work
+        QTest::addRow("%s, without its time", kind) << -1 << false; // ended before writing it
     }
 }
 
@@ -275,6 +304,10 @@ void TestTeamSources::lockLeftByACrash()
     // A lock as a publisher leaves it when it ends before removing it.
     bool planted = false;
     leadSource->makeFolder(team::kPublishLockName, true, [&](const team::StoreResult &r) {
+        if (ageSeconds < 0) {
+            planted = !r.error.failed();
+            return;
+        }
         leadSource->store(team::kPublishLockStamp,
                           QByteArray::number(QDateTime::currentSecsSinceEpoch() - ageSeconds) + "\n",
                           team::WriteRule::Always, QByteArray(),
@@ -289,6 +322,9 @@ void TestTeamSources::lockLeftByACrash()
         QCOMPARE(published.error.failure, TeamFailure::Conflict);
         QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kManifestName)));
         QVERIFY(QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockStamp))); // not ours to remove
+        // A lock without its time gets the time it was found: it goes stale too.
+        const qint64 since = fileIn(teamFolder(), team::kPublishLockStamp).trimmed().toLongLong();
+        QVERIFY(ageSeconds >= 0 || qAbs(QDateTime::currentSecsSinceEpoch() - since) < 60);
     }
 }
 
@@ -401,6 +437,199 @@ void TestTeamSources::unwritableCacheKeepsCopy()
     const Received received = receive(receiver);
     QCOMPARE(received.error.failure, TeamFailure::WriteFailed);
     QVERIFY(received.error.text().startsWith(QStringLiteral("无法写入团队库文件")));
+}
+
+void TestTeamSources::silentServerTimesOut_data()
+{
+    QTest::addColumn<QByteArray>("unanswered"); // the request never answered; empty: the server hangs
+    QTest::newRow("server hangs") << QByteArray();
+    QTest::newRow("a file is never answered") << QByteArray("GET /kj.ini ");
+}
+
+void TestTeamSources::silentServerTimesOut()
+{
+    QFETCH(QByteArray, unanswered);
+    team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                            QString::fromLatin1(ApacheServer::kPassword));
+    const QString v1 = leadLibrary("before the silence");
+    QVERIFY(!publish(lead, v1).error.failed());
+    SilentRelay relay(m_server.url().port());
+    auto agentSource = relayedSource(relay);
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(*agentSource, cache);
+    QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    const QString copy = receiver.cache().currentFolder();
+
+    const QString v2 = leadLibrary("after the silence");
+    QVERIFY(!publish(lead, v2).error.failed());
+    if (unanswered.isEmpty())
+        relay.setSilent(true);
+    else
+        relay.silenceRequest(unanswered, SilentRelay::Reach::ItsConnection);
+    // The receive helper waits far longer than the timeout: the check ends by it.
+    const Received timedOut = receive(receiver);
+    QVERIFY(timedOut.outcome == TeamReceiver::Outcome::Failed);
+    QCOMPARE(timedOut.error.failure, TeamFailure::Timeout);
+    QCOMPARE(timedOut.error.text(), QStringLiteral("连接团队库超时，继续使用上次的副本"));
+    QVERIFY(unanswered.isEmpty() || relay.silencedRequests() == 1);
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(versionFolders(cache), 1);
+
+    // The server answers again: the next check brings the new version.
+    relay.setSilent(false);
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(2));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v2, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::publishTimeoutLeavesLockUsable_data()
+{
+    QTest::addColumn<QByteArray>("unanswered");
+    QTest::addColumn<SilentRelay::Reach>("reach");
+    QTest::addColumn<bool>("released"); // the lock is gone at once, else it is taken over once stale
+    using Reach = SilentRelay::Reach;
+    QTest::newRow("taking the lock") << QByteArray("MKCOL /.velmora-publish.lock") << Reach::ItsConnection << true;
+    QTest::newRow("stamping the lock") << QByteArray("PUT /.velmora-publish.lock/since ") << Reach::ItsConnection
+                                       << true;
+    QTest::newRow("a file") << QByteArray("PUT /kj.ini ") << Reach::ItsConnection << true;
+    QTest::newRow("the manifest") << QByteArray("PUT /manifest.json ") << Reach::ItsConnection << true;
+    QTest::newRow("hangs at the lock") << QByteArray("MKCOL /.velmora-publish.lock") << Reach::Everything << true;
+    QTest::newRow("hangs at the stamp") << QByteArray("PUT /.velmora-publish.lock/since ") << Reach::Everything
+                                        << false;
+    QTest::newRow("hangs at the manifest") << QByteArray("PUT /manifest.json ") << Reach::Everything << false;
+}
+
+void TestTeamSources::publishTimeoutLeavesLockUsable()
+{
+    QFETCH(QByteArray, unanswered);
+    QFETCH(SilentRelay::Reach, reach);
+    QFETCH(bool, released);
+    team::WebDavSource direct(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                              QString::fromLatin1(ApacheServer::kPassword));
+    QVERIFY(!publish(direct, leadLibrary("published before")).error.failed());
+    SilentRelay relay(m_server.url().port());
+    auto relayed = relayedSource(relay);
+    relay.silenceRequest(unanswered, reach);
+    const Published timedOut = publish(*relayed, leadLibrary("timed out"));
+    QCOMPARE(relay.silencedRequests(), 1);
+    QCOMPARE(timedOut.error.failure, TeamFailure::Timeout);
+    QCOMPARE(timedOut.version, qint64(0));
+    const QString stamp = QDir(m_server.davFolder()).filePath(team::kPublishLockStamp);
+
+    // The server answers again, and a lead publishes anew.
+    relay.setSilent(false);
+    const QString again = leadLibrary("published again");
+    Published later = publish(*relayed, again);
+    if (!released) {
+        // The lock of the publish that timed out stays until it is stale,
+        // as one left by a crash: never for good.
+        QCOMPARE(later.error.failure, TeamFailure::Conflict);
+        QVERIFY(QFile::exists(stamp));
+        testutil::writeBytes(stamp, QByteArray::number(QDateTime::currentSecsSinceEpoch() - 11 * 60) + "\n");
+        later = publish(*relayed, again);
+    }
+    QVERIFY2(!later.error.failed(), qPrintable(later.error.text()));
+    QCOMPARE(later.version, qint64(2));
+    QVERIFY(!QFile::exists(QDir(m_server.davFolder()).filePath(team::kPublishLockName)));
+    QCOMPARE(fileIn(m_server.davFolder(), QStringLiteral("kj.ini")), fileIn(again, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::publishRemovesDroppedFiles()
+{
+    auto leadSource = source();
+    const QString v1 = leadLibrary("with old pictures");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/Case.png")), "case");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    // Files of the team folder no manifest ever listed.
+    const QDir team(teamFolder());
+    testutil::writeBytes(team.filePath(QStringLiteral("readme.txt")), "for the team");
+    testutil::writeBytes(team.filePath(QStringLiteral("pictures/handmade.png")), "by hand");
+
+    const QString v2 = leadLibrary("without them");
+    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/case.png")), "case");
+    const Published published = publish(*leadSource, v2);
+    QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
+    QCOMPARE(published.version, qint64(2));
+    QCOMPARE(published.notRemoved, QStringList());
+    QVERIFY(!team.exists(QStringLiteral("pictures/old.png")));
+    QVERIFY(team.exists(QStringLiteral("pictures/qr.png")));
+    // Only its case tells it from a file kept: on a share that ignores case it is that file.
+    QVERIFY(team.exists(QStringLiteral("pictures/Case.png")));
+    QVERIFY(team.exists(QStringLiteral("readme.txt")));
+    QVERIFY(team.exists(QStringLiteral("pictures/handmade.png")));
+    QVERIFY(!team.exists(team::kPublishLockName));
+}
+
+void TestTeamSources::downloadOfRemovedFileKeepsCopy()
+{
+    auto leadSource = source();
+    const QString v1 = leadLibrary("first");
+    QVERIFY(!publish(*leadSource, v1).error.failed());
+    auto agentInner = source();
+    HoldingSource agentSource(*agentInner);
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(agentSource, cache);
+    QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
+    const QString copy = receiver.cache().currentFolder();
+
+    const QString v2 = leadLibrary("second");
+    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/extra.png")), "extra");
+    QVERIFY(!publish(*leadSource, v2).error.failed());
+    // The agent has read version 2's manifest when version 3 drops the picture.
+    agentSource.holdFetchOf(QStringLiteral("pictures/extra.png"));
+    QSignalSpy checked(&receiver, &TeamReceiver::checked);
+    receiver.check();
+    QTRY_VERIFY(agentSource.holding());
+    const QString v3 = leadLibrary("third");
+    QVERIFY(!publish(*leadSource, v3).error.failed());
+    QVERIFY(!QDir(teamFolder()).exists(QStringLiteral("pictures/extra.png")));
+    agentSource.release();
+    QVERIFY(checked.wait(15000));
+    QVERIFY(checked.at(0).at(0).value<TeamReceiver::Outcome>() == TeamReceiver::Outcome::Failed);
+    const auto missing = checked.at(0).at(1).value<team::TeamError>();
+    QCOMPARE(missing.failure, TeamFailure::NotFound);
+    QCOMPARE(missing.detail, QStringLiteral("pictures/extra.png"));
+    QCOMPARE(receiver.cache().currentFolder(), copy);
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(versionFolders(cache), 1);
+
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(receiver.cache().currentManifest()->version, qint64(3));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v3, QStringLiteral("kj.ini")));
+}
+
+void TestTeamSources::failedRemovalLeavesPublishDone()
+{
+    team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                            QString::fromLatin1(ApacheServer::kPassword));
+    const QString v1 = leadLibrary("to be dropped");
+    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
+    QVERIFY(!publish(lead, v1).error.failed());
+    // The server may not change pictures/ any more (the file system refuses
+    // it): the dropped picture can't be removed.
+    const QString pictures = QDir(m_server.davFolder()).filePath(team::kPicturesFolder);
+    QVERIFY(QFile::setPermissions(pictures, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                                QFileDevice::ExeOther | QFileDevice::ReadGroup |
+                                                QFileDevice::ExeGroup));
+    team::TeamPublisher publisher(lead);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(leadLibrary("dropped"));
+    const bool answered = done.wait(15000);
+    QFile::setPermissions(pictures, QFile::permissions(pictures) | QFileDevice::WriteOwner);
+    QVERIFY(answered);
+    const auto error = done.at(0).at(1).value<team::TeamError>();
+    QVERIFY2(!error.failed(), qPrintable(error.text()));
+    QCOMPARE(done.at(0).at(0).value<qint64>(), qint64(2));
+    QCOMPARE(publisher.notRemoved(), QStringList{QStringLiteral("pictures/old.png")});
+    QCOMPARE(publisher.notRemovedText(),
+             QStringLiteral("未能从团队库删除不再使用的文件，可手动删除：pictures/old.png"));
+    QVERIFY(QFile::exists(QDir(pictures).filePath(QStringLiteral("old.png"))));
+    QVERIFY(testutil::readBytes(QDir(m_server.davFolder()).filePath(team::kManifestName)).contains("\"version\": 2"));
+    QVERIFY(!QDir(m_server.davFolder()).exists(team::kPublishLockName));
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)

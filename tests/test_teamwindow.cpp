@@ -45,6 +45,7 @@ private slots:
     void newVersionWaitsForReorderMode();
     void newVersionKeepsTheTeamCategoryShown();
     void teamTabsAreReadOnlyAndSend();
+    void rightClickOnTeamTab();
     void searchBesideTeamTabs();
     void subscribesThroughTheMenu();
     void passwordAskedWithoutSecretStore_data();
@@ -326,6 +327,56 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QVERIFY(!formtest::menuItem(w, MenuItem::CopyToPersonal)->isVisible());
     w.hideMenu();
     QCOMPARE(testutil::readBytes(f->path(QStringLiteral("set.ini"))), setBefore);
+}
+
+void TestTeamWindow::rightClickOnTeamTab()
+{
+    QTemporaryDir work;
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    const QString lead = work.filePath(QStringLiteral("lead"));
+    QDir().mkpath(teamFolder);
+    QDir().mkpath(lead);
+    // Two team categories, the second without replies.
+    testutil::writeBytes(lead + QStringLiteral("/kj.ini"), store::encodeGbk(QStringLiteral("[1]\r\n1=\"您好\"\r\n")));
+    testutil::writeBytes(lead + QStringLiteral("/set.ini"),
+                         store::encodeGbk(QStringLiteral("[kj]\r\nsun=2\r\nh1=\"售前\"\r\nh2=\"空\"\r\n")));
+    {
+        team::FolderSource source(teamFolder);
+        team::TeamPublisher publisher(source);
+        QSignalSpy done(&publisher, &team::TeamPublisher::published);
+        publisher.publish(lead);
+        QVERIFY(done.wait(5000));
+    }
+    auto f = subscribedWindow(teamFolder);
+    QVERIFY(f);
+    mainwin::MainWindow &w = *f->form;
+    w.load();
+    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab2")));
+    auto *withReplies = formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"));
+    auto *empty = formtest::widget<GradientButton>(w, QStringLiteral("teamTab2"));
+
+    // A team category with a reply offers only its copy into a personal
+    // category, in a menu under the tab.
+    QTest::mouseClick(withReplies, Qt::RightButton);
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(withReplies->look(), ButtonLook::TeamSelected);
+    QCOMPARE(w.items().entries(), QStringList{QStringLiteral("您好")});
+    QVERIFY(w.menu().isOpen());
+    for (int i = 0; i < mainwin::kMenuItems; ++i) {
+        const MenuItem item = mainwin::menuItemAt(i);
+        QCOMPARE(formtest::menuItem(w, item)->isVisible(), item == MenuItem::CopyToPersonal);
+    }
+    QCOMPARE(mainwin::toPixels(w.menu().left()), withReplies->x());
+    QVERIFY(mainwin::toPixels(w.menu().top()) >= withReplies->geometry().bottom());
+
+    // One without replies offers nothing: it is shown, and no menu opens
+    // (the one open before closes).
+    QTest::mouseClick(empty, Qt::RightButton);
+    QCOMPARE(w.teamTabs().shownCategory(), 2);
+    QCOMPARE(empty->look(), ButtonLook::TeamSelected);
+    QCOMPARE(withReplies->look(), ButtonLook::Team);
+    QCOMPARE(w.items().entryCount(), 0);
+    QVERIFY(!w.menu().isOpen());
 }
 
 void TestTeamWindow::subscribesThroughTheMenu()

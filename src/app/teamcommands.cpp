@@ -69,6 +69,8 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
                              printLine(stderr, error.text());
                          } else {
                              printLine(stdout, QStringLiteral("已发布团队库第 %1 版").arg(version));
+                             if (!publisher.notRemovedText().isEmpty())
+                                 printLine(stderr, publisher.notRemovedText());
                              status = ExchangeStatus::Done;
                          }
                          loop.quit();

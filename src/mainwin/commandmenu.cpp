@@ -120,7 +120,7 @@ void CommandMenu::applyVisibility(const MenuVisibility &v)
         m_bars[i]->setVisible(v.bars[i]);
 }
 
-void CommandMenu::open(MenuContext context, int x, int y, int tab)
+void CommandMenu::open(MenuContext context, int x, int y, int tab, TwipsPoint tabAnchor)
 {
     MenuSituation s;
     s.context = context;
@@ -140,32 +140,42 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab)
         hide(); // nothing to offer here (a reorder mode is on)
         return;
     }
-    const int anchorTab = context == MenuContext::HelpTab ? 0 : tab;
-    const TwipsPoint anchor{w.tabs().tabLeft(anchorTab), w.tabs().tabTop(anchorTab) + kHelpTabHeight};
-    const TwipsPoint p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, anchor);
+    const TwipsPoint p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, tabAnchor);
     m_left = p.left;
     m_top = p.top;
     layOut();
 }
 
+TwipsPoint CommandMenu::tabAnchor(int n) const
+{
+    return {w.tabs().tabLeft(n), w.tabs().tabTop(n) + kHelpTabHeight};
+}
+
 void CommandMenu::openFromBackground(int x, int y)
 {
-    open(MenuContext::Background, x, y, 0);
+    open(MenuContext::Background, x, y, 0, {});
 }
 
 void CommandMenu::openFromList(int x, int y)
 {
-    open(MenuContext::ItemList, x, y, 0);
+    open(MenuContext::ItemList, x, y, 0, {});
 }
 
 void CommandMenu::openFromTab(int k)
 {
-    open(MenuContext::CategoryTab, 0, 0, k);
+    open(MenuContext::CategoryTab, 0, 0, k, tabAnchor(k));
+}
+
+void CommandMenu::openFromTeamTab(TwipsPoint anchor)
+{
+    // No personal tab is meant: the category moves it would offer are
+    // withheld on a team category anyway.
+    open(MenuContext::CategoryTab, 0, 0, 0, anchor);
 }
 
 void CommandMenu::openFromHelpTab()
 {
-    open(MenuContext::HelpTab, 0, 0, 0);
+    open(MenuContext::HelpTab, 0, 0, 0, tabAnchor(0));
 }
 
 void CommandMenu::layOut()

@@ -40,10 +40,12 @@ public:
     explicit CommandMenu(MainWindow &window);
 
     // Openings: from the background or the item list at a release point
-    // (client or list twips), from category tab k, from the Help tab.
+    // (client or list twips), from category tab k, from the team tab whose
+    // bottom left is anchor (twips; its category shown), from the Help tab.
     void openFromBackground(int x, int y);
     void openFromList(int x, int y);
     void openFromTab(int k);
+    void openFromTeamTab(TwipsPoint anchor);
     void openFromHelpTab();
     // Hides the panel.
     void hide();
@@ -60,7 +62,9 @@ signals:
 
 private:
     void createWidgets();
-    void open(MenuContext context, int x, int y, int tab);
+    void open(MenuContext context, int x, int y, int tab, TwipsPoint tabAnchor);
+    // The bottom left of personal tab n (0: the Help tab).
+    TwipsPoint tabAnchor(int n) const;
     void applyVisibility(const MenuVisibility &v);
     // Shows the panel and stacks its visible members.
     void layOut();

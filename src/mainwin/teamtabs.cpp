@@ -1,5 +1,6 @@
 #include "mainwin/teamtabs.h"
 
+#include "mainwin/commandmenu.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/mainwindow.h"
@@ -24,6 +25,10 @@ TeamTabs::TeamTabs(MainWindow &window) : w(window), m_tabs(new GradientButtonGro
         w.search().close();
         click(i + 1);
     });
+    QObject::connect(m_tabs, &GradientButtonGroup::mouseUp, &w, [this](int i, int button, int, int, int) {
+        if (button == mouseButtonNumber(Qt::RightButton))
+            rightClick(i + 1);
+    });
 }
 
 void TeamTabs::load(const QString &folder, const QString &source)
@@ -33,6 +38,7 @@ void TeamTabs::load(const QString &folder, const QString &source)
     while (m_tabs->count() > 0)
         m_tabs->removeLast();
     m_folder = folder;
+    m_places.clear();
     if (!folder.isEmpty()) {
         const QString setPath = QDir(folder).filePath(team::kSettingsName);
         const QStringList names = store::readCategoryNames(setPath, store::readCategoryCountChecked(setPath).count);
@@ -45,6 +51,7 @@ void TeamTabs::load(const QString &folder, const QString &source)
             tab->hide();
             m_tabs->add(tab);
         }
+        m_places.resize(names.size());
     }
     w.tabs().layoutTabs();
     if (wasShown == 0)
@@ -99,6 +106,7 @@ std::vector<int> TeamTabs::widths() const
 void TeamTabs::place(int i, int left, int top, int width, bool shown)
 {
     GradientButton *tab = m_tabs->at(i);
+    m_places[i] = {left, top};
     tab->setGeometry(toPixels(left), toPixels(top), toPixels(width), toPixels(kHelpTabHeight));
     tab->setVisible(shown);
 }
@@ -117,6 +125,16 @@ void TeamTabs::click(int t)
     items.setPreviewText(storedSnippet(0));
     w.hideMenu();
     items.showPreview();
+}
+
+void TeamTabs::rightClick(int t)
+{
+    if (t < 1 || t > count() || w.reorder().mode() != ReorderMode::Mode::Off)
+        return;
+    w.search().close();
+    click(t);
+    const TwipsPoint place = m_places[t - 1];
+    w.menu().openFromTeamTab({place.left, place.top + kHelpTabHeight});
 }
 
 void TeamTabs::leave()

@@ -6,6 +6,8 @@
 // one is shown. Owns the team tabs and which of them is shown.
 #pragma once
 
+#include "ui/twips.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,7 @@ class GradientButtonGroup;
 namespace mainwin {
 
 class MainWindow;
+using ui::TwipsPoint;
 
 class TeamTabs
 {
@@ -47,6 +50,10 @@ public:
 
     // Shows team category t (1 and up) in the item list; not in a reorder mode.
     void click(int t);
+    // A right click on team tab t: its category is shown and the command
+    // menu opens under the tab with what it offers there, or closes when
+    // that is nothing; not in a reorder mode.
+    void rightClick(int t);
     // A personal category is shown again: the team tabs take their rest look.
     void leave();
 
@@ -56,6 +63,7 @@ private:
     MainWindow &w;
     GradientButtonGroup *m_tabs;
     QString m_folder;
+    std::vector<TwipsPoint> m_places; // each tab's top left, as placed
     int m_shown = 0;
 };
 

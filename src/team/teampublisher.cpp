@@ -28,6 +28,7 @@ TeamPublisher::TeamPublisher(TeamSource &source, QObject *parent) : QObject(pare
 void TeamPublisher::publish(const QString &folder)
 {
     m_folder = folder;
+    m_notRemoved.clear();
     TeamError error;
     const auto local = manifestOfFolder(folder, error);
     if (!local) {
@@ -58,9 +59,16 @@ void TeamPublisher::takeLock(bool mayBreak)
 void TeamPublisher::onLockRefused(bool mayBreak)
 {
     m_source.fetch(kPublishLockStamp, QByteArray(), [this, mayBreak](const FetchResult &result) {
-        // No time in it yet: another lead has just taken the lock.
+        // No time in it: another lead has just taken the lock, or its
+        // publish ended before it could write the time (a crash, a server
+        // that stopped answering). The time it is first found goes in, so
+        // the lock is taken over once stale instead of blocking for good;
+        // a lead still at work writes its own time over it.
         if (result.error.failure == TeamFailure::NotFound)
-            return finish({TeamFailure::Conflict, QString()});
+            return m_source.store(kPublishLockStamp, lockContent(), WriteRule::CreateOnly, QByteArray(),
+                                  [this](const StoreResult &) {
+                                      finish({TeamFailure::Conflict, QString()});
+                                  });
         if (result.error.failed())
             return finish(result.error);
         const qint64 since = result.body.trimmed().toLongLong();
@@ -136,8 +144,46 @@ void TeamPublisher::sendManifest(const QByteArray &tag)
     m_source.store(kManifestName, m_local.toJson(), rule, tag, [this](const StoreResult &result) {
         if (result.preconditionFailed)
             return onManifestRefused();
-        finish(result.error);
+        if (result.error.failed())
+            return finish(result.error);
+        removeDropped();
     });
+}
+
+void TeamPublisher::removeDropped()
+{
+    if (m_base) {
+        for (const auto &[name, hash] : m_base->files) {
+            // A name that differs from a kept one only in case is the same
+            // file on a share that ignores case: removing it would remove that one.
+            const bool kept = std::any_of(m_local.files.begin(), m_local.files.end(), [&name = name](const auto &file) {
+                return file.first.compare(name, Qt::CaseInsensitive) == 0;
+            });
+            if (!kept && isAcceptedFileName(name))
+                m_toRemove.push_back(name);
+        }
+    }
+    removeNextDropped();
+}
+
+void TeamPublisher::removeNextDropped()
+{
+    if (m_toRemove.empty())
+        return finish({});
+    const QString name = m_toRemove.back();
+    m_toRemove.pop_back();
+    m_source.remove(name, [this, name](const StoreResult &result) {
+        if (result.error.failed())
+            m_notRemoved << name;
+        removeNextDropped();
+    });
+}
+
+QString TeamPublisher::notRemovedText() const
+{
+    if (m_notRemoved.isEmpty())
+        return QString();
+    return QStringLiteral("未能从团队库删除不再使用的文件，可手动删除：") + m_notRemoved.join(QStringLiteral("、"));
 }
 
 void TeamPublisher::onManifestRefused()

@@ -1,0 +1,54 @@
+// A team source that passes every call on to another one, but holds the
+// first read of one file until the test lets it go, so the test can act
+// (publish a new version) between a receiver reading the manifest and its
+// download of that file. The answers are the other source's own.
+#pragma once
+
+#include "team/teamsource.h"
+
+#include <functional>
+
+class HoldingSource : public team::TeamSource
+{
+public:
+    explicit HoldingSource(team::TeamSource &inner) : m_inner(inner) {}
+
+    // The next read of name waits for release().
+    void holdFetchOf(const QString &name) { m_name = name; }
+    // Whether a read waits.
+    bool holding() const { return bool(m_held); }
+    // Sends the read that waits on.
+    void release()
+    {
+        const std::function<void()> held = std::move(m_held);
+        m_held = nullptr;
+        if (held)
+            held();
+    }
+
+    void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) override
+    {
+        if (!m_name.isEmpty() && name == m_name) {
+            m_name.clear();
+            m_held = [this, name, ifNoneMatch, done] { m_inner.fetch(name, ifNoneMatch, done); };
+            return;
+        }
+        m_inner.fetch(name, ifNoneMatch, std::move(done));
+    }
+    void store(const QString &name, const QByteArray &bytes, team::WriteRule rule, const QByteArray &tag,
+               StoreDone done) override
+    {
+        m_inner.store(name, bytes, rule, tag, std::move(done));
+    }
+    void remove(const QString &name, StoreDone done) override { m_inner.remove(name, std::move(done)); }
+    void makeFolder(const QString &name, bool mustBeNew, StoreDone done) override
+    {
+        m_inner.makeFolder(name, mustBeNew, std::move(done));
+    }
+    QString description() const override { return m_inner.description(); }
+
+private:
+    team::TeamSource &m_inner;
+    QString m_name;
+    std::function<void()> m_held;
+};
