@@ -14,11 +14,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 expect() { # expect STATUS PATTERN -- COMMAND...
   want=$1 pattern=$2
   shift 3
-  out=$("$@" 2>&1)
-  got=$?
-  printf '%s\n' "$out"
-  [ "$got" -eq "$want" ] || fail "exit status $got, expected $want: $*"
-  printf '%s\n' "$out" | grep -qE -- "$pattern" || fail "no line matches '$pattern': $*"
+  sh "$(dirname "$0")/cli_expect.sh" "$want" "$pattern" -- "$@" || fail "$*"
 }
 
 cp -r "$samples" "$work/demo"

@@ -86,6 +86,22 @@ std::unique_ptr<FormFixture> subscribedWindow(const QString &teamFolder)
     return f;
 }
 
+// A window subscribed to a team folder in work that holds one reply, loaded
+// and showing its team tab; null when any of that fails.
+std::unique_ptr<FormFixture> windowWithTeamReply(const QTemporaryDir &work, const QByteArray &reply)
+{
+    const QString teamFolder = work.filePath(QStringLiteral("team"));
+    if (!QDir().mkpath(teamFolder) || publishTo(teamFolder, work.path(), reply).isEmpty())
+        return nullptr;
+    auto f = subscribedWindow(teamFolder);
+    if (!f)
+        return nullptr;
+    f->form->load();
+    const bool shown = QTest::qWaitFor(
+        [&f] { return f->form->findChild<GradientButton *>(QStringLiteral("teamTab1")) != nullptr; }, 5000);
+    return shown ? std::move(f) : nullptr;
+}
+
 QByteArray teamFile(mainwin::MainWindow &w, const QString &name)
 {
     return testutil::readBytes(QDir(w.teamLibrary().copyInUse()).filePath(name));
@@ -169,14 +185,9 @@ void TestTeamWindow::newVersionWaitsForReorderMode()
 void TestTeamWindow::searchBesideTeamTabs()
 {
     QTemporaryDir work;
-    const QString teamFolder = work.filePath(QStringLiteral("team"));
-    QDir().mkpath(teamFolder);
-    QVERIFY(!publishTo(teamFolder, work.path(), "team reply").isEmpty());
-    auto f = subscribedWindow(teamFolder);
+    auto f = windowWithTeamReply(work, "team reply");
     QVERIFY(f);
     mainwin::MainWindow &w = *f->form;
-    w.load();
-    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
     auto *personal = formtest::widget<GradientButton>(w, QStringLiteral("categoryTab1"));
     auto *teamTab = formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"));
     auto *field = formtest::widget<QLineEdit>(w, QStringLiteral("searchField"));
@@ -208,19 +219,14 @@ void TestTeamWindow::searchBesideTeamTabs()
 void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
 {
     QTemporaryDir work;
-    const QString teamFolder = work.filePath(QStringLiteral("team"));
-    QDir().mkpath(teamFolder);
-    QVERIFY(!publishTo(teamFolder, work.path(), "first").isEmpty());
-    auto f = subscribedWindow(teamFolder);
+    auto f = windowWithTeamReply(work, "first");
     QVERIFY(f);
     mainwin::MainWindow &w = *f->form;
-    w.load();
-    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
     formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->click();
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("first")});
 
     QSignalSpy changed(&w.teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
-    QVERIFY(!publishTo(teamFolder, work.path(), "second").isEmpty());
+    QVERIFY(!publishTo(work.filePath(QStringLiteral("team")), work.path(), "second").isEmpty());
     QVERIFY(changed.wait(3000));
     QCOMPARE(w.teamTabs().shownCategory(), 1);
     QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->look(), ButtonLook::TeamSelected);

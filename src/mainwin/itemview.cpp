@@ -155,9 +155,14 @@ QImage ItemView::previewImage() const
 
 int ItemView::fillList(int category)
 {
+    return fillListFrom(w.kjPath(), category);
+}
+
+int ItemView::fillListFrom(const QString &kjPath, int category)
+{
     // Only the lines are found here; the rows shown are decoded as they are
     // painted.
-    store::LoadedProfile loaded = store::loadProfile(w.kjPath());
+    store::LoadedProfile loaded = store::loadProfile(kjPath);
     std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
     m_entries->showLines(std::move(loaded.doc), std::move(lines));
     if (m_list->count() > 0)

@@ -72,6 +72,8 @@ public:
     QString storedSnippet(int category, int row) const;
     // Fills the list with the items of a category; returns how many.
     int fillList(int category);
+    // The same from another library's kj.ini (a team library's copy).
+    int fillListFrom(const QString &kjPath, int category);
     // Empties the list (the preview follows, as for any new selection).
     void clearList();
     // Empties the list, the preview and the picture box: no category is left.

@@ -30,6 +30,11 @@ int pollInterval()
 
 } // namespace
 
+QString TeamLibraryLink::cacheFolder() const
+{
+    return QDir(w.dataDir()).filePath(QStringLiteral("team"));
+}
+
 TeamLibraryLink::TeamLibraryLink(MainWindow &window) : QObject(&window), w(window), m_retry(new QTimer(this))
 {
     m_retry->setInterval(kApplyRetryMs);
@@ -76,7 +81,7 @@ void TeamLibraryLink::askPassword(bool keep)
 void TeamLibraryLink::begin(const QString &password)
 {
     m_source = team::createSource(m_subscription, password);
-    m_receiver = std::make_unique<team::TeamReceiver>(*m_source, QDir(w.dataDir()).filePath(QStringLiteral("team")));
+    m_receiver = std::make_unique<team::TeamReceiver>(*m_source, cacheFolder());
     m_poller = std::make_unique<team::TeamPoller>(*m_receiver, pollInterval());
     m_poller->setGate([this] { return mayApply(); });
     connect(m_poller.get(), &team::TeamPoller::failed, this, &TeamLibraryLink::setFailure);
@@ -131,7 +136,7 @@ void TeamLibraryLink::showSourceDialog(bool kept)
     m_subscription = chosen;
     if (otherSource) {
         // The other library's copy is no copy of this one.
-        QDir(QDir(w.dataDir()).filePath(QStringLiteral("team"))).removeRecursively();
+        QDir(cacheFolder()).removeRecursively();
         emit copyChanged();
     }
     if (chosen.source.isEmpty())

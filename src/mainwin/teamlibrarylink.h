@@ -62,6 +62,8 @@ signals:
     void copyChanged();
 
 private:
+    // The data folder's team/, where the received copies are kept.
+    QString cacheFolder() const;
     // Receives m_subscription, with the password from the environment, the
     // secret store or the user.
     void receive();

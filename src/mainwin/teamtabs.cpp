@@ -87,14 +87,6 @@ QString TeamTabs::storedSnippet(int row) const
     return store::pictureSnippet(QDir::toNativeSeparators(file));
 }
 
-QStringList TeamTabs::entries() const
-{
-    QStringList entries;
-    for (const QString &item : store::readCategoryItems(snippetFile(), m_shown))
-        entries.append(store::listDisplayString(item));
-    return entries;
-}
-
 std::vector<int> TeamTabs::widths() const
 {
     std::vector<int> widths;
@@ -121,8 +113,7 @@ void TeamTabs::click(int t)
     ItemView &items = w.items();
     items.clearList();
     items.setPreviewText(QString());
-    items.setEntriesQuietly(entries(), 0);
-    items.setPreviewText(storedSnippet(0));
+    items.fillListFrom(snippetFile(), t);
     w.hideMenu();
     items.showPreview();
 }

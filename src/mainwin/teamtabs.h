@@ -9,7 +9,6 @@
 #include "ui/twips.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <vector>
 
@@ -40,8 +39,6 @@ public:
     // The stored value of reply `row` (0 and up) of the team category shown,
     // its picture taken from the team copy's pictures/.
     QString storedSnippet(int row) const;
-    // The one-line forms of the replies of the team category shown.
-    QStringList entries() const;
 
     // The tabs' widths in twips, in order, for the tab rows.
     std::vector<int> widths() const;

@@ -51,13 +51,13 @@ std::optional<TeamManifest> refuse(TeamError &error, const QString &why)
 // Adds the hash of the file at path, listed as name; false when it can't be read.
 bool addFile(TeamManifest &manifest, const QString &path, const QString &name, TeamError &error)
 {
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-        error = {TeamFailure::NothingToSend, name + QStringLiteral(" ") + file.errorString()};
+    QString why;
+    const QByteArray hash = fileSha256Hex(path, &why);
+    if (hash.isEmpty()) {
+        error = {TeamFailure::NothingToSend, name + QStringLiteral(" ") + why};
         return false;
     }
-    manifest.files[name] = hash.result().toHex();
+    manifest.files[name] = hash;
     return true;
 }
 
@@ -74,6 +74,18 @@ bool isAcceptedFileName(const QString &name)
 QByteArray sha256Hex(const QByteArray &bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+}
+
+QByteArray fileSha256Hex(const QString &path, QString *why)
+{
+    QFile file(path);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
+        if (why)
+            *why = file.errorString();
+        return QByteArray();
+    }
+    return hash.result().toHex();
 }
 
 QByteArray TeamManifest::toJson() const

@@ -28,6 +28,9 @@ bool isAcceptedFileName(const QString &name);
 
 // The SHA-256 of bytes, as 64 lower-case hex digits.
 QByteArray sha256Hex(const QByteArray &bytes);
+// The same of the file at path, read as a stream; empty when it can't be
+// read, with the reason in `why` when asked for.
+QByteArray fileSha256Hex(const QString &path, QString *why = nullptr);
 
 struct TeamManifest {
     qint64 version = 0;

@@ -2,25 +2,9 @@
 
 #include "store/atomicfile.h"
 
-#include <QCryptographicHash>
 #include <QDir>
-#include <QFile>
 
 namespace team {
-
-namespace {
-
-// The hash of the file at path, or empty when it can't be read.
-QByteArray hashOfFile(const QString &path)
-{
-    QFile file(path);
-    QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
-        return QByteArray();
-    return hash.result().toHex();
-}
-
-} // namespace
 
 TeamReceiver::TeamReceiver(TeamSource &source, const QString &cacheFolder, QObject *parent)
     : QObject(parent), m_source(source), m_cache(cacheFolder)
@@ -70,7 +54,7 @@ bool TeamReceiver::copyUnchanged(Download &download, TeamError &error)
     const QDir from(m_cache.currentFolder());
     for (const auto &[name, hash] : download.manifest.files) {
         const bool same = current && current->files.count(name) && current->files.at(name) == hash &&
-                          hashOfFile(from.filePath(name)) == hash;
+                          fileSha256Hex(from.filePath(name)) == hash;
         if (!same) {
             download.pending.push_back(name);
             continue;
