@@ -217,7 +217,7 @@ void searchKeystroke(benchmark::State &state, const QString &query)
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
-    window.search().prepare(); // as the window does once it is up
+    window.search().prepare(); // as the window does when typing begins
     QCoreApplication::processEvents();
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
     const auto *results = window.findChild<QListWidget *>(QStringLiteral("searchResults"));

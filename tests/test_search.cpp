@@ -6,6 +6,8 @@
 #include "search/searchindex.h"
 #include "store/profile.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -271,6 +273,28 @@ void TestSearch::indexFollowsTheFiles()
     QCOMPARE(WriteINI("kj", "h2", "售后", set), QStringLiteral("1"));
     QCOMPARE(library.search(QStringLiteral("tuikuan"), 10).value(0).categoryName, QStringLiteral("售后"));
     QCOMPARE(library.buildCount(), 3);
+
+    // Rewritten in place by another program, same size: seen.
+    QFile file(kj);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    const QByteArray express = QByteArray("\xbf\xec\xb5\xdd"); // 快递 in GBK
+    QVERIFY(bytes.contains(QByteArray("\xcd\xcb\xbf\xee")));   // 退款 in GBK
+    bytes.replace(QByteArray("\xcd\xcb\xbf\xee"), express);
+    QVERIFY(file.seek(0));
+    QCOMPARE(file.write(bytes), bytes.size());
+    file.close();
+    QCOMPARE(places(library.search(QStringLiteral("kuaidi"), 10)), QStringList{"2.2"});
+    QCOMPARE(library.buildCount(), 4);
+
+    // A file that can't be read keeps the index as it was built.
+    QVERIFY(QFile::rename(kj, kj + QStringLiteral(".away")));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("kj.ini")));
+    QCOMPARE(places(library.search(QStringLiteral("kuaidi"), 10)), QStringList{"2.2"});
+    QCOMPARE(library.buildCount(), 4);
+    QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("kj.ini")));
+    QVERIFY(QFile::rename(kj + QStringLiteral(".away"), kj));
+    QCOMPARE(places(library.search(QStringLiteral("kuaidi"), 10)), QStringList{"2.2"});
 }
 
 void TestSearch::typingOnNarrowsToTheSameHits_data()

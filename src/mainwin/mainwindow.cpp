@@ -53,8 +53,6 @@ QRect primaryScreenAvailable()
 
 // How often a reload that waits for a command or a dialog looks again.
 constexpr int kReloadRetryMs = 100;
-// How long after start-up the search index is built.
-constexpr int kIndexAfterStartMs = 500;
 
 } // namespace
 
@@ -239,9 +237,6 @@ void MainWindow::load()
     m_reorder->setUpList();
     updateStatusLine();
     m_desktop->start();
-    // The search index is built once the window is up and drawn (for a
-    // large library that takes a tenth of a second), before one types.
-    QTimer::singleShot(kIndexAfterStartMs, m_search, [this] { m_search->prepare(); });
     m_team->start();
 }
 

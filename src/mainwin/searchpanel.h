@@ -52,8 +52,8 @@ public:
     void close();
 
     // Builds the index now if the library changed since it was built, so
-    // that the keystrokes find it ready (after start-up, and as typing
-    // begins).
+    // that the keystrokes find it ready. Done as typing begins: a window
+    // that is never searched holds no index.
     void prepare();
 
     // Places the field across the top of the window.

@@ -1,18 +1,14 @@
 // Search over the library in kj.ini and set.ini: the index is built from
 // the files and built again whenever either file has changed, whoever
-// changed it, so a search always sees the library as it is.
+// changed it, so a search always sees the library as it is. Only the index
+// is kept, not the files it was built from.
 #pragma once
 
 #include "search/searchindex.h"
 
 #include <QString>
 
-#include <memory>
 #include <vector>
-
-namespace store {
-class ProfileDocument;
-}
 
 namespace search {
 
@@ -27,8 +23,8 @@ public:
 
     // Builds the index again when kj.ini or set.ini changed since it was
     // built (a file that can't be read keeps the index as it is). Returns
-    // true when it built. Cheap when nothing changed: the store's cache
-    // checks each file's stamp.
+    // true when it built. Cheap when nothing changed: each file's stamp
+    // (size, time, inode) is looked at.
     bool refresh();
     // refresh(), then the index's hits for the query; a query that extends
     // the one before looks only at the snippets that one found.
@@ -41,8 +37,20 @@ public:
 private:
     QString m_kjPath;
     QString m_setPath;
-    std::shared_ptr<const store::ProfileDocument> m_kjDoc;
-    std::shared_ptr<const store::ProfileDocument> m_setDoc;
+    // What identifies one version of a file on disk.
+    struct FileStamp {
+        bool exists = false;
+        qint64 size = 0;
+        qint64 mtimeNs = 0;
+        quint64 inode = 0;
+        quint64 device = 0;
+        bool operator==(const FileStamp &o) const;
+        bool operator!=(const FileStamp &o) const { return !(*this == o); }
+    };
+    static FileStamp stampOf(const QString &path);
+
+    FileStamp m_kjStamp; // the files as the index was built from them
+    FileStamp m_setStamp;
     SearchIndex m_index;
     Found m_found; // what the last search found, for the next keystroke
     int m_builds = 0;
