@@ -127,6 +127,31 @@ void memoryAfterStart(benchmark::State &state)
     }
 }
 
+// The anonymous memory once a search has begun in a window started on the
+// 10 MB library: what the previous figure holds plus the search index. Run
+// it on its own (--benchmark_filter): memory freed by earlier benchmarks
+// would be counted otherwise.
+void memoryAfterSearchBegins(benchmark::State &state)
+{
+    platform::Platform platform = platform::createPlatform();
+    for (auto _ : state) {
+        auto window = std::make_unique<mainwin::MainWindow>(g_dataDir, platform);
+        window->load();
+        QCoreApplication::processEvents();
+        window->search().prepare();
+        QCoreApplication::processEvents();
+        state.PauseTiming();
+        const qint64 anonymous = anonymousMemory();
+        if (anonymous < 0) {
+            state.SkipWithError("no /proc/self/status");
+            break;
+        }
+        state.counters["anon_MB"] = double(anonymous) / 1e6;
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
 // The values of section [1] of kj.ini's bytes, decoded from GBK, quotes
 // taken off: what a bare program would list.
 QStringList categoryOne(const QByteArray &bytes)
@@ -331,6 +356,10 @@ int main(int argc, char **argv)
                 g_library.snippetCount, static_cast<long long>(g_library.kjBytes), g_library.bigCategory,
                 g_library.bigCategorySize);
     benchmark::RegisterBenchmark("Window/AnonymousMemoryAfterStart", memoryAfterStart)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("Window/AnonymousMemoryAfterSearchBegins", memoryAfterSearchBegins)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1);

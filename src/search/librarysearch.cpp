@@ -10,10 +10,22 @@
 #ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #endif
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace search {
 
 namespace {
+
+// Building the index of a large library reads every snippet once; the
+// allocator keeps what that freed unless told to give it back.
+void returnFreedMemory()
+{
+#ifdef __GLIBC__
+    malloc_trim(0);
+#endif
+}
 
 // The categories 1 .. sun named in set.ini with their snippets in kj.ini,
 // as loaded.
@@ -84,6 +96,7 @@ bool LibrarySearch::refresh()
     m_kjStamp = kj;
     m_setStamp = set;
     m_index = SearchIndex(categoriesOf(*library.doc, m_setPath));
+    returnFreedMemory();
     m_found = Found{};
     ++m_builds;
     return true;

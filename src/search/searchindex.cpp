@@ -94,13 +94,20 @@ SearchIndex::SearchIndex(const std::vector<Category> &categories) : m_alphabet{0
             }
             m_chars.push_back(0);
             m_letters.push_back(letters);
-            if (keepStored)
-                m_stored.emplace_back(int(m_letters.size()) - 1, content);
+            if (keepStored) {
+                m_storedSnippets.push_back(int(m_letters.size()) - 1);
+                m_storedOffsets.push_back(std::uint32_t(m_storedChars.size()));
+                const auto *stored = reinterpret_cast<const char16_t *>(content.utf16());
+                m_storedChars.insert(m_storedChars.end(), stored, stored + content.size());
+            }
         }
     }
     m_offsets.push_back(std::uint32_t(m_chars.size()));
     m_chars.shrink_to_fit();
-    m_stored.shrink_to_fit();
+    m_storedOffsets.push_back(std::uint32_t(m_storedChars.size()));
+    m_storedSnippets.shrink_to_fit();
+    m_storedOffsets.shrink_to_fit();
+    m_storedChars.shrink_to_fit();
 }
 
 std::uint16_t SearchIndex::numberOf(char32_t codePoint) const
@@ -136,10 +143,9 @@ qsizetype SearchIndex::memoryBytes() const
                         m_numberOfBmp.capacity() * sizeof(std::uint16_t) +
                         m_numberOfSupplementary.capacity() * sizeof(m_numberOfSupplementary[0]) +
                         m_offsets.capacity() * sizeof(std::uint32_t) + m_letters.capacity() * sizeof(std::uint64_t) +
-                        m_stored.capacity() * sizeof(m_stored[0]) +
+                        m_storedSnippets.capacity() * sizeof(int) + m_storedOffsets.capacity() * sizeof(std::uint32_t) +
+                        m_storedChars.capacity() * sizeof(char16_t) +
                         (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int);
-    for (const auto &[snippet, content] : m_stored)
-        bytes += std::size_t(content.capacity()) * sizeof(QChar);
     for (const QString &name : m_categoryNames)
         bytes += sizeof(QString) + std::size_t(name.capacity()) * sizeof(QChar);
     return qsizetype(bytes);
@@ -325,10 +331,12 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
 
 QString SearchIndex::contentOf(int snippet) const
 {
-    const auto stored = std::lower_bound(m_stored.begin(), m_stored.end(), snippet,
-                                         [](const auto &entry, int s) { return entry.first < s; });
-    if (stored != m_stored.end() && stored->first == snippet)
-        return stored->second;
+    const auto stored = std::lower_bound(m_storedSnippets.begin(), m_storedSnippets.end(), snippet);
+    if (stored != m_storedSnippets.end() && *stored == snippet) {
+        const auto at = std::size_t(stored - m_storedSnippets.begin());
+        const char16_t *from = m_storedChars.data() + m_storedOffsets[at];
+        return QString(reinterpret_cast<const QChar *>(from), qsizetype(m_storedOffsets[at + 1] - m_storedOffsets[at]));
+    }
     QString content;
     for (std::uint32_t i = m_offsets[snippet], end = m_offsets[snippet + 1] - 1; i < end; ++i) {
         const char32_t c = m_alphabet[m_chars[i]];

@@ -85,10 +85,15 @@ private:
     std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator)
     std::vector<std::uint16_t> m_numberOfBmp; // number of each BMP code point, 0 when absent
     std::vector<std::pair<char32_t, std::uint16_t>> m_numberOfSupplementary; // sorted
-    std::vector<std::uint32_t> m_offsets;          // start of each snippet's text, then the end
-    std::vector<std::uint64_t> m_letters;          // per snippet: letters and digits it can match
-    std::vector<std::pair<int, QString>> m_stored; // stored values that differ from their searchable text
-    std::vector<int> m_categoryFirst;              // first snippet of each category
+    std::vector<std::uint32_t> m_offsets; // start of each snippet's text, then the end
+    std::vector<std::uint64_t> m_letters; // per snippet: letters and digits it can match
+    // Stored values that differ from their searchable text, one after
+    // another in one buffer (a string each would scatter small blocks over
+    // the memory the build used, and keep all of it from being returned).
+    std::vector<int> m_storedSnippets;          // their snippets, ascending
+    std::vector<std::uint32_t> m_storedOffsets; // start of each value, then the end
+    std::vector<char16_t> m_storedChars;
+    std::vector<int> m_categoryFirst; // first snippet of each category
     std::vector<int> m_categoryNumbers;
     QStringList m_categoryNames;
 };
