@@ -79,12 +79,23 @@ inline QList<quint64> stackingOrder()
     return ids;
 }
 
+// Where the pointer is on the screen.
+inline QPoint pointer()
+{
+    static const QRegularExpression place(QStringLiteral("x:(-?\\d+) y:(-?\\d+)"));
+    const QRegularExpressionMatch m = place.match(xdo({QStringLiteral("getmouselocation")}));
+    return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);
+}
+
 // Moves the pointer to a point on the screen and clicks `button` (1 left,
 // 3 right) `times` times.
 inline void click(const QPoint &global, int button = 1, int times = 1)
 {
-    xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-         QString::number(global.y())});
+    // "mousemove --sync" waits for the pointer to move, which it never does
+    // when it is there already.
+    if (pointer() != global)
+        xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+             QString::number(global.y())});
     QStringList args{QStringLiteral("click")};
     if (times > 1)
         args << QStringLiteral("--repeat") << QString::number(times) << QStringLiteral("--delay")
