@@ -37,6 +37,7 @@ QMutex g_mutex;
 QHash<QString, CacheEntry> g_cache;
 QHash<QString, SectionCache> g_sections;
 ProfileCacheLimits g_limits;
+SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
 
@@ -161,6 +162,19 @@ std::shared_ptr<const ProfileDocument> sectionFromWhole(const QString &path, con
     return doc;
 }
 
+// The section as loaded before from this version of the file, while it is
+// held; null when it must be read.
+std::shared_ptr<const ProfileDocument> heldSection(const QString &path, const FileStamp &stamp, const ProfileName &name)
+{
+    const auto it = g_sections.constFind(path);
+    if (it == g_sections.constEnd() || !(it->stamp == stamp))
+        return nullptr;
+    const std::optional<int> section = it->index.findKnown(name);
+    if (!section || *section < 0 || size_t(*section) >= it->docs.size())
+        return nullptr;
+    return it->docs[size_t(*section)].lock();
+}
+
 // Reads the section from the file alone, through its section index. Nothing
 // when the file changed while it was read (or a read failed): the caller
 // tries again.
@@ -191,6 +205,8 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
         cache.docs.resize(size_t(*section) + 1);
     std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(*section)].lock();
     if (!doc) {
+        if (g_sectionReadHook)
+            g_sectionReadHook(path);
         const SectionIndex::Span &span = cache.index.span(*section);
         QByteArray bytes;
         if (!file.readExactly(span.offset, span.length, bytes) || !unchanged())
@@ -216,6 +232,12 @@ LoadedProfile loadSection(const QString &path, const QString &section, SectionSc
     // A small file is read whole (and kept), a large one read whole only
     // when someone holds it already.
     std::shared_ptr<const ProfileDocument> whole = cachedWhole(path, state.stamp);
+    if (!whole) {
+        if (std::shared_ptr<const ProfileDocument> held = heldSection(path, state.stamp, name)) {
+            g_sections[path].last = held;
+            return loaded(std::move(held));
+        }
+    }
     for (int attempt = 0; !whole && attempt < kSectionReadAttempts; ++attempt) {
         if (state.stamp.size <= g_limits.strongBytes)
             break;
@@ -275,6 +297,12 @@ ProfileAccess checkProfile(const QString &path)
     if (!file.isOpen())
         return {false, file.error(), false};
     return {true, {}, true};
+}
+
+void setSectionReadHook(SectionReadHook hook)
+{
+    QMutexLocker lock(&g_mutex);
+    g_sectionReadHook = std::move(hook);
 }
 
 ProfileCacheLimits profileCacheLimits()

@@ -71,6 +71,13 @@ ProfileCacheLimits profileCacheLimits();
 // Sets the limits and empties the cache (tests make them small).
 void setProfileCacheLimits(const ProfileCacheLimits &limits);
 
+// Called with a file's path while a section of it is loaded alone, after
+// the section was found in the file and before it is read (tests change the
+// file there). It must not load anything itself.
+using SectionReadHook = std::function<void(const QString &path)>;
+// Installs the hook (an empty function removes it).
+void setSectionReadHook(SectionReadHook hook);
+
 // Loads the file while its folder's write lock is held; generation is the
 // folder's write count (FolderLock::generation). A cached copy is trusted
 // only when this process saw that count, so a write by another process is

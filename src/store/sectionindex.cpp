@@ -47,6 +47,14 @@ SectionIndex SectionIndex::of(const ProfileDocument &doc)
     return index;
 }
 
+std::optional<int> SectionIndex::findKnown(const ProfileName &name) const
+{
+    for (int i = 0; i < count(); ++i)
+        if (name.matches(m_spans[size_t(i)].name))
+            return m_spans[size_t(i)].length >= 0 ? std::optional<int>(i) : std::nullopt;
+    return m_complete ? std::optional<int>(-1) : std::nullopt;
+}
+
 std::optional<int> SectionIndex::find(const ProfileName &name, const Reader &read)
 {
     int found = -1;
@@ -110,19 +118,11 @@ bool SectionIndex::scanToNextHeader(const Reader &read, Chunk &chunk)
         const qint64 n = chunk.size;
         qint64 pos = m_next - chunk.start;
         // Just past the line end at e: a CR and an LF after it are one end.
+        // A CR LF split by the chunk's end reads as a CR and an empty line,
+        // which is never a header: where headers lie is the same.
         const auto pastLineEnd = [&](qint64 e) {
-            if (data[e] != '\r')
-                return e + 1;
-            if (e + 1 < n)
-                return data[e + 1] == '\n' ? e + 2 : e + 1;
-            m_afterCr = !chunk.atEnd; // the LF, if any, is in the next chunk
-            return e + 1;
+            return data[e] == '\r' && e + 1 < n && data[e + 1] == '\n' ? e + 2 : e + 1;
         };
-        if (m_afterCr) {
-            m_afterCr = false;
-            if (pos < n && data[pos] == '\n')
-                ++pos;
-        }
         if (m_inPlainLine) {
             const qint64 e = lineEnd(data + pos, data + n) - data;
             if (e < n) {

@@ -42,6 +42,10 @@ public:
     // when a read failed (what was found before stays).
     std::optional<int> find(const ProfileName &name, const Reader &read);
 
+    // The same answer when it is known without reading: nothing when the
+    // file must be read on to tell.
+    std::optional<int> findKnown(const ProfileName &name) const;
+
     int count() const { return static_cast<int>(m_spans.size()); }
     const Span &span(int section) const { return m_spans[size_t(section)]; }
     // Whether the whole file has been read.
@@ -67,7 +71,6 @@ private:
     qint64 m_bufferSize;
     std::vector<Span> m_spans;
     qint64 m_next = 0;          // where reading goes on: a line start, unless m_inPlainLine
-    bool m_afterCr = false;     // the line before m_next ended with a CR that an LF at m_next would join
     bool m_inPlainLine = false; // m_next lies inside a line known to be no header
     bool m_complete = false;
 };
