@@ -8,6 +8,9 @@
 #include <QHash>
 #include <QMutex>
 
+#include <algorithm>
+#include <deque>
+
 namespace store {
 namespace {
 
@@ -26,7 +29,26 @@ struct SectionCache {
     FileStamp stamp;
     SectionIndex index;
     std::vector<std::weak_ptr<const ProfileDocument>> docs; // by section, while held
-    std::shared_ptr<const ProfileDocument> last;            // the section loaded last, kept
+    // The sections given out last, newest first, kept while their bytes
+    // together stay within the limit for small files (the newest always):
+    // going back to the tab just left reads nothing.
+    std::deque<std::shared_ptr<const ProfileDocument>> recent;
+
+    void keep(const std::shared_ptr<const ProfileDocument> &doc, qint64 limit)
+    {
+        const auto at = std::find(recent.begin(), recent.end(), doc);
+        if (at != recent.end())
+            recent.erase(at);
+        recent.push_front(doc);
+        qint64 bytes = 0;
+        for (auto it = recent.begin(); it != recent.end(); ++it) {
+            bytes += (*it)->bytes().size();
+            if (it != recent.begin() && bytes > limit) {
+                recent.erase(it, recent.end());
+                break;
+            }
+        }
+    }
 };
 
 // How often a section is read again when the file changed while it was read,
@@ -158,7 +180,7 @@ std::shared_ptr<const ProfileDocument> sectionFromWhole(const QString &path, con
     std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(section)].lock();
     if (!doc)
         cache.docs[size_t(section)] = doc = sectionOf(whole, section);
-    cache.last = doc;
+    cache.keep(doc, g_limits.strongBytes);
     return doc;
 }
 
@@ -214,7 +236,7 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
         doc = std::make_shared<const ProfileDocument>(std::move(bytes));
         cache.docs[size_t(*section)] = doc;
     }
-    cache.last = doc;
+    cache.keep(doc, g_limits.strongBytes);
     return loaded(doc);
 }
 
@@ -234,7 +256,7 @@ LoadedProfile loadSection(const QString &path, const QString &section, SectionSc
     std::shared_ptr<const ProfileDocument> whole = cachedWhole(path, state.stamp);
     if (!whole) {
         if (std::shared_ptr<const ProfileDocument> held = heldSection(path, state.stamp, name)) {
-            g_sections[path].last = held;
+            g_sections[path].keep(held, g_limits.strongBytes);
             return loaded(std::move(held));
         }
     }

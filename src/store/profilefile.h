@@ -61,8 +61,9 @@ ProfileAccess checkProfile(const QString &path);
 // its sections are read alone. A library of up to about 10,000 snippets is
 // that small: keeping it costs less than the window itself, and every read
 // of it is then served from memory. Past that, the file would be most of
-// what the process holds. Sections are looked for through a buffer of at
-// most scanBufferBytes.
+// what the process holds. Of the sections loaded alone, the latest are kept
+// up to strongBytes together (the newest always). Sections are looked for
+// through a buffer of at most scanBufferBytes.
 struct ProfileCacheLimits {
     qint64 strongBytes = qint64(1) << 20;
     qint64 scanBufferBytes = qint64(1) << 20;
