@@ -93,11 +93,9 @@ PathState stateOf(const QString &path)
 // meanwhile is never waited on.
 bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
+    const int fd = openForReading(path, error);
+    if (fd < 0)
         return false;
-    }
     struct stat st;
     bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ProfileDocument::kMaxSize;
     if (!ok)
