@@ -155,9 +155,8 @@ LoadedProfile load(const QString &path, const std::optional<quint64> &generation
     return loadLocked(path, stateOf(path), generation);
 }
 
-// The lines of the first section named `name` in doc, as a document of its
-// own: its header and every line up to the next header. Empty when doc has
-// no such section.
+// Section `section` of doc as a document of its own: its header and every
+// line up to the next header. Empty for -1 (no such section).
 std::shared_ptr<const ProfileDocument> sectionOf(const ProfileDocument &doc, int section)
 {
     if (section < 0)
@@ -260,9 +259,8 @@ LoadedProfile loadSection(const QString &path, const QString &section, SectionSc
             return loaded(std::move(held));
         }
     }
-    for (int attempt = 0; !whole && attempt < kSectionReadAttempts; ++attempt) {
-        if (state.stamp.size <= g_limits.strongBytes)
-            break;
+    for (int attempt = 0; !whole && state.stamp.size > g_limits.strongBytes && attempt < kSectionReadAttempts;
+         ++attempt) {
         if (std::optional<LoadedProfile> read = readSection(path, name))
             return *read;
         state = stateOf(path);
@@ -278,6 +276,10 @@ LoadedProfile loadSection(const QString &path, const QString &section, SectionSc
     }
     if (scope == SectionScope::WholeWhenHeld)
         return loaded(whole);
+    // Kept as a section of this version only when the whole document is
+    // the one cached for it (not one that changed while it was read).
+    if (cachedWhole(path, state.stamp) != whole)
+        return loaded(sectionOf(*whole, whole->findSection(name)));
     return loaded(sectionFromWhole(path, state.stamp, *whole, name));
 }
 
