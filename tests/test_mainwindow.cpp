@@ -702,11 +702,17 @@ void TestMainWindow::outsideEditElsewhereKeepsTheListAndDropsTheOldCopy()
     const int scrolled = list->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     const QStringList listed = entries(list);
-    std::weak_ptr<const store::ProfileDocument> before = store::loadProfile(f.path("kj.ini")).doc;
-    QVERIFY(!before.expired());
+    // The section the list reads from, and the whole file as the store
+    // keeps it (a small one; a large one is not kept while a section of it
+    // is all that is shown).
+    const std::weak_ptr<const store::ProfileDocument> shown = store::loadProfileSection(f.path("kj.ini"), "1").doc;
+    QVERIFY(!shown.expired());
+    const std::weak_ptr<const store::ProfileDocument> before = store::loadProfile(f.path("kj.ini")).doc;
+    QCOMPARE(!before.expired(), QFileInfo(f.path("kj.ini")).size() <= store::profileCacheLimits().strongBytes);
 
     f.write(QStringLiteral("kj.ini"), kj + QStringLiteral("[2]\r\n1=\"丁\"\r\n2=\"戊\"\r\n"));
-    QTRY_VERIFY(before.expired());
+    QTRY_VERIFY(shown.expired());
+    QVERIFY(before.expired());
     QCOMPARE(entries(list), listed);
     QCOMPARE(list->currentRow(), 250);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
@@ -721,8 +727,9 @@ void TestMainWindow::largeLibraryKeepsOnlyTheShownSection()
     // kept only while someone holds it. Every step runs without the event
     // loop, so nothing but the step itself loads anything.
     struct ReadBySections {
+        const store::ProfileCacheLimits before = store::profileCacheLimits();
         ReadBySections() { store::setProfileCacheLimits({0, 64}); }
-        ~ReadBySections() { store::setProfileCacheLimits(store::ProfileCacheLimits()); }
+        ~ReadBySections() { store::setProfileCacheLimits(before); }
     } bySections;
     const QString kj = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"乙\"\r\n[2]\r\n1=\"丙\"\r\n[3]\r\n1=\"丁\"\r\n");
     FormFixture f(kj, QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"a\"\r\nh2=\"b\"\r\nh3=\"c\"\r\n"));
