@@ -1,11 +1,15 @@
 // Timings of the snippet store on a large generated library. Each store
 // operation runs beside a baseline that does only the file work it cannot
 // avoid: reading the file and cutting it into lines for reads, reading the
-// file and replacing it atomically with the same bytes for writes.
+// file and replacing it atomically with the same bytes for writes. Beside
+// them, the reads of one section alone that a window on a large library
+// makes instead of loading the file.
 #include "librarygen.h"
+#include "store/filestate.h"
 #include "store/folderlock.h"
 #include "store/profile.h"
 #include "store/profilefile.h"
+#include "store/sectionindex.h"
 #include "store/snippets.h"
 
 #include <QDateTime>
@@ -132,6 +136,59 @@ void listChanged(benchmark::State &state, const Fixture &fx)
         }
         benchmark::DoNotOptimize(items);
     }
+}
+
+// The section index of the whole file: a lookup of a section that isn't
+// there reads every byte through the index's buffer.
+void sectionScanWhole(benchmark::State &state, const Fixture &fx)
+{
+    const store::ProfileName missing(QStringLiteral("no such section"));
+    for (auto _ : state) {
+        store::FileReader file(fx.lib.kjPath);
+        store::SectionIndex index;
+        const std::optional<int> found = index.find(
+            missing, [&file](qint64 offset, char *into, qint64 max) { return file.read(offset, into, max); });
+        if (!found || *found != -1 || index.count() != fx.lib.categoryCount) {
+            state.SkipWithError("the scan found the wrong sections");
+            break;
+        }
+        benchmark::DoNotOptimize(index.count());
+    }
+}
+
+// loadProfileSection of a category after each rewrite of the file: its
+// sections found again up to that one, the section read and indexed.
+void loadSectionChanged(benchmark::State &state, const Fixture &fx, int category)
+{
+    const store::ProfileCacheLimits limits = store::profileCacheLimits();
+    if (fx.kjBytes.size() <= limits.strongBytes) {
+        state.SkipWithError("the library is small enough to be read whole");
+        return;
+    }
+    const QString path = workingCopy(fx, "section_changed");
+    const int size = fx.lib.categorySizes.value(category - 1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const bool rewritten = rewriteInPlace(path, fx.kjBytes);
+        state.ResumeTiming();
+        const store::LoadedProfile section = store::loadProfileSection(path, QString::number(category));
+        if (!rewritten || int(store::categoryItemLines(*section.doc, category).size()) != size) {
+            state.SkipWithError("rewrite failed or wrong item count");
+            break;
+        }
+        benchmark::DoNotOptimize(section.doc.get());
+    }
+    state.counters["snippets"] = size;
+}
+
+void loadFirstSectionChanged(benchmark::State &state, const Fixture &fx)
+{
+    loadSectionChanged(state, fx, 1);
+}
+
+void loadBigSectionChanged(benchmark::State &state, const Fixture &fx)
+{
+    loadSectionChanged(state, fx, fx.lib.bigCategory);
 }
 
 // n + 1 ReadINI calls for the n items, the file unchanged.
@@ -298,6 +355,9 @@ void registerBenchmarks(const Fixture &fx)
         {"Read/ListCat7_readCategoryItems_WarmCache", listWarm, kMillisecond},
         {"Read/ListCat7_readCategoryItems_FileChangedEachIter", listChanged, kMillisecond},
         {"Read/ListCat7_ReadINIKeyByKey_WarmCache", listKeyByKeyWarm, kMillisecond},
+        {"Read/SectionIndex_ScanWholeFile", sectionScanWhole, kMillisecond},
+        {"Read/loadProfileSection1_FileChangedEachIter", loadFirstSectionChanged, kMillisecond},
+        {"Read/loadProfileSection7_FileChangedEachIter", loadBigSectionChanged, kMillisecond},
         {"Read/ReadINIOneKey_WarmCache", readOneKeyWarm, kMicrosecond},
         {"Write/Baseline_ReadAllSaveFileCommit", baselineReadSave, kMillisecond},
         {"Write/WriteINIOneKey_AlternatingValues", writeOneKey, kMillisecond},

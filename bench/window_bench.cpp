@@ -94,11 +94,39 @@ qint64 anonymousMemory()
     return -1;
 }
 
+// What kj.ini takes loaded whole: its bytes and an index entry per line.
+// Counted through a small buffer, so that the count itself leaves nothing
+// in the process's memory for the next round to measure.
+qint64 wholeDocumentBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 lines = 0;
+    char buffer[64 * 1024];
+    char last = '\n';
+    bool crBefore = false;
+    for (qint64 n; (n = file.read(buffer, sizeof buffer)) > 0;) {
+        for (qint64 i = 0; i < n; ++i) {
+            const char c = buffer[i];
+            // A line ends at CR, at LF, or at the LF of CR LF once.
+            if (c == '\r' || (c == '\n' && !crBefore))
+                ++lines;
+            crBefore = c == '\r';
+        }
+        last = buffer[n - 1];
+    }
+    if (last != '\n' && last != '\r')
+        ++lines; // the last line has no terminator
+    return file.size() + lines * qint64(sizeof(store::ProfileDocument::Line));
+}
+
 // The anonymous memory of this process once a window has started on the
 // 10 MB library and listed category 1: the library as kept in memory, the
 // window, and Qt. Runs first, while nothing of the library is loaded. Beside
-// it: the process before the window (Qt and the generator), and what the
-// loaded kj.ini allocates (its bytes and line index).
+// it: the process before the window (Qt and the generator), and what
+// kj.ini would take loaded whole (its bytes and line index), which the
+// window no longer keeps: it holds only the section it lists.
 void memoryAfterStart(benchmark::State &state)
 {
     platform::Platform platform = platform::createPlatform();
@@ -117,11 +145,7 @@ void memoryAfterStart(benchmark::State &state)
         }
         state.counters["anon_MB"] = double(anonymous) / 1e6;
         state.counters["anon_per_file_MB"] = double(anonymous) / double(g_library.kjBytes);
-        const store::LoadedProfile loaded = store::loadProfile(g_library.kjPath);
-        const store::ProfileDocument &doc = *loaded.doc;
-        state.counters["kj_allocated_MB"] =
-            double(doc.bytes().capacity() + qsizetype(doc.lines().capacity() * sizeof(store::ProfileDocument::Line))) /
-            1e6;
+        state.counters["kj_whole_MB"] = double(wholeDocumentBytes(g_library.kjPath)) / 1e6;
         window.reset();
         state.ResumeTiming();
     }

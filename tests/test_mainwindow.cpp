@@ -3,6 +3,7 @@
 #include "formfixture.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/disksync.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/pendingcommands.h"
@@ -106,6 +107,7 @@ private slots:
     void outsideEditsAreShown_data();
     void outsideEditsAreShown();
     void outsideEditElsewhereKeepsTheListAndDropsTheOldCopy();
+    void largeLibraryKeepsOnlyTheShownSection();
     void unreadableFileIsSaidAndKept_data();
     void unreadableFileIsSaidAndKept();
     void badCategoryCountShowsNamedCategories_data();
@@ -700,17 +702,62 @@ void TestMainWindow::outsideEditElsewhereKeepsTheListAndDropsTheOldCopy()
     const int scrolled = list->verticalScrollBar()->value();
     QVERIFY(scrolled > 0);
     const QStringList listed = entries(list);
-    std::weak_ptr<const store::ProfileDocument> before = store::loadProfile(f.path("kj.ini")).doc;
-    QVERIFY(!before.expired());
+    // The section the list reads from, and the whole file as the store
+    // keeps it (a small one; a large one is not kept while a section of it
+    // is all that is shown).
+    const std::weak_ptr<const store::ProfileDocument> shown = store::loadProfileSection(f.path("kj.ini"), "1").doc;
+    QVERIFY(!shown.expired());
+    const std::weak_ptr<const store::ProfileDocument> before = store::loadProfile(f.path("kj.ini")).doc;
+    QCOMPARE(!before.expired(), QFileInfo(f.path("kj.ini")).size() <= store::profileCacheLimits().strongBytes);
 
     f.write(QStringLiteral("kj.ini"), kj + QStringLiteral("[2]\r\n1=\"丁\"\r\n2=\"戊\"\r\n"));
-    QTRY_VERIFY(before.expired());
+    QTRY_VERIFY(shown.expired());
+    QVERIFY(before.expired());
     QCOMPARE(entries(list), listed);
     QCOMPARE(list->currentRow(), 250);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("第251条"));
     f.form->tabs().click(2);
     QCOMPARE(entries(list), (QStringList{QStringLiteral("丁"), QStringLiteral("戊")}));
+}
+
+void TestMainWindow::largeLibraryKeepsOnlyTheShownSection()
+{
+    // kj.ini read as a large library is: by sections, the whole document
+    // kept only while someone holds it. Every step runs without the event
+    // loop, so nothing but the step itself loads anything.
+    struct ReadBySections {
+        const store::ProfileCacheLimits before = store::profileCacheLimits();
+        ReadBySections() { store::setProfileCacheLimits({0, 64}); }
+        ~ReadBySections() { store::setProfileCacheLimits(before); }
+    } bySections;
+    const QString kj = QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"乙\"\r\n[2]\r\n1=\"丙\"\r\n[3]\r\n1=\"丁\"\r\n");
+    FormFixture f(kj, QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"a\"\r\nh2=\"b\"\r\nh3=\"c\"\r\n"));
+    const QString path = f.path(QStringLiteral("kj.ini"));
+    // Whether anyone but the caller holds the whole file's document.
+    const auto wholeFileHeld = [&path] { return store::loadProfile(path).doc.use_count() > 1; };
+    EmptyHintList *list = itemList(*f.form);
+
+    f.form->load();
+    QCOMPARE(entries(list), (QStringList{QStringLiteral("甲"), QStringLiteral("乙")}));
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("甲"));
+    QVERIFY(!wholeFileHeld());
+    const std::weak_ptr<const store::ProfileDocument> first = store::loadProfileSection(path, "1").doc;
+    QVERIFY(!first.expired()); // the list's
+
+    f.form->tabs().click(3);
+    QCOMPARE(entries(list), QStringList{QStringLiteral("丁")});
+    QCOMPARE(f.form->items().entryFullText(0), QStringLiteral("丁"));
+    QVERIFY(!wholeFileHeld());
+    QVERIFY(first.expired());
+
+    // Changed by another program: section 3 moved and grew.
+    f.write(QStringLiteral("kj.ini"), QStringLiteral("[3]\r\n1=\"丁\"\r\n2=\"戊\"\r\n") + kj.left(kj.indexOf("[3]")));
+    f.form->disk().reload();
+    QCOMPARE(entries(list), (QStringList{QStringLiteral("丁"), QStringLiteral("戊")}));
+    f.form->items().selectRow(1);
+    QCOMPARE(f.form->items().previewText(), QStringLiteral("戊"));
+    QVERIFY(!wholeFileHeld());
 }
 
 void TestMainWindow::unreadableFileIsSaidAndKept_data()

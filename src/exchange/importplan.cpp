@@ -219,16 +219,18 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     }
     const QString kjPath = store::libraryPath(dataDir);
     const QString setPath = store::settingsPath(dataDir);
-    for (const QString &path : {kjPath, setPath}) {
-        const store::LoadedProfile loaded = store::loadProfile(path);
+    // Each file loaded once and held while the plan is made: the store
+    // keeps a large kj.ini only while someone holds it.
+    const store::LoadedProfile files[] = {store::loadProfile(kjPath), store::loadProfile(setPath)};
+    for (const store::LoadedProfile &loaded : files) {
         if (!loaded.readable) {
-            plan.fatal = QStringLiteral("无法读取 %1：%2").arg(path, loaded.error);
+            plan.fatal = QStringLiteral("无法读取 %1：%2").arg(&loaded == files ? kjPath : setPath, loaded.error);
             return plan;
         }
     }
-    const std::shared_ptr<const store::ProfileDocument> library = store::loadProfile(kjPath).doc;
+    const std::shared_ptr<const store::ProfileDocument> library = files[0].doc;
     plan.libraryHash = fingerprintOf(library->bytes());
-    plan.settingsHash = fingerprintOf(store::loadProfile(setPath).doc->bytes());
+    plan.settingsHash = fingerprintOf(files[1].doc->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
     QStringList pictureSources;
     for (const SourceCategory &category : std::as_const(source.categories))

@@ -528,14 +528,16 @@ ImportSource readProfilePair(const QString &dir)
         source.fatal = QStringLiteral("%1 中没有 kj.ini 或 set.ini").arg(dir);
         return source;
     }
-    for (const QString &file : {kjPath, setPath}) {
-        const store::LoadedProfile loaded = store::loadProfile(file);
-        if (!loaded.readable) {
-            source.fatal = QStringLiteral("无法读取 %1：%2").arg(file, loaded.error);
+    // Both loaded once and held while read: the store keeps a large kj.ini
+    // only while someone holds it, and readLibrary reads it by category.
+    const store::LoadedProfile library = store::loadProfile(kjPath);
+    const store::LoadedProfile settings = store::loadProfile(setPath);
+    for (const auto &[file, loaded] : {std::pair(kjPath, &library), std::pair(setPath, &settings)}) {
+        if (!loaded->readable) {
+            source.fatal = QStringLiteral("无法读取 %1：%2").arg(file, loaded->error);
             return source;
         }
     }
-    const store::LoadedProfile library = store::loadProfile(kjPath);
     const QList<Category> categories = readLibrary(kjPath, setPath);
     Gatherer gatherer;
     for (qsizetype c = 0; c < categories.size(); ++c) {

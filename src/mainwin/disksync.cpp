@@ -65,7 +65,7 @@ bool DiskSync::syncTabs()
 void DiskSync::syncList(int selectRow)
 {
     const int category = w.state().currentCategory;
-    store::LoadedProfile loaded = store::loadProfile(w.kjPath());
+    store::LoadedProfile loaded = store::loadProfileSection(w.kjPath(), QString::number(category));
     std::vector<int> lines;
     if (w.state().categoryCount >= 1 && category <= w.state().categoryCount)
         lines = store::categoryItemLines(*loaded.doc, category);
@@ -77,7 +77,7 @@ void DiskSync::syncList(int selectRow)
     ItemView &view = w.items();
     const int oldRow = view.currentRow();
     if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow)) {
-        // Nothing changes on screen, but the list reads from the file as
+        // Nothing changes on screen, but the list reads from the section as
         // loaded now, so the copy loaded before doesn't stay in memory.
         view.setEntryLinesQuietly(std::move(loaded.doc), std::move(lines), entries, oldRow);
         return;
@@ -108,9 +108,11 @@ void DiskSync::syncPreview()
     const int row = w.items().currentRow();
     QString value;
     if (row >= 0) {
-        const QStringList items = store::readCategoryItems(w.kjPath(), w.state().currentCategory);
-        if (row < items.size())
-            value = store::toMemoryForm(items[row]);
+        const int category = w.state().currentCategory;
+        const store::LoadedProfile loaded = store::loadProfileForSection(w.kjPath(), QString::number(category));
+        const std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
+        if (size_t(row) < lines.size())
+            value = store::toMemoryForm(loaded.doc->value(lines[size_t(row)]));
     }
     if (value == w.items().previewText())
         return;
@@ -122,9 +124,9 @@ QStringList DiskSync::problems() const
 {
     QStringList out;
     for (const QString &path : {w.kjPath(), w.setPath()}) {
-        const store::LoadedProfile loaded = store::loadProfile(path);
-        if (!loaded.readable)
-            out << QStringLiteral("无法读取%1，不会写入它：%2").arg(QFileInfo(path).fileName(), loaded.error);
+        const store::ProfileAccess access = store::checkProfile(path);
+        if (!access.readable)
+            out << QStringLiteral("无法读取%1，不会写入它：%2").arg(QFileInfo(path).fileName(), access.error);
     }
     const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
     if (!count.valid)

@@ -1,6 +1,7 @@
 // The rows of the item list: the snippets of the category shown, in order.
 // A row listed from kj.ini keeps only the number of its line in the loaded
-// file; its one-line text is decoded and built when the view asks for it,
+// section of the file (the category's alone, not the whole file); its
+// one-line text is decoded and built when the view asks for it,
 // which a list of uniform rows does only for the rows it paints. A row whose
 // text was set (an edit, a list put back after a change on disk) keeps that
 // text instead.
@@ -22,11 +23,11 @@ class EntryModel : public QAbstractListModel
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    // Lists the entry lines `lines` of `doc` (kj.ini as loaded), replacing
-    // every row.
+    // Lists the entry lines `lines` of `doc` (the category's section of
+    // kj.ini as loaded), replacing every row.
     void showLines(std::shared_ptr<const store::ProfileDocument> doc, std::vector<int> lines);
     // Lets every row read from `lines` of `doc` instead, the same number of
-    // rows reading the same (kj.ini loaded again, these entries unchanged):
+    // rows reading the same (the section loaded again, these entries unchanged):
     // nothing is listed anew, and the document read before is let go.
     // False, changing nothing, when the number of rows differs.
     bool moveToLines(std::shared_ptr<const store::ProfileDocument> doc, const std::vector<int> &lines);
@@ -55,7 +56,7 @@ private:
         int line = -1; // the entry line in m_doc, or -1 when `text` is the row's text
         QString text;
     };
-    std::shared_ptr<const store::ProfileDocument> m_doc; // the file the lines are in
+    std::shared_ptr<const store::ProfileDocument> m_doc; // the section the lines are in
     std::vector<Row> m_rows;
 };
 

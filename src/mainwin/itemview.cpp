@@ -160,9 +160,9 @@ int ItemView::fillList(int category)
 
 int ItemView::fillListFrom(const QString &kjPath, int category)
 {
-    // Only the lines are found here; the rows shown are decoded as they are
-    // painted.
-    store::LoadedProfile loaded = store::loadProfile(kjPath);
+    // Only the category's section is read, and only its lines are found
+    // here; the rows shown are decoded as they are painted.
+    store::LoadedProfile loaded = store::loadProfileSection(kjPath, QString::number(category));
     std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
     m_entries->showLines(std::move(loaded.doc), std::move(lines));
     if (m_list->count() > 0)

@@ -103,7 +103,7 @@ public:
     // Replaces the entries and selects `row` without previewing anything.
     void setEntriesQuietly(const QStringList &entries, int row);
     // The same for entries read from kj.ini as loaded now: the entry lines
-    // `lines` of `doc`, which read as `entries`. When those are the entries
+    // `lines` of `doc` (the category's section), which read as `entries`. When those are the entries
     // listed already, nothing is listed anew (no repaint, no scrolling); the
     // rows only read from `doc` from now on.
     void setEntryLinesQuietly(std::shared_ptr<const store::ProfileDocument> doc, std::vector<int> lines,

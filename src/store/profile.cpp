@@ -74,7 +74,7 @@ namespace store {
 
 std::optional<QString> readValue(const QString &path, const QString &section, const QString &key)
 {
-    const LoadedProfile loaded = loadProfile(path);
+    const LoadedProfile loaded = loadProfileForSection(path, section);
     const ProfileDocument &doc = *loaded.doc;
     const int s = doc.findSection(ProfileName(section));
     if (s < 0)
@@ -92,7 +92,7 @@ QString readValue(const QString &path, const QString &section, const QString &ke
 
 bool hasKey(const QString &path, const QString &section, const QString &key)
 {
-    const LoadedProfile loaded = loadProfile(path);
+    const LoadedProfile loaded = loadProfileForSection(path, section);
     const int s = loaded.doc->findSection(ProfileName(section));
     return s >= 0 && loaded.doc->findEntry(s, ProfileName(key)) >= 0;
 }

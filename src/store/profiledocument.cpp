@@ -109,7 +109,38 @@ QString trimmedName(const QString &name)
     return name.mid(start, end - start);
 }
 
+// True when the line [start, end) is a section header: after blanks, a
+// "[" with a "]" somewhere after it. A line with "[" and no "]" is an
+// ordinary line of the section before.
+bool isHeaderLine(const char *data, qint32 start, qint32 end)
+{
+    qint32 first = start;
+    while (first < end && isBlank(data[first]))
+        ++first;
+    return first < end && data[first] == '[' && findLastChar(data, first + 1, end, ']') >= 0;
+}
+
+// The name of the header line at start: the text between "[" and the last
+// "]", trimmed.
+QByteArrayView headerName(const char *data, qint32 start, qint32 length)
+{
+    qint32 s = start, n = length;
+    trim(data, s, n);
+    const qint32 close = findLastChar(data, s + 1, s + n, ']');
+    qint32 nameStart = s + 1, nameLength = close - nameStart;
+    trim(data, nameStart, nameLength);
+    return QByteArrayView(data + nameStart, nameLength);
+}
+
 } // namespace
+
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView line)
+{
+    const qint32 length = static_cast<qint32>(qMin<qsizetype>(line.size(), ProfileDocument::kMaxSize));
+    if (!isHeaderLine(line.data(), 0, length))
+        return std::nullopt;
+    return headerName(line.data(), 0, length);
+}
 
 QString foldName(QStringView name)
 {
@@ -187,14 +218,8 @@ void ProfileDocument::index()
         else
             pos = end + 1;
 
-        qint32 first = start;
-        bool header = false;
-        while (first < end && isBlank(data[first]))
-            ++first;
-        // "[" opens a header only when a "]" follows; a line without one is
-        // an ordinary line of the section before.
-        if (first < end && data[first] == '[' && findLastChar(data, first + 1, end, ']') >= 0) {
-            header = true;
+        const bool header = isHeaderLine(data, start, end);
+        if (header) {
             const int index = static_cast<int>(m_lines.size());
             if (!m_sections.empty())
                 m_sections.back().end = index;
@@ -285,16 +310,8 @@ int ProfileDocument::findEntry(int section, const ProfileName &key) const
 QByteArrayView ProfileDocument::name(int line) const
 {
     const Line &l = m_lines[line];
-    if (l.header()) {
-        // The text between "[" and the last "]", trimmed.
-        const char *data = m_bytes.constData();
-        qint32 s = l.start(), n = l.length();
-        trim(data, s, n);
-        const qint32 close = findLastChar(data, s + 1, s + n, ']');
-        qint32 nameStart = s + 1, nameLength = close - nameStart;
-        trim(data, nameStart, nameLength);
-        return QByteArrayView(data + nameStart, nameLength);
-    }
+    if (l.header())
+        return headerName(m_bytes.constData(), l.start(), l.length());
     Entry e;
     return entry(line, e) ? e.key : QByteArrayView();
 }

@@ -27,6 +27,10 @@ QString foldName(QStringView name);
 // The same for a name as stored in the file (GBK bytes).
 QString foldName(QByteArrayView stored);
 
+// The name of a section header line (without its terminator), read as
+// ProfileDocument reads the lines of a file; nothing for any other line.
+std::optional<QByteArrayView> sectionHeaderName(QByteArrayView line);
+
 // A section or key name as asked for by a caller, ready for matching.
 class ProfileName
 {

@@ -1,197 +1,65 @@
 #include "store/profilefile.h"
 
 #include "store/atomicfile.h"
+#include "store/filestate.h"
+#include "store/sectionindex.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
 
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include <algorithm>
+#include <deque>
 
 namespace store {
 namespace {
 
-// What identifies one version of a file on disk.
-struct FileStamp {
-    qint64 size = -1;
-    qint64 mtimeNs = 0;
-    quint64 inode = 0;
-    quint64 device = 0;
-    bool operator==(const FileStamp &o) const
-    {
-        return size == o.size && mtimeNs == o.mtimeNs && inode == o.inode && device == o.device;
-    }
-};
-
-// What is at a path.
-enum class PathKind { Missing, RegularFile, Unreadable };
-
-struct PathState {
-    PathKind kind = PathKind::Missing;
-    FileStamp stamp; // for a regular file
-    QString error;   // for an unreadable one
-};
-
-#ifdef Q_OS_UNIX
-
-QString systemError(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-FileStamp stampOf(const struct stat &st)
-{
-    FileStamp stamp;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = st.st_ino;
-    stamp.device = st.st_dev;
-    return stamp;
-}
-
-// Classifies what is at path without opening it.
-PathState stateOf(const QString &path)
-{
-    PathState state;
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
-        if (errno != ENOENT && errno != ENOTDIR) {
-            state.kind = PathKind::Unreadable;
-            state.error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
-        }
-        return state;
-    }
-    if (S_ISDIR(st.st_mode)) {
-        state.kind = PathKind::Unreadable;
-        state.error = QStringLiteral("%1 是一个文件夹").arg(path);
-    } else if (!S_ISREG(st.st_mode)) {
-        state.kind = PathKind::Unreadable;
-        state.error = QStringLiteral("%1 不是普通文件").arg(path);
-    } else {
-        state.kind = PathKind::RegularFile;
-        state.stamp = stampOf(st);
-    }
-    return state;
-}
-
-// A buffer of many megabytes is read into at its first touch page by page;
-// on Linux such a buffer may take its memory in 2 MiB pages instead, which
-// makes reading a large library several times faster. Only a hint: the
-// buffer is the same either way.
-void preferLargePages(QByteArray &buffer)
-{
-#ifdef MADV_HUGEPAGE
-    constexpr quintptr kLargePage = 2 * 1024 * 1024;
-    if (buffer.size() < qsizetype(4 * kLargePage))
-        return;
-    const quintptr from = (reinterpret_cast<quintptr>(buffer.data()) + kLargePage - 1) & ~(kLargePage - 1);
-    const quintptr to = (reinterpret_cast<quintptr>(buffer.data()) + quintptr(buffer.size())) & ~(kLargePage - 1);
-    if (to > from)
-        ::madvise(reinterpret_cast<void *>(from), to - from, MADV_HUGEPAGE);
-#else
-    Q_UNUSED(buffer);
-#endif
-}
-
-// Reads a whole regular file. Opened without blocking and checked again
-// once open, so a pipe put there meanwhile is never waited on.
-bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
-        return false;
-    }
-    struct stat st;
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= ProfileDocument::kMaxSize;
-    if (!ok)
-        error = QStringLiteral("%1 不是不超过 2 GiB 的普通文件").arg(path);
-    if (ok) {
-        stamp = stampOf(st);
-        // Exactly the file's size: resize() would round a large buffer up
-        // to the next power of two, and the cache keeps this one.
-        bytes = QByteArray(qsizetype(st.st_size), Qt::Uninitialized);
-        preferLargePages(bytes);
-        qint64 done = 0;
-        while (ok && done < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0) {
-                error = QStringLiteral("无法读取 %1：%2").arg(path, systemError(errno));
-                ok = false;
-            } else if (n == 0) {
-                bytes.truncate(done); // cut short meanwhile
-                break;
-            } else {
-                done += n;
-            }
-        }
-        // Unchanged while read: same size and time (it is the same inode).
-        struct stat after;
-        if (ok && (::fstat(fd, &after) != 0 || !(stampOf(after) == stamp) || done != stamp.size))
-            stamp.size = -1; // not to be cached
-    }
-    ::close(fd);
-    return ok;
-}
-
-#else
-
-PathState stateOf(const QString &path)
-{
-    PathState state;
-    const QFileInfo info(path);
-    if (!info.exists())
-        return state;
-    if (!info.isFile()) {
-        state.kind = PathKind::Unreadable;
-        state.error =
-            info.isDir() ? QStringLiteral("%1 是一个文件夹").arg(path) : QStringLiteral("%1 不是普通文件").arg(path);
-        return state;
-    }
-    state.kind = PathKind::RegularFile;
-    state.stamp.size = info.size();
-    state.stamp.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-    return state;
-}
-
-bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, QString &error)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        error = file.errorString();
-        return false;
-    }
-    stamp = stateOf(path).stamp;
-    if (stamp.size != bytes.size())
-        stamp.size = -1;
-    return true;
-}
-
-#endif
-
+// A whole document loaded. One of a small file stays while cached; one of a
+// large file (kj.ini of a big library) only while someone holds it, so that
+// a window showing one category doesn't keep the whole file in memory.
 struct CacheEntry {
     FileStamp stamp;
-    std::shared_ptr<const ProfileDocument> doc;
+    std::shared_ptr<const ProfileDocument> kept; // a small file's document
+    std::weak_ptr<const ProfileDocument> doc;
     std::optional<quint64> generation; // folder write count it is known current at
 };
 
+// The sections of one version of a large file, and those loaded alone.
+struct SectionCache {
+    FileStamp stamp;
+    SectionIndex index;
+    std::vector<std::weak_ptr<const ProfileDocument>> docs; // by section, while held
+    // The sections given out last, newest first, kept while their bytes
+    // together stay within the limit for small files (the newest always):
+    // going back to the tab just left reads nothing.
+    std::deque<std::shared_ptr<const ProfileDocument>> recent;
+
+    void keep(const std::shared_ptr<const ProfileDocument> &doc, qint64 limit)
+    {
+        const auto at = std::find(recent.begin(), recent.end(), doc);
+        if (at != recent.end())
+            recent.erase(at);
+        recent.push_front(doc);
+        qint64 bytes = 0;
+        for (auto it = recent.begin(); it != recent.end(); ++it) {
+            bytes += (*it)->bytes().size();
+            if (it != recent.begin() && bytes > limit) {
+                recent.erase(it, recent.end());
+                break;
+            }
+        }
+    }
+};
+
+// How often a section is read again when the file changed while it was read,
+// before the whole file is loaded instead.
+constexpr int kSectionReadAttempts = 3;
+
 QMutex g_mutex;
 QHash<QString, CacheEntry> g_cache;
+QHash<QString, SectionCache> g_sections;
+ProfileCacheLimits g_limits;
+SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
 
@@ -200,43 +68,219 @@ LoadedProfile unreadable(const QString &error)
     return {std::make_shared<ProfileDocument>(), false, error, false};
 }
 
-// Loads path; with a generation, the cache is trusted only at that count.
-LoadedProfile load(const QString &path, const std::optional<quint64> &generation)
+LoadedProfile loaded(std::shared_ptr<const ProfileDocument> doc)
 {
-    QMutexLocker lock(&g_mutex);
-    const PathState state = stateOf(path);
+    return {std::move(doc), true, {}, true};
+}
+
+void forget(const QString &path)
+{
+    g_cache.remove(path);
+    g_sections.remove(path);
+}
+
+// The section cache of path for the file version `stamp`, emptied when it
+// was for another.
+SectionCache &sectionCache(const QString &path, const FileStamp &stamp)
+{
+    SectionCache &cache = g_sections[path];
+    if (!(cache.stamp == stamp))
+        cache = SectionCache{stamp, SectionIndex(g_limits.scanBufferBytes), {}, {}};
+    return cache;
+}
+
+// Remembers a document loaded whole, and where its sections are.
+void cacheWhole(const QString &path, const FileStamp &stamp, const std::shared_ptr<const ProfileDocument> &doc,
+                const std::optional<quint64> &generation)
+{
+    const bool small = doc->bytes().size() <= g_limits.strongBytes;
+    g_cache.insert(path, CacheEntry{stamp, small ? doc : nullptr, doc, generation});
+    if (!small) {
+        SectionCache &sections = sectionCache(path, stamp);
+        if (!sections.index.complete())
+            sections.index = SectionIndex::of(*doc);
+    }
+}
+
+// The document of path, cached and current; null when there is none.
+std::shared_ptr<const ProfileDocument> cachedWhole(const QString &path, const FileStamp &stamp)
+{
+    const auto it = g_cache.constFind(path);
+    if (it == g_cache.constEnd() || !(it->stamp == stamp))
+        return nullptr;
+    return it->doc.lock();
+}
+
+// Loads path with g_mutex held, state being what is there now; with a
+// generation, the cache is trusted only at that count.
+LoadedProfile loadLocked(const QString &path, const PathState &state, const std::optional<quint64> &generation)
+{
     if (state.kind != PathKind::RegularFile) {
-        g_cache.remove(path);
+        forget(path);
         if (state.kind == PathKind::Unreadable)
             return unreadable(state.error);
         return {std::make_shared<ProfileDocument>(), true, {}, false};
     }
     if (state.stamp.size > ProfileDocument::kMaxSize) {
-        g_cache.remove(path);
+        forget(path);
         return unreadable(QStringLiteral("%1 太大（超过 2 GiB）").arg(path));
     }
-    auto it = g_cache.find(path);
-    const bool sameStamp = it != g_cache.end() && it->stamp == state.stamp;
-    if (sameStamp && (!generation || it->generation == generation))
-        return {it->doc, true, {}, true};
+    const auto it = g_cache.constFind(path);
+    const std::shared_ptr<const ProfileDocument> cached = cachedWhole(path, state.stamp);
+    if (cached && (!generation || it->generation == generation))
+        return loaded(cached);
     QByteArray bytes;
     FileStamp stamp;
     QString error;
     if (!readRegularFile(path, bytes, stamp, error)) {
-        g_cache.remove(path);
+        forget(path);
         return unreadable(error);
     }
     std::shared_ptr<const ProfileDocument> doc;
-    if (sameStamp && bytes == it->doc->bytes())
-        doc = it->doc; // unchanged: no need to index it again
+    if (cached && bytes == cached->bytes())
+        doc = cached; // unchanged: no need to index it again
     else
         doc = std::make_shared<const ProfileDocument>(std::move(bytes));
     // Cache only a file that did not change while it was read.
     if (stamp.size >= 0)
-        g_cache.insert(path, CacheEntry{stamp, doc, generation});
+        cacheWhole(path, stamp, doc, generation);
     else
-        g_cache.remove(path);
-    return {doc, true, {}, true};
+        forget(path);
+    return loaded(doc);
+}
+
+LoadedProfile load(const QString &path, const std::optional<quint64> &generation)
+{
+    QMutexLocker lock(&g_mutex);
+    return loadLocked(path, stateOf(path), generation);
+}
+
+// Section `section` of doc as a document of its own: its header and every
+// line up to the next header. Empty for -1 (no such section).
+std::shared_ptr<const ProfileDocument> sectionOf(const ProfileDocument &doc, int section)
+{
+    if (section < 0)
+        return std::make_shared<const ProfileDocument>();
+    const ProfileDocument::Section &sec = doc.sections()[size_t(section)];
+    const qint32 start = doc.lines()[size_t(sec.header)].start();
+    return std::make_shared<const ProfileDocument>(doc.bytes().mid(start, doc.lineEnd(sec.end - 1) - start));
+}
+
+// The section as a document of its own, taken from the whole document.
+std::shared_ptr<const ProfileDocument> sectionFromWhole(const QString &path, const FileStamp &stamp,
+                                                        const ProfileDocument &whole, const ProfileName &name)
+{
+    const int section = whole.findSection(name);
+    if (section < 0)
+        return sectionOf(whole, section);
+    SectionCache &cache = sectionCache(path, stamp);
+    if (cache.docs.size() <= size_t(section))
+        cache.docs.resize(size_t(section) + 1);
+    std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(section)].lock();
+    if (!doc)
+        cache.docs[size_t(section)] = doc = sectionOf(whole, section);
+    cache.keep(doc, g_limits.strongBytes);
+    return doc;
+}
+
+// The section as loaded before from this version of the file, while it is
+// held; null when it must be read.
+std::shared_ptr<const ProfileDocument> heldSection(const QString &path, const FileStamp &stamp, const ProfileName &name)
+{
+    const auto it = g_sections.constFind(path);
+    if (it == g_sections.constEnd() || !(it->stamp == stamp))
+        return nullptr;
+    const std::optional<int> section = it->index.findKnown(name);
+    if (!section || *section < 0 || size_t(*section) >= it->docs.size())
+        return nullptr;
+    return it->docs[size_t(*section)].lock();
+}
+
+// Reads the section from the file alone, through its section index. Nothing
+// when the file changed while it was read (or a read failed): the caller
+// tries again.
+std::optional<LoadedProfile> readSection(const QString &path, const ProfileName &name)
+{
+    FileReader file(path);
+    if (!file.isOpen()) {
+        forget(path);
+        return unreadable(file.error());
+    }
+    const std::optional<FileStamp> stamp = file.stamp();
+    if (!stamp)
+        return std::nullopt;
+    SectionCache &cache = sectionCache(path, *stamp);
+    const std::optional<int> section =
+        cache.index.find(name, [&file](qint64 offset, char *into, qint64 max) { return file.read(offset, into, max); });
+    const auto unchanged = [&] {
+        if (file.stamp() == stamp)
+            return true;
+        g_sections.remove(path);
+        return false;
+    };
+    if (!section || !unchanged())
+        return std::nullopt;
+    if (*section < 0)
+        return loaded(std::make_shared<const ProfileDocument>());
+    if (cache.docs.size() <= size_t(*section))
+        cache.docs.resize(size_t(*section) + 1);
+    std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(*section)].lock();
+    if (!doc) {
+        if (g_sectionReadHook)
+            g_sectionReadHook(path);
+        const SectionIndex::Span &span = cache.index.span(*section);
+        QByteArray bytes;
+        if (!file.readExactly(span.offset, span.length, bytes) || !unchanged())
+            return std::nullopt;
+        doc = std::make_shared<const ProfileDocument>(std::move(bytes));
+        cache.docs[size_t(*section)] = doc;
+    }
+    cache.keep(doc, g_limits.strongBytes);
+    return loaded(doc);
+}
+
+// What to give for a section: the section alone, or the whole document
+// when that is in memory anyway.
+enum class SectionScope { Alone, WholeWhenHeld };
+
+LoadedProfile loadSection(const QString &path, const QString &section, SectionScope scope)
+{
+    const ProfileName name(section);
+    QMutexLocker lock(&g_mutex);
+    PathState state = stateOf(path);
+    if (state.kind != PathKind::RegularFile || state.stamp.size > ProfileDocument::kMaxSize)
+        return loadLocked(path, state, std::nullopt);
+    // A small file is read whole (and kept), a large one read whole only
+    // when someone holds it already.
+    std::shared_ptr<const ProfileDocument> whole = cachedWhole(path, state.stamp);
+    if (!whole) {
+        if (std::shared_ptr<const ProfileDocument> held = heldSection(path, state.stamp, name)) {
+            g_sections[path].keep(held, g_limits.strongBytes);
+            return loaded(std::move(held));
+        }
+    }
+    for (int attempt = 0; !whole && state.stamp.size > g_limits.strongBytes && attempt < kSectionReadAttempts;
+         ++attempt) {
+        if (std::optional<LoadedProfile> read = readSection(path, name))
+            return *read;
+        state = stateOf(path);
+        if (state.kind != PathKind::RegularFile)
+            break;
+    }
+    if (!whole) {
+        // A small file, or one that kept changing while read: loaded whole.
+        const LoadedProfile all = loadLocked(path, state, std::nullopt);
+        if (!all.readable || !all.exists)
+            return all;
+        whole = all.doc;
+    }
+    if (scope == SectionScope::WholeWhenHeld)
+        return loaded(whole);
+    // Kept as a section of this version only when the whole document is
+    // the one cached for it (not one that changed while it was read).
+    if (cachedWhole(path, state.stamp) != whole)
+        return loaded(sectionOf(*whole, whole->findSection(name)));
+    return loaded(sectionFromWhole(path, state.stamp, *whole, name));
 }
 
 } // namespace
@@ -251,6 +295,54 @@ LoadedProfile loadProfileLocked(const QString &path, quint64 generation)
     return load(path, generation);
 }
 
+LoadedProfile loadProfileSection(const QString &path, const QString &section)
+{
+    return loadSection(path, section, SectionScope::Alone);
+}
+
+LoadedProfile loadProfileForSection(const QString &path, const QString &section)
+{
+    return loadSection(path, section, SectionScope::WholeWhenHeld);
+}
+
+ProfileAccess checkProfile(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    const PathState state = stateOf(path);
+    if (state.kind == PathKind::Missing)
+        return {true, {}, false};
+    if (state.kind == PathKind::Unreadable)
+        return {false, state.error, false};
+    if (state.stamp.size > ProfileDocument::kMaxSize)
+        return {false, QStringLiteral("%1 太大（超过 2 GiB）").arg(path), false};
+    if (cachedWhole(path, state.stamp))
+        return {true, {}, true};
+    const FileReader file(path);
+    if (!file.isOpen())
+        return {false, file.error(), false};
+    return {true, {}, true};
+}
+
+void setSectionReadHook(SectionReadHook hook)
+{
+    QMutexLocker lock(&g_mutex);
+    g_sectionReadHook = std::move(hook);
+}
+
+ProfileCacheLimits profileCacheLimits()
+{
+    QMutexLocker lock(&g_mutex);
+    return g_limits;
+}
+
+void setProfileCacheLimits(const ProfileCacheLimits &limits)
+{
+    QMutexLocker lock(&g_mutex);
+    g_limits = limits;
+    g_cache.clear();
+    g_sections.clear();
+}
+
 WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
 {
     WriteStatus status;
@@ -261,10 +353,11 @@ WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
     }
     QMutexLocker lock(&g_mutex);
     const PathState state = stateOf(path);
-    if (state.kind == PathKind::RegularFile && state.stamp.size == bytes.size())
-        g_cache.insert(path, CacheEntry{state.stamp, std::make_shared<const ProfileDocument>(bytes), std::nullopt});
-    else
-        g_cache.remove(path);
+    // A small file is kept as written; a large one is read again when next
+    // loaded, as no one holds it.
+    forget(path);
+    if (state.kind == PathKind::RegularFile && state.stamp.size == bytes.size() && bytes.size() <= g_limits.strongBytes)
+        cacheWhole(path, state.stamp, std::make_shared<const ProfileDocument>(bytes), std::nullopt);
     return status;
 }
 
@@ -281,7 +374,7 @@ WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayV
         status.error = writer.error();
     }
     QMutexLocker lock(&g_mutex);
-    g_cache.remove(path);
+    forget(path);
     return status;
 }
 

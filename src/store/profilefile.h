@@ -1,6 +1,7 @@
-// Loading and saving whole profile files. Loads are cached, and the cache is
-// checked against the file on every call, so a change made by another
-// program is always seen. Saves replace the file atomically.
+// Loading and saving profile files, whole or one section at a time. Loads
+// are cached, and the cache is checked against the file on every call, so a
+// change made by another program is always seen. Saves replace the file
+// atomically.
 #pragma once
 
 #include "store/profiledocument.h"
@@ -33,6 +34,50 @@ struct LoadedProfile {
 // else that is not a regular file of at most ProfileDocument::kMaxSize bytes
 // (a folder, a pipe, a device, a huge file) is unreadable and never opened.
 LoadedProfile loadProfile(const QString &path);
+
+// Loads the first section of that name (matched as
+// ProfileDocument::findSection matches it) as a document of its own: its
+// header and every line up to the next header, the same bytes as in the
+// file. An empty document when the file or the section is missing. A large
+// file is not read whole for it: its sections are found by reading it only
+// as far as needed, and that index is kept for the file's version.
+LoadedProfile loadProfileSection(const QString &path, const QString &section);
+
+// A document to read that section from, for reading values there and then
+// letting it go: the whole file when it is small or held in memory anyway,
+// else the section alone (as loadProfileSection gives it).
+LoadedProfile loadProfileForSection(const QString &path, const QString &section);
+
+// Whether a file can be read, told without reading it.
+struct ProfileAccess {
+    bool readable = true; // false when something is there that can't be read
+    QString error;        // why it can't be read
+    bool exists = false;  // whether a readable file is there
+};
+ProfileAccess checkProfile(const QString &path);
+
+// What the load cache keeps. A whole document of at most strongBytes stays
+// cached while no one holds it; a larger one only while someone does, and
+// its sections are read alone. A library of up to about 10,000 snippets is
+// that small: keeping it costs less than the window itself, and every read
+// of it is then served from memory. Past that, the file would be most of
+// what the process holds. Of the sections loaded alone, the latest are kept
+// up to strongBytes together (the newest always). Sections are looked for
+// through a buffer of at most scanBufferBytes.
+struct ProfileCacheLimits {
+    qint64 strongBytes = qint64(1) << 20;
+    qint64 scanBufferBytes = qint64(1) << 20;
+};
+ProfileCacheLimits profileCacheLimits();
+// Sets the limits and empties the cache (tests make them small).
+void setProfileCacheLimits(const ProfileCacheLimits &limits);
+
+// Called with a file's path while a section of it is loaded alone, after
+// the section was found in the file and before it is read (tests change the
+// file there). It must not load anything itself.
+using SectionReadHook = std::function<void(const QString &path)>;
+// Installs the hook (an empty function removes it).
+void setSectionReadHook(SectionReadHook hook);
 
 // Loads the file while its folder's write lock is held; generation is the
 // folder's write count (FolderLock::generation). A cached copy is trusted

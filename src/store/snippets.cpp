@@ -169,7 +169,7 @@ std::vector<int> categoryItemLines(const ProfileDocument &doc, int category)
 
 QStringList readCategoryItems(const QString &kjPath, int category)
 {
-    const LoadedProfile loaded = loadProfile(kjPath);
+    const LoadedProfile loaded = loadProfileForSection(kjPath, QString::number(category));
     QStringList items;
     const std::vector<int> lines = categoryItemLines(*loaded.doc, category);
     items.reserve(qsizetype(lines.size()));
@@ -181,7 +181,7 @@ QStringList readCategoryItems(const QString &kjPath, int category)
 std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count)
 {
     std::vector<std::optional<QString>> values(qMax(0, count));
-    const LoadedProfile loaded = loadProfile(kjPath);
+    const LoadedProfile loaded = loadProfileForSection(kjPath, QString::number(category));
     const ProfileDocument &doc = *loaded.doc;
     const int s = doc.findSection(ProfileName(QString::number(category)));
     if (s < 0 || count <= 0)

@@ -44,14 +44,17 @@ QString pictureFileName(const QString &content);
 QString listDisplayString(const QString &content);
 
 // The stored values of category `category` by the contiguity rule: keys 1,
-// 2, ... up to the first absent or empty one. Reads the file once.
+// 2, ... up to the first absent or empty one. Reads the file once (of a
+// large file, only that section).
 QStringList readCategoryItems(const QString &kjPath, int category);
 
-// The entry lines of those values in doc, the file kj.ini as loaded.
+// The entry lines of those values in doc, the file kj.ini as loaded (or
+// that section of it, as loadProfileSection gives it).
 std::vector<int> categoryItemLines(const ProfileDocument &doc, int category);
 
 // The values of keys first, first + 1, ... (count of them) of a category,
-// each absent key as an empty optional. Reads the file once.
+// each absent key as an empty optional. Reads the file once (of a large
+// file, only that section).
 std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int category, int first, int count);
 
 // The edit of exchangeCategorySections, for use in a ProfileTransaction.

@@ -9,6 +9,7 @@
 #include "store/gbk.h"
 #include "store/profile.h"
 #include "store/profiledocument.h"
+#include "store/sectionindex.h"
 #include "store/snippets.h"
 
 #include <QByteArray>
@@ -20,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -163,6 +165,45 @@ void checkRoundTrip(const QString &text)
         fail("text does not survive encoding", store::encodeGbk(text));
 }
 
+// The bytes of a section of doc: its header line up to the next header.
+QByteArray sectionBytes(const store::ProfileDocument &doc, int section)
+{
+    if (section < 0)
+        return {};
+    const auto &sec = doc.sections()[size_t(section)];
+    const qint32 start = doc.lines()[size_t(sec.header)].start();
+    return doc.bytes().mid(start, doc.lineEnd(sec.end - 1) - start);
+}
+
+// Every section found through a section index, read through a buffer whose
+// size the file picks, lies where the whole document has it; and a section
+// loaded alone holds those bytes.
+void checkSections(const QByteArray &bytes)
+{
+    const store::ProfileDocument doc(bytes);
+    store::SectionIndex index(1 + qint64(bytes.size() % 13));
+    const auto read = [&bytes](qint64 offset, char *into, qint64 max) {
+        const qint64 n = qBound<qint64>(0, bytes.size() - offset, max);
+        std::memcpy(into, bytes.constData() + offset, size_t(n));
+        return n;
+    };
+    std::vector<QString> names = namesOf(bytes).sections;
+    names.push_back(QStringLiteral("\x01"));
+    // From the last to the first: later lookups go on from earlier ones.
+    for (auto name = names.rbegin(); name != names.rend(); ++name) {
+        const store::ProfileName wanted(*name);
+        const int section = doc.findSection(wanted);
+        const std::optional<int> found = index.find(wanted, read);
+        if (!found || *found != section)
+            fail("the section index finds another section", wanted.bytes());
+        if (section >= 0 &&
+            bytes.mid(index.span(section).offset, index.span(section).length) != sectionBytes(doc, section))
+            fail("the section index has other bounds", wanted.bytes());
+        if (store::loadProfileSection(filePath(), *name).doc->bytes() != sectionBytes(doc, section))
+            fail("a section loaded alone has other bytes", wanted.bytes());
+    }
+}
+
 void readEveryKey(const QByteArray &bytes)
 {
     const store::ProfileDocument doc(bytes);
@@ -248,6 +289,7 @@ void runOperation(const quint8 op[4])
     }
     }
     readEveryKey(readFile());
+    checkSections(readFile());
 }
 
 } // namespace
@@ -263,8 +305,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     const QByteArray file(reinterpret_cast<const char *>(data), static_cast<qsizetype>(end));
     checkRoundTrip(store::decodeGbk(file));
+    // Half the files are read as a large library is, by sections, with a
+    // buffer of a few bytes; the others whole.
+    store::setProfileCacheLimits(file.size() % 2 == 0 ? store::ProfileCacheLimits()
+                                                      : store::ProfileCacheLimits{0, 1 + qint64(file.size() % 7)});
     writeFile(file);
     readEveryKey(file);
+    checkSections(file);
     for (const quint8 *op : ops)
         runOperation(op);
     return 0;
