@@ -1,15 +1,10 @@
 #include "search/librarysearch.h"
 
+#include "store/filestate.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
-#include <sys/stat.h>
-#endif
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -46,37 +41,17 @@ std::vector<Category> categoriesOf(const store::ProfileDocument &library, const 
     return categories;
 }
 
+// Whether a path holds the same version of its file (or nothing) both times.
+bool sameVersion(const store::PathState &a, const store::PathState &b)
+{
+    return a.kind == b.kind && a.stamp == b.stamp;
+}
+
 } // namespace
 
 std::vector<Category> readLibrary(const QString &kjPath, const QString &setPath)
 {
     return categoriesOf(*store::loadProfile(kjPath).doc, setPath);
-}
-
-bool LibrarySearch::FileStamp::operator==(const FileStamp &o) const
-{
-    return exists == o.exists && size == o.size && mtimeNs == o.mtimeNs && inode == o.inode && device == o.device;
-}
-
-LibrarySearch::FileStamp LibrarySearch::stampOf(const QString &path)
-{
-    FileStamp stamp;
-#ifdef Q_OS_UNIX
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return stamp; // missing, or can't be looked at: loading tells which
-    stamp.exists = true;
-    stamp.size = st.st_size;
-    stamp.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
-    stamp.inode = st.st_ino;
-    stamp.device = st.st_dev;
-#else
-    const QFileInfo info(path);
-    stamp.exists = info.exists();
-    stamp.size = info.size();
-    stamp.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
-#endif
-    return stamp;
 }
 
 LibrarySearch::LibrarySearch(const QString &kjPath, const QString &setPath) : m_kjPath(kjPath), m_setPath(setPath) {}
@@ -85,16 +60,16 @@ bool LibrarySearch::refresh()
 {
     // Stamps taken before reading: a change while the index is built is
     // seen at the next refresh.
-    const FileStamp kj = stampOf(m_kjPath);
-    const FileStamp set = stampOf(m_setPath);
-    if (m_builds > 0 && kj == m_kjStamp && set == m_setStamp)
+    const store::PathState kj = store::stateOf(m_kjPath);
+    const store::PathState set = store::stateOf(m_setPath);
+    if (m_builds > 0 && sameVersion(kj, m_kjState) && sameVersion(set, m_setState))
         return false;
     // Loaded once for every category, and let go once indexed.
     const store::LoadedProfile library = store::loadProfile(m_kjPath);
     if (!library.readable || !store::loadProfile(m_setPath).readable)
         return false;
-    m_kjStamp = kj;
-    m_setStamp = set;
+    m_kjState = kj;
+    m_setState = set;
     m_index = SearchIndex(categoriesOf(*library.doc, m_setPath));
     returnFreedMemory();
     m_found = Found{};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "search/searchindex.h"
+#include "store/filestate.h"
 
 #include <QString>
 
@@ -37,20 +38,8 @@ public:
 private:
     QString m_kjPath;
     QString m_setPath;
-    // What identifies one version of a file on disk.
-    struct FileStamp {
-        bool exists = false;
-        qint64 size = 0;
-        qint64 mtimeNs = 0;
-        quint64 inode = 0;
-        quint64 device = 0;
-        bool operator==(const FileStamp &o) const;
-        bool operator!=(const FileStamp &o) const { return !(*this == o); }
-    };
-    static FileStamp stampOf(const QString &path);
-
-    FileStamp m_kjStamp; // the files as the index was built from them
-    FileStamp m_setStamp;
+    store::PathState m_kjState; // the files as the index was built from them
+    store::PathState m_setState;
     SearchIndex m_index;
     Found m_found; // what the last search found, for the next keystroke
     int m_builds = 0;
