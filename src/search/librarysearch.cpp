@@ -64,13 +64,15 @@ bool LibrarySearch::refresh()
     const store::PathState set = store::stateOf(m_setPath);
     if (m_builds > 0 && sameVersion(kj, m_kjState) && sameVersion(set, m_setState))
         return false;
-    // Loaded once for every category, and let go once indexed.
-    const store::LoadedProfile library = store::loadProfile(m_kjPath);
-    if (!library.readable || !store::loadProfile(m_setPath).readable)
-        return false;
-    m_kjState = kj;
-    m_setState = set;
-    m_index = SearchIndex(categoriesOf(*library.doc, m_setPath));
+    {
+        // Loaded once for every category, and let go once indexed.
+        const store::LoadedProfile library = store::loadProfile(m_kjPath);
+        if (!library.readable || !store::loadProfile(m_setPath).readable)
+            return false;
+        m_kjState = kj;
+        m_setState = set;
+        m_index = SearchIndex(categoriesOf(*library.doc, m_setPath));
+    }
     returnFreedMemory();
     m_found = Found{};
     ++m_builds;
