@@ -121,6 +121,18 @@ qint64 wholeDocumentBytes(const QString &path)
     return file.size() + lines * qint64(sizeof(store::ProfileDocument::Line));
 }
 
+// Records the anonymous memory as the counter anon_MB and returns it; -1,
+// the benchmark skipped, when it can't be told.
+qint64 countAnonymousMemory(benchmark::State &state)
+{
+    const qint64 anonymous = anonymousMemory();
+    if (anonymous < 0)
+        state.SkipWithError("no /proc/self/status");
+    else
+        state.counters["anon_MB"] = double(anonymous) / 1e6;
+    return anonymous;
+}
+
 // The anonymous memory of this process once a window has started on the
 // 10 MB library and listed category 1: the library as kept in memory, the
 // window, and Qt. Runs first, while nothing of the library is loaded. Beside
@@ -138,12 +150,9 @@ void memoryAfterStart(benchmark::State &state)
         window->load();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        const qint64 anonymous = anonymousMemory();
-        if (anonymous < 0) {
-            state.SkipWithError("no /proc/self/status");
+        const qint64 anonymous = countAnonymousMemory(state);
+        if (anonymous < 0)
             break;
-        }
-        state.counters["anon_MB"] = double(anonymous) / 1e6;
         state.counters["anon_per_file_MB"] = double(anonymous) / double(g_library.kjBytes);
         state.counters["kj_whole_MB"] = double(wholeDocumentBytes(g_library.kjPath)) / 1e6;
         window.reset();
@@ -165,12 +174,8 @@ void memoryAfterSearchBegins(benchmark::State &state)
         window->search().prepare();
         QCoreApplication::processEvents();
         state.PauseTiming();
-        const qint64 anonymous = anonymousMemory();
-        if (anonymous < 0) {
-            state.SkipWithError("no /proc/self/status");
+        if (countAnonymousMemory(state) < 0)
             break;
-        }
-        state.counters["anon_MB"] = double(anonymous) / 1e6;
         window.reset();
         state.ResumeTiming();
     }
