@@ -1,5 +1,8 @@
 #include "exchange/importplan.h"
 
+#include "exchange/replykeys.h"
+#include "exchange/storedtexts.h"
+
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profile.h"
@@ -42,33 +45,6 @@ QString duplicateKey(const QString &dataDir, const QString &value)
     return store::pictureSnippet(QDir::toNativeSeparators(file));
 }
 
-// The duplicate keys of the replies of one category, as the stored bytes of
-// the keys (equal texts have equal bytes once encoded). A key refers to
-// bytes kept elsewhere or, when it had to be made, here.
-class ReplyKeys
-{
-public:
-    explicit ReplyKeys(qsizetype expected) { m_keys.reserve(expected); }
-    // Adds a key; false when it was there already. The key is hashed once.
-    bool insert(QByteArrayView key)
-    {
-        const qsizetype before = m_keys.size();
-        m_keys.insert(key);
-        return m_keys.size() > before;
-    }
-    void remove(QByteArrayView key) { m_keys.remove(key); }
-    // Keeps bytes made for a key; the key refers to them.
-    QByteArrayView keep(QByteArray bytes)
-    {
-        m_made.push_back(std::move(bytes));
-        return m_made.back();
-    }
-
-private:
-    QSet<QByteArrayView> m_keys;
-    std::deque<QByteArray> m_made; // never moves its elements
-};
-
 // The key of a reply as kj.ini stores it: the bytes themselves when they
 // are the encoding of their text, else the key of the text encoded.
 QByteArrayView storedKey(const QString &dataDir, QByteArrayView stored, ReplyKeys &keys)
@@ -93,18 +69,21 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
         target.firstKey = static_cast<int>(lines.size()) + 1;
     }
     ReplyKeys present(qsizetype(lines.size()) + source.snippets.size()); // those there and planned
-    for (int line : lines)
-        present.insert(storedKey(plan.dataDir, library.storedValue(line), present));
-    // The texts' values refer to the stored bytes read from the file,
-    // which the plan keeps unchanged.
-    target.storage = source.stored;
+    for (int line : lines) {
+        const QByteArrayView key = storedKey(plan.dataDir, library.storedValue(line), present);
+        present.insertNew(key, storedTextHash(key));
+    }
+    // The texts' values refer to the stored bytes read from the file, which
+    // the plan keeps unchanged.
     target.values.reserve(source.snippets.size());
     for (const SourceSnippet &snippet : source.snippets) {
         QByteArray value;
         QByteArrayView key;
+        size_t hash = 0;
         if (snippet.kind == SnippetKind::Text) {
-            value = QByteArray::fromRawData(target.storage.constData() + snippet.storedAt, snippet.storedSize);
-            key = value;
+            value = QByteArray::fromRawData(snippet.stored.data(), snippet.stored.size());
+            key = snippet.stored;
+            hash = snippet.storedHash;
         } else {
             QString error;
             const QString copy = plan.pictures->destinationFor(snippet.content, error);
@@ -115,17 +94,19 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
             const QString picture = store::pictureSnippet(QDir::toNativeSeparators(copy));
             value = store::encodeGbk(picture);
             key = present.keep(store::encodeGbk(duplicateKey(plan.dataDir, picture)));
+            hash = storedTextHash(key);
         }
-        if (!present.insert(key)) {
+        if (present.contains(key, hash)) {
             ++plan.duplicates;
             continue;
         }
+        // Not added: a later equal reply is no duplicate of it.
         if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
-            present.remove(key); // not added: a later equal reply is no duplicate of it
             plan.problems.add({snippet.line, snippet.where(source.name),
                                QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
             continue;
         }
+        present.insert(key, hash);
         target.values.append(std::move(value));
     }
     // A new category whose rows were all left out is not made empty.
@@ -213,22 +194,27 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     plan.dataDir = dataDir;
     ImportSource source = readImportSource(sourcePath);
     plan.problems = std::move(source.problems);
+    plan.storage = std::move(source.storage);
     if (!source.fatal.isEmpty()) {
         plan.fatal = source.fatal;
         return plan;
     }
     const QString kjPath = store::libraryPath(dataDir);
     const QString setPath = store::settingsPath(dataDir);
-    for (const QString &path : {kjPath, setPath}) {
-        const store::LoadedProfile loaded = store::loadProfile(path);
+    // Each file loaded once and held: the load cache need not keep it.
+    std::shared_ptr<const store::ProfileDocument> docs[2];
+    for (int i : {0, 1}) {
+        const QString &path = i == 0 ? kjPath : setPath;
+        store::LoadedProfile loaded = store::loadProfile(path);
         if (!loaded.readable) {
             plan.fatal = QStringLiteral("无法读取 %1：%2").arg(path, loaded.error);
             return plan;
         }
+        docs[i] = std::move(loaded.doc);
     }
-    const std::shared_ptr<const store::ProfileDocument> library = store::loadProfile(kjPath).doc;
+    const std::shared_ptr<const store::ProfileDocument> &library = docs[0];
     plan.libraryHash = fingerprintOf(library->bytes());
-    plan.settingsHash = fingerprintOf(store::loadProfile(setPath).doc->bytes());
+    plan.settingsHash = fingerprintOf(docs[1]->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
     QStringList pictureSources;
     for (const SourceCategory &category : std::as_const(source.categories))

@@ -1,8 +1,10 @@
 #include "exchange/importsource.h"
 
 #include "exchange/csv.h"
+#include "exchange/csvscan.h"
 #include "exchange/exporter.h"
 #include "exchange/jsonlibrary.h"
+#include "exchange/storedtexts.h"
 #include "exchange/utf8text.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <functional>
 #include <numeric>
 #include <optional>
 
@@ -74,17 +77,19 @@ public:
         auto it = m_index.constFind(name);
         if (it == m_index.constEnd()) {
             it = m_index.insert(name, static_cast<int>(m_categories.size()));
-            m_categories.append({SourceCategory{name, {}, {}, line, where}, {}});
+            m_categories.append({SourceCategory{name, {}, line, where}, {}});
         }
         m_last = *it;
         return m_last;
     }
     SourceCategory &at(int index) { return m_categories[index].category; }
-    void add(int index, SourceSnippet snippet, qint64 order)
+    // Adds a snippet to a category; returns its index there until take().
+    qsizetype add(int index, SourceSnippet snippet, qint64 order)
     {
         Entry &entry = m_categories[index];
         entry.category.snippets.append(std::move(snippet));
         entry.order.append(order);
+        return entry.category.snippets.size() - 1;
     }
     QList<SourceCategory> take()
     {
@@ -138,13 +143,69 @@ enum class SnippetOutcome {
     NotUtf8, // its content is no valid UTF-8
 };
 
-// Makes the snippets of the file's rows: checks kind and content (UTF-8)
-// and adds the snippet to its category, a text's stored form to the
-// category's stored bytes, a relative picture path taken from baseDir.
+// The texts of a file's snippets, made into their stored form together
+// once the file is read: a text's bytes are kept as they are when they stay
+// valid that long (in the file's bytes read whole), else copied.
+class PendingTexts
+{
+public:
+    // Bytes views into which stay valid until make(); empty for none.
+    explicit PendingTexts(QByteArrayView lasting) : m_lasting(lasting) {}
+
+    void add(QByteArrayView text, int category, qsizetype index, int line)
+    {
+        const bool lasts = !m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
+                           text.data() + text.size() <= m_lasting.data() + m_lasting.size();
+        m_texts.push_back(lasts ? text : m_copies.keep(text));
+        m_places.push_back({category, index, line});
+    }
+    // The line of the first text added that is no valid UTF-8, or 0 when
+    // all are (or that text has no line), checked one by one.
+    std::optional<int> firstInvalid()
+    {
+        Utf8Text utf8;
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            if (!utf8.isValid(m_texts[i]))
+                return m_places[i].line;
+        return std::nullopt;
+    }
+    // Makes every text's stored form into storage and puts it into its
+    // snippet of the gatherer; the line of the first text that is no valid
+    // UTF-8 when there is one (then nothing is put).
+    std::optional<int> make(Gatherer &gatherer, ByteArena &storage)
+    {
+        std::vector<StoredText> stored;
+        const qsizetype failed = makeStoredTexts(m_texts, stored, storage);
+        if (failed >= 0)
+            return m_places[size_t(failed)].line;
+        for (size_t i = 0; i < m_texts.size(); ++i) {
+            const Place &place = m_places[i];
+            SourceSnippet &snippet = gatherer.at(place.category).snippets[place.index];
+            snippet.stored = stored[i].bytes;
+            snippet.storedHash = stored[i].hash;
+        }
+        return std::nullopt;
+    }
+
+private:
+    struct Place {
+        int category = 0;
+        qsizetype index = 0;
+        int line = 0;
+    };
+    QByteArrayView m_lasting;
+    ByteArena m_copies;
+    std::vector<QByteArrayView> m_texts;
+    std::vector<Place> m_places;
+};
+
+// Makes the snippets of the file's rows: checks kind and content and adds
+// the snippet to its category, a text to the pending texts (its UTF-8 is
+// checked when it is made), a relative picture path taken from baseDir.
 class SnippetMaker
 {
 public:
-    explicit SnippetMaker(const QDir &baseDir) : m_baseDir(baseDir) {}
+    SnippetMaker(const QDir &baseDir, PendingTexts &pending) : m_baseDir(baseDir), m_pending(pending) {}
 
     // Adds the snippet to the category `name` (made when it is new, with
     // `line` and `where`) unless it is bad.
@@ -166,22 +227,19 @@ public:
                 return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
                                fault);
             category = gatherer.category(name, line, where);
-            QByteArray &stored = gatherer.at(category).stored;
-            snippet.storedAt = stored.size();
-            if (!m_utf8.appendStoredForm(content, stored))
-                return SnippetOutcome::NotUtf8;
-            snippet.storedSize = stored.size() - snippet.storedAt;
-        } else {
-            QString path;
-            if (!m_utf8.decode(content, path))
-                return SnippetOutcome::NotUtf8;
-            if (hasLineBreak(path)) {
-                fault = QStringLiteral("图片路径中有换行");
-                return SnippetOutcome::Fault;
-            }
-            snippet.content = QDir::cleanPath(m_baseDir.absoluteFilePath(path));
-            category = gatherer.category(name, line, where);
+            const qsizetype index = gatherer.add(category, std::move(snippet), order);
+            m_pending.add(content, category, index, line);
+            return SnippetOutcome::Added;
         }
+        QString path;
+        if (!m_utf8.decode(content, path))
+            return SnippetOutcome::NotUtf8;
+        if (hasLineBreak(path)) {
+            fault = QStringLiteral("图片路径中有换行");
+            return SnippetOutcome::Fault;
+        }
+        snippet.content = QDir::cleanPath(m_baseDir.absoluteFilePath(path));
+        category = gatherer.category(name, line, where);
         gatherer.add(category, std::move(snippet), order);
         return SnippetOutcome::Added;
     }
@@ -201,6 +259,7 @@ private:
     }
 
     QDir m_baseDir;
+    PendingTexts &m_pending;
     Utf8Text m_utf8;
     const QByteArray m_picturePrefix = store::kPicturePrefix.toUtf8();
 };
@@ -212,9 +271,9 @@ class CsvFieldText
 {
 public:
     // The text of a field; false when it is no valid UTF-8.
-    bool text(const QByteArray &bytes, QString &out) { return m_utf8.decode(bytes, out); }
+    bool text(QByteArrayView bytes, QString &out) { return m_utf8.decode(bytes, out); }
     // The same for field i, which often has the bytes of the row before.
-    bool text(qsizetype i, const QByteArray &bytes, QString &out)
+    bool text(qsizetype i, QByteArrayView bytes, QString &out)
     {
         if (i < m_previous.size() && std::as_const(m_previous)[i].first == bytes) {
             const QString &previous = std::as_const(m_previous)[i].second;
@@ -227,11 +286,11 @@ public:
         if (m_previous.size() <= i)
             m_previous.resize(i + 1);
         // A copy, not a share: the reader fills its buffers again.
-        m_previous[i] = {QByteArray(bytes.constData(), bytes.size()), out};
+        m_previous[i] = {bytes.toByteArray(), out};
         return true;
     }
     // Whether bytes are valid UTF-8.
-    bool isValid(const QByteArray &bytes) { return m_utf8.isValid(bytes); }
+    bool isValid(QByteArrayView bytes) { return m_utf8.isValid(bytes); }
 
 private:
     Utf8Text m_utf8;
@@ -253,43 +312,89 @@ std::optional<qint64> plainNumber(QByteArrayView bytes)
     return value;
 }
 
-ImportSource readCsv(const QString &path)
+// Reads the open file whole when it has at most `limit` bytes: the bytes,
+// or nothing when it has more (it may have grown since its size was looked
+// at) or could not be read (file.error() tells). Read into room of its
+// size, not of the limit: room that is never used costs nothing, but room
+// first touched while reading does.
+std::optional<QByteArray> readWhole(QFile &file, qint64 limit)
 {
-    ImportSource source;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
-        return source;
+    const qint64 size = file.size();
+    if (size > limit)
+        return std::nullopt;
+    // One byte more than expected tells a file that grew.
+    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < bytes.size()) {
+        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0)
+            break;
+        got += n;
     }
-    const QDir baseDir = QFileInfo(path).absoluteDir();
-    CsvReader reader(&file);
+    if (got > size) {
+        // Grown: the rest up to the limit, read in one go as before.
+        const QByteArray rest = file.read(limit + 1 - got);
+        if (file.error() != QFileDevice::NoError || got + rest.size() > limit)
+            return std::nullopt;
+        bytes.truncate(got);
+        bytes += rest;
+        return bytes;
+    }
+    bytes.truncate(got);
+    return bytes;
+}
+
+// Hands on the next record of a CSV file; false at its end.
+using NextCsvRecord = std::function<bool(CsvScanner::Record &record)>;
+
+// How reading the rows of a CSV file ended.
+enum class CsvRows {
+    Read,
+    Refused,    // the whole file is refused; the source's fatal says why
+    ReadFailed, // the file could not be read to its end
+};
+
+// Reads the rows of the CSV records that `next` hands on into source, until
+// `next` has no more or readFailed() says that reading failed. `lasting`
+// are the bytes the records' fields are views into when they stay valid to
+// the end.
+CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::function<bool()> &readFailed,
+                    QByteArrayView lasting, const QDir &baseDir)
+{
     CsvFieldText fieldText;
-    SnippetMaker maker(baseDir);
+    PendingTexts pending(lasting);
+    SnippetMaker maker(baseDir, pending);
     const QString textWord = kindName(SnippetKind::Text);
     const QString pictureWord = kindName(SnippetKind::Picture);
     Gatherer gatherer;
-    CsvReader::Record record;
+    CsvScanner::Record record;
     bool header = true;
     QStringList headerFields;
     QString name, numberText, kindText;
     QString checkedName; // the name last found good
-    const auto notUtf8 = [&source](int line) {
+    // A row at `line` is no UTF-8; a text of a row before it may be the
+    // first that is none.
+    const auto notUtf8 = [&source, &pending](int line) {
+        if (const std::optional<int> before = pending.firstInvalid())
+            line = *before;
         source.fatal =
             QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
         source.categories.clear();
         source.problems = {};
-        return source;
+        return CsvRows::Refused;
     };
-    while (reader.next(record)) {
+    while (next(record)) {
         if (record.fault != CsvReader::Fault::None) {
             if (header) {
                 source.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
-                return source;
+                return CsvRows::Refused;
             }
             source.problems.add({record.line, {}, faultMessage(record.fault)});
             continue;
         }
-        const QList<QByteArray> &bytes = record.fields;
+        const auto &bytes = record.fields;
         // Every field must be UTF-8, whatever else is wrong with the row.
         if (header || bytes.size() != kCsvHeader.size()) {
             headerFields.clear();
@@ -304,7 +409,7 @@ ImportSource readCsv(const QString &path)
             header = false;
             if (headerFields != kCsvHeader) {
                 source.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
-                return source;
+                return CsvRows::Refused;
             }
             continue;
         }
@@ -313,9 +418,9 @@ ImportSource readCsv(const QString &path)
                 {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(bytes.size())});
             continue;
         }
-        const QByteArray &numberBytes = bytes[1];
-        const QByteArray &kindBytes = bytes[2];
-        const QByteArray &contentBytes = bytes[3];
+        const QByteArrayView numberBytes = bytes[1];
+        const QByteArrayView kindBytes = bytes[2];
+        const QByteArrayView contentBytes = bytes[3];
         if (!fieldText.text(0, bytes[0], name) || !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
             return notUtf8(record.line);
         // A row left out for another fault is still checked as UTF-8: a
@@ -375,13 +480,65 @@ ImportSource readCsv(const QString &path)
             return notUtf8(record.line);
         }
     }
-    if (reader.readFailed()) {
-        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
+    if (const std::optional<int> line = pending.make(gatherer, *source.storage))
+        return notUtf8(*line);
+    if (readFailed())
+        return CsvRows::ReadFailed;
+    if (header) {
+        source.fatal = QStringLiteral("文件是空的，没有表头");
+        return CsvRows::Refused;
+    }
+    source.categories = gatherer.take();
+    return CsvRows::Read;
+}
+
+ImportSource readCsv(const QString &path)
+{
+    ImportSource source;
+    source.storage = std::make_shared<ByteArena>();
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
         return source;
     }
-    if (header)
-        source.fatal = QStringLiteral("文件是空的，没有表头");
-    source.categories = gatherer.take();
+    const auto readFailed = [&] {
+        source = ImportSource();
+        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
+        return source;
+    };
+    const QDir baseDir = QFileInfo(path).absoluteDir();
+    // A file of the usual size is read whole, its fields views into its
+    // bytes; a larger one (it may have grown since its size was looked at)
+    // as a stream.
+    if (file.size() <= kMaxCsvInMemoryBytes) {
+        const std::optional<QByteArray> bytes = readWhole(file, kMaxCsvInMemoryBytes);
+        if (file.error() != QFileDevice::NoError)
+            return readFailed();
+        if (bytes) {
+            CsvScanner scanner(*bytes);
+            const auto next = [&scanner](CsvScanner::Record &record) { return scanner.next(record); };
+            readCsvRows(
+                source, next, [] { return false; }, *bytes, baseDir);
+            return source;
+        }
+        if (!file.seek(0))
+            return readFailed();
+    }
+    CsvReader reader(&file);
+    CsvReader::Record read;
+    const auto next = [&reader, &read](CsvScanner::Record &record) {
+        if (!reader.next(read))
+            return false;
+        record.line = read.line;
+        record.fault = read.fault;
+        record.fields.clear();
+        for (const QByteArray &field : std::as_const(read.fields))
+            record.fields.append(field);
+        return true;
+    };
+    if (readCsvRows(
+            source, next, [&reader] { return reader.readFailed(); }, {}, baseDir) == CsvRows::ReadFailed)
+        return readFailed();
     return source;
 }
 
@@ -391,7 +548,8 @@ ImportSource readCsv(const QString &path)
 class JsonGatherer : public JsonLibrarySink
 {
 public:
-    JsonGatherer(const QString &path, ImportSource &source) : m_maker(QFileInfo(path).absoluteDir()), m_source(source)
+    JsonGatherer(const QString &path, ImportSource &source, PendingTexts &pending)
+        : m_maker(QFileInfo(path).absoluteDir(), pending), m_pending(pending), m_source(source)
     {
     }
 
@@ -430,11 +588,19 @@ public:
         }
         return true;
     }
-    // The categories gathered, into the source.
-    void finish() { m_source.categories = m_gatherer.take(); }
+    // The categories gathered, into the source, their texts made; false
+    // when a text is no valid UTF-8.
+    bool finish()
+    {
+        if (m_pending.make(m_gatherer, *m_source.storage))
+            return false;
+        m_source.categories = m_gatherer.take();
+        return true;
+    }
 
 private:
     SnippetMaker m_maker;
+    PendingTexts &m_pending;
     Gatherer m_gatherer;
     ImportSource &m_source;
     int m_category = 0; // the category read last, from 1
@@ -459,37 +625,28 @@ ImportSource readJson(const QString &path)
     };
     if (file.size() > kMaxJsonBytes)
         return tooLarge(file.size());
-    const auto readFailed = [&] {
-        source = ImportSource();
+    // Read whole, not mapped: a mapped file that another program shortens
+    // while it is read would end the whole program.
+    const std::optional<QByteArray> read = readWhole(file, kMaxJsonBytes);
+    if (file.error() != QFileDevice::NoError) {
         source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
         return source;
-    };
-    // Read a piece at a time, not mapped: a mapped file that another
-    // program shortens while it is read would end the whole program. The
-    // quick reader leaves the contents' UTF-8 to the snippets made of them:
-    // a content that is none sends the file to QJsonDocument, which tells
-    // what is wrong.
+    }
+    if (!read)
+        return tooLarge(kMaxJsonBytes + 1);
+    const QByteArray &bytes = *read;
+    // The quick reader leaves the contents' UTF-8 to the texts made of
+    // them: a content that is none sends the file to QJsonDocument, which
+    // tells what is wrong.
     {
-        JsonGatherer gatherer(path, source);
-        switch (readQuickJson(file, gatherer, ContentCheck::ByCaller)) {
-        case QuickRead::Read:
-            gatherer.finish();
+        source.storage = std::make_shared<ByteArena>();
+        PendingTexts pending(bytes);
+        JsonGatherer gatherer(path, source, pending);
+        if (readQuickJson(QByteArrayView(bytes), gatherer, ContentCheck::ByCaller) == QuickRead::Read &&
+            gatherer.finish())
             return source;
-        case QuickRead::ReadFailed:
-            return readFailed();
-        case QuickRead::NotTaken:
-            break;
-        }
     }
     source = ImportSource();
-    if (!file.seek(0))
-        return readFailed();
-    // The file may have grown since its size was looked at.
-    const QByteArray bytes = file.read(kMaxJsonBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return readFailed();
-    if (bytes.size() > kMaxJsonBytes)
-        return tooLarge(bytes.size());
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
@@ -503,19 +660,24 @@ ImportSource readJson(const QString &path)
         source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
         return source;
     }
-    JsonGatherer gatherer(path, source);
+    source.storage = std::make_shared<ByteArena>();
+    PendingTexts pending({});
+    JsonGatherer gatherer(path, source, pending);
+    const auto notUtf8 = [&source] {
+        source = ImportSource();
+        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
+        return source;
+    };
     for (const JsonCategory &category : *categories) {
         gatherer.category(category.name);
         for (const JsonSnippet &snippet : category.snippets) {
             // Contents of a parsed document are UTF-8 made from text: never bad.
-            if (!gatherer.snippet(snippet.kind, snippet.content)) {
-                source = ImportSource();
-                source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
-                return source;
-            }
+            if (!gatherer.snippet(snippet.kind, snippet.content))
+                return notUtf8();
         }
     }
-    gatherer.finish();
+    if (!gatherer.finish())
+        return notUtf8();
     return source;
 }
 
@@ -537,12 +699,17 @@ ImportSource readProfilePair(const QString &dir)
     }
     const store::LoadedProfile library = store::loadProfile(kjPath);
     const QList<Category> categories = readLibrary(kjPath, setPath);
+    source.storage = std::make_shared<ByteArena>();
     Gatherer gatherer;
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const Category &category = categories[c];
         const QString where = QStringLiteral("set.ini 第 %1 个分类").arg(c + 1);
         const int index = gatherer.category(category.name, 0, where);
         const int section = library.doc->findSection(store::ProfileName(QString::number(c + 1)));
+        // The category's texts in their stored form, one after another:
+        // (snippet, end) for each.
+        QByteArray stored;
+        std::vector<std::pair<qsizetype, qsizetype>> ends;
         for (qsizetype k = 0; k < category.snippets.size(); ++k) {
             const Snippet &snippet = category.snippets[k];
             SourceSnippet item;
@@ -552,12 +719,20 @@ ImportSource readProfilePair(const QString &dir)
                 // Only a picture can fail later on; its line is looked up.
                 item.line = library.doc->findEntry(section, store::ProfileName(QString::number(k + 1))) + 1;
             } else {
-                QByteArray &stored = gatherer.at(index).stored;
-                item.storedAt = stored.size();
                 store::appendGbk(stored, store::toStoredForm(snippet.content));
-                item.storedSize = stored.size() - item.storedAt;
             }
-            gatherer.add(index, std::move(item), 0);
+            const qsizetype at = gatherer.add(index, std::move(item), 0);
+            if (snippet.kind == SnippetKind::Text)
+                ends.emplace_back(at, stored.size());
+        }
+        const char *data = stored.constData();
+        source.storage->adopt(std::move(stored));
+        qsizetype from = 0;
+        for (const auto &[at, end] : ends) {
+            SourceSnippet &item = gatherer.at(index).snippets[at];
+            item.stored = QByteArrayView(data + from, end - from);
+            item.storedHash = storedTextHash(item.stored);
+            from = end;
         }
     }
     source.categories = gatherer.take();

@@ -515,10 +515,15 @@ QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck c
     return QuickReader(device, sink, check, qMax<qsizetype>(1, pieceBytes)).read();
 }
 
+QuickRead readQuickJson(QByteArrayView json, JsonLibrarySink &sink, ContentCheck check)
+{
+    return QuickReader(json, sink, check).read();
+}
+
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check)
 {
     ListSink sink;
-    if (QuickReader(json, sink, check).read() != QuickRead::Read)
+    if (readQuickJson(json, sink, check) != QuickRead::Read)
         return std::nullopt;
     return std::move(sink.categories);
 }

@@ -76,6 +76,10 @@ constexpr qsizetype kJsonPieceBytes = 1 << 20;
 QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck check = ContentCheck::Here,
                         qsizetype pieceBytes = kJsonPieceBytes);
 
+// The same read from bytes in memory: the contents handed on without
+// escapes are views into json.
+QuickRead readQuickJson(QByteArrayView json, JsonLibrarySink &sink, ContentCheck check = ContentCheck::Here);
+
 // The same read from bytes in memory, gathered as lists; nothing for a
 // document the quick reader does not take.
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check = ContentCheck::Here);
