@@ -33,6 +33,13 @@ void ByteArena::adopt(QByteArray bytes)
     m_blocks.insert(m_blocks.empty() ? m_blocks.end() : std::prev(m_blocks.end()), std::move(bytes));
 }
 
+void ByteArena::adopt(ByteArena &&other)
+{
+    for (QByteArray &block : other.m_blocks)
+        adopt(std::move(block));
+    other.m_blocks.clear();
+}
+
 QByteArrayView ByteArena::keep(QByteArrayView bytes)
 {
     char *at = reserve(bytes.size());

@@ -21,6 +21,8 @@ public:
     void shrinkLast(qsizetype kept);
     // Takes bytes made elsewhere into the arena; views into them stay valid.
     void adopt(QByteArray bytes);
+    // Takes the bytes of another arena; views into them stay valid.
+    void adopt(ByteArena &&other);
 
 private:
     static constexpr qsizetype kBlockBytes = 1 << 20;

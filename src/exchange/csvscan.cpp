@@ -48,9 +48,27 @@ int lineFeeds(const char *from, const char *to)
 
 } // namespace
 
-CsvScanner::CsvScanner(QByteArrayView bytes) : m_at(bytes.data()), m_end(bytes.data() + bytes.size())
+qsizetype countQuotes(QByteArrayView bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    const char *at = bytes.data();
+    const char *const end = at + bytes.size();
+    qsizetype n = 0;
+#ifdef VELMORA_CSV_SSE2
+    const __m128i quote = _mm_set1_epi8('"');
+    for (; end - at >= 16; at += 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
+        n += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))));
+    }
+#endif
+    for (; at < end; ++at)
+        n += *at == '"';
+    return n;
+}
+
+CsvScanner::CsvScanner(QByteArrayView bytes, qsizetype from, qsizetype stop)
+    : m_begin(bytes.data()), m_at(bytes.data() + from), m_stop(bytes.data() + stop), m_end(bytes.data() + bytes.size())
+{
+    if (from == 0 && bytes.startsWith("\xEF\xBB\xBF"))
         m_at += 3;
 }
 
@@ -109,9 +127,11 @@ bool CsvScanner::next(Record &record)
     using Fault = CsvReader::Fault;
     record.fields.clear();
     record.fault = Fault::None;
+    if (m_at >= m_stop)
+        return false;
     while (m_at < m_end && (*m_at == '\n' || *m_at == '\r'))
         endRecord();
-    if (m_at == m_end)
+    if (m_at >= m_stop)
         return false;
     record.line = m_line;
     for (;;) {

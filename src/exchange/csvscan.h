@@ -12,6 +12,9 @@
 
 namespace exchange {
 
+// The number of quotes in bytes.
+qsizetype countQuotes(QByteArrayView bytes);
+
 class CsvScanner
 {
 public:
@@ -23,11 +26,19 @@ public:
 
     // The bytes must outlive the scanner and every view it hands out. A
     // UTF-8 byte order mark at their start is not part of the text.
-    explicit CsvScanner(QByteArrayView bytes);
+    explicit CsvScanner(QByteArrayView bytes) : CsvScanner(bytes, 0, bytes.size()) {}
+    // Reads the records that start at `from` or after and before `stop`,
+    // lines counted from `from` (a record that starts before `stop` is read
+    // to its end).
+    CsvScanner(QByteArrayView bytes, qsizetype from, qsizetype stop);
 
     // Reads the next record, skipping blank lines; false at the end. A bad
     // record comes with its fault; reading goes on at the next line.
     bool next(Record &record);
+    // Where the next record would start, from the start of the bytes.
+    qsizetype position() const { return m_at - m_begin; }
+    // The line it would start on.
+    int line() const { return m_line; }
 
 private:
     // Moves past the next line end (CR LF, CR or LF), or to the end.
@@ -38,7 +49,9 @@ private:
     // to the end of the bytes.
     bool quotedField(Record &record);
 
+    const char *m_begin;
     const char *m_at;
+    const char *m_stop;
     const char *m_end;
     int m_line = 1;
     ByteArena m_unescaped; // quoted fields with their doubled quotes made single

@@ -6,6 +6,7 @@
 #include "exchange/jsonlibrary.h"
 #include "exchange/storedtexts.h"
 #include "exchange/utf8text.h"
+#include "exchange/workers.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profilefile.h"
@@ -144,75 +145,68 @@ enum class SnippetOutcome {
 };
 
 // The texts of a file's snippets, made into their stored form together
-// once the file is read: a text's bytes are kept as they are when they stay
-// valid that long (in the file's bytes read whole), else copied.
+// once the file (or a part of it) is read: a text's bytes are kept as they
+// are when they stay valid that long (in the file's bytes read whole), else
+// copied. Each text comes with a tag that tells its snippet.
 class PendingTexts
 {
 public:
     // Bytes views into which stay valid until make(); empty for none.
     explicit PendingTexts(QByteArrayView lasting) : m_lasting(lasting) {}
 
-    void add(QByteArrayView text, int category, qsizetype index, int line)
+    void add(QByteArrayView text, qsizetype tag, int line)
     {
         const bool lasts = !m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
                            text.data() + text.size() <= m_lasting.data() + m_lasting.size();
         m_texts.push_back(lasts ? text : m_copies.keep(text));
-        m_places.push_back({category, index, line});
+        m_tags.push_back({tag, line});
     }
-    // The line of the first text added that is no valid UTF-8, or 0 when
-    // all are (or that text has no line), checked one by one.
+    // The line of the first text added that is no valid UTF-8, checked one
+    // by one; nothing when all are.
     std::optional<int> firstInvalid()
     {
         Utf8Text utf8;
         for (size_t i = 0; i < m_texts.size(); ++i)
             if (!utf8.isValid(m_texts[i]))
-                return m_places[i].line;
+                return m_tags[i].line;
         return std::nullopt;
     }
-    // Makes every text's stored form into storage and puts it into its
-    // snippet of the gatherer; the line of the first text that is no valid
-    // UTF-8 when there is one (then nothing is put).
-    std::optional<int> make(Gatherer &gatherer, ByteArena &storage)
+    // Makes every text's stored form into storage and hands it to
+    // put(tag, text); the line of the first text that is no valid UTF-8
+    // when there is one (then nothing is handed on).
+    template <typename Put> std::optional<int> make(ByteArena &storage, Threads threads, const Put &put)
     {
         std::vector<StoredText> stored;
-        const qsizetype failed = makeStoredTexts(m_texts, stored, storage);
+        const qsizetype failed = makeStoredTexts(m_texts, stored, storage, threads);
         if (failed >= 0)
-            return m_places[size_t(failed)].line;
-        for (size_t i = 0; i < m_texts.size(); ++i) {
-            const Place &place = m_places[i];
-            SourceSnippet &snippet = gatherer.at(place.category).snippets[place.index];
-            snippet.stored = stored[i].bytes;
-            snippet.storedHash = stored[i].hash;
-        }
+            return m_tags[size_t(failed)].line;
+        for (size_t i = 0; i < m_texts.size(); ++i)
+            put(m_tags[i].tag, stored[i]);
         return std::nullopt;
     }
 
 private:
-    struct Place {
-        int category = 0;
-        qsizetype index = 0;
+    struct Tag {
+        qsizetype tag = 0;
         int line = 0;
     };
     QByteArrayView m_lasting;
     ByteArena m_copies;
     std::vector<QByteArrayView> m_texts;
-    std::vector<Place> m_places;
+    std::vector<Tag> m_tags;
 };
 
-// Makes the snippets of the file's rows: checks kind and content and adds
-// the snippet to its category, a text to the pending texts (its UTF-8 is
-// checked when it is made), a relative picture path taken from baseDir.
+// Makes the snippets of the file's rows: checks kind and content and fills
+// in the snippet, a relative picture path taken from baseDir. A text's
+// UTF-8 is checked when its stored form is made.
 class SnippetMaker
 {
 public:
-    SnippetMaker(const QDir &baseDir, PendingTexts &pending) : m_baseDir(baseDir), m_pending(pending) {}
+    explicit SnippetMaker(const QDir &baseDir) : m_baseDir(baseDir) {}
 
-    // Adds the snippet to the category `name` (made when it is new, with
-    // `line` and `where`) unless it is bad.
-    SnippetOutcome add(Gatherer &gatherer, const QString &name, int line, const QString &where, const QString &kindText,
-                       QByteArrayView content, SourceSnippet snippet, qint64 order, QString &fault)
+    // Fills in the snippet unless it is bad.
+    SnippetOutcome make(const QString &kindText, QByteArrayView content, SourceSnippet &snippet, QString &fault)
     {
-        int category = -1;
         const std::optional<SnippetKind> kind = kindFromName(kindText);
         if (!kind)
             return faultOf(content, QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText), fault);
@@ -226,9 +220,6 @@ public:
                 content.startsWith(m_picturePrefix))
                 return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
                                fault);
-            category = gatherer.category(name, line, where);
-            const qsizetype index = gatherer.add(category, std::move(snippet), order);
-            m_pending.add(content, category, index, line);
             return SnippetOutcome::Added;
         }
         QString path;
@@ -239,8 +230,6 @@ public:
             return SnippetOutcome::Fault;
         }
         snippet.content = QDir::cleanPath(m_baseDir.absoluteFilePath(path));
-        category = gatherer.category(name, line, where);
-        gatherer.add(category, std::move(snippet), order);
         return SnippetOutcome::Added;
     }
 
@@ -259,7 +248,6 @@ private:
     }
 
     QDir m_baseDir;
-    PendingTexts &m_pending;
     Utf8Text m_utf8;
     const QByteArray m_picturePrefix = store::kPicturePrefix.toUtf8();
 };
@@ -349,49 +337,61 @@ std::optional<QByteArray> readWhole(QFile &file, qint64 limit)
 // Hands on the next record of a CSV file; false at its end.
 using NextCsvRecord = std::function<bool(CsvScanner::Record &record)>;
 
-// How reading the rows of a CSV file ended.
-enum class CsvRows {
-    Read,
-    Refused,    // the whole file is refused; the source's fatal says why
-    ReadFailed, // the file could not be read to its end
+// What the rows of a part of a CSV file give, in the order of the file, with
+// lines counted from the part's start: problems, and the categories and
+// snippets to gather.
+struct CsvPart {
+    struct Row {
+        int name = 0;      // in names
+        bool only = false; // a row with only a name: no snippet
+        SourceSnippet snippet;
+        qint64 order = 0;
+    };
+    QStringList names;
+    std::vector<Row> rows;
+    ImportProblems problems;
+    // The first line that is no UTF-8 when there is one: the whole file is
+    // refused, and the part read no further.
+    std::optional<int> notUtf8;
+    QString fatal; // a bad header or an empty file
+    bool readFailed = false;
+    bool empty = false; // the first part: whether it had no record
 };
 
-// Reads the rows of the CSV records that `next` hands on into source, until
-// `next` has no more or readFailed() says that reading failed. `lasting`
-// are the bytes the records' fields are views into when they stay valid to
-// the end.
-CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::function<bool()> &readFailed,
-                    QByteArrayView lasting, const QDir &baseDir)
+// Reads the rows of the CSV records that `next` hands on into part, until
+// `next` has no more or readFailed() says that reading failed; the first
+// part of a file starts with the header. The texts' stored forms are made
+// into storage. `lasting` are the bytes the records' fields are views into
+// when they stay valid to the end.
+void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std::function<bool()> &readFailed,
+                 QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads)
 {
     CsvFieldText fieldText;
     PendingTexts pending(lasting);
-    SnippetMaker maker(baseDir, pending);
+    SnippetMaker maker(baseDir);
     const QString textWord = kindName(SnippetKind::Text);
     const QString pictureWord = kindName(SnippetKind::Picture);
-    Gatherer gatherer;
     CsvScanner::Record record;
-    bool header = true;
+    bool header = first;
     QStringList headerFields;
     QString name, numberText, kindText;
     QString checkedName; // the name last found good
     // A row at `line` is no UTF-8; a text of a row before it may be the
     // first that is none.
-    const auto notUtf8 = [&source, &pending](int line) {
-        if (const std::optional<int> before = pending.firstInvalid())
-            line = *before;
-        source.fatal =
-            QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
-        source.categories.clear();
-        source.problems = {};
-        return CsvRows::Refused;
+    const auto notUtf8 = [&part, &pending](int line) { part.notUtf8 = pending.firstInvalid().value_or(line); };
+    // The index of the name of the row in names: mostly the one before.
+    const auto nameIndex = [&part, &name] {
+        if (part.names.isEmpty() || !part.names.constLast().isSharedWith(name))
+            part.names.append(name);
+        return int(part.names.size() - 1);
     };
     while (next(record)) {
         if (record.fault != CsvReader::Fault::None) {
             if (header) {
-                source.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
-                return CsvRows::Refused;
+                part.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
+                return;
             }
-            source.problems.add({record.line, {}, faultMessage(record.fault)});
+            part.problems.add({record.line, {}, faultMessage(record.fault)});
             continue;
         }
         const auto &bytes = record.fields;
@@ -408,13 +408,13 @@ CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::
         if (header) {
             header = false;
             if (headerFields != kCsvHeader) {
-                source.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
-                return CsvRows::Refused;
+                part.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
+                return;
             }
             continue;
         }
         if (bytes.size() != kCsvHeader.size()) {
-            source.problems.add(
+            part.problems.add(
                 {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(bytes.size())});
             continue;
         }
@@ -428,7 +428,7 @@ CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::
         const auto leaveOut = [&](const QString &fault) {
             if (!fieldText.isValid(contentBytes))
                 return false;
-            source.problems.add({record.line, {}, fault});
+            part.problems.add({record.line, {}, fault});
             return true;
         };
         // A name is checked once for the rows of a category that follow one
@@ -444,7 +444,10 @@ CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::
             checkedName = name;
         // A row with only a name keeps a category that has no snippets.
         if (numberBytes.isEmpty() && kindBytes.isEmpty() && contentBytes.isEmpty()) {
-            gatherer.category(name, record.line, {});
+            CsvPart::Row &row = part.rows.emplace_back();
+            row.name = nameIndex();
+            row.only = true;
+            row.snippet.line = record.line;
             continue;
         }
         std::optional<qint64> number = plainNumber(numberBytes);
@@ -469,33 +472,161 @@ CsvRows readCsvRows(ImportSource &source, const NextCsvRecord &next, const std::
         SourceSnippet snippet;
         snippet.line = record.line;
         QString fault;
-        switch (
-            maker.add(gatherer, name, record.line, {}, kindText, contentBytes, std::move(snippet), *number, fault)) {
-        case SnippetOutcome::Added:
+        switch (maker.make(kindText, contentBytes, snippet, fault)) {
+        case SnippetOutcome::Added: {
+            if (snippet.kind == SnippetKind::Text)
+                pending.add(contentBytes, qsizetype(part.rows.size()), record.line);
+            CsvPart::Row &row = part.rows.emplace_back();
+            row.name = nameIndex();
+            row.snippet = std::move(snippet);
+            row.order = *number;
             break;
+        }
         case SnippetOutcome::Fault:
-            source.problems.add({record.line, {}, fault});
+            part.problems.add({record.line, {}, fault});
             break;
         case SnippetOutcome::NotUtf8:
             return notUtf8(record.line);
         }
     }
-    if (const std::optional<int> line = pending.make(gatherer, *source.storage))
+    const auto put = [&part](qsizetype row, const StoredText &text) {
+        SourceSnippet &snippet = part.rows[size_t(row)].snippet;
+        snippet.stored = text.bytes;
+        snippet.storedHash = text.hash;
+    };
+    if (const std::optional<int> line = pending.make(storage, threads, put))
         return notUtf8(*line);
-    if (readFailed())
-        return CsvRows::ReadFailed;
+    part.readFailed = readFailed();
     if (header) {
-        source.fatal = QStringLiteral("文件是空的，没有表头");
-        return CsvRows::Refused;
+        part.empty = true;
+        part.fatal = QStringLiteral("文件是空的，没有表头");
+    }
+}
+
+// Where the parts of CSV bytes read on several threads start: at the start
+// of a line outside quotes (an even number of quotes before it), which in
+// a file without faults is the start of a record. A file with faults may
+// make a part start inside a record; the part is then read again from
+// where the part before it ended.
+std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
+{
+    std::vector<qsizetype> nominal;
+    for (int k = 0; k < parts; ++k)
+        nominal.push_back(bytes.size() * k / parts);
+    // The quotes before each nominal start, counted on the threads.
+    std::vector<qsizetype> quotes(size_t(parts), 0);
+    forEachOnWorkers(parts, [&](qsizetype k) {
+        const qsizetype end = k + 1 < parts ? nominal[size_t(k + 1)] : bytes.size();
+        quotes[size_t(k)] = countQuotes(bytes.sliced(nominal[size_t(k)], end - nominal[size_t(k)]));
+    });
+    std::vector<qsizetype> starts{0};
+    qsizetype before = 0; // quotes before nominal[k]
+    for (int k = 1; k < parts; ++k) {
+        before += quotes[size_t(k - 1)];
+        bool inside = before % 2 != 0;
+        qsizetype at = nominal[size_t(k)];
+        for (; at < bytes.size(); ++at) {
+            const char c = bytes[at];
+            if (c == '"')
+                inside = !inside;
+            else if (c == '\n' && !inside)
+                break;
+        }
+        // Past the line feed; a part that would start before the one before
+        // it ended (a very long record) is left out.
+        const qsizetype start = qMin(at + 1, bytes.size());
+        if (start > starts.back())
+            starts.push_back(start);
+    }
+    return starts;
+}
+
+// Gathers the rows of a part into the gatherer and its problems into the
+// source, its lines counted on from `lineBefore` (the lines before it).
+void gatherPart(CsvPart &part, int lineBefore, Gatherer &gatherer, ImportSource &source)
+{
+    for (ImportProblem &problem : part.problems.listed) {
+        problem.line += lineBefore;
+        source.problems.add(std::move(problem));
+    }
+    source.problems.count += part.problems.count - int(part.problems.listed.size());
+    for (CsvPart::Row &row : part.rows) {
+        row.snippet.line += lineBefore;
+        const int category = gatherer.category(std::as_const(part.names)[row.name], row.snippet.line, {});
+        if (!row.only)
+            gatherer.add(category, std::move(row.snippet), row.order);
+    }
+}
+
+// Reads CSV bytes in memory in parts, each on a thread of its own.
+ImportSource readCsvBytes(QByteArrayView bytes, const QDir &baseDir)
+{
+    ImportSource source;
+    source.storage = std::make_shared<ByteArena>();
+    // Small files are read in one part.
+    constexpr qsizetype kBytesPerPart = 1 << 20;
+    const int wanted = int(qBound<qsizetype>(1, bytes.size() / kBytesPerPart, qsizetype(kMaxWorkers) * 2));
+    std::vector<qsizetype> starts = csvPartStarts(bytes, wanted);
+    qsizetype count = qsizetype(starts.size());
+    struct Read {
+        CsvPart part;
+        ByteArena storage;
+        qsizetype from = 0, end = 0; // where it started and ended
+        int lines = 0;               // the lines it went over
+    };
+    std::vector<Read> reads(static_cast<size_t>(count));
+    const auto readPart = [&](qsizetype k, qsizetype from, Threads threads) {
+        Read &read = reads[size_t(k)];
+        read = Read();
+        read.from = from;
+        const qsizetype stop = k + 1 < count ? starts[size_t(k + 1)] : bytes.size();
+        CsvScanner scanner(bytes, from, stop);
+        const auto next = [&scanner](CsvScanner::Record &record) { return scanner.next(record); };
+        readCsvPart(
+            read.part, k == 0, next, [] { return false; }, bytes, baseDir, read.storage, threads);
+        read.end = scanner.position();
+        read.lines = scanner.line() - 1;
+    };
+    forEachOnWorkers(count, [&](qsizetype k) { readPart(k, starts[size_t(k)], Threads::One); });
+    // The first part had no record (only blank lines): the header is in a
+    // later one, so the file is read as one part.
+    if (count > 1 && reads[0].part.empty) {
+        starts = {0};
+        count = 1;
+        reads.resize(1);
+        readPart(0, 0, Threads::Several);
+    }
+    Gatherer gatherer;
+    int lineBefore = 0;
+    for (qsizetype k = 0; k < count; ++k) {
+        // A part that did not start where the one before it ended is read
+        // again from there.
+        if (k > 0 && reads[size_t(k)].from != reads[size_t(k - 1)].end)
+            readPart(k, reads[size_t(k - 1)].end, Threads::Several);
+        Read &read = reads[size_t(k)];
+        if (!read.part.fatal.isEmpty() || read.part.notUtf8) {
+            if (read.part.notUtf8)
+                source.fatal =
+                    QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
+                        .arg(*read.part.notUtf8 + lineBefore);
+            else
+                source.fatal = read.part.fatal;
+            source.categories.clear();
+            source.problems = {};
+            source.storage.reset();
+            return source;
+        }
+        gatherPart(read.part, lineBefore, gatherer, source);
+        source.storage->adopt(std::move(read.storage));
+        lineBefore += read.lines;
     }
     source.categories = gatherer.take();
-    return CsvRows::Read;
+    return source;
 }
 
 ImportSource readCsv(const QString &path)
 {
     ImportSource source;
-    source.storage = std::make_shared<ByteArena>();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
@@ -514,13 +645,8 @@ ImportSource readCsv(const QString &path)
         const std::optional<QByteArray> bytes = readWhole(file, kMaxCsvInMemoryBytes);
         if (file.error() != QFileDevice::NoError)
             return readFailed();
-        if (bytes) {
-            CsvScanner scanner(*bytes);
-            const auto next = [&scanner](CsvScanner::Record &record) { return scanner.next(record); };
-            readCsvRows(
-                source, next, [] { return false; }, *bytes, baseDir);
-            return source;
-        }
+        if (bytes)
+            return readCsvBytes(*bytes, baseDir);
         if (!file.seek(0))
             return readFailed();
     }
@@ -536,9 +662,24 @@ ImportSource readCsv(const QString &path)
             record.fields.append(field);
         return true;
     };
-    if (readCsvRows(
-            source, next, [&reader] { return reader.readFailed(); }, {}, baseDir) == CsvRows::ReadFailed)
+    source.storage = std::make_shared<ByteArena>();
+    CsvPart part;
+    readCsvPart(
+        part, true, next, [&reader] { return reader.readFailed(); }, {}, baseDir, *source.storage, Threads::Several);
+    if (part.notUtf8) {
+        source.fatal = QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
+                           .arg(*part.notUtf8);
+        return source;
+    }
+    if (part.readFailed)
         return readFailed();
+    if (!part.fatal.isEmpty()) {
+        source.fatal = part.fatal;
+        return source;
+    }
+    Gatherer gatherer;
+    gatherPart(part, 0, gatherer, source);
+    source.categories = gatherer.take();
     return source;
 }
 
@@ -549,7 +690,7 @@ class JsonGatherer : public JsonLibrarySink
 {
 public:
     JsonGatherer(const QString &path, ImportSource &source, PendingTexts &pending)
-        : m_maker(QFileInfo(path).absoluteDir(), pending), m_pending(pending), m_source(source)
+        : m_maker(QFileInfo(path).absoluteDir()), m_pending(pending), m_source(source)
     {
     }
 
@@ -577,9 +718,15 @@ public:
         snippet.fileCategory = m_category;
         snippet.position = m_position;
         QString fault;
-        switch (m_maker.add(m_gatherer, m_name, 0, m_where, kind, content, snippet, 0, fault)) {
-        case SnippetOutcome::Added:
+        switch (m_maker.make(kind, content, snippet, fault)) {
+        case SnippetOutcome::Added: {
+            const bool text = snippet.kind == SnippetKind::Text;
+            const int category = m_gatherer.category(m_name, 0, m_where);
+            const qsizetype index = m_gatherer.add(category, std::move(snippet), 0);
+            if (text)
+                m_pending.add(content, qsizetype(category) << 32 | index, 0);
             return true;
+        }
         case SnippetOutcome::NotUtf8:
             return false;
         case SnippetOutcome::Fault:
@@ -592,7 +739,12 @@ public:
     // when a text is no valid UTF-8.
     bool finish()
     {
-        if (m_pending.make(m_gatherer, *m_source.storage))
+        const auto put = [this](qsizetype tag, const StoredText &text) {
+            SourceSnippet &snippet = m_gatherer.at(int(tag >> 32)).snippets[tag & 0xFFFFFFFF];
+            snippet.stored = text.bytes;
+            snippet.storedHash = text.hash;
+        };
+        if (m_pending.make(*m_source.storage, Threads::Several, put))
             return false;
         m_source.categories = m_gatherer.take();
         return true;

@@ -53,14 +53,16 @@ size_t storedTextHash(QByteArrayView bytes)
     return qHash(bytes, 0);
 }
 
-qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<StoredText> &out, ByteArena &arena)
+qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<StoredText> &out, ByteArena &arena,
+                          Threads threads)
 {
     qsizetype total = 0;
     for (const QByteArrayView &text : texts)
         total += text.size();
     // A few slices per thread of about equal size, so a thread that is held
     // up leaves its share to the others.
-    const qsizetype wanted = qBound<qsizetype>(1, total / kBytesPerSlice, qsizetype(kMaxWorkers) * 4);
+    const qsizetype wanted =
+        threads == Threads::One ? 1 : qBound<qsizetype>(1, total / kBytesPerSlice, qsizetype(kMaxWorkers) * 4);
     std::vector<Slice> slices;
     slices.reserve(size_t(wanted));
     qsizetype filled = 0, first = 0;
@@ -74,7 +76,7 @@ qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<
         }
     }
     std::atomic<qsizetype> firstFailed{qsizetype(texts.size())};
-    forEachOnWorkers(qsizetype(slices.size()), [&](qsizetype s) {
+    const auto make = [&](qsizetype s) {
         Slice &slice = slices[size_t(s)];
         // A slice after a text known to be bad is of no use.
         if (slice.first > firstFailed.load(std::memory_order_relaxed))
@@ -85,7 +87,11 @@ qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<
             while (slice.failed < seen && !firstFailed.compare_exchange_weak(seen, slice.failed)) {
             }
         }
-    });
+    };
+    if (slices.size() == 1)
+        make(0);
+    else
+        forEachOnWorkers(qsizetype(slices.size()), make);
     if (firstFailed.load() < qsizetype(texts.size()))
         return firstFailed.load();
     out.resize(texts.size());

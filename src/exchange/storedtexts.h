@@ -21,9 +21,13 @@ struct StoredText {
 // The hash of stored bytes that finding equal replies goes by.
 size_t storedTextHash(QByteArrayView bytes);
 
+// Whether work is shared out among a few threads or done on the calling one.
+enum class Threads { Several, One };
+
 // Makes the stored form of each of texts (UTF-8) into out, its bytes kept
 // in arena. Returns the index of the first text that is no valid UTF-8,
 // or -1 when all are; the texts after such a one may be left unmade.
-qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<StoredText> &out, ByteArena &arena);
+qsizetype makeStoredTexts(const std::vector<QByteArrayView> &texts, std::vector<StoredText> &out, ByteArena &arena,
+                          Threads threads = Threads::Several);
 
 } // namespace exchange
