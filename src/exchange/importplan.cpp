@@ -2,6 +2,7 @@
 
 #include "exchange/replykeys.h"
 #include "exchange/storedtexts.h"
+#include "exchange/workers.h"
 
 #include "store/datadir.h"
 #include "store/gbk.h"
@@ -120,25 +121,30 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
     return true;
 }
 
-// Adds the entry lines of one category's new replies to the edit. New
-// sections go at the end of the file. The new lines that go to one place
-// are inserted as one piece: whole lines joined by CR LF, which the edit
-// ends with CR LF like a single line.
-void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, const CategoryImport &target)
+// The line edits of one category's new replies: new sections go at the end
+// of the file. The new lines that go to one place are one piece: whole
+// lines joined by CR LF, which the edit ends with CR LF like a single line.
+struct ReplyLines {
+    int insertAt = 0;                                 // the line they go before
+    QByteArray lines;                                 // empty when none go there
+    std::vector<std::pair<int, QByteArray>> replaced; // lines given new content
+};
+
+ReplyLines replyLines(const store::ProfileDocument &doc, const CategoryImport &target)
 {
+    ReplyLines out;
     const int s = doc.findSection(store::ProfileName(QString::number(target.number)));
-    const int end = static_cast<int>(doc.lines().size());
-    int insertAt = end;
-    QByteArray lines;
+    out.insertAt = static_cast<int>(doc.lines().size());
     qsizetype size = 16;
     for (const QByteArray &value : target.values)
         size += value.size() + 16; // the key, "=", quotes and CR LF
+    QByteArray &lines = out.lines;
     lines.reserve(size);
     if (s < 0) {
         lines += '[' + QByteArray::number(target.number) + ']';
     } else {
         const int last = doc.lastEntry(s);
-        insertAt = (last >= 0 ? last : doc.sections()[s].header) + 1;
+        out.insertAt = (last >= 0 ? last : doc.sections()[s].header) + 1;
     }
     char key[16];
     for (qsizetype i = 0; i < target.values.size(); ++i) {
@@ -147,22 +153,42 @@ void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, con
         if (existing >= 0) {
             QByteArray line;
             store::appendStoredEntryLine(line, keyText, target.values[i]);
-            edit.replaceLine(existing, std::move(line));
+            out.replaced.emplace_back(existing, std::move(line));
             continue;
         }
         if (!lines.isEmpty())
             lines += "\r\n";
         store::appendStoredEntryLine(lines, keyText, target.values[i]);
     }
-    if (!lines.isEmpty())
-        edit.insertBefore(insertAt, std::move(lines));
     // A stale value after the new last reply would join the list: end the
     // list there as a deletion does.
     if (s >= 0) {
         const QByteArray key = QByteArray::number(target.firstKey + target.values.size());
         const int after = doc.findEntry(s, store::ProfileName(QString::fromLatin1(key)));
         if (after >= 0 && !doc.value(after).isEmpty())
-            edit.replaceLine(after, store::entryLine(key, QString()));
+            out.replaced.emplace_back(after, store::entryLine(key, QString()));
+    }
+    return out;
+}
+
+// Adds the entry lines of the plan's new replies to the edit, made on a few
+// threads. Existing sections first: a new section is appended at the end of
+// the file, after any reply added to the section that ends it.
+void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, const ImportPlan &plan)
+{
+    std::vector<const CategoryImport *> targets;
+    for (bool newOnes : {false, true})
+        for (const CategoryImport &target : plan.categories)
+            if (target.isNew == newOnes && !target.values.isEmpty())
+                targets.push_back(&target);
+    std::vector<ReplyLines> made(targets.size());
+    forEachOnWorkers(qsizetype(targets.size()),
+                     [&](qsizetype i) { made[size_t(i)] = replyLines(doc, *targets[size_t(i)]); });
+    for (ReplyLines &lines : made) {
+        for (auto &[line, content] : lines.replaced)
+            edit.replaceLine(line, std::move(content));
+        if (!lines.lines.isEmpty())
+            edit.insertBefore(lines.insertAt, std::move(lines.lines));
     }
 }
 
@@ -292,12 +318,7 @@ ImportOutcome applyImport(const ImportPlan &plan)
             changed = fingerprintOf(doc.bytes()) != plan.libraryHash;
             if (changed)
                 return;
-            // Existing sections first: a new section is appended at the end
-            // of the file, after any reply added to the section that ends it.
-            for (bool newOnes : {false, true})
-                for (const CategoryImport &target : plan.categories)
-                    if (target.isNew == newOnes && !target.values.isEmpty())
-                        addReplies(doc, edit, target);
+            addReplies(doc, edit, plan);
         });
     if (libraryWritten && changed)
         return changedMeanwhile;
