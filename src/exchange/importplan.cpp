@@ -58,12 +58,41 @@ QByteArrayView storedKey(const QString &dataDir, QByteArrayView stored, ReplyKey
     return keys.keep(store::encodeGbk(store::decodeGbk(stored)));
 }
 
-// Plans the new replies of one category of the file into the library as
-// loaded; false when a new category is left out because none of its rows
-// can be added.
-bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport target,
-                  const store::ProfileDocument &library)
+// Where the pictures of one category of the file are copied to, in the
+// order of its snippets: the copy's path, or empty with why there is none.
+struct PictureTargets {
+    std::vector<QString> copies;
+    std::vector<QString> errors;
+};
+
+// Plans the copies of the category's pictures, in the order of its
+// snippets (the order decides which picture gets which free name).
+PictureTargets planPictures(PictureCopies &pictures, const SourceCategory &source)
 {
+    PictureTargets out;
+    for (const SourceSnippet &snippet : source.snippets) {
+        if (snippet.kind != SnippetKind::Picture)
+            continue;
+        QString error;
+        out.copies.push_back(pictures.destinationFor(snippet.content, error));
+        out.errors.push_back(error);
+    }
+    return out;
+}
+
+// What one category of the file adds to the plan.
+struct PlannedCategory {
+    CategoryImport target;
+    int duplicates = 0;
+    QList<ImportProblem> problems; // in the order of its snippets
+};
+
+// Plans the new replies of one category of the file into the library as
+// loaded, its pictures planned already.
+PlannedCategory planCategory(const QString &dataDir, const SourceCategory &source, CategoryImport target,
+                             const store::ProfileDocument &library, const PictureTargets &pictures)
+{
+    PlannedCategory out;
     std::vector<int> lines;
     if (!target.isNew) {
         lines = store::categoryItemLines(library, target.number);
@@ -71,12 +100,13 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
     }
     ReplyKeys present(qsizetype(lines.size()) + source.snippets.size()); // those there and planned
     for (int line : lines) {
-        const QByteArrayView key = storedKey(plan.dataDir, library.storedValue(line), present);
+        const QByteArrayView key = storedKey(dataDir, library.storedValue(line), present);
         present.insertNew(key, storedTextHash(key));
     }
     // The texts' values refer to the stored bytes read from the file, which
     // the plan keeps unchanged.
     target.values.reserve(source.snippets.size());
+    size_t picture = 0;
     for (const SourceSnippet &snippet : source.snippets) {
         QByteArray value;
         QByteArrayView key;
@@ -86,33 +116,49 @@ bool planCategory(ImportPlan &plan, const SourceCategory &source, CategoryImport
             key = snippet.stored;
             hash = snippet.storedHash;
         } else {
-            QString error;
-            const QString copy = plan.pictures->destinationFor(snippet.content, error);
+            const QString &copy = pictures.copies[picture];
+            const QString &error = pictures.errors[picture];
+            ++picture;
             if (copy.isEmpty()) {
-                plan.problems.add({snippet.line, snippet.where(source.name), error});
+                out.problems.append({snippet.line, snippet.where(source.name), error});
                 continue;
             }
-            const QString picture = store::pictureSnippet(QDir::toNativeSeparators(copy));
-            value = store::encodeGbk(picture);
-            key = present.keep(store::encodeGbk(duplicateKey(plan.dataDir, picture)));
+            const QString stored = store::pictureSnippet(QDir::toNativeSeparators(copy));
+            value = store::encodeGbk(stored);
+            key = present.keep(store::encodeGbk(duplicateKey(dataDir, stored)));
             hash = storedTextHash(key);
         }
         if (present.contains(key, hash)) {
-            ++plan.duplicates;
+            ++out.duplicates;
             continue;
         }
         // Not added: a later equal reply is no duplicate of it.
         if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
-            plan.problems.add({snippet.line, snippet.where(source.name),
-                               QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
+            out.problems.append({snippet.line, snippet.where(source.name),
+                                 QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
             continue;
         }
         present.insert(key, hash);
         target.values.append(std::move(value));
     }
+    out.target = std::move(target);
+    return out;
+}
+
+// Adds a planned category to the plan, numbered `number` when it is new;
+// false when a new category is left out because none of its rows can be
+// added.
+bool addPlanned(ImportPlan &plan, const SourceCategory &source, PlannedCategory planned, int number)
+{
+    CategoryImport &target = planned.target;
+    for (ImportProblem &problem : planned.problems)
+        plan.problems.add(std::move(problem));
+    plan.duplicates += planned.duplicates;
     // A new category whose rows were all left out is not made empty.
     if (target.isNew && target.values.isEmpty() && !source.snippets.isEmpty())
         return false;
+    if (target.isNew)
+        target.number = number;
     plan.newReplies += static_cast<int>(target.values.size());
     if (target.isNew)
         ++plan.newCategories;
@@ -255,24 +301,48 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     for (int n = count; n >= 1; --n)
         numberOf.insert(names[n - 1], n); // the first of equal names wins
     int lastNumber = count;
-    for (const SourceCategory &category : source.categories) {
+    const auto targetOf = [&numberOf](const SourceCategory &category) {
         CategoryImport target;
         target.name = category.name;
         target.number = numberOf.value(category.name);
-        if (target.number == 0) {
-            if (lastNumber >= store::kCategoryLimit) {
-                plan.problems.add({category.line, category.where,
-                                   QStringLiteral("分类「%1」未导入：分类数不能超过 %2 个（其 %3 条回复也未导入）")
-                                       .arg(category.name)
-                                       .arg(store::kCategoryLimit)
-                                       .arg(category.snippets.size())});
-                continue;
-            }
-            target.number = lastNumber + 1;
-            target.isNew = true;
+        target.isNew = target.number == 0;
+        return target;
+    };
+    qsizetype newOnes = 0;
+    for (const SourceCategory &category : std::as_const(source.categories))
+        newOnes += numberOf.contains(category.name) ? 0 : 1;
+    if (count + newOnes <= store::kCategoryLimit) {
+        // Every category of the file has room: they are planned on a few
+        // threads, their pictures first, in the order of the file.
+        std::vector<PictureTargets> pictures;
+        for (const SourceCategory &category : std::as_const(source.categories))
+            pictures.push_back(planPictures(*plan.pictures, category));
+        std::vector<PlannedCategory> planned(size_t(source.categories.size()));
+        forEachOnWorkers(source.categories.size(), [&](qsizetype c) {
+            const SourceCategory &category = std::as_const(source.categories)[c];
+            planned[size_t(c)] = planCategory(dataDir, category, targetOf(category), *library, pictures[size_t(c)]);
+        });
+        for (qsizetype c = 0; c < source.categories.size(); ++c) {
+            const bool isNew = planned[size_t(c)].target.isNew;
+            if (addPlanned(plan, source.categories[c], std::move(planned[size_t(c)]), lastNumber + 1) && isNew)
+                ++lastNumber;
         }
-        const bool isNew = target.isNew;
-        if (planCategory(plan, category, std::move(target), *library) && isNew)
+        return plan;
+    }
+    for (const SourceCategory &category : std::as_const(source.categories)) {
+        CategoryImport target = targetOf(category);
+        if (target.isNew && lastNumber >= store::kCategoryLimit) {
+            plan.problems.add({category.line, category.where,
+                               QStringLiteral("分类「%1」未导入：分类数不能超过 %2 个（其 %3 条回复也未导入）")
+                                   .arg(category.name)
+                                   .arg(store::kCategoryLimit)
+                                   .arg(category.snippets.size())});
+            continue;
+        }
+        const PictureTargets pictures = planPictures(*plan.pictures, category);
+        PlannedCategory planned = planCategory(dataDir, category, std::move(target), *library, pictures);
+        const bool isNew = planned.target.isNew;
+        if (addPlanned(plan, category, std::move(planned), lastNumber + 1) && isNew)
             ++lastNumber;
     }
     return plan;
