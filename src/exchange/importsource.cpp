@@ -4,6 +4,7 @@
 #include "exchange/csvscan.h"
 #include "exchange/exporter.h"
 #include "exchange/jsonlibrary.h"
+#include "exchange/jsonparts.h"
 #include "exchange/storedtexts.h"
 #include "exchange/utf8text.h"
 #include "exchange/workers.h"
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
+#include <mutex>
 #include <numeric>
 #include <optional>
 
@@ -151,13 +153,18 @@ enum class SnippetOutcome {
 class PendingTexts
 {
 public:
-    // Bytes views into which stay valid until make(); empty for none.
-    explicit PendingTexts(QByteArrayView lasting) : m_lasting(lasting) {}
+    // What texts stay valid until make(): those in bytes `lasting` (none
+    // when empty), or all.
+    enum class Lasting { InBytes, All };
+    explicit PendingTexts(QByteArrayView lasting, Lasting which = Lasting::InBytes)
+        : m_lasting(lasting), m_allLast(which == Lasting::All)
+    {
+    }
 
     void add(QByteArrayView text, qsizetype tag, int line)
     {
-        const bool lasts = !m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
-                           text.data() + text.size() <= m_lasting.data() + m_lasting.size();
+        const bool lasts = m_allLast || (!m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
+                                         text.data() + text.size() <= m_lasting.data() + m_lasting.size());
         m_texts.push_back(lasts ? text : m_copies.keep(text));
         m_tags.push_back({tag, line});
     }
@@ -191,6 +198,7 @@ private:
         int line = 0;
     };
     QByteArrayView m_lasting;
+    bool m_allLast = false;
     ByteArena m_copies;
     std::vector<QByteArrayView> m_texts;
     std::vector<Tag> m_tags;
@@ -761,6 +769,104 @@ private:
     bool m_leftOut = false; // whether its snippets are left out
 };
 
+// Reads an exported JSON file in the export's layout in parts on a few
+// threads (jsonparts.h), as the quick reader and JsonGatherer read it.
+// Nothing when it is not in that layout or a content is no UTF-8 (the
+// caller then reads it the way that tells what is wrong).
+std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &baseDir)
+{
+    // What each snippet of a part came to.
+    struct Row {
+        SnippetOutcome outcome = SnippetOutcome::Added;
+        SourceSnippet snippet;
+        QString fault;
+    };
+    struct Made {
+        std::vector<Row> rows; // one per item of the part
+        ByteArena storage;
+        bool notUtf8 = false;
+    };
+    std::vector<Made> made;
+    std::mutex growing; // parts are numbered as they are read
+    const auto makePart = [&](qsizetype index, JsonPart &part) {
+        Made out;
+        SnippetMaker maker(baseDir);
+        PendingTexts pending({}, PendingTexts::Lasting::All);
+        out.rows.resize(part.items.size());
+        for (size_t i = 0; i < part.items.size(); ++i) {
+            const JsonPartItem &item = part.items[i];
+            if (item.category)
+                continue;
+            Row &row = out.rows[i];
+            row.outcome = maker.make(item.text, item.content, row.snippet, row.fault);
+            if (row.outcome == SnippetOutcome::NotUtf8) {
+                out.notUtf8 = true;
+                break;
+            }
+            if (row.outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
+                pending.add(item.content, qsizetype(i), 0);
+        }
+        const auto put = [&out](qsizetype row, const StoredText &text) {
+            out.rows[size_t(row)].snippet.stored = text.bytes;
+            out.rows[size_t(row)].snippet.storedHash = text.hash;
+        };
+        if (!out.notUtf8 && pending.make(out.storage, Threads::One, put))
+            out.notUtf8 = true;
+        std::lock_guard<std::mutex> lock(growing);
+        if (made.size() <= size_t(index))
+            made.resize(size_t(index) + 1);
+        made[size_t(index)] = std::move(out);
+    };
+    std::optional<std::vector<JsonPart>> parts = readJsonParts(bytes, makePart);
+    if (!parts)
+        return std::nullopt;
+    for (const Made &part : made)
+        if (part.notUtf8)
+            return std::nullopt;
+    ImportSource source;
+    source.storage = std::make_shared<ByteArena>();
+    Gatherer gatherer;
+    int category = 0, position = 0; // the category read last, from 1, and its snippet
+    int gathered = -1;              // its index in the gatherer
+    bool leftOut = false;           // whether its snippets are left out
+    QString name;
+    for (size_t k = 0; k < parts->size(); ++k) {
+        const JsonPart &part = (*parts)[k];
+        Made &rows = made[k];
+        for (size_t i = 0; i < part.items.size(); ++i) {
+            const JsonPartItem &item = part.items[i];
+            if (item.category) {
+                ++category;
+                position = 0;
+                name = item.text;
+                const QString where = QStringLiteral("第 %1 个分类").arg(category);
+                const QString fault = nameFault(name);
+                leftOut = !fault.isEmpty();
+                if (leftOut)
+                    source.problems.add({0, where, fault});
+                else
+                    gathered = gatherer.category(name, 0, where);
+                continue;
+            }
+            ++position;
+            if (leftOut)
+                continue;
+            Row &row = rows.rows[i];
+            row.snippet.fileCategory = category;
+            row.snippet.position = position;
+            if (row.outcome == SnippetOutcome::Fault)
+                source.problems.add({0, row.snippet.where(name), row.fault});
+            else
+                gatherer.add(gathered, std::move(row.snippet), 0);
+        }
+        source.storage->adopt(std::move(rows.storage));
+    }
+    // The contents whose escapes were replaced are where the texts were
+    // made from only: the stored forms are in the source's storage.
+    source.categories = gatherer.take();
+    return source;
+}
+
 ImportSource readJson(const QString &path)
 {
     ImportSource source;
@@ -787,6 +893,8 @@ ImportSource readJson(const QString &path)
     if (!read)
         return tooLarge(kMaxJsonBytes + 1);
     const QByteArray &bytes = *read;
+    if (std::optional<ImportSource> inParts = readJsonInParts(bytes, QFileInfo(path).absoluteDir()))
+        return std::move(*inParts);
     // The quick reader leaves the contents' UTF-8 to the texts made of
     // them: a content that is none sends the file to QJsonDocument, which
     // tells what is wrong.

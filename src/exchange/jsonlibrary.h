@@ -39,6 +39,10 @@ struct JsonCategory {
 // kind and no content).
 std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 
+// The UTF-8 text of a JSON string's bytes between its quotes, its escapes
+// replaced; false for a bad escape or half of a surrogate pair.
+bool unescapeJsonString(QByteArrayView raw, QByteArray &text);
+
 // What the quick reader hands on, in the order of the file: each category
 // once its name is known, then the snippets of that category.
 class JsonLibrarySink
