@@ -21,6 +21,16 @@ bool isAsciiOnly(QByteArrayView bytes)
     return true;
 }
 
+// Whether a character of three UTF-8 bytes is one that every decoder here
+// reads as itself: no overlong form, surrogate, noncharacter or byte order
+// mark.
+bool isPlainThreeByte(char16_t u)
+{
+    if (u >= 0x800 && u < 0xD800)
+        return true;
+    return u > 0xDFFF && !(u >= 0xFDD0 && u <= 0xFDEF) && u < 0xFFFE && u != 0xFEFF;
+}
+
 // A GB18030 four-byte sequence: lead 81..FE, 30..39, 81..FE, 30..39. GBK
 // has no trail byte in 30..39, so such a sequence never overlaps a GBK pair.
 bool isFourByteAt(QByteArrayView b, qsizetype i)
@@ -438,7 +448,7 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         }
         if ((c & 0xF0) == 0xE0 && end - src >= 3 && (src[1] & 0xC0) == 0x80 && (src[2] & 0xC0) == 0x80) {
             u = char16_t((c & 0x0F) << 12 | (src[1] & 0x3F) << 6 | (src[2] & 0x3F));
-            if (u < 0x800) // overlong
+            if (!isPlainThreeByte(u)) // overlong, a surrogate, a noncharacter, a byte order mark
                 return fail();
             src += 3;
         } else if (c >= 0xC2 && c <= 0xDF && end - src >= 2 && (src[1] & 0xC0) == 0x80) {
@@ -447,10 +457,21 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         } else {
             return fail();
         }
-        // Surrogates and noncharacters have no code in the table.
         const quint16 bytes = code[u];
-        if (bytes == 0)
-            return fail();
+        if (bytes == 0) {
+            // No single GBK code ("¥", for one): the form appendGbk gives
+            // it, which may take more bytes than its UTF-8.
+            const QChar unit(u);
+            const QByteArray &encoded = encodedCodePoint(QStringView(&unit, 1));
+            const qsizetype needed = n + encoded.size() + (end - src);
+            if (needed > out.size()) {
+                out.resize(needed);
+                dst = out.data();
+            }
+            std::memcpy(dst + n, encoded.constData(), size_t(encoded.size()));
+            n += encoded.size();
+            continue;
+        }
         if (bytes > 0xFF) {
             dst[n] = char(bytes >> 8);
             dst[n + 1] = char(bytes);
