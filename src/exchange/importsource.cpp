@@ -86,6 +86,25 @@ public:
         return m_last;
     }
     SourceCategory &at(int index) { return m_categories[index].category; }
+    // Makes room for `more` snippets at the end of a category, to be put
+    // there through place() (on several threads at once, each for snippets
+    // of its own) once every category has its room.
+    void grow(int index, qsizetype more)
+    {
+        Entry &entry = m_categories[index];
+        entry.category.snippets.resize(entry.category.snippets.size() + more);
+        entry.order.resize(entry.category.snippets.size());
+    }
+    // Where the snippets of a category and their order are, for place().
+    struct Room {
+        SourceSnippet *snippets = nullptr;
+        qint64 *order = nullptr;
+    };
+    Room room(int index)
+    {
+        Entry &entry = m_categories[index];
+        return {entry.category.snippets.data(), entry.order.data()};
+    }
     // Adds a snippet to a category; returns its index there until take().
     qsizetype add(int index, SourceSnippet snippet, qint64 order)
     {
@@ -356,6 +375,7 @@ struct CsvPart {
         qint64 order = 0;
     };
     QStringList names;
+    std::vector<int> nameLines; // the line of the first row of each name
     std::vector<Row> rows;
     ImportProblems problems;
     // The first line that is no UTF-8 when there is one: the whole file is
@@ -388,9 +408,11 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
     // first that is none.
     const auto notUtf8 = [&part, &pending](int line) { part.notUtf8 = pending.firstInvalid().value_or(line); };
     // The index of the name of the row in names: mostly the one before.
-    const auto nameIndex = [&part, &name] {
-        if (part.names.isEmpty() || !part.names.constLast().isSharedWith(name))
+    const auto nameIndex = [&part, &name, &record] {
+        if (part.names.isEmpty() || !part.names.constLast().isSharedWith(name)) {
             part.names.append(name);
+            part.nameLines.push_back(record.line);
+        }
         return int(part.names.size() - 1);
     };
     while (next(record)) {
@@ -604,8 +626,8 @@ ImportSource readCsvBytes(QByteArrayView bytes, const QDir &baseDir)
         reads.resize(1);
         readPart(0, 0, Threads::Several);
     }
-    Gatherer gatherer;
     int lineBefore = 0;
+    std::vector<int> linesBefore(static_cast<size_t>(count));
     for (qsizetype k = 0; k < count; ++k) {
         // A part that did not start where the one before it ended is read
         // again from there.
@@ -624,10 +646,55 @@ ImportSource readCsvBytes(QByteArrayView bytes, const QDir &baseDir)
             source.storage.reset();
             return source;
         }
-        gatherPart(read.part, lineBefore, gatherer, source);
+        for (ImportProblem &problem : read.part.problems.listed) {
+            problem.line += lineBefore;
+            source.problems.add(std::move(problem));
+        }
+        source.problems.count += read.part.problems.count - int(read.part.problems.listed.size());
         source.storage->adopt(std::move(read.storage));
+        linesBefore[size_t(k)] = lineBefore;
         lineBefore += read.lines;
     }
+    // The categories in the order their names first come, then the place
+    // of each snippet in its category, in the order of the file; then the
+    // snippets are put there on a few threads.
+    Gatherer gatherer;
+    std::vector<std::vector<int>> categoryOf(static_cast<size_t>(count));    // per part, per name
+    std::vector<std::vector<qsizetype>> placeOf(static_cast<size_t>(count)); // per part, per row
+    std::vector<qsizetype> filled;                                           // per category
+    for (qsizetype k = 0; k < count; ++k) {
+        const CsvPart &part = reads[size_t(k)].part;
+        std::vector<int> &categories = categoryOf[size_t(k)];
+        for (qsizetype n = 0; n < part.names.size(); ++n) {
+            const int line = part.nameLines[size_t(n)] + linesBefore[size_t(k)];
+            categories.push_back(gatherer.category(std::as_const(part.names)[n], line, {}));
+            if (filled.size() <= size_t(categories.back()))
+                filled.resize(size_t(categories.back()) + 1, 0);
+        }
+        std::vector<qsizetype> &places = placeOf[size_t(k)];
+        places.reserve(part.rows.size());
+        for (const CsvPart::Row &row : part.rows)
+            places.push_back(row.only ? -1 : filled[size_t(categories[size_t(row.name)])]++);
+    }
+    std::vector<Gatherer::Room> rooms;
+    for (size_t c = 0; c < filled.size(); ++c)
+        gatherer.grow(int(c), filled[c]);
+    for (size_t c = 0; c < filled.size(); ++c)
+        rooms.push_back(gatherer.room(int(c)));
+    forEachOnWorkers(count, [&](qsizetype k) {
+        CsvPart &part = reads[size_t(k)].part;
+        const std::vector<int> &categories = categoryOf[size_t(k)];
+        const std::vector<qsizetype> &places = placeOf[size_t(k)];
+        for (size_t r = 0; r < part.rows.size(); ++r) {
+            if (places[r] < 0)
+                continue;
+            CsvPart::Row &row = part.rows[r];
+            const Gatherer::Room &room = rooms[size_t(categories[size_t(row.name)])];
+            row.snippet.line += linesBefore[size_t(k)];
+            room.snippets[places[r]] = std::move(row.snippet);
+            room.order[places[r]] = row.order;
+        }
+    });
     source.categories = gatherer.take();
     return source;
 }
