@@ -115,8 +115,12 @@ bool CsvScanner::quotedField(Record &record)
             }
             field = QByteArrayView(first, out - first);
         }
-        if (field.size() > CsvReader::kMaxFieldBytes && record.fault == CsvReader::Fault::None)
-            record.fault = CsvReader::Fault::FieldTooLong;
+        if (field.size() > CsvReader::kMaxFieldBytes) {
+            // Kept up to the limit, as the stream reader keeps it.
+            field.truncate(CsvReader::kMaxFieldBytes);
+            if (record.fault == CsvReader::Fault::None)
+                record.fault = CsvReader::Fault::FieldTooLong;
+        }
         record.fields.append(field);
         return true;
     }
@@ -162,7 +166,7 @@ bool CsvScanner::next(Record &record)
         }
         const char *const start = m_at;
         m_at = unquotedStop(m_at, m_end);
-        const QByteArrayView field(start, m_at - start);
+        QByteArrayView field(start, m_at - start);
         const char c = m_at < m_end ? *m_at : '\n';
         if (c == '"') {
             record.fault = Fault::QuoteInUnquotedField;
@@ -170,8 +174,11 @@ bool CsvScanner::next(Record &record)
             skipToLineEnd();
             return true;
         }
-        if (field.size() > CsvReader::kMaxFieldBytes && record.fault == Fault::None)
-            record.fault = Fault::FieldTooLong;
+        if (field.size() > CsvReader::kMaxFieldBytes) {
+            field.truncate(CsvReader::kMaxFieldBytes);
+            if (record.fault == Fault::None)
+                record.fault = Fault::FieldTooLong;
+        }
         record.fields.append(field);
         if (c == ',') {
             ++m_at;

@@ -588,15 +588,13 @@ void gatherPart(CsvPart &part, int lineBefore, Gatherer &gatherer, ImportSource 
     }
 }
 
-// Reads CSV bytes in memory in parts, each on a thread of its own.
-ImportSource readCsvBytes(QByteArrayView bytes, const QDir &baseDir)
+} // namespace
+
+ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts)
 {
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
-    // Small files are read in one part.
-    constexpr qsizetype kBytesPerPart = 1 << 20;
-    const int wanted = int(qBound<qsizetype>(1, bytes.size() / kBytesPerPart, qsizetype(kMaxWorkers) * 2));
-    std::vector<qsizetype> starts = csvPartStarts(bytes, wanted);
+    std::vector<qsizetype> starts = csvPartStarts(bytes, qMax(1, parts));
     qsizetype count = qsizetype(starts.size());
     struct Read {
         CsvPart part;
@@ -699,6 +697,8 @@ ImportSource readCsvBytes(QByteArrayView bytes, const QDir &baseDir)
     return source;
 }
 
+namespace {
+
 ImportSource readCsv(const QString &path)
 {
     ImportSource source;
@@ -720,8 +720,12 @@ ImportSource readCsv(const QString &path)
         const std::optional<QByteArray> bytes = readWhole(file, kMaxCsvInMemoryBytes);
         if (file.error() != QFileDevice::NoError)
             return readFailed();
+        // A part for each megabyte, a few for each thread at most; a small
+        // file is read in one.
+        constexpr qsizetype kBytesPerPart = 1 << 20;
         if (bytes)
-            return readCsvBytes(*bytes, baseDir);
+            return readCsvInParts(*bytes, baseDir,
+                                  int(qBound<qsizetype>(1, bytes->size() / kBytesPerPart, qsizetype(kMaxWorkers) * 2)));
         if (!file.seek(0))
             return readFailed();
     }
@@ -884,7 +888,7 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             made.resize(size_t(index) + 1);
         made[size_t(index)] = std::move(out);
     };
-    std::optional<std::vector<JsonPart>> parts = readJsonParts(bytes, makePart);
+    std::optional<std::vector<JsonPart>> parts = readJsonParts(bytes, jsonPartsFor(bytes.size()), makePart);
     if (!parts)
         return std::nullopt;
     for (const Made &part : made)

@@ -77,8 +77,6 @@ public:
 
     bool line(QByteArrayView line)
     {
-        if (line.endsWith('\r'))
-            line.chop(1); // white space in JSON
         if (line.startsWith(kKindStart))
             return snippet(line.sliced(kKindStart.size()));
         if (line.startsWith(kNameStart))
@@ -253,7 +251,12 @@ bool inOrder(const std::vector<JsonPart> &parts)
 
 } // namespace
 
-std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes,
+int jsonPartsFor(qsizetype bytes)
+{
+    return int(qBound<qsizetype>(1, bytes / kJsonBytesPerPart, qsizetype(kMaxWorkers) * 2));
+}
+
+std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes, int wanted,
                                                    const std::function<void(qsizetype index, JsonPart &part)> &then)
 {
     static const QByteArray start = fileStart();
@@ -261,16 +264,14 @@ std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes,
         return std::nullopt;
     // The lines after the start, cut into parts at line feeds.
     const qsizetype first = start.size() + 1;
-    constexpr qsizetype kBytesPerPart = 1 << 20;
-    const qsizetype wanted = qBound<qsizetype>(1, (bytes.size() - first) / kBytesPerPart, qsizetype(kMaxWorkers) * 2);
     std::vector<qsizetype> starts{first};
-    for (qsizetype k = 1; k < wanted; ++k) {
+    for (qsizetype k = 1; k < qsizetype(wanted); ++k) {
         const qsizetype nominal = first + (bytes.size() - first) * k / wanted;
         const void *lf = std::memchr(bytes.data() + nominal, '\n', size_t(bytes.size() - nominal));
         if (!lf)
             break;
         const qsizetype at = static_cast<const char *>(lf) - bytes.data() + 1;
-        if (at > starts.back())
+        if (at > starts.back() && at < bytes.size())
             starts.push_back(at);
     }
     std::vector<JsonPart> parts(starts.size());
@@ -290,7 +291,7 @@ std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes,
                 return;
             at = lineEnd + 1;
         }
-        if (end == bytes.size())
+        if (k + 1 == qsizetype(starts.size()))
             part.lines.push_back(static_cast<unsigned char>(Line::Nothing));
         part.read = true;
         then(k, part);

@@ -32,10 +32,14 @@ struct JsonPart {
     bool read = false;                // whether every line had the layout
 };
 
-// Reads the bytes of an exported file in parts; `then` is called with each
-// part on the thread that read it, once it was read in the layout. Nothing
-// when the file is not in the layout.
-std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes,
+// Parts for each megabyte of a file, and the most parts of one file.
+constexpr qsizetype kJsonBytesPerPart = 1 << 20;
+int jsonPartsFor(qsizetype bytes);
+
+// Reads the bytes of an exported file in at most `wanted` parts; `then` is
+// called with each part on the thread that read it, once it was read in
+// the layout. Nothing when the file is not in the layout.
+std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes, int wanted,
                                                    const std::function<void(qsizetype index, JsonPart &part)> &then);
 
 } // namespace exchange
