@@ -54,10 +54,15 @@ qsizetype countQuotes(QByteArrayView bytes)
     const char *const end = at + bytes.size();
     qsizetype n = 0;
 #ifdef VELMORA_CSV_SSE2
-    const __m128i quote = _mm_set1_epi8('"');
-    for (; end - at >= 16; at += 16) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(at));
-        n += __builtin_popcount(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quote))));
+    // Counted in each of the 16 byte lanes (a match is -1 there), summed
+    // up before a lane can overflow.
+    const __m128i quote = _mm_set1_epi8('"'), zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        __m128i lanes = zero;
+        for (int i = 0; i < 255 && end - at >= 16; ++i, at += 16)
+            lanes = _mm_sub_epi8(lanes, _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(at)), quote));
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        n += _mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4);
     }
 #endif
     for (; at < end; ++at)

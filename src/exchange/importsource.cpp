@@ -896,14 +896,25 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             return std::nullopt;
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
+    // The categories and each snippet's place in its category, in the
+    // order of the file; then the snippets are put there on a few threads.
     Gatherer gatherer;
-    int category = 0, position = 0; // the category read last, from 1, and its snippet
-    int gathered = -1;              // its index in the gatherer
-    bool leftOut = false;           // whether its snippets are left out
+    struct Place {
+        int category = -1; // in the gatherer; -1: the snippet is not gathered
+        int fileCategory = 0, position = 0;
+        qsizetype at = 0;
+    };
+    std::vector<std::vector<Place>> places(parts->size()); // per part, per item
+    std::vector<qsizetype> filled;                         // per category
+    int category = 0, position = 0;                        // the category read last, from 1, and its snippet
+    int gathered = -1;                                     // its index in the gatherer
+    bool leftOut = false;                                  // whether its snippets are left out
     QString name;
     for (size_t k = 0; k < parts->size(); ++k) {
         const JsonPart &part = (*parts)[k];
         Made &rows = made[k];
+        std::vector<Place> &partPlaces = places[k];
+        partPlaces.resize(part.items.size());
         for (size_t i = 0; i < part.items.size(); ++i) {
             const JsonPartItem &item = part.items[i];
             if (item.category) {
@@ -913,27 +924,47 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
                 const QString where = QStringLiteral("第 %1 个分类").arg(category);
                 const QString fault = nameFault(name);
                 leftOut = !fault.isEmpty();
-                if (leftOut)
+                if (leftOut) {
                     source.problems.add({0, where, fault});
-                else
+                } else {
                     gathered = gatherer.category(name, 0, where);
+                    if (filled.size() <= size_t(gathered))
+                        filled.resize(size_t(gathered) + 1, 0);
+                }
                 continue;
             }
             ++position;
             if (leftOut)
                 continue;
             Row &row = rows.rows[i];
-            row.snippet.fileCategory = category;
-            row.snippet.position = position;
-            if (row.outcome == SnippetOutcome::Fault)
+            if (row.outcome == SnippetOutcome::Fault) {
+                row.snippet.fileCategory = category;
+                row.snippet.position = position;
                 source.problems.add({0, row.snippet.where(name), row.fault});
-            else
-                gatherer.add(gathered, std::move(row.snippet), 0);
+                continue;
+            }
+            partPlaces[i] = {gathered, category, position, filled[size_t(gathered)]++};
         }
         source.storage->adopt(std::move(rows.storage));
     }
-    // The contents whose escapes were replaced are where the texts were
-    // made from only: the stored forms are in the source's storage.
+    std::vector<Gatherer::Room> rooms;
+    for (size_t c = 0; c < filled.size(); ++c)
+        gatherer.grow(int(c), filled[c]);
+    for (size_t c = 0; c < filled.size(); ++c)
+        rooms.push_back(gatherer.room(int(c)));
+    forEachOnWorkers(qsizetype(parts->size()), [&](qsizetype k) {
+        std::vector<Row> &rows = made[size_t(k)].rows;
+        const std::vector<Place> &partPlaces = places[size_t(k)];
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const Place &place = partPlaces[i];
+            if (place.category < 0)
+                continue;
+            SourceSnippet &snippet = rooms[size_t(place.category)].snippets[place.at];
+            snippet = std::move(rows[i].snippet);
+            snippet.fileCategory = place.fileCategory;
+            snippet.position = place.position;
+        }
+    });
     source.categories = gatherer.take();
     return source;
 }
