@@ -234,7 +234,10 @@ public:
     // Fills in the snippet unless it is bad.
     SnippetOutcome make(const QString &kindText, QByteArrayView content, SourceSnippet &snippet, QString &fault)
     {
-        const std::optional<SnippetKind> kind = kindFromName(kindText);
+        // The kind is mostly the word the readers share.
+        const std::optional<SnippetKind> kind = kindText.isSharedWith(m_textWord)      ? SnippetKind::Text
+                                                : kindText.isSharedWith(m_pictureWord) ? SnippetKind::Picture
+                                                                                       : kindFromName(kindText);
         if (!kind)
             return faultOf(content, QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText), fault);
         if (content.isEmpty())
@@ -277,6 +280,8 @@ private:
     QDir m_baseDir;
     Utf8Text m_utf8;
     const QByteArray m_picturePrefix = store::kPicturePrefix.toUtf8();
+    const QString m_textWord = sharedKindName(SnippetKind::Text);
+    const QString m_pictureWord = sharedKindName(SnippetKind::Picture);
 };
 
 // The text of the UTF-8 fields of CSV rows. A field whose bytes are those
@@ -397,8 +402,8 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
     CsvFieldText fieldText;
     PendingTexts pending(lasting);
     SnippetMaker maker(baseDir);
-    const QString textWord = kindName(SnippetKind::Text);
-    const QString pictureWord = kindName(SnippetKind::Picture);
+    const QString &textWord = sharedKindName(SnippetKind::Text);
+    const QString &pictureWord = sharedKindName(SnippetKind::Picture);
     CsvScanner::Record record;
     bool header = first;
     QStringList headerFields;

@@ -2,6 +2,7 @@
 
 #include "exchange/exporter.h"
 #include "exchange/jsonlibrary.h"
+#include "exchange/snippetlibrary.h"
 #include "exchange/utf8text.h"
 #include "exchange/workers.h"
 
@@ -165,8 +166,8 @@ private:
     JsonPart &m_part;
     Utf8Text m_utf8;
     QByteArray m_scratch;
-    const QString m_text = QStringLiteral("text");
-    const QString m_picture = QStringLiteral("picture");
+    const QString &m_text = sharedKindName(SnippetKind::Text);
+    const QString &m_picture = sharedKindName(SnippetKind::Picture);
 };
 
 // Whether the lines come in the order of the layout.

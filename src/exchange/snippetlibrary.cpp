@@ -10,6 +10,13 @@ QString kindName(SnippetKind kind)
     return kind == SnippetKind::Picture ? QStringLiteral("picture") : QStringLiteral("text");
 }
 
+const QString &sharedKindName(SnippetKind kind)
+{
+    thread_local const QString text = kindName(SnippetKind::Text);
+    thread_local const QString picture = kindName(SnippetKind::Picture);
+    return kind == SnippetKind::Picture ? picture : text;
+}
+
 std::optional<SnippetKind> kindFromName(const QString &name)
 {
     if (name == QLatin1String("text"))

@@ -399,7 +399,31 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         out.truncate(start);
         return false;
     };
+    // A character of three bytes whose GBK code has two, for `word` its
+    // bytes from the lowest up: its code, or 0 for any other.
+    const auto twoByteCode = [code](quint64 word) -> quint16 {
+        if ((word & 0xC0C0F0) != 0x8080E0)
+            return 0;
+        const char16_t u = char16_t((word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word & 0x3F0000) >> 16);
+        const quint16 bytes = code[u];
+        return u >= 0x800 && bytes > 0xFF ? bytes : 0;
+    };
     while (src < end) {
+        // Two characters of three bytes each (Chinese) at once, from eight.
+        if (end - src >= 8) {
+            quint64 word;
+            std::memcpy(&word, src, sizeof word);
+            word = qFromLittleEndian(word);
+            const quint16 first = twoByteCode(word);
+            const quint16 second = first ? twoByteCode(word >> 24) : 0;
+            if (second) {
+                const quint32 pair = qToBigEndian(quint32(first) << 16 | second);
+                std::memcpy(dst + n, &pair, 4);
+                n += 4;
+                src += 6;
+                continue;
+            }
+        }
         // The two common cases, a character of three bytes (Chinese) and
         // four ASCII bytes other than controls, are told from one word.
         if (end - src >= 4) {
