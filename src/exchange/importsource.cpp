@@ -172,25 +172,44 @@ enum class SnippetOutcome {
 class PendingTexts
 {
 public:
-    // What texts stay valid until make(): those in bytes `lasting` (none
-    // when empty), or all.
-    enum class Lasting { InBytes, All };
-    explicit PendingTexts(QByteArrayView lasting, Lasting which = Lasting::InBytes)
-        : m_lasting(lasting), m_allLast(which == Lasting::All)
+    // When texts are made: all together in make(), those in bytes `lasting`
+    // (none when empty) kept as they are and the others copied, or at once
+    // as they are added (on one thread, while the bytes are at hand).
+    enum class When { Together, AtOnce };
+    explicit PendingTexts(QByteArrayView lasting, When when = When::Together)
+        : m_lasting(lasting), m_atOnce(when == When::AtOnce)
     {
     }
 
+    // Room for texts of about `bytes` bytes made at once.
+    void reserve(qsizetype bytes) { m_made.reserve(bytes + bytes / 8); }
+
     void add(QByteArrayView text, qsizetype tag, int line)
     {
-        const bool lasts = m_allLast || (!m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
-                                         text.data() + text.size() <= m_lasting.data() + m_lasting.size());
+        if (m_atOnce) {
+            if (m_invalidLine)
+                return;
+            const qsizetype start = m_made.size();
+            if (!m_utf8.appendStoredForm(text, m_made)) {
+                m_invalidLine = line;
+                return;
+            }
+            m_ends.push_back(m_made.size());
+            m_hashes.push_back(storedTextHash(QByteArrayView(m_made).sliced(start)));
+            m_tags.push_back({tag, line});
+            return;
+        }
+        const bool lasts = !m_lasting.isEmpty() && text.data() >= m_lasting.data() &&
+                           text.data() + text.size() <= m_lasting.data() + m_lasting.size();
         m_texts.push_back(lasts ? text : m_copies.keep(text));
         m_tags.push_back({tag, line});
     }
-    // The line of the first text added that is no valid UTF-8, checked one
-    // by one; nothing when all are.
+    // The line of the first text added that is no valid UTF-8; nothing
+    // when all are.
     std::optional<int> firstInvalid()
     {
+        if (m_atOnce)
+            return m_invalidLine;
         Utf8Text utf8;
         for (size_t i = 0; i < m_texts.size(); ++i)
             if (!utf8.isValid(m_texts[i]))
@@ -202,6 +221,18 @@ public:
     // when there is one (then nothing is handed on).
     template <typename Put> std::optional<int> make(ByteArena &storage, Threads threads, const Put &put)
     {
+        if (m_atOnce) {
+            if (m_invalidLine)
+                return m_invalidLine;
+            const char *data = m_made.constData();
+            storage.adopt(std::move(m_made));
+            qsizetype from = 0;
+            for (size_t i = 0; i < m_tags.size(); ++i) {
+                put(m_tags[i].tag, StoredText{QByteArrayView(data + from, m_ends[i] - from), m_hashes[i]});
+                from = m_ends[i];
+            }
+            return std::nullopt;
+        }
         std::vector<StoredText> stored;
         const qsizetype failed = makeStoredTexts(m_texts, stored, storage, threads);
         if (failed >= 0)
@@ -217,10 +248,18 @@ private:
         int line = 0;
     };
     QByteArrayView m_lasting;
-    bool m_allLast = false;
+    const bool m_atOnce;
+    std::vector<Tag> m_tags;
+    // Made together: the texts, some copied.
     ByteArena m_copies;
     std::vector<QByteArrayView> m_texts;
-    std::vector<Tag> m_tags;
+    // Made at once: their stored forms one after another, where each ends
+    // and its hash, and the line of the first that is no UTF-8.
+    Utf8Text m_utf8;
+    QByteArray m_made;
+    std::vector<qsizetype> m_ends;
+    std::vector<size_t> m_hashes;
+    std::optional<int> m_invalidLine;
 };
 
 // Makes the snippets of the file's rows: checks kind and content and fills
@@ -400,7 +439,10 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
                  QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads)
 {
     CsvFieldText fieldText;
-    PendingTexts pending(lasting);
+    // A part read on a thread of its own makes each text at once.
+    PendingTexts pending(lasting, threads == Threads::One ? PendingTexts::When::AtOnce : PendingTexts::When::Together);
+    if (threads == Threads::One)
+        pending.reserve(lasting.size() / qMax(1, kMaxWorkers * 2)); // about the size of a part
     SnippetMaker maker(baseDir);
     const QString &textWord = sharedKindName(SnippetKind::Text);
     const QString &pictureWord = sharedKindName(SnippetKind::Picture);
@@ -867,7 +909,8 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
     const auto makePart = [&](qsizetype index, JsonPart &part) {
         Made out;
         SnippetMaker maker(baseDir);
-        PendingTexts pending({}, PendingTexts::Lasting::All);
+        PendingTexts pending({}, PendingTexts::When::AtOnce);
+        pending.reserve(bytes.size() / jsonPartsFor(bytes.size()));
         out.rows.resize(part.items.size());
         for (size_t i = 0; i < part.items.size(); ++i) {
             const JsonPartItem &item = part.items[i];
