@@ -433,16 +433,16 @@ struct CsvPart {
 // Reads the rows of the CSV records that `next` hands on into part, until
 // `next` has no more or readFailed() says that reading failed; the first
 // part of a file starts with the header. The texts' stored forms are made
-// into storage. `lasting` are the bytes the records' fields are views into
-// when they stay valid to the end.
+// into storage, on `threads`: a part read on a thread of its own makes
+// them as it goes, in room for about partBytes. `lasting` are the bytes the
+// records' fields are views into when they stay valid to the end.
 void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std::function<bool()> &readFailed,
-                 QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads)
+                 QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads, qsizetype partBytes)
 {
     CsvFieldText fieldText;
-    // A part read on a thread of its own makes each text at once.
     PendingTexts pending(lasting, threads == Threads::One ? PendingTexts::When::AtOnce : PendingTexts::When::Together);
     if (threads == Threads::One)
-        pending.reserve(lasting.size() / qMax(1, kMaxWorkers * 2)); // about the size of a part
+        pending.reserve(partBytes);
     SnippetMaker maker(baseDir);
     const QString &textWord = sharedKindName(SnippetKind::Text);
     const QString &pictureWord = sharedKindName(SnippetKind::Picture);
@@ -658,7 +658,7 @@ ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts
         CsvScanner scanner(bytes, from, stop);
         const auto next = [&scanner](CsvScanner::Record &record) { return scanner.next(record); };
         readCsvPart(
-            read.part, k == 0, next, [] { return false; }, bytes, baseDir, read.storage, threads);
+            read.part, k == 0, next, [] { return false; }, bytes, baseDir, read.storage, threads, stop - from);
         read.end = scanner.position();
         read.lines = scanner.line() - 1;
     };
@@ -791,7 +791,8 @@ ImportSource readCsv(const QString &path)
     source.storage = std::make_shared<ByteArena>();
     CsvPart part;
     readCsvPart(
-        part, true, next, [&reader] { return reader.readFailed(); }, {}, baseDir, *source.storage, Threads::Several);
+        part, true, next, [&reader] { return reader.readFailed(); }, {}, baseDir, *source.storage, Threads::Several,
+        file.size());
     if (part.notUtf8) {
         source.fatal = QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
                            .arg(*part.notUtf8);
