@@ -81,6 +81,23 @@ QStringList describe(const exchange::ImportSource &source)
     return out;
 }
 
+// Writes down what a JSON reader hands on, one line each.
+class RecordingSink : public exchange::JsonLibrarySink
+{
+public:
+    bool category(const QString &name) override
+    {
+        lines.append(QStringLiteral("category ") + name);
+        return true;
+    }
+    bool snippet(const QString &kind, QByteArrayView content) override
+    {
+        lines.append(QStringLiteral("snippet ") + kind + u' ' + QString::fromLatin1(content.toByteArray().toHex()));
+        return true;
+    }
+    QStringList lines;
+};
+
 const QByteArray kHeader = "category,number,kind,content\r\n";
 
 // Rows of several categories whose fields hold what needs quotes: commas,
@@ -215,35 +232,17 @@ void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads()
     const QString json = dir.filePath(QStringLiteral("out.json"));
     QVERIFY(exchange::exportLibrary(data, json, exchange::FileFormat::Json).ok);
     const QByteArray bytes = testutil::readBytes(json);
-    {
-        QStringList quick;
-        struct Sink : exchange::JsonLibrarySink {
-            QStringList *lines;
-            bool category(const QString &name) override
-            {
-                lines->append(QStringLiteral("category ") + name);
-                return true;
-            }
-            bool snippet(const QString &kind, QByteArrayView content) override
-            {
-                lines->append(QStringLiteral("snippet ") + kind + u' ' +
-                              QString::fromLatin1(content.toByteArray().toHex()));
-                return true;
-            }
-        } sink;
-        sink.lines = &quick;
-        QCOMPARE(exchange::readQuickJson(QByteArrayView(bytes), sink), exchange::QuickRead::Read);
-        for (int parts = 1; parts <= 24; ++parts) {
-            const auto read = exchange::readJsonParts(bytes, parts, [](qsizetype, exchange::JsonPart &) {});
-            QVERIFY2(read, qPrintable(QStringLiteral("%1 parts").arg(parts)));
-            QStringList lines;
-            for (const exchange::JsonPart &part : *read)
-                for (const exchange::JsonPartItem &item : part.items)
-                    lines.append(item.category ? QStringLiteral("category ") + item.text
-                                               : QStringLiteral("snippet ") + item.text + u' ' +
-                                                     QString::fromLatin1(item.content.toByteArray().toHex()));
-            QCOMPARE(lines, quick);
-        }
+    RecordingSink quick;
+    QCOMPARE(exchange::readQuickJson(QByteArrayView(bytes), quick), exchange::QuickRead::Read);
+    for (int parts = 1; parts <= 24; ++parts) {
+        std::vector<RecordingSink> sinks(static_cast<size_t>(parts));
+        QVERIFY2(exchange::readJsonParts(
+                     bytes, parts, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
+                 qPrintable(QStringLiteral("%1 parts").arg(parts)));
+        QStringList lines;
+        for (const RecordingSink &sink : sinks)
+            lines += sink.lines;
+        QCOMPARE(lines, quick.lines);
     }
 }
 
@@ -277,8 +276,12 @@ void TestImportReaders::jsonOfAnotherLayoutIsNotReadInParts()
 {
     QFETCH(QByteArray, json);
     QFETCH(bool, inParts);
-    for (int parts = 1; parts <= 8; ++parts)
-        QCOMPARE(exchange::readJsonParts(json, parts, [](qsizetype, exchange::JsonPart &) {}).has_value(), inParts);
+    for (int parts = 1; parts <= 8; ++parts) {
+        std::vector<RecordingSink> sinks(static_cast<size_t>(parts));
+        QCOMPARE(exchange::readJsonParts(
+                     json, parts, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
+                 inParts);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestImportReaders)

@@ -23,7 +23,6 @@
 #include <algorithm>
 #include <charconv>
 #include <functional>
-#include <mutex>
 #include <numeric>
 #include <optional>
 
@@ -894,55 +893,67 @@ private:
 // caller then reads it the way that tells what is wrong).
 std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &baseDir)
 {
-    // What each snippet of a part came to.
+    // A category of a part, or a snippet and what it came to.
     struct Row {
+        bool category = false;
+        QString name; // a category's
         SnippetOutcome outcome = SnippetOutcome::Added;
         SourceSnippet snippet;
         QString fault;
     };
-    struct Made {
-        std::vector<Row> rows; // one per item of the part
-        ByteArena storage;
-        bool notUtf8 = false;
-    };
-    std::vector<Made> made;
-    std::mutex growing; // parts are numbered as they are read
-    const auto makePart = [&](qsizetype index, JsonPart &part) {
-        Made out;
-        SnippetMaker maker(baseDir);
-        PendingTexts pending({}, PendingTexts::When::AtOnce);
-        pending.reserve(bytes.size() / jsonPartsFor(bytes.size()));
-        out.rows.resize(part.items.size());
-        for (size_t i = 0; i < part.items.size(); ++i) {
-            const JsonPartItem &item = part.items[i];
-            if (item.category)
-                continue;
-            Row &row = out.rows[i];
-            row.outcome = maker.make(item.text, item.content, row.snippet, row.fault);
-            if (row.outcome == SnippetOutcome::NotUtf8) {
-                out.notUtf8 = true;
-                break;
-            }
-            if (row.outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
-                pending.add(item.content, qsizetype(i), 0);
+    // About the bytes of a snippet's line, to make room for a part's rows.
+    constexpr qsizetype kBytesPerSnippet = 128;
+    // Makes the snippets of one part as they are read, each text's stored
+    // form at once.
+    class PartSink : public JsonLibrarySink
+    {
+    public:
+        PartSink(const QDir &baseDir, qsizetype bytes) : m_maker(baseDir), m_pending({}, PendingTexts::When::AtOnce)
+        {
+            m_pending.reserve(bytes);
+            rows.reserve(size_t(bytes / kBytesPerSnippet));
         }
-        const auto put = [&out](qsizetype row, const StoredText &text) {
-            out.rows[size_t(row)].snippet.stored = text.bytes;
-            out.rows[size_t(row)].snippet.storedHash = text.hash;
-        };
-        if (!out.notUtf8 && pending.make(out.storage, Threads::One, put))
-            out.notUtf8 = true;
-        std::lock_guard<std::mutex> lock(growing);
-        if (made.size() <= size_t(index))
-            made.resize(size_t(index) + 1);
-        made[size_t(index)] = std::move(out);
+        bool category(const QString &name) override
+        {
+            Row &row = rows.emplace_back();
+            row.category = true;
+            row.name = name;
+            return true;
+        }
+        bool snippet(const QString &kind, QByteArrayView content) override
+        {
+            Row &row = rows.emplace_back();
+            row.outcome = m_maker.make(kind, content, row.snippet, row.fault);
+            if (row.outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
+                m_pending.add(content, qsizetype(rows.size() - 1), 0);
+            // A content that is no UTF-8 sends the file the way that tells
+            // what is wrong.
+            return row.outcome != SnippetOutcome::NotUtf8 && !m_pending.firstInvalid();
+        }
+        // Puts the stored forms of the texts into their snippets.
+        void finish()
+        {
+            const auto put = [this](qsizetype row, const StoredText &text) {
+                rows[size_t(row)].snippet.stored = text.bytes;
+                rows[size_t(row)].snippet.storedHash = text.hash;
+            };
+            m_pending.make(storage, Threads::One, put);
+        }
+
+        std::vector<Row> rows;
+        ByteArena storage;
+
+    private:
+        SnippetMaker m_maker;
+        PendingTexts m_pending;
     };
-    std::optional<std::vector<JsonPart>> parts = readJsonParts(bytes, jsonPartsFor(bytes.size()), makePart);
-    if (!parts)
+    const int wanted = jsonPartsFor(bytes.size());
+    std::vector<std::unique_ptr<PartSink>> sinks;
+    for (int k = 0; k < wanted; ++k)
+        sinks.push_back(std::make_unique<PartSink>(baseDir, bytes.size() / wanted));
+    if (!readJsonParts(bytes, wanted, [&sinks](qsizetype k) -> JsonLibrarySink & { return *sinks[size_t(k)]; }))
         return std::nullopt;
-    for (const Made &part : made)
-        if (part.notUtf8)
-            return std::nullopt;
+    forEachOnWorkers(qsizetype(sinks.size()), [&sinks](qsizetype k) { sinks[size_t(k)]->finish(); });
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
     // The categories and each snippet's place in its category, in the
@@ -953,23 +964,22 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         int fileCategory = 0, position = 0;
         qsizetype at = 0;
     };
-    std::vector<std::vector<Place>> places(parts->size()); // per part, per item
-    std::vector<qsizetype> filled;                         // per category
-    int category = 0, position = 0;                        // the category read last, from 1, and its snippet
-    int gathered = -1;                                     // its index in the gatherer
-    bool leftOut = false;                                  // whether its snippets are left out
+    std::vector<std::vector<Place>> places(sinks.size()); // per part, per row
+    std::vector<qsizetype> filled;                        // per category
+    int category = 0, position = 0;                       // the category read last, from 1, and its snippet
+    int gathered = -1;                                    // its index in the gatherer
+    bool leftOut = false;                                 // whether its snippets are left out
     QString name;
-    for (size_t k = 0; k < parts->size(); ++k) {
-        const JsonPart &part = (*parts)[k];
-        Made &rows = made[k];
+    for (size_t k = 0; k < sinks.size(); ++k) {
+        std::vector<Row> &rows = sinks[k]->rows;
         std::vector<Place> &partPlaces = places[k];
-        partPlaces.resize(part.items.size());
-        for (size_t i = 0; i < part.items.size(); ++i) {
-            const JsonPartItem &item = part.items[i];
-            if (item.category) {
+        partPlaces.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i) {
+            Row &row = rows[i];
+            if (row.category) {
                 ++category;
                 position = 0;
-                name = item.text;
+                name = row.name;
                 const QString where = QStringLiteral("第 %1 个分类").arg(category);
                 const QString fault = nameFault(name);
                 leftOut = !fault.isEmpty();
@@ -985,7 +995,6 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             ++position;
             if (leftOut)
                 continue;
-            Row &row = rows.rows[i];
             if (row.outcome == SnippetOutcome::Fault) {
                 row.snippet.fileCategory = category;
                 row.snippet.position = position;
@@ -994,15 +1003,15 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             }
             partPlaces[i] = {gathered, category, position, filled[size_t(gathered)]++};
         }
-        source.storage->adopt(std::move(rows.storage));
+        source.storage->adopt(std::move(sinks[k]->storage));
     }
     std::vector<Gatherer::Room> rooms;
     for (size_t c = 0; c < filled.size(); ++c)
         gatherer.grow(int(c), filled[c]);
     for (size_t c = 0; c < filled.size(); ++c)
         rooms.push_back(gatherer.room(int(c)));
-    forEachOnWorkers(qsizetype(parts->size()), [&](qsizetype k) {
-        std::vector<Row> &rows = made[size_t(k)].rows;
+    forEachOnWorkers(qsizetype(sinks.size()), [&](qsizetype k) {
+        std::vector<Row> &rows = sinks[size_t(k)]->rows;
         const std::vector<Place> &partPlaces = places[size_t(k)];
         for (size_t i = 0; i < rows.size(); ++i) {
             const Place &place = partPlaces[i];

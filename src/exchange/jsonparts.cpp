@@ -74,7 +74,12 @@ const char *stringStop(const char *at, const char *end)
 class PartReader
 {
 public:
-    explicit PartReader(JsonPart &part) : m_part(part) {}
+    explicit PartReader(JsonLibrarySink &sink) : m_sink(sink) {}
+
+    // The kind of each line read, for the check of their order.
+    std::vector<unsigned char> lines;
+    // Whether every line had the layout and the sink took every item.
+    bool read = false;
 
     bool line(QByteArrayView line)
     {
@@ -85,7 +90,7 @@ public:
         const auto is = [&](QByteArrayView exact, Line kind) {
             if (line != exact)
                 return false;
-            m_part.lines.push_back(static_cast<unsigned char>(kind));
+            lines.push_back(static_cast<unsigned char>(kind));
             return true;
         };
         return is(kCategoryOpen, Line::CategoryOpen) || is(kSnippetsOpen, Line::SnippetsOpen) ||
@@ -97,7 +102,7 @@ public:
 private:
     // A string from just after its opening quote to just before its closing
     // one, which `rest` is moved past; its text with the escapes replaced.
-    bool string(QByteArrayView &rest, QByteArrayView &text)
+    bool string(QByteArrayView &rest, QByteArrayView &text, QByteArray &scratch)
     {
         const char *const start = rest.data();
         const char *const end = start + rest.size();
@@ -118,60 +123,58 @@ private:
         rest = QByteArrayView(at + 1, end - at - 1);
         if (!escaped)
             return true;
-        if (!unescapeJsonString(text, m_scratch))
+        if (!unescapeJsonString(text, scratch))
             return false;
-        text = m_part.unescaped.keep(m_scratch);
+        text = scratch;
         return true;
     }
 
     bool name(QByteArrayView rest)
     {
         QByteArrayView raw;
-        JsonPartItem item;
-        item.category = true;
-        if (!string(rest, raw) || rest != kNameEnd || !m_utf8.decode(raw, item.text))
+        if (!string(rest, raw, m_scratch) || rest != kNameEnd || !m_utf8.decode(raw, m_name) ||
+            !m_sink.category(m_name))
             return false;
-        m_part.items.push_back(std::move(item));
-        m_part.lines.push_back(static_cast<unsigned char>(Line::Name));
+        lines.push_back(static_cast<unsigned char>(Line::Name));
         return true;
     }
 
     bool snippet(QByteArrayView rest)
     {
         QByteArrayView kind, content;
-        if (!string(rest, kind) || !rest.startsWith(kContentStart))
+        if (!string(rest, kind, m_scratch) || !rest.startsWith(kContentStart))
             return false;
         rest = rest.sliced(kContentStart.size());
-        if (!string(rest, content))
+        if (!string(rest, content, m_content))
             return false;
         const bool comma = rest.size() == kSnippetEnd.size() + 1 && rest.endsWith(',');
         if (comma)
             rest.chop(1);
         if (rest != kSnippetEnd)
             return false;
-        JsonPartItem item;
-        if (kind == "text") {
-            item.text = m_text;
-        } else if (kind == "picture") {
-            item.text = m_picture;
-        } else if (!m_utf8.decode(kind, item.text)) {
+        const QString *kindText = &m_kind;
+        if (kind == "text")
+            kindText = &m_text;
+        else if (kind == "picture")
+            kindText = &m_picture;
+        else if (!m_utf8.decode(kind, m_kind))
             return false;
-        }
-        item.content = content;
-        m_part.items.push_back(std::move(item));
-        m_part.lines.push_back(static_cast<unsigned char>(comma ? Line::SnippetAndComma : Line::Snippet));
+        if (!m_sink.snippet(*kindText, content))
+            return false;
+        lines.push_back(static_cast<unsigned char>(comma ? Line::SnippetAndComma : Line::Snippet));
         return true;
     }
 
-    JsonPart &m_part;
+    JsonLibrarySink &m_sink;
     Utf8Text m_utf8;
-    QByteArray m_scratch;
+    QByteArray m_scratch, m_content; // a string's text with its escapes replaced
+    QString m_name, m_kind;
     const QString &m_text = sharedKindName(SnippetKind::Text);
     const QString &m_picture = sharedKindName(SnippetKind::Picture);
 };
 
-// Whether the lines come in the order of the layout.
-bool inOrder(const std::vector<JsonPart> &parts)
+// Whether the lines of the parts come in the order of the layout.
+bool inOrder(const std::vector<PartReader> &parts)
 {
     // What may come next: the lines allowed after the one before.
     enum class Next {
@@ -188,7 +191,7 @@ bool inOrder(const std::vector<JsonPart> &parts)
         Done
     };
     Next next = Next::CategoryOrClose;
-    for (const JsonPart &part : parts) {
+    for (const PartReader &part : parts) {
         for (const unsigned char kind : part.lines) {
             const Line line = static_cast<Line>(kind);
             switch (next) {
@@ -257,12 +260,11 @@ int jsonPartsFor(qsizetype bytes)
     return int(qBound<qsizetype>(1, bytes / kJsonBytesPerPart, qsizetype(kMaxWorkers) * 2));
 }
 
-std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes, int wanted,
-                                                   const std::function<void(qsizetype index, JsonPart &part)> &then)
+bool readJsonParts(QByteArrayView bytes, int wanted, const std::function<JsonLibrarySink &(qsizetype part)> &sinkFor)
 {
     static const QByteArray start = fileStart();
     if (!bytes.startsWith(start) || bytes.size() == start.size() || bytes[start.size()] != '\n')
-        return std::nullopt;
+        return false;
     // The lines after the start, cut into parts at line feeds.
     const qsizetype first = start.size() + 1;
     std::vector<qsizetype> starts{first};
@@ -275,34 +277,31 @@ std::optional<std::vector<JsonPart>> readJsonParts(QByteArrayView bytes, int wan
         if (at > starts.back() && at < bytes.size())
             starts.push_back(at);
     }
-    std::vector<JsonPart> parts(starts.size());
+    std::vector<PartReader> parts;
+    parts.reserve(starts.size());
+    for (size_t k = 0; k < starts.size(); ++k)
+        parts.emplace_back(sinkFor(qsizetype(k)));
     forEachOnWorkers(qsizetype(starts.size()), [&](qsizetype k) {
-        JsonPart &part = parts[size_t(k)];
+        PartReader &reader = parts[size_t(k)];
         const qsizetype end = k + 1 < qsizetype(starts.size()) ? starts[size_t(k + 1)] : bytes.size();
-        PartReader reader(part);
         qsizetype at = starts[size_t(k)];
         while (at < end) {
             const void *lf = std::memchr(bytes.data() + at, '\n', size_t(end - at));
-            if (!lf) {
-                // The last part ends without a line feed: not the layout.
-                return;
-            }
+            if (!lf)
+                return; // the last part ends without a line feed: not the layout
             const qsizetype lineEnd = static_cast<const char *>(lf) - bytes.data();
             if (!reader.line(bytes.sliced(at, lineEnd - at)))
                 return;
             at = lineEnd + 1;
         }
         if (k + 1 == qsizetype(starts.size()))
-            part.lines.push_back(static_cast<unsigned char>(Line::Nothing));
-        part.read = true;
-        then(k, part);
+            reader.lines.push_back(static_cast<unsigned char>(Line::Nothing));
+        reader.read = true;
     });
-    for (const JsonPart &part : parts)
+    for (const PartReader &part : parts)
         if (!part.read)
-            return std::nullopt;
-    if (!inOrder(parts))
-        return std::nullopt;
-    return parts;
+            return false;
+    return inOrder(parts);
 }
 
 } // namespace exchange
