@@ -4,6 +4,7 @@
 // reader hands on, however the file is cut.
 #include "exchange/csv.h"
 #include "exchange/csvscan.h"
+#include "exchange/csvsource.h"
 #include "exchange/exporter.h"
 #include "exchange/importsource.h"
 #include "exchange/jsonlibrary.h"

@@ -7,7 +7,6 @@
 #include "exchange/bytearena.h"
 #include "exchange/snippetlibrary.h"
 
-#include <QDir>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -81,10 +80,5 @@ struct ImportSource {
 
 // Reads the file at path: ".csv", ".json", or a kj.ini/set.ini pair.
 ImportSource readImportSource(const QString &path);
-
-// Reads the bytes of a CSV file (pictures relative to baseDir) in at most
-// `parts` parts, each on a thread of its own: what readImportSource reads
-// from a CSV file of up to kMaxCsvInMemoryBytes, however it is cut.
-ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts);
 
 } // namespace exchange
