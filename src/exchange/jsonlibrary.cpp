@@ -435,34 +435,42 @@ public:
 
 bool unescapeJsonString(QByteArrayView raw, QByteArray &text)
 {
-    text.resize(0);
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\\')
-            continue;
-        text.append(raw.data() + from, i - from);
-        if (++i == raw.size())
+    // No escape stands for more bytes than it has, so the text fits into
+    // as many bytes as raw; it is written through a pointer.
+    text.resize(raw.size());
+    char *out = text.data();
+    const char *const end = raw.data() + raw.size();
+    const char *from = raw.data();
+    for (;;) {
+        const char *escape = static_cast<const char *>(std::memchr(from, '\\', size_t(end - from)));
+        const char *const runEnd = escape ? escape : end;
+        std::memcpy(out, from, size_t(runEnd - from));
+        out += runEnd - from;
+        if (!escape)
+            break;
+        qsizetype i = escape - raw.data() + 1;
+        if (i == raw.size())
             return false;
         switch (raw[i]) {
         case '"':
         case '\\':
         case '/':
-            text += raw[i];
+            *out++ = raw[i];
             break;
         case 'b':
-            text += '\b';
+            *out++ = '\b';
             break;
         case 'f':
-            text += '\f';
+            *out++ = '\f';
             break;
         case 'n':
-            text += '\n';
+            *out++ = '\n';
             break;
         case 'r':
-            text += '\r';
+            *out++ = '\r';
             break;
         case 't':
-            text += '\t';
+            *out++ = '\t';
             break;
         case 'u': {
             char32_t code = 0;
@@ -479,15 +487,31 @@ bool unescapeJsonString(QByteArrayView raw, QByteArray &text)
                 i += 6;
                 code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
             }
-            text += QString::fromUcs4(&code, 1).toUtf8();
+            // UTF-8 of the code point: at most four bytes for the six (or
+            // twelve) of its escape.
+            if (code < 0x80) {
+                *out++ = char(code);
+            } else if (code < 0x800) {
+                *out++ = char(0xC0 | code >> 6);
+                *out++ = char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                *out++ = char(0xE0 | code >> 12);
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            } else {
+                *out++ = char(0xF0 | code >> 18);
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            }
             break;
         }
         default:
             return false;
         }
-        from = i + 1;
+        from = raw.data() + i + 1;
     }
-    text.append(raw.data() + from, raw.size() - from);
+    text.truncate(out - text.constData());
     return true;
 }
 
