@@ -12,8 +12,11 @@ QString kindName(SnippetKind kind)
 
 const QString &sharedKindName(SnippetKind kind)
 {
-    thread_local const QString text = kindName(SnippetKind::Text);
-    thread_local const QString picture = kindName(SnippetKind::Picture);
+    // Made from Latin-1, not literals: only texts with data of their own
+    // tell by isSharedWith that they are the same.
+    thread_local const QString text = QString(QLatin1String("text"));
+    thread_local const QString picture = QString(QLatin1String("picture"));
+    Q_ASSERT(text == kindName(SnippetKind::Text) && picture == kindName(SnippetKind::Picture));
     return kind == SnippetKind::Picture ? picture : text;
 }
 
