@@ -259,8 +259,14 @@ std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
     qsizetype before = 0; // quotes before nominal[k]
     for (int k = 1; k < parts; ++k) {
         before += quotes[size_t(k - 1)];
+        // From the nominal start on, or when the part before starts behind
+        // it (after a long quoted field), from there: outside quotes.
         bool inside = before % 2 != 0;
         qsizetype at = nominal[size_t(k)];
+        if (starts.back() > at) {
+            at = starts.back();
+            inside = false;
+        }
         for (; at < bytes.size(); ++at) {
             const char c = bytes[at];
             if (c == '"')
@@ -268,11 +274,10 @@ std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
             else if (c == '\n' && !inside)
                 break;
         }
-        // Past the line feed; a part that would start before the one before
-        // it ended (a very long record) is left out.
-        const qsizetype start = qMin(at + 1, bytes.size());
-        if (start > starts.back())
-            starts.push_back(start);
+        // No line end outside quotes is left: the last part goes to the end.
+        if (at + 1 >= bytes.size())
+            break;
+        starts.push_back(at + 1);
     }
     return starts;
 }
