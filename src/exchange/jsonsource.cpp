@@ -100,11 +100,11 @@ private:
 // caller then reads it the way that tells what is wrong).
 std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &baseDir)
 {
-    // A category of a part, or a snippet and what it came to.
+    // What an item of a part is, one byte each: the pass that gathers them
+    // in the order of the file goes over these, not over the snippets.
+    enum class Item : unsigned char { Category, Snippet, Fault };
+    // A snippet and, when it is bad, why.
     struct Row {
-        bool category = false;
-        QString name; // a category's
-        SnippetOutcome outcome = SnippetOutcome::Added;
         SourceSnippet snippet;
         QString fault;
     };
@@ -119,23 +119,24 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         {
             m_pending.reserve(bytes);
             rows.reserve(size_t(bytes / kBytesPerSnippet));
+            items.reserve(size_t(bytes / kBytesPerSnippet));
         }
         bool category(const QString &name) override
         {
-            Row &row = rows.emplace_back();
-            row.category = true;
-            row.name = name;
+            items.push_back(Item::Category);
+            names.append(name);
             return true;
         }
         bool snippet(const QString &kind, QByteArrayView content) override
         {
             Row &row = rows.emplace_back();
-            row.outcome = m_maker.make(kind, content, row.snippet, row.fault);
-            if (row.outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
+            const SnippetOutcome outcome = m_maker.make(kind, content, row.snippet, row.fault);
+            items.push_back(outcome == SnippetOutcome::Fault ? Item::Fault : Item::Snippet);
+            if (outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
                 m_pending.add(content, qsizetype(rows.size() - 1), 0);
             // A content that is no UTF-8 sends the file the way that tells
             // what is wrong.
-            return row.outcome != SnippetOutcome::NotUtf8 && !m_pending.firstInvalid();
+            return outcome != SnippetOutcome::NotUtf8 && !m_pending.firstInvalid();
         }
         // Puts the stored forms of the texts into their snippets.
         void finish()
@@ -147,7 +148,9 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             m_pending.make(storage, Threads::One, put);
         }
 
-        std::vector<Row> rows;
+        std::vector<Item> items;
+        QStringList names;     // of the categories, in order
+        std::vector<Row> rows; // the snippets, in order
         ByteArena storage;
 
     private:
@@ -160,7 +163,6 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         sinks.push_back(std::make_unique<PartSink>(baseDir, bytes.size() / wanted));
     if (!readJsonParts(bytes, wanted, [&sinks](qsizetype k) -> JsonLibrarySink & { return *sinks[size_t(k)]; }))
         return std::nullopt;
-    forEachOnWorkers(qsizetype(sinks.size()), [&sinks](qsizetype k) { sinks[size_t(k)]->finish(); });
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
     // The categories and each snippet's place in its category, in the
@@ -171,22 +173,22 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         int fileCategory = 0, position = 0;
         qsizetype at = 0;
     };
-    std::vector<std::vector<Place>> places(sinks.size()); // per part, per row
+    std::vector<std::vector<Place>> places(sinks.size()); // per part, per snippet
     std::vector<qsizetype> filled;                        // per category
     int category = 0, position = 0;                       // the category read last, from 1, and its snippet
     int gathered = -1;                                    // its index in the gatherer
     bool leftOut = false;                                 // whether its snippets are left out
     QString name;
     for (size_t k = 0; k < sinks.size(); ++k) {
-        std::vector<Row> &rows = sinks[k]->rows;
+        PartSink &part = *sinks[k];
         std::vector<Place> &partPlaces = places[k];
-        partPlaces.resize(rows.size());
-        for (size_t i = 0; i < rows.size(); ++i) {
-            Row &row = rows[i];
-            if (row.category) {
+        partPlaces.resize(part.rows.size());
+        qsizetype names = 0, row = 0;
+        for (const Item item : part.items) {
+            if (item == Item::Category) {
                 ++category;
                 position = 0;
-                name = row.name;
+                name = std::as_const(part.names)[names++];
                 const QString where = QStringLiteral("第 %1 个分类").arg(category);
                 const QString fault = nameFault(name);
                 leftOut = !fault.isEmpty();
@@ -199,18 +201,19 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
                 }
                 continue;
             }
+            const qsizetype at = row++;
             ++position;
             if (leftOut)
                 continue;
-            if (row.outcome == SnippetOutcome::Fault) {
-                row.snippet.fileCategory = category;
-                row.snippet.position = position;
-                source.problems.add({0, row.snippet.where(name), row.fault});
+            if (item == Item::Fault) {
+                SourceSnippet &snippet = part.rows[size_t(at)].snippet;
+                snippet.fileCategory = category;
+                snippet.position = position;
+                source.problems.add({0, snippet.where(name), part.rows[size_t(at)].fault});
                 continue;
             }
-            partPlaces[i] = {gathered, category, position, filled[size_t(gathered)]++};
+            partPlaces[size_t(at)] = {gathered, category, position, filled[size_t(gathered)]++};
         }
-        source.storage->adopt(std::move(sinks[k]->storage));
     }
     std::vector<Gatherer::Room> rooms;
     for (size_t c = 0; c < filled.size(); ++c)
@@ -218,18 +221,21 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
     for (size_t c = 0; c < filled.size(); ++c)
         rooms.push_back(gatherer.room(int(c)));
     forEachOnWorkers(qsizetype(sinks.size()), [&](qsizetype k) {
-        std::vector<Row> &rows = sinks[size_t(k)]->rows;
+        PartSink &part = *sinks[size_t(k)];
+        part.finish();
         const std::vector<Place> &partPlaces = places[size_t(k)];
-        for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t i = 0; i < part.rows.size(); ++i) {
             const Place &place = partPlaces[i];
             if (place.category < 0)
                 continue;
             SourceSnippet &snippet = rooms[size_t(place.category)].snippets[place.at];
-            snippet = std::move(rows[i].snippet);
+            snippet = std::move(part.rows[i].snippet);
             snippet.fileCategory = place.fileCategory;
             snippet.position = place.position;
         }
     });
+    for (const std::unique_ptr<PartSink> &part : sinks)
+        source.storage->adopt(std::move(part->storage));
     source.categories = gatherer.take();
     return source;
 }
