@@ -67,15 +67,24 @@ struct PictureTargets {
 
 // Plans the copies of the category's pictures, in the order of its
 // snippets (the order decides which picture gets which free name).
-PictureTargets planPictures(PictureCopies &pictures, const SourceCategory &source)
+// A picture named again gets what it got the first time: `known` holds
+// that for each source planned so far.
+using KnownPictures = QHash<QString, std::pair<QString, QString>>; // source -> copy, error
+
+PictureTargets planPictures(PictureCopies &pictures, const SourceCategory &source, KnownPictures &known)
 {
     PictureTargets out;
     for (const SourceSnippet &snippet : source.snippets) {
         if (snippet.kind != SnippetKind::Picture)
             continue;
-        QString error;
-        out.copies.push_back(pictures.destinationFor(snippet.content, error));
-        out.errors.push_back(error);
+        auto it = known.constFind(snippet.content);
+        if (it == known.constEnd()) {
+            QString error;
+            QString copy = pictures.destinationFor(snippet.content, error);
+            it = known.insert(snippet.content, {std::move(copy), std::move(error)});
+        }
+        out.copies.push_back(it->first);
+        out.errors.push_back(it->second);
     }
     return out;
 }
@@ -288,12 +297,17 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     plan.libraryHash = fingerprintOf(library->bytes());
     plan.settingsHash = fingerprintOf(docs[1]->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
+    // Each picture once: a library names the same ones again and again.
     QStringList pictureSources;
+    QSet<QString> listed;
     for (const SourceCategory &category : std::as_const(source.categories))
         for (const SourceSnippet &snippet : category.snippets)
-            if (snippet.kind == SnippetKind::Picture)
+            if (snippet.kind == SnippetKind::Picture && !listed.contains(snippet.content)) {
+                listed.insert(snippet.content);
                 pictureSources.append(snippet.content);
+            }
     plan.pictures->readAhead(pictureSources);
+    KnownPictures knownPictures;
 
     const int count = store::readCategoryCount(setPath);
     const QStringList names = store::readCategoryNames(setPath, count);
@@ -316,7 +330,7 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
         // threads, their pictures first, in the order of the file.
         std::vector<PictureTargets> pictures;
         for (const SourceCategory &category : std::as_const(source.categories))
-            pictures.push_back(planPictures(*plan.pictures, category));
+            pictures.push_back(planPictures(*plan.pictures, category, knownPictures));
         std::vector<PlannedCategory> planned(size_t(source.categories.size()));
         forEachOnWorkers(source.categories.size(), [&](qsizetype c) {
             const SourceCategory &category = std::as_const(source.categories)[c];
@@ -339,7 +353,7 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
                                    .arg(category.snippets.size())});
             continue;
         }
-        const PictureTargets pictures = planPictures(*plan.pictures, category);
+        const PictureTargets pictures = planPictures(*plan.pictures, category, knownPictures);
         PlannedCategory planned = planCategory(dataDir, category, std::move(target), *library, pictures);
         const bool isNew = planned.target.isNew;
         if (addPlanned(plan, category, std::move(planned), lastNumber + 1) && isNew)
