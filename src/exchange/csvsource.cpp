@@ -434,7 +434,7 @@ ImportSource readCsv(const QString &path)
         constexpr qsizetype kBytesPerPart = 1 << 20;
         if (bytes)
             return readCsvInParts(*bytes, baseDir,
-                                  int(qBound<qsizetype>(1, bytes->size() / kBytesPerPart, qsizetype(kMaxWorkers) * 2)));
+                                  int(qBound<qsizetype>(1, bytes->size() / kBytesPerPart, qsizetype(kMaxWorkers) * 4)));
         if (!file.seek(0))
             return readFailed();
     }

@@ -257,7 +257,7 @@ bool inOrder(const std::vector<PartReader> &parts)
 
 int jsonPartsFor(qsizetype bytes)
 {
-    return int(qBound<qsizetype>(1, bytes / kJsonBytesPerPart, qsizetype(kMaxWorkers) * 2));
+    return int(qBound<qsizetype>(1, bytes / kJsonBytesPerPart, qsizetype(kMaxWorkers) * 4));
 }
 
 bool readJsonParts(QByteArrayView bytes, int wanted, const std::function<JsonLibrarySink &(qsizetype part)> &sinkFor)
