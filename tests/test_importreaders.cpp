@@ -1,6 +1,6 @@
 // The quick readers of import files read what the plain ones read: the CSV
-// scanner the records of the stream reader, a CSV file read in parts what
-// it reads in one, an exported JSON file read in parts what the quick
+// scanner the records of the stream reader, a CSV file read in slices what
+// it reads in one, an exported JSON file read in slices what the quick
 // reader hands on, however the file is cut.
 #include "exchange/csv.h"
 #include "exchange/csvscan.h"
@@ -8,7 +8,7 @@
 #include "exchange/exporter.h"
 #include "exchange/importsource.h"
 #include "exchange/jsonlibrary.h"
-#include "exchange/jsonparts.h"
+#include "exchange/jsonslices.h"
 #include "exchange/storedtexts.h"
 #include "store/datadir.h"
 #include "store/profile.h"
@@ -123,12 +123,12 @@ class TestImportReaders : public QObject
 private slots:
     void scannerReadsWhatTheReaderReads_data();
     void scannerReadsWhatTheReaderReads();
-    void csvInPartsReadsWhatOnePartReads_data();
-    void csvInPartsReadsWhatOnePartReads();
-    void jsonInPartsReadsWhatTheQuickReaderReads_data();
-    void jsonInPartsReadsWhatTheQuickReaderReads();
-    void jsonOfAnotherLayoutIsNotReadInParts_data();
-    void jsonOfAnotherLayoutIsNotReadInParts();
+    void csvInSlicesReadsWhatOneSliceReads_data();
+    void csvInSlicesReadsWhatOneSliceReads();
+    void jsonInSlicesReadsWhatTheQuickReaderReads_data();
+    void jsonInSlicesReadsWhatTheQuickReaderReads();
+    void jsonOfAnotherLayoutIsNotReadInSlices_data();
+    void jsonOfAnotherLayoutIsNotReadInSlices();
 };
 
 void TestImportReaders::scannerReadsWhatTheReaderReads_data()
@@ -168,7 +168,7 @@ void TestImportReaders::scannerReadsWhatTheReaderReads()
     QCOMPARE(scannerRecords(bytes), expected);
 }
 
-void TestImportReaders::csvInPartsReadsWhatOnePartReads_data()
+void TestImportReaders::csvInSlicesReadsWhatOneSliceReads_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     const QByteArray rows = quotedRows();
@@ -176,7 +176,7 @@ void TestImportReaders::csvInPartsReadsWhatOnePartReads_data()
     QTest::newRow("quoted fields with line breaks") << kHeader + rows;
     QTest::newRow("byte order mark") << "\xEF\xBB\xBF" + kHeader + rows;
     // A quote in an unquoted field throws the count of quotes off for
-    // every cut after it: those parts are read again.
+    // every cut after it: those slices are read again.
     QTest::newRow("stray quotes") << kHeader + rows.left(700) + "x,1,text,ab\"c\r\n" + rows.mid(700, 900) + "y,2,text,\"d\"e\r\n" + rows.mid(1600);
     QTest::newRow("bad rows") << kHeader + rows.left(1000) + "x,1,video,a\r\nx,0,text,b\r\nx,1,text\r\n,1,text,c\r\nx,1,text,\r\n" + rows.mid(1000) + "x,9,text,\"never closed\r\n";
     QTest::newRow("no UTF-8 late in the file") << kHeader + rows + "x,1,text,\xff\r\n" + rows;
@@ -189,16 +189,16 @@ void TestImportReaders::csvInPartsReadsWhatOnePartReads_data()
     // clang-format on
 }
 
-void TestImportReaders::csvInPartsReadsWhatOnePartReads()
+void TestImportReaders::csvInSlicesReadsWhatOneSliceReads()
 {
     QFETCH(QByteArray, bytes);
     const QDir base(QDir::tempPath());
-    const QStringList whole = describe(exchange::readCsvInParts(bytes, base, 1));
-    for (int parts = 2; parts <= 24; ++parts)
-        QCOMPARE(describe(exchange::readCsvInParts(bytes, base, parts)), whole);
+    const QStringList whole = describe(exchange::readCsvInSlices(bytes, base, 1));
+    for (int slices = 2; slices <= 24; ++slices)
+        QCOMPARE(describe(exchange::readCsvInSlices(bytes, base, slices)), whole);
 }
 
-void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads_data()
+void TestImportReaders::jsonInSlicesReadsWhatTheQuickReaderReads_data()
 {
     QTest::addColumn<Library>("library");
     const QString marker = store::kPictureMarker;
@@ -214,7 +214,7 @@ void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads_data()
     // clang-format on
 }
 
-void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads()
+void TestImportReaders::jsonInSlicesReadsWhatTheQuickReaderReads()
 {
     QFETCH(Library, library);
     QTemporaryDir dir;
@@ -235,11 +235,11 @@ void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads()
     const QByteArray bytes = testutil::readBytes(json);
     RecordingSink quick;
     QCOMPARE(exchange::readQuickJson(QByteArrayView(bytes), quick), exchange::QuickRead::Read);
-    for (int parts = 1; parts <= 24; ++parts) {
-        std::vector<RecordingSink> sinks(static_cast<size_t>(parts));
-        QVERIFY2(exchange::readJsonParts(
-                     bytes, parts, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
-                 qPrintable(QStringLiteral("%1 parts").arg(parts)));
+    for (int slices = 1; slices <= 24; ++slices) {
+        std::vector<RecordingSink> sinks(static_cast<size_t>(slices));
+        QVERIFY2(exchange::readJsonSlices(
+                     bytes, slices, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
+                 qPrintable(QStringLiteral("%1 slices").arg(slices)));
         QStringList lines;
         for (const RecordingSink &sink : sinks)
             lines += sink.lines;
@@ -247,10 +247,10 @@ void TestImportReaders::jsonInPartsReadsWhatTheQuickReaderReads()
     }
 }
 
-void TestImportReaders::jsonOfAnotherLayoutIsNotReadInParts_data()
+void TestImportReaders::jsonOfAnotherLayoutIsNotReadInSlices_data()
 {
     QTest::addColumn<QByteArray>("json");
-    QTest::addColumn<bool>("inParts"); // whether it is read in parts
+    QTest::addColumn<bool>("inSlices"); // whether it is read in slices
     const QByteArray start = "{\n    \"format\": \"" + exchange::kJsonFormatName.toUtf8() +
                              "\",\n    \"version\": 1,\n    \"categories\": [\n";
     const QByteArray category = "        {\n            \"name\": \"a\",\n            \"snippets\": [\n";
@@ -273,15 +273,15 @@ void TestImportReaders::jsonOfAnotherLayoutIsNotReadInParts_data()
     // clang-format on
 }
 
-void TestImportReaders::jsonOfAnotherLayoutIsNotReadInParts()
+void TestImportReaders::jsonOfAnotherLayoutIsNotReadInSlices()
 {
     QFETCH(QByteArray, json);
-    QFETCH(bool, inParts);
-    for (int parts = 1; parts <= 8; ++parts) {
-        std::vector<RecordingSink> sinks(static_cast<size_t>(parts));
-        QCOMPARE(exchange::readJsonParts(
-                     json, parts, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
-                 inParts);
+    QFETCH(bool, inSlices);
+    for (int slices = 1; slices <= 8; ++slices) {
+        std::vector<RecordingSink> sinks(static_cast<size_t>(slices));
+        QCOMPARE(exchange::readJsonSlices(
+                     json, slices, [&sinks](qsizetype k) -> exchange::JsonLibrarySink & { return sinks[size_t(k)]; }),
+                 inSlices);
     }
 }
 

@@ -67,10 +67,10 @@ std::optional<qint64> plainNumber(QByteArrayView bytes)
 // Hands on the next record of a CSV file; false at its end.
 using NextCsvRecord = std::function<bool(CsvScanner::Record &record)>;
 
-// What the rows of a part of a CSV file give, in the order of the file, with
-// lines counted from the part's start: problems, and the categories and
+// What the rows of a slice of a CSV file give, in the order of the file, with
+// lines counted from the slice's start: problems, and the categories and
 // snippets to gather.
-struct CsvPart {
+struct CsvSlice {
     struct Row {
         int name = 0;      // in names
         bool only = false; // a row with only a name: no snippet
@@ -82,26 +82,27 @@ struct CsvPart {
     std::vector<Row> rows;
     ImportProblems problems;
     // The first line that is no UTF-8 when there is one: the whole file is
-    // refused, and the part read no further.
+    // refused, and the slice read no further.
     std::optional<int> notUtf8;
     QString fatal; // a bad header or an empty file
     bool readFailed = false;
-    bool empty = false; // the first part: whether it had no record
+    bool empty = false; // the first slice: whether it had no record
 };
 
-// Reads the rows of the CSV records that `next` hands on into part, until
+// Reads the rows of the CSV records that `next` hands on into slice, until
 // `next` has no more or readFailed() says that reading failed; the first
-// part of a file starts with the header. The texts' stored forms are made
-// into storage, on `threads`: a part read on a thread of its own makes
-// them as it goes, in room for about partBytes. `lasting` are the bytes the
+// slice of a file starts with the header. The texts' stored forms are made
+// into storage, on `threads`: a slice read on a thread of its own makes
+// them as it goes, in room for about sliceBytes. `lasting` are the bytes the
 // records' fields are views into when they stay valid to the end.
-void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std::function<bool()> &readFailed,
-                 QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads, qsizetype partBytes)
+void readCsvSlice(CsvSlice &slice, bool first, const NextCsvRecord &next, const std::function<bool()> &readFailed,
+                  QByteArrayView lasting, const QDir &baseDir, ByteArena &storage, Threads threads,
+                  qsizetype sliceBytes)
 {
     CsvFieldText fieldText;
     PendingTexts pending(lasting, threads == Threads::One ? PendingTexts::When::AtOnce : PendingTexts::When::Together);
     if (threads == Threads::One)
-        pending.reserve(partBytes);
+        pending.reserve(sliceBytes);
     SnippetMaker maker(baseDir);
     const QString &textWord = sharedKindName(SnippetKind::Text);
     const QString &pictureWord = sharedKindName(SnippetKind::Picture);
@@ -112,22 +113,22 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
     QString checkedName; // the name last found good
     // A row at `line` is no UTF-8; a text of a row before it may be the
     // first that is none.
-    const auto notUtf8 = [&part, &pending](int line) { part.notUtf8 = pending.firstInvalid().value_or(line); };
+    const auto notUtf8 = [&slice, &pending](int line) { slice.notUtf8 = pending.firstInvalid().value_or(line); };
     // The index of the name of the row in names: mostly the one before.
-    const auto nameIndex = [&part, &name, &record] {
-        if (part.names.isEmpty() || !part.names.constLast().isSharedWith(name)) {
-            part.names.append(name);
-            part.nameLines.push_back(record.line);
+    const auto nameIndex = [&slice, &name, &record] {
+        if (slice.names.isEmpty() || !slice.names.constLast().isSharedWith(name)) {
+            slice.names.append(name);
+            slice.nameLines.push_back(record.line);
         }
-        return int(part.names.size() - 1);
+        return int(slice.names.size() - 1);
     };
     while (next(record)) {
         if (record.fault != CsvReader::Fault::None) {
             if (header) {
-                part.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
+                slice.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
                 return;
             }
-            part.problems.add({record.line, {}, faultMessage(record.fault)});
+            slice.problems.add({record.line, {}, faultMessage(record.fault)});
             continue;
         }
         const auto &bytes = record.fields;
@@ -144,13 +145,13 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
         if (header) {
             header = false;
             if (headerFields != kCsvHeader) {
-                part.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
+                slice.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
                 return;
             }
             continue;
         }
         if (bytes.size() != kCsvHeader.size()) {
-            part.problems.add(
+            slice.problems.add(
                 {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(bytes.size())});
             continue;
         }
@@ -164,7 +165,7 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
         const auto leaveOut = [&](const QString &fault) {
             if (!fieldText.isValid(contentBytes))
                 return false;
-            part.problems.add({record.line, {}, fault});
+            slice.problems.add({record.line, {}, fault});
             return true;
         };
         // A name is checked once for the rows of a category that follow one
@@ -180,7 +181,7 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
             checkedName = name;
         // A row with only a name keeps a category that has no snippets.
         if (numberBytes.isEmpty() && kindBytes.isEmpty() && contentBytes.isEmpty()) {
-            CsvPart::Row &row = part.rows.emplace_back();
+            CsvSlice::Row &row = slice.rows.emplace_back();
             row.name = nameIndex();
             row.only = true;
             row.snippet.line = record.line;
@@ -211,55 +212,55 @@ void readCsvPart(CsvPart &part, bool first, const NextCsvRecord &next, const std
         switch (maker.make(kindText, contentBytes, snippet, fault)) {
         case SnippetOutcome::Added: {
             if (snippet.kind == SnippetKind::Text)
-                pending.add(contentBytes, qsizetype(part.rows.size()), record.line);
-            CsvPart::Row &row = part.rows.emplace_back();
+                pending.add(contentBytes, qsizetype(slice.rows.size()), record.line);
+            CsvSlice::Row &row = slice.rows.emplace_back();
             row.name = nameIndex();
             row.snippet = std::move(snippet);
             row.order = *number;
             break;
         }
         case SnippetOutcome::Fault:
-            part.problems.add({record.line, {}, fault});
+            slice.problems.add({record.line, {}, fault});
             break;
         case SnippetOutcome::NotUtf8:
             return notUtf8(record.line);
         }
     }
-    const auto put = [&part](qsizetype row, const StoredText &text) {
-        SourceSnippet &snippet = part.rows[size_t(row)].snippet;
+    const auto put = [&slice](qsizetype row, const StoredText &text) {
+        SourceSnippet &snippet = slice.rows[size_t(row)].snippet;
         snippet.stored = text.bytes;
         snippet.storedHash = text.hash;
     };
     if (const std::optional<int> line = pending.make(storage, threads, put))
         return notUtf8(*line);
-    part.readFailed = readFailed();
+    slice.readFailed = readFailed();
     if (header) {
-        part.empty = true;
-        part.fatal = QStringLiteral("文件是空的，没有表头");
+        slice.empty = true;
+        slice.fatal = QStringLiteral("文件是空的，没有表头");
     }
 }
 
-// Where the parts of CSV bytes read on several threads start: at the start
+// Where the slices of CSV bytes read on several threads start: at the start
 // of a line outside quotes (an even number of quotes before it), which in
 // a file without faults is the start of a record. A file with faults may
-// make a part start inside a record; the part is then read again from
-// where the part before it ended.
-std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
+// make a slice start inside a record; the slice is then read again from
+// where the slice before it ended.
+std::vector<qsizetype> csvSliceStarts(QByteArrayView bytes, int slices)
 {
     std::vector<qsizetype> nominal;
-    for (int k = 0; k < parts; ++k)
-        nominal.push_back(bytes.size() * k / parts);
+    for (int k = 0; k < slices; ++k)
+        nominal.push_back(bytes.size() * k / slices);
     // The quotes before each nominal start, counted on the threads.
-    std::vector<qsizetype> quotes(size_t(parts), 0);
-    forEachOnWorkers(parts, [&](qsizetype k) {
-        const qsizetype end = k + 1 < parts ? nominal[size_t(k + 1)] : bytes.size();
+    std::vector<qsizetype> quotes(size_t(slices), 0);
+    forEachOnWorkers(slices, [&](qsizetype k) {
+        const qsizetype end = k + 1 < slices ? nominal[size_t(k + 1)] : bytes.size();
         quotes[size_t(k)] = countQuotes(bytes.sliced(nominal[size_t(k)], end - nominal[size_t(k)]));
     });
     std::vector<qsizetype> starts{0};
     qsizetype before = 0; // quotes before nominal[k]
-    for (int k = 1; k < parts; ++k) {
+    for (int k = 1; k < slices; ++k) {
         before += quotes[size_t(k - 1)];
-        // From the nominal start on, or when the part before starts behind
+        // From the nominal start on, or when the slice before starts behind
         // it (after a long quoted field), from there: outside quotes.
         bool inside = before % 2 != 0;
         qsizetype at = nominal[size_t(k)];
@@ -274,7 +275,7 @@ std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
             else if (c == '\n' && !inside)
                 break;
         }
-        // No line end outside quotes is left: the last part goes to the end.
+        // No line end outside quotes is left: the last slice goes to the end.
         if (at + 1 >= bytes.size())
             break;
         starts.push_back(at + 1);
@@ -282,18 +283,18 @@ std::vector<qsizetype> csvPartStarts(QByteArrayView bytes, int parts)
     return starts;
 }
 
-// Gathers the rows of a part into the gatherer and its problems into the
+// Gathers the rows of a slice into the gatherer and its problems into the
 // source, its lines counted on from `lineBefore` (the lines before it).
-void gatherPart(CsvPart &part, int lineBefore, Gatherer &gatherer, ImportSource &source)
+void gatherSlice(CsvSlice &slice, int lineBefore, Gatherer &gatherer, ImportSource &source)
 {
-    for (ImportProblem &problem : part.problems.listed) {
+    for (ImportProblem &problem : slice.problems.listed) {
         problem.line += lineBefore;
         source.problems.add(std::move(problem));
     }
-    source.problems.count += part.problems.count - int(part.problems.listed.size());
-    for (CsvPart::Row &row : part.rows) {
+    source.problems.count += slice.problems.count - int(slice.problems.listed.size());
+    for (CsvSlice::Row &row : slice.rows) {
         row.snippet.line += lineBefore;
-        const int category = gatherer.category(std::as_const(part.names)[row.name], row.snippet.line, {});
+        const int category = gatherer.category(std::as_const(slice.names)[row.name], row.snippet.line, {});
         if (!row.only)
             gatherer.add(category, std::move(row.snippet), row.order);
     }
@@ -301,65 +302,65 @@ void gatherPart(CsvPart &part, int lineBefore, Gatherer &gatherer, ImportSource 
 
 } // namespace
 
-ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts)
+ImportSource readCsvInSlices(QByteArrayView bytes, const QDir &baseDir, int slices)
 {
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
-    std::vector<qsizetype> starts = csvPartStarts(bytes, qMax(1, parts));
+    std::vector<qsizetype> starts = csvSliceStarts(bytes, qMax(1, slices));
     qsizetype count = qsizetype(starts.size());
     struct Read {
-        CsvPart part;
+        CsvSlice slice;
         ByteArena storage;
         qsizetype from = 0, end = 0; // where it started and ended
         int lines = 0;               // the lines it went over
     };
     std::vector<Read> reads(static_cast<size_t>(count));
-    const auto readPart = [&](qsizetype k, qsizetype from, Threads threads) {
+    const auto readSlice = [&](qsizetype k, qsizetype from, Threads threads) {
         Read &read = reads[size_t(k)];
         read = Read();
         read.from = from;
         const qsizetype stop = k + 1 < count ? starts[size_t(k + 1)] : bytes.size();
         CsvScanner scanner(bytes, from, stop);
         const auto next = [&scanner](CsvScanner::Record &record) { return scanner.next(record); };
-        readCsvPart(
-            read.part, k == 0, next, [] { return false; }, bytes, baseDir, read.storage, threads, stop - from);
+        readCsvSlice(
+            read.slice, k == 0, next, [] { return false; }, bytes, baseDir, read.storage, threads, stop - from);
         read.end = scanner.position();
         read.lines = scanner.line() - 1;
     };
-    forEachOnWorkers(count, [&](qsizetype k) { readPart(k, starts[size_t(k)], Threads::One); });
-    // The first part had no record (only blank lines): the header is in a
-    // later one, so the file is read as one part.
-    if (count > 1 && reads[0].part.empty) {
+    forEachOnWorkers(count, [&](qsizetype k) { readSlice(k, starts[size_t(k)], Threads::One); });
+    // The first slice had no record (only blank lines): the header is in a
+    // later one, so the file is read as one slice.
+    if (count > 1 && reads[0].slice.empty) {
         starts = {0};
         count = 1;
         reads.resize(1);
-        readPart(0, 0, Threads::Several);
+        readSlice(0, 0, Threads::Several);
     }
     int lineBefore = 0;
     std::vector<int> linesBefore(static_cast<size_t>(count));
     for (qsizetype k = 0; k < count; ++k) {
-        // A part that did not start where the one before it ended is read
+        // A slice that did not start where the one before it ended is read
         // again from there.
         if (k > 0 && reads[size_t(k)].from != reads[size_t(k - 1)].end)
-            readPart(k, reads[size_t(k - 1)].end, Threads::Several);
+            readSlice(k, reads[size_t(k - 1)].end, Threads::Several);
         Read &read = reads[size_t(k)];
-        if (!read.part.fatal.isEmpty() || read.part.notUtf8) {
-            if (read.part.notUtf8)
+        if (!read.slice.fatal.isEmpty() || read.slice.notUtf8) {
+            if (read.slice.notUtf8)
                 source.fatal =
                     QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
-                        .arg(*read.part.notUtf8 + lineBefore);
+                        .arg(*read.slice.notUtf8 + lineBefore);
             else
-                source.fatal = read.part.fatal;
+                source.fatal = read.slice.fatal;
             source.categories.clear();
             source.problems = {};
             source.storage.reset();
             return source;
         }
-        for (ImportProblem &problem : read.part.problems.listed) {
+        for (ImportProblem &problem : read.slice.problems.listed) {
             problem.line += lineBefore;
             source.problems.add(std::move(problem));
         }
-        source.problems.count += read.part.problems.count - int(read.part.problems.listed.size());
+        source.problems.count += read.slice.problems.count - int(read.slice.problems.listed.size());
         source.storage->adopt(std::move(read.storage));
         linesBefore[size_t(k)] = lineBefore;
         lineBefore += read.lines;
@@ -368,21 +369,21 @@ ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts
     // of each snippet in its category, in the order of the file; then the
     // snippets are put there on a few threads.
     Gatherer gatherer;
-    std::vector<std::vector<int>> categoryOf(static_cast<size_t>(count));    // per part, per name
-    std::vector<std::vector<qsizetype>> placeOf(static_cast<size_t>(count)); // per part, per row
+    std::vector<std::vector<int>> categoryOf(static_cast<size_t>(count));    // per slice, per name
+    std::vector<std::vector<qsizetype>> placeOf(static_cast<size_t>(count)); // per slice, per row
     std::vector<qsizetype> filled;                                           // per category
     for (qsizetype k = 0; k < count; ++k) {
-        const CsvPart &part = reads[size_t(k)].part;
+        const CsvSlice &slice = reads[size_t(k)].slice;
         std::vector<int> &categories = categoryOf[size_t(k)];
-        for (qsizetype n = 0; n < part.names.size(); ++n) {
-            const int line = part.nameLines[size_t(n)] + linesBefore[size_t(k)];
-            categories.push_back(gatherer.category(std::as_const(part.names)[n], line, {}));
+        for (qsizetype n = 0; n < slice.names.size(); ++n) {
+            const int line = slice.nameLines[size_t(n)] + linesBefore[size_t(k)];
+            categories.push_back(gatherer.category(std::as_const(slice.names)[n], line, {}));
             if (filled.size() <= size_t(categories.back()))
                 filled.resize(size_t(categories.back()) + 1, 0);
         }
         std::vector<qsizetype> &places = placeOf[size_t(k)];
-        places.reserve(part.rows.size());
-        for (const CsvPart::Row &row : part.rows)
+        places.reserve(slice.rows.size());
+        for (const CsvSlice::Row &row : slice.rows)
             places.push_back(row.only ? -1 : filled[size_t(categories[size_t(row.name)])]++);
     }
     std::vector<Gatherer::Room> rooms;
@@ -391,13 +392,13 @@ ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts
     for (size_t c = 0; c < filled.size(); ++c)
         rooms.push_back(gatherer.room(int(c)));
     forEachOnWorkers(count, [&](qsizetype k) {
-        CsvPart &part = reads[size_t(k)].part;
+        CsvSlice &slice = reads[size_t(k)].slice;
         const std::vector<int> &categories = categoryOf[size_t(k)];
         const std::vector<qsizetype> &places = placeOf[size_t(k)];
-        for (size_t r = 0; r < part.rows.size(); ++r) {
+        for (size_t r = 0; r < slice.rows.size(); ++r) {
             if (places[r] < 0)
                 continue;
-            CsvPart::Row &row = part.rows[r];
+            CsvSlice::Row &row = slice.rows[r];
             const Gatherer::Room &room = rooms[size_t(categories[size_t(row.name)])];
             row.snippet.line += linesBefore[size_t(k)];
             room.snippets[places[r]] = std::move(row.snippet);
@@ -429,12 +430,12 @@ ImportSource readCsv(const QString &path)
         const std::optional<QByteArray> bytes = readWhole(file, kMaxCsvInMemoryBytes);
         if (file.error() != QFileDevice::NoError)
             return readFailed();
-        // A part for each megabyte, a few for each thread at most; a small
+        // A slice for each megabyte, a few for each thread at most; a small
         // file is read in one.
-        constexpr qsizetype kBytesPerPart = 1 << 20;
+        constexpr qsizetype kBytesPerSlice = 1 << 20;
         if (bytes)
-            return readCsvInParts(*bytes, baseDir,
-                                  int(qBound<qsizetype>(1, bytes->size() / kBytesPerPart, qsizetype(kMaxWorkers) * 4)));
+            return readCsvInSlices(
+                *bytes, baseDir, int(qBound<qsizetype>(1, bytes->size() / kBytesPerSlice, qsizetype(kMaxWorkers) * 4)));
         if (!file.seek(0))
             return readFailed();
     }
@@ -451,23 +452,23 @@ ImportSource readCsv(const QString &path)
         return true;
     };
     source.storage = std::make_shared<ByteArena>();
-    CsvPart part;
-    readCsvPart(
-        part, true, next, [&reader] { return reader.readFailed(); }, {}, baseDir, *source.storage, Threads::Several,
+    CsvSlice slice;
+    readCsvSlice(
+        slice, true, next, [&reader] { return reader.readFailed(); }, {}, baseDir, *source.storage, Threads::Several,
         file.size());
-    if (part.notUtf8) {
+    if (slice.notUtf8) {
         source.fatal = QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）")
-                           .arg(*part.notUtf8);
+                           .arg(*slice.notUtf8);
         return source;
     }
-    if (part.readFailed)
+    if (slice.readFailed)
         return readFailed();
-    if (!part.fatal.isEmpty()) {
-        source.fatal = part.fatal;
+    if (!slice.fatal.isEmpty()) {
+        source.fatal = slice.fatal;
         return source;
     }
     Gatherer gatherer;
-    gatherPart(part, 0, gatherer, source);
+    gatherSlice(slice, 0, gatherer, source);
     source.categories = gatherer.take();
     return source;
 }

@@ -1,4 +1,4 @@
-// Reading a CSV file to import (exporter.h): read whole and in parts on a
+// Reading a CSV file to import (exporter.h): read whole and in slices on a
 // few threads up to kMaxCsvInMemoryBytes, as a stream beyond.
 #pragma once
 
@@ -14,8 +14,8 @@ namespace exchange {
 ImportSource readCsv(const QString &path);
 
 // Reads the bytes of a CSV file (pictures relative to baseDir) in at most
-// `parts` parts, each on a thread of its own: what readImportSource reads
+// `slices` slices, each on a thread of its own: what readImportSource reads
 // from a CSV file of up to kMaxCsvInMemoryBytes, however it is cut.
-ImportSource readCsvInParts(QByteArrayView bytes, const QDir &baseDir, int parts);
+ImportSource readCsvInSlices(QByteArrayView bytes, const QDir &baseDir, int slices);
 
 } // namespace exchange

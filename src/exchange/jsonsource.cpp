@@ -1,7 +1,7 @@
 #include "exchange/jsonsource.h"
 
 #include "exchange/jsonlibrary.h"
-#include "exchange/jsonparts.h"
+#include "exchange/jsonslices.h"
 #include "exchange/sourcerows.h"
 #include "exchange/workers.h"
 
@@ -94,13 +94,13 @@ private:
     bool m_leftOut = false; // whether its snippets are left out
 };
 
-// Reads an exported JSON file in the export's layout in parts on a few
-// threads (jsonparts.h), as the quick reader and JsonGatherer read it.
+// Reads an exported JSON file in the export's layout in slices on a few
+// threads (jsonslices.h), as the quick reader and JsonGatherer read it.
 // Nothing when it is not in that layout or a content is no UTF-8 (the
 // caller then reads it the way that tells what is wrong).
-std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &baseDir)
+std::optional<ImportSource> readJsonInSlices(QByteArrayView bytes, const QDir &baseDir)
 {
-    // What an item of a part is, one byte each: the pass that gathers them
+    // What an item of a slice is, one byte each: the pass that gathers them
     // in the order of the file goes over these, not over the snippets.
     enum class Item : unsigned char { Category, Snippet, Fault };
     // A snippet and, when it is bad, why.
@@ -108,14 +108,14 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         SourceSnippet snippet;
         QString fault;
     };
-    // About the bytes of a snippet's line, to make room for a part's rows.
+    // About the bytes of a snippet's line, to make room for a slice's rows.
     constexpr qsizetype kBytesPerSnippet = 128;
-    // Makes the snippets of one part as they are read, each text's stored
+    // Makes the snippets of one slice as they are read, each text's stored
     // form at once.
-    class PartSink : public JsonLibrarySink
+    class SliceSink : public JsonLibrarySink
     {
     public:
-        PartSink(const QDir &baseDir, qsizetype bytes) : m_maker(baseDir), m_pending({}, PendingTexts::When::AtOnce)
+        SliceSink(const QDir &baseDir, qsizetype bytes) : m_maker(baseDir), m_pending({}, PendingTexts::When::AtOnce)
         {
             m_pending.reserve(bytes);
             rows.reserve(size_t(bytes / kBytesPerSnippet));
@@ -157,11 +157,11 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         SnippetMaker m_maker;
         PendingTexts m_pending;
     };
-    const int wanted = jsonPartsFor(bytes.size());
-    std::vector<std::unique_ptr<PartSink>> sinks;
+    const int wanted = jsonSlicesFor(bytes.size());
+    std::vector<std::unique_ptr<SliceSink>> sinks;
     for (int k = 0; k < wanted; ++k)
-        sinks.push_back(std::make_unique<PartSink>(baseDir, bytes.size() / wanted));
-    if (!readJsonParts(bytes, wanted, [&sinks](qsizetype k) -> JsonLibrarySink & { return *sinks[size_t(k)]; }))
+        sinks.push_back(std::make_unique<SliceSink>(baseDir, bytes.size() / wanted));
+    if (!readJsonSlices(bytes, wanted, [&sinks](qsizetype k) -> JsonLibrarySink & { return *sinks[size_t(k)]; }))
         return std::nullopt;
     ImportSource source;
     source.storage = std::make_shared<ByteArena>();
@@ -173,22 +173,22 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
         int fileCategory = 0, position = 0;
         qsizetype at = 0;
     };
-    std::vector<std::vector<Place>> places(sinks.size()); // per part, per snippet
+    std::vector<std::vector<Place>> places(sinks.size()); // per slice, per snippet
     std::vector<qsizetype> filled;                        // per category
     int category = 0, position = 0;                       // the category read last, from 1, and its snippet
     int gathered = -1;                                    // its index in the gatherer
     bool leftOut = false;                                 // whether its snippets are left out
     QString name;
     for (size_t k = 0; k < sinks.size(); ++k) {
-        PartSink &part = *sinks[k];
-        std::vector<Place> &partPlaces = places[k];
-        partPlaces.resize(part.rows.size());
+        SliceSink &slice = *sinks[k];
+        std::vector<Place> &slicePlaces = places[k];
+        slicePlaces.resize(slice.rows.size());
         qsizetype names = 0, row = 0;
-        for (const Item item : part.items) {
+        for (const Item item : slice.items) {
             if (item == Item::Category) {
                 ++category;
                 position = 0;
-                name = std::as_const(part.names)[names++];
+                name = std::as_const(slice.names)[names++];
                 const QString where = QStringLiteral("第 %1 个分类").arg(category);
                 const QString fault = nameFault(name);
                 leftOut = !fault.isEmpty();
@@ -206,13 +206,13 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
             if (leftOut)
                 continue;
             if (item == Item::Fault) {
-                SourceSnippet &snippet = part.rows[size_t(at)].snippet;
+                SourceSnippet &snippet = slice.rows[size_t(at)].snippet;
                 snippet.fileCategory = category;
                 snippet.position = position;
-                source.problems.add({0, snippet.where(name), part.rows[size_t(at)].fault});
+                source.problems.add({0, snippet.where(name), slice.rows[size_t(at)].fault});
                 continue;
             }
-            partPlaces[size_t(at)] = {gathered, category, position, filled[size_t(gathered)]++};
+            slicePlaces[size_t(at)] = {gathered, category, position, filled[size_t(gathered)]++};
         }
     }
     std::vector<Gatherer::Room> rooms;
@@ -221,21 +221,21 @@ std::optional<ImportSource> readJsonInParts(QByteArrayView bytes, const QDir &ba
     for (size_t c = 0; c < filled.size(); ++c)
         rooms.push_back(gatherer.room(int(c)));
     forEachOnWorkers(qsizetype(sinks.size()), [&](qsizetype k) {
-        PartSink &part = *sinks[size_t(k)];
-        part.finish();
-        const std::vector<Place> &partPlaces = places[size_t(k)];
-        for (size_t i = 0; i < part.rows.size(); ++i) {
-            const Place &place = partPlaces[i];
+        SliceSink &slice = *sinks[size_t(k)];
+        slice.finish();
+        const std::vector<Place> &slicePlaces = places[size_t(k)];
+        for (size_t i = 0; i < slice.rows.size(); ++i) {
+            const Place &place = slicePlaces[i];
             if (place.category < 0)
                 continue;
             SourceSnippet &snippet = rooms[size_t(place.category)].snippets[place.at];
-            snippet = std::move(part.rows[i].snippet);
+            snippet = std::move(slice.rows[i].snippet);
             snippet.fileCategory = place.fileCategory;
             snippet.position = place.position;
         }
     });
-    for (const std::unique_ptr<PartSink> &part : sinks)
-        source.storage->adopt(std::move(part->storage));
+    for (const std::unique_ptr<SliceSink> &slice : sinks)
+        source.storage->adopt(std::move(slice->storage));
     source.categories = gatherer.take();
     return source;
 }
@@ -268,8 +268,8 @@ ImportSource readJson(const QString &path)
     if (!read)
         return tooLarge(kMaxJsonBytes + 1);
     const QByteArray &bytes = *read;
-    if (std::optional<ImportSource> inParts = readJsonInParts(bytes, QFileInfo(path).absoluteDir()))
-        return std::move(*inParts);
+    if (std::optional<ImportSource> inSlices = readJsonInSlices(bytes, QFileInfo(path).absoluteDir()))
+        return std::move(*inSlices);
     // The quick reader leaves the contents' UTF-8 to the texts made of
     // them: a content that is none sends the file to QJsonDocument, which
     // tells what is wrong.

@@ -1,4 +1,4 @@
-// Reading an exported JSON file to import (exporter.h): in parts on a few
+// Reading an exported JSON file to import (exporter.h): in slices on a few
 // threads when it is in the export's layout, else by the quick reader, and
 // through QJsonDocument for anything that one does not take.
 #pragma once

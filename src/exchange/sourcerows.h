@@ -1,6 +1,6 @@
 // What the readers of import files share: the snippets they make, the
 // categories they gather them into, and the texts whose stored form they
-// make once a file (or a part of it) is read.
+// make once a file (or a slice of it) is read.
 #pragma once
 
 #include "exchange/bytearena.h"
@@ -117,7 +117,7 @@ enum class SnippetOutcome {
 };
 
 // The texts of a file's snippets, made into their stored form together
-// once the file (or a part of it) is read: a text's bytes are kept as they
+// once the file (or a slice of it) is read: a text's bytes are kept as they
 // are when they stay valid that long (in the file's bytes read whole), else
 // copied. Each text comes with a tag that tells its snippet.
 class PendingTexts

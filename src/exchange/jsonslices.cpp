@@ -1,4 +1,4 @@
-#include "exchange/jsonparts.h"
+#include "exchange/jsonslices.h"
 
 #include "exchange/exporter.h"
 #include "exchange/jsonlibrary.h"
@@ -70,11 +70,11 @@ const char *stringStop(const char *at, const char *end)
     return at;
 }
 
-// Reads the lines of one part.
-class PartReader
+// Reads the lines of one slice.
+class SliceReader
 {
 public:
-    explicit PartReader(JsonLibrarySink &sink) : m_sink(sink) {}
+    explicit SliceReader(JsonLibrarySink &sink) : m_sink(sink) {}
 
     // The kind of each line read, for the check of their order.
     std::vector<unsigned char> lines;
@@ -173,8 +173,8 @@ private:
     const QString &m_picture = sharedKindName(SnippetKind::Picture);
 };
 
-// Whether the lines of the parts come in the order of the layout.
-bool inOrder(const std::vector<PartReader> &parts)
+// Whether the lines of the slices come in the order of the layout.
+bool inOrder(const std::vector<SliceReader> &slices)
 {
     // What may come next: the lines allowed after the one before.
     enum class Next {
@@ -191,8 +191,8 @@ bool inOrder(const std::vector<PartReader> &parts)
         Done
     };
     Next next = Next::CategoryOrClose;
-    for (const PartReader &part : parts) {
-        for (const unsigned char kind : part.lines) {
+    for (const SliceReader &slice : slices) {
+        for (const unsigned char kind : slice.lines) {
             const Line line = static_cast<Line>(kind);
             switch (next) {
             case Next::CategoryOrClose:
@@ -255,17 +255,17 @@ bool inOrder(const std::vector<PartReader> &parts)
 
 } // namespace
 
-int jsonPartsFor(qsizetype bytes)
+int jsonSlicesFor(qsizetype bytes)
 {
-    return int(qBound<qsizetype>(1, bytes / kJsonBytesPerPart, qsizetype(kMaxWorkers) * 4));
+    return int(qBound<qsizetype>(1, bytes / kJsonBytesPerSlice, qsizetype(kMaxWorkers) * 4));
 }
 
-bool readJsonParts(QByteArrayView bytes, int wanted, const std::function<JsonLibrarySink &(qsizetype part)> &sinkFor)
+bool readJsonSlices(QByteArrayView bytes, int wanted, const std::function<JsonLibrarySink &(qsizetype slice)> &sinkFor)
 {
     static const QByteArray start = fileStart();
     if (!bytes.startsWith(start) || bytes.size() == start.size() || bytes[start.size()] != '\n')
         return false;
-    // The lines after the start, cut into parts at line feeds.
+    // The lines after the start, cut into slices at line feeds.
     const qsizetype first = start.size() + 1;
     std::vector<qsizetype> starts{first};
     for (qsizetype k = 1; k < qsizetype(wanted); ++k) {
@@ -277,18 +277,18 @@ bool readJsonParts(QByteArrayView bytes, int wanted, const std::function<JsonLib
         if (at > starts.back() && at < bytes.size())
             starts.push_back(at);
     }
-    std::vector<PartReader> parts;
-    parts.reserve(starts.size());
+    std::vector<SliceReader> slices;
+    slices.reserve(starts.size());
     for (size_t k = 0; k < starts.size(); ++k)
-        parts.emplace_back(sinkFor(qsizetype(k)));
+        slices.emplace_back(sinkFor(qsizetype(k)));
     forEachOnWorkers(qsizetype(starts.size()), [&](qsizetype k) {
-        PartReader &reader = parts[size_t(k)];
+        SliceReader &reader = slices[size_t(k)];
         const qsizetype end = k + 1 < qsizetype(starts.size()) ? starts[size_t(k + 1)] : bytes.size();
         qsizetype at = starts[size_t(k)];
         while (at < end) {
             const void *lf = std::memchr(bytes.data() + at, '\n', size_t(end - at));
             if (!lf)
-                return; // the last part ends without a line feed: not the layout
+                return; // the last slice ends without a line feed: not the layout
             const qsizetype lineEnd = static_cast<const char *>(lf) - bytes.data();
             if (!reader.line(bytes.sliced(at, lineEnd - at)))
                 return;
@@ -298,10 +298,10 @@ bool readJsonParts(QByteArrayView bytes, int wanted, const std::function<JsonLib
             reader.lines.push_back(static_cast<unsigned char>(Line::Nothing));
         reader.read = true;
     });
-    for (const PartReader &part : parts)
-        if (!part.read)
+    for (const SliceReader &slice : slices)
+        if (!slice.read)
             return false;
-    return inOrder(parts);
+    return inOrder(slices);
 }
 
 } // namespace exchange
