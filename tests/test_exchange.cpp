@@ -661,6 +661,7 @@ void TestExchange::jsonReadersAgree_data()
             .toUtf8();
     // clang-format off
     QTest::newRow("export shape with escapes and other keys") << plain << true;
+    QTest::newRow("escapes of one to four UTF-8 bytes") << QByteArray(R"({"categories": [{"name": "\u0041\u4e2d", "snippets": [{"kind": "te\u0078t", "content": "\u0000\u007f\u0080\u07ff\u0800\uffff\ud800\udc00\udbff\udfff"}]}]})") << true;
     QTest::newRow("no categories") << QByteArray(R"({"categories": []})") << true;
     QTest::newRow("key written with an escape") << QByteArray(R"({"categories": [{"n\u0061me": "a"}]})") << false;
     QTest::newRow("name given twice") << QByteArray(R"({"categories": [{"name": "a", "name": "b"}]})") << false;

@@ -146,6 +146,9 @@ void TestGbk::utf8ByTable_data()
     QTest::newRow("every kind of line break") << QByteArray("a\r\nb\rc\nd\n\re") << true;
     QTest::newRow("only line breaks") << QByteArray("\n\n\r\n\r\r\n\n") << true;
     QTest::newRow("euro sign, one byte") << QStringLiteral("€5").toUtf8() << true;
+    QTest::newRow("yen sign, four bytes") << QStringLiteral("只要¥83，好").toUtf8() << true;
+    QTest::newRow("no GBK code, three bytes: four") << QStringLiteral("a\u20A9b\u2EA5").toUtf8() << true;
+    QTest::newRow("noncharacter") << QByteArray("a\xEF\xB7\x90" "b") << false;
     QTest::newRow("emoji") << QStringLiteral("好😀").toUtf8() << false;
     QTest::newRow("NUL") << QByteArray("a\0b", 3) << false;
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF" "a") << false;

@@ -36,7 +36,6 @@ struct CategoryImport {
     bool isNew = false;    // a category that does not exist yet
     int firstKey = 1;      // the key of its first new reply
     QByteArrayList values; // the new replies, in stored form (encoded, line breaks as "[fh]")
-    QByteArray storage;    // the bytes that values of the file's texts refer to
 };
 
 struct ImportPlan {
@@ -47,9 +46,10 @@ struct ImportPlan {
     int newCategories = 0;
     int newReplies = 0;
     int duplicates = 0;
-    std::shared_ptr<PictureCopies> pictures; // the pictures to copy
-    QByteArray libraryHash;                  // what identifies kj.ini and set.ini as the plan saw them
-    QByteArray settingsHash;                 // (their size and a hash of their bytes)
+    std::shared_ptr<PictureCopies> pictures;  // the pictures to copy
+    std::shared_ptr<const ByteArena> storage; // the bytes that values of the file's texts refer to
+    QByteArray libraryHash;                   // what identifies kj.ini and set.ini as the plan saw them
+    QByteArray settingsHash;                  // (their size and a hash of their bytes)
 
     // True when there is something to write and nothing refused the file.
     bool applicable() const { return fatal.isEmpty() && (newCategories > 0 || newReplies > 0); }

@@ -1,25 +1,18 @@
 #include "exchange/importsource.h"
 
-#include "exchange/csv.h"
-#include "exchange/exporter.h"
-#include "exchange/jsonlibrary.h"
-#include "exchange/utf8text.h"
+#include "exchange/csvsource.h"
+#include "exchange/jsonsource.h"
+#include "exchange/sourcerows.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QJsonDocument>
 
-#include <algorithm>
-#include <charconv>
-#include <numeric>
-#include <optional>
+#include <utility>
+#include <vector>
 
 namespace exchange {
 
@@ -56,469 +49,6 @@ QStringList ImportProblems::lines() const
 
 namespace {
 
-// Gathers snippets under their category names, in the order names first
-// appear; `order` sorts the snippets of a category (CSV: their number).
-class Gatherer
-{
-public:
-    // The index of the category of that name, made when it is new; rows of
-    // one category mostly come one after another, so the last one is tried
-    // first.
-    int category(const QString &name, int line, const QString &where)
-    {
-        if (m_last >= 0) {
-            const QString &last = m_categories[m_last].category.name;
-            if ((last.constData() == name.constData() && last.size() == name.size()) || last == name)
-                return m_last;
-        }
-        auto it = m_index.constFind(name);
-        if (it == m_index.constEnd()) {
-            it = m_index.insert(name, static_cast<int>(m_categories.size()));
-            m_categories.append({SourceCategory{name, {}, {}, line, where}, {}});
-        }
-        m_last = *it;
-        return m_last;
-    }
-    SourceCategory &at(int index) { return m_categories[index].category; }
-    void add(int index, SourceSnippet snippet, qint64 order)
-    {
-        Entry &entry = m_categories[index];
-        entry.category.snippets.append(std::move(snippet));
-        entry.order.append(order);
-    }
-    QList<SourceCategory> take()
-    {
-        QList<SourceCategory> out;
-        for (Entry &entry : m_categories) {
-            if (!std::is_sorted(entry.order.begin(), entry.order.end())) {
-                QList<int> positions(entry.order.size());
-                std::iota(positions.begin(), positions.end(), 0);
-                std::stable_sort(positions.begin(), positions.end(),
-                                 [&](int a, int b) { return entry.order[a] < entry.order[b]; });
-                QList<SourceSnippet> sorted;
-                for (int p : positions)
-                    sorted.append(entry.category.snippets[p]);
-                entry.category.snippets = std::move(sorted);
-            }
-            out.append(std::move(entry.category));
-        }
-        return out;
-    }
-
-private:
-    struct Entry {
-        SourceCategory category;
-        QList<qint64> order;
-    };
-
-    QHash<QString, int> m_index;
-    QList<Entry> m_categories;
-    int m_last = -1; // the category used last
-};
-
-bool hasLineBreak(const QString &text)
-{
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
-
-// Checks a category name; the message of what is wrong, or empty.
-QString nameFault(const QString &name)
-{
-    if (name.isEmpty())
-        return QStringLiteral("分类名为空");
-    if (hasLineBreak(name))
-        return QStringLiteral("分类名中有换行");
-    return QString();
-}
-
-// How adding a snippet of the file ended.
-enum class SnippetOutcome {
-    Added,
-    Fault,   // the snippet is bad; the message says why
-    NotUtf8, // its content is no valid UTF-8
-};
-
-// Makes the snippets of the file's rows: checks kind and content (UTF-8)
-// and adds the snippet to its category, a text's stored form to the
-// category's stored bytes, a relative picture path taken from baseDir.
-class SnippetMaker
-{
-public:
-    explicit SnippetMaker(const QDir &baseDir) : m_baseDir(baseDir) {}
-
-    // Adds the snippet to the category `name` (made when it is new, with
-    // `line` and `where`) unless it is bad.
-    SnippetOutcome add(Gatherer &gatherer, const QString &name, int line, const QString &where, const QString &kindText,
-                       QByteArrayView content, SourceSnippet snippet, qint64 order, QString &fault)
-    {
-        int category = -1;
-        const std::optional<SnippetKind> kind = kindFromName(kindText);
-        if (!kind)
-            return faultOf(content, QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(kindText), fault);
-        if (content.isEmpty())
-            return faultOf(content, QStringLiteral("内容为空"), fault);
-        snippet.kind = *kind;
-        if (*kind == SnippetKind::Text) {
-            // Line breaks don't touch the prefix: the stored form starts alike.
-            // The first byte tells for nearly every text.
-            if (content.size() >= m_picturePrefix.size() && content.front() == m_picturePrefix.front() &&
-                content.startsWith(m_picturePrefix))
-                return faultOf(content, QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix),
-                               fault);
-            category = gatherer.category(name, line, where);
-            QByteArray &stored = gatherer.at(category).stored;
-            snippet.storedAt = stored.size();
-            if (!m_utf8.appendStoredForm(content, stored))
-                return SnippetOutcome::NotUtf8;
-            snippet.storedSize = stored.size() - snippet.storedAt;
-        } else {
-            QString path;
-            if (!m_utf8.decode(content, path))
-                return SnippetOutcome::NotUtf8;
-            if (hasLineBreak(path)) {
-                fault = QStringLiteral("图片路径中有换行");
-                return SnippetOutcome::Fault;
-            }
-            snippet.content = QDir::cleanPath(m_baseDir.absoluteFilePath(path));
-            category = gatherer.category(name, line, where);
-        }
-        gatherer.add(category, std::move(snippet), order);
-        return SnippetOutcome::Added;
-    }
-
-    // Whether a content is valid UTF-8.
-    bool isValid(QByteArrayView content) { return m_utf8.isValid(content); }
-
-private:
-    // A fault of a snippet whose content is valid UTF-8: a content that
-    // isn't makes the whole file fail instead.
-    SnippetOutcome faultOf(QByteArrayView content, const QString &message, QString &fault)
-    {
-        if (!m_utf8.isValid(content))
-            return SnippetOutcome::NotUtf8;
-        fault = message;
-        return SnippetOutcome::Fault;
-    }
-
-    QDir m_baseDir;
-    Utf8Text m_utf8;
-    const QByteArray m_picturePrefix = store::kPicturePrefix.toUtf8();
-};
-
-// The text of the UTF-8 fields of CSV rows. A field whose bytes are those
-// of the same field in the row before (the category's name, mostly) keeps
-// its text; a field that is only compared or counted is only checked.
-class CsvFieldText
-{
-public:
-    // The text of a field; false when it is no valid UTF-8.
-    bool text(const QByteArray &bytes, QString &out) { return m_utf8.decode(bytes, out); }
-    // The same for field i, which often has the bytes of the row before.
-    bool text(qsizetype i, const QByteArray &bytes, QString &out)
-    {
-        if (i < m_previous.size() && std::as_const(m_previous)[i].first == bytes) {
-            const QString &previous = std::as_const(m_previous)[i].second;
-            if (!out.isSharedWith(previous))
-                out = previous;
-            return true;
-        }
-        if (!text(bytes, out))
-            return false;
-        if (m_previous.size() <= i)
-            m_previous.resize(i + 1);
-        // A copy, not a share: the reader fills its buffers again.
-        m_previous[i] = {QByteArray(bytes.constData(), bytes.size()), out};
-        return true;
-    }
-    // Whether bytes are valid UTF-8.
-    bool isValid(const QByteArray &bytes) { return m_utf8.isValid(bytes); }
-
-private:
-    Utf8Text m_utf8;
-    QList<QPair<QByteArray, QString>> m_previous; // per field: bytes and text of the row before
-};
-
-// The number of a row when it is plain decimal digits, else nothing (the
-// text then decides, as QString::toLongLong reads it).
-std::optional<qint64> plainNumber(QByteArrayView bytes)
-{
-    if (bytes.isEmpty() || bytes.size() > 18)
-        return std::nullopt;
-    qint64 value = 0;
-    for (char c : bytes) {
-        if (c < '0' || c > '9')
-            return std::nullopt;
-        value = value * 10 + (c - '0');
-    }
-    return value;
-}
-
-ImportSource readCsv(const QString &path)
-{
-    ImportSource source;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
-        return source;
-    }
-    const QDir baseDir = QFileInfo(path).absoluteDir();
-    CsvReader reader(&file);
-    CsvFieldText fieldText;
-    SnippetMaker maker(baseDir);
-    const QString textWord = kindName(SnippetKind::Text);
-    const QString pictureWord = kindName(SnippetKind::Picture);
-    Gatherer gatherer;
-    CsvReader::Record record;
-    bool header = true;
-    QStringList headerFields;
-    QString name, numberText, kindText;
-    QString checkedName; // the name last found good
-    const auto notUtf8 = [&source](int line) {
-        source.fatal =
-            QStringLiteral("第 %1 行：不是有效的 UTF-8 文本，整个文件未导入（请以 UTF-8 编码保存后再导入）").arg(line);
-        source.categories.clear();
-        source.problems = {};
-        return source;
-    };
-    while (reader.next(record)) {
-        if (record.fault != CsvReader::Fault::None) {
-            if (header) {
-                source.fatal = QStringLiteral("第 %1 行（表头）：%2").arg(record.line).arg(faultMessage(record.fault));
-                return source;
-            }
-            source.problems.add({record.line, {}, faultMessage(record.fault)});
-            continue;
-        }
-        const QList<QByteArray> &bytes = record.fields;
-        // Every field must be UTF-8, whatever else is wrong with the row.
-        if (header || bytes.size() != kCsvHeader.size()) {
-            headerFields.clear();
-            for (qsizetype i = 0; i < bytes.size(); ++i) {
-                QString text;
-                if (!fieldText.text(i, bytes[i], text))
-                    return notUtf8(record.line);
-                headerFields.append(text);
-            }
-        }
-        if (header) {
-            header = false;
-            if (headerFields != kCsvHeader) {
-                source.fatal = QStringLiteral("第 %1 行：表头应为 %2").arg(record.line).arg(kCsvHeader.join(u','));
-                return source;
-            }
-            continue;
-        }
-        if (bytes.size() != kCsvHeader.size()) {
-            source.problems.add(
-                {record.line, {}, QStringLiteral("应有 %1 列，实有 %2 列").arg(kCsvHeader.size()).arg(bytes.size())});
-            continue;
-        }
-        const QByteArray &numberBytes = bytes[1];
-        const QByteArray &kindBytes = bytes[2];
-        const QByteArray &contentBytes = bytes[3];
-        if (!fieldText.text(0, bytes[0], name) || !fieldText.isValid(numberBytes) || !fieldText.isValid(kindBytes))
-            return notUtf8(record.line);
-        // A row left out for another fault is still checked as UTF-8: a
-        // content that is none makes the whole file fail.
-        const auto leaveOut = [&](const QString &fault) {
-            if (!fieldText.isValid(contentBytes))
-                return false;
-            source.problems.add({record.line, {}, fault});
-            return true;
-        };
-        // A name is checked once for the rows of a category that follow one
-        // another (they share its text).
-        const bool checkedBefore =
-            !name.isEmpty() && name.constData() == checkedName.constData() && name.size() == checkedName.size();
-        if (const QString fault = checkedBefore ? QString() : nameFault(name); !fault.isEmpty()) {
-            if (!leaveOut(fault))
-                return notUtf8(record.line);
-            continue;
-        }
-        if (!checkedName.isSharedWith(name))
-            checkedName = name;
-        // A row with only a name keeps a category that has no snippets.
-        if (numberBytes.isEmpty() && kindBytes.isEmpty() && contentBytes.isEmpty()) {
-            gatherer.category(name, record.line, {});
-            continue;
-        }
-        std::optional<qint64> number = plainNumber(numberBytes);
-        if (!number || *number < 1) {
-            fieldText.text(1, numberBytes, numberText);
-            bool isNumber = false;
-            number = numberText.toLongLong(&isNumber);
-            if (!isNumber || *number < 1) {
-                if (!leaveOut(QStringLiteral("序号「%1」不是正整数").arg(numberText)))
-                    return notUtf8(record.line);
-                continue;
-            }
-        }
-        if (kindBytes == "text") {
-            if (!kindText.isSharedWith(textWord))
-                kindText = textWord;
-        } else if (kindBytes == "picture") {
-            if (!kindText.isSharedWith(pictureWord))
-                kindText = pictureWord;
-        } else
-            fieldText.text(2, kindBytes, kindText);
-        SourceSnippet snippet;
-        snippet.line = record.line;
-        QString fault;
-        switch (
-            maker.add(gatherer, name, record.line, {}, kindText, contentBytes, std::move(snippet), *number, fault)) {
-        case SnippetOutcome::Added:
-            break;
-        case SnippetOutcome::Fault:
-            source.problems.add({record.line, {}, fault});
-            break;
-        case SnippetOutcome::NotUtf8:
-            return notUtf8(record.line);
-        }
-    }
-    if (reader.readFailed()) {
-        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
-        return source;
-    }
-    if (header)
-        source.fatal = QStringLiteral("文件是空的，没有表头");
-    source.categories = gatherer.take();
-    return source;
-}
-
-// Gathers the categories and snippets of a JSON file as they are read: a
-// category with a bad name is listed as a problem and its snippets are left
-// out (their contents still checked as UTF-8).
-class JsonGatherer : public JsonLibrarySink
-{
-public:
-    JsonGatherer(const QString &path, ImportSource &source) : m_maker(QFileInfo(path).absoluteDir()), m_source(source)
-    {
-    }
-
-    bool category(const QString &name) override
-    {
-        ++m_category;
-        m_position = 0;
-        m_name = name;
-        m_where = QStringLiteral("第 %1 个分类").arg(m_category);
-        const QString fault = nameFault(name);
-        m_leftOut = !fault.isEmpty();
-        if (m_leftOut)
-            m_source.problems.add({0, m_where, fault});
-        else
-            m_gatherer.category(name, 0, m_where);
-        return true;
-    }
-    bool snippet(const QString &kind, QByteArrayView content) override
-    {
-        ++m_position;
-        if (m_leftOut) {
-            return m_maker.isValid(content);
-        }
-        SourceSnippet snippet;
-        snippet.fileCategory = m_category;
-        snippet.position = m_position;
-        QString fault;
-        switch (m_maker.add(m_gatherer, m_name, 0, m_where, kind, content, snippet, 0, fault)) {
-        case SnippetOutcome::Added:
-            return true;
-        case SnippetOutcome::NotUtf8:
-            return false;
-        case SnippetOutcome::Fault:
-            m_source.problems.add({0, snippet.where(m_name), fault});
-            return true;
-        }
-        return true;
-    }
-    // The categories gathered, into the source.
-    void finish() { m_source.categories = m_gatherer.take(); }
-
-private:
-    SnippetMaker m_maker;
-    Gatherer m_gatherer;
-    ImportSource &m_source;
-    int m_category = 0; // the category read last, from 1
-    int m_position = 0; // the snippet read last in it, from 1
-    QString m_name, m_where;
-    bool m_leftOut = false; // whether its snippets are left out
-};
-
-ImportSource readJson(const QString &path)
-{
-    ImportSource source;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
-        return source;
-    }
-    const auto tooLarge = [&source](qint64 size) {
-        source.fatal = QStringLiteral("文件过大（%1 MB）：JSON 文件最大 %2 MB，更大的库请用 CSV 导入")
-                           .arg(size >> 20)
-                           .arg(kMaxJsonBytes >> 20);
-        return source;
-    };
-    if (file.size() > kMaxJsonBytes)
-        return tooLarge(file.size());
-    const auto readFailed = [&] {
-        source = ImportSource();
-        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
-        return source;
-    };
-    // Read a piece at a time, not mapped: a mapped file that another
-    // program shortens while it is read would end the whole program. The
-    // quick reader leaves the contents' UTF-8 to the snippets made of them:
-    // a content that is none sends the file to QJsonDocument, which tells
-    // what is wrong.
-    {
-        JsonGatherer gatherer(path, source);
-        switch (readQuickJson(file, gatherer, ContentCheck::ByCaller)) {
-        case QuickRead::Read:
-            gatherer.finish();
-            return source;
-        case QuickRead::ReadFailed:
-            return readFailed();
-        case QuickRead::NotTaken:
-            break;
-        }
-    }
-    source = ImportSource();
-    if (!file.seek(0))
-        return readFailed();
-    // The file may have grown since its size was looked at.
-    const QByteArray bytes = file.read(kMaxJsonBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return readFailed();
-    if (bytes.size() > kMaxJsonBytes)
-        return tooLarge(bytes.size());
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-        source.fatal =
-            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
-        return source;
-    }
-    const std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
-    if (!categories) {
-        source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
-        return source;
-    }
-    JsonGatherer gatherer(path, source);
-    for (const JsonCategory &category : *categories) {
-        gatherer.category(category.name);
-        for (const JsonSnippet &snippet : category.snippets) {
-            // Contents of a parsed document are UTF-8 made from text: never bad.
-            if (!gatherer.snippet(snippet.kind, snippet.content)) {
-                source = ImportSource();
-                source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
-                return source;
-            }
-        }
-    }
-    gatherer.finish();
-    return source;
-}
-
 ImportSource readProfilePair(const QString &dir)
 {
     ImportSource source;
@@ -539,12 +69,17 @@ ImportSource readProfilePair(const QString &dir)
         }
     }
     const QList<Category> categories = readLibrary(kjPath, setPath);
+    source.storage = std::make_shared<ByteArena>();
     Gatherer gatherer;
     for (qsizetype c = 0; c < categories.size(); ++c) {
         const Category &category = categories[c];
         const QString where = QStringLiteral("set.ini 第 %1 个分类").arg(c + 1);
         const int index = gatherer.category(category.name, 0, where);
         const int section = library.doc->findSection(store::ProfileName(QString::number(c + 1)));
+        // The category's texts in their stored form, one after another:
+        // (snippet, end) for each.
+        QByteArray stored;
+        std::vector<std::pair<qsizetype, qsizetype>> ends;
         for (qsizetype k = 0; k < category.snippets.size(); ++k) {
             const Snippet &snippet = category.snippets[k];
             SourceSnippet item;
@@ -554,12 +89,20 @@ ImportSource readProfilePair(const QString &dir)
                 // Only a picture can fail later on; its line is looked up.
                 item.line = library.doc->findEntry(section, store::ProfileName(QString::number(k + 1))) + 1;
             } else {
-                QByteArray &stored = gatherer.at(index).stored;
-                item.storedAt = stored.size();
                 store::appendGbk(stored, store::toStoredForm(snippet.content));
-                item.storedSize = stored.size() - item.storedAt;
             }
-            gatherer.add(index, std::move(item), 0);
+            const qsizetype at = gatherer.add(index, std::move(item), 0);
+            if (snippet.kind == SnippetKind::Text)
+                ends.emplace_back(at, stored.size());
+        }
+        const char *data = stored.constData();
+        source.storage->adopt(std::move(stored));
+        qsizetype from = 0;
+        for (const auto &[at, end] : ends) {
+            SourceSnippet &item = gatherer.at(index).snippets[at];
+            item.stored = QByteArrayView(data + from, end - from);
+            item.storedHash = storedTextHash(item.stored);
+            from = end;
         }
     }
     source.categories = gatherer.take();

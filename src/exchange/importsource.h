@@ -4,17 +4,22 @@
 // taken at all (invalid UTF-8, a wrong header, broken JSON) is refused whole.
 #pragma once
 
+#include "exchange/bytearena.h"
 #include "exchange/snippetlibrary.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace exchange {
 
-// The largest JSON file imported: it is parsed whole in memory. CSV files
-// are read as a stream and have no such limit.
+// The largest JSON file imported: it is parsed whole in memory. A CSV file
+// up to this size is read whole too; a larger one is read as a stream and
+// has no such limit.
 constexpr qint64 kMaxJsonBytes = 64 << 20;
+constexpr qint64 kMaxCsvInMemoryBytes = 64 << 20;
 // Problems kept for the report; more are only counted.
 constexpr int kMaxListedProblems = 1000;
 
@@ -39,12 +44,12 @@ struct ImportProblems {
 // A snippet read from the import file.
 struct SourceSnippet {
     SnippetKind kind = SnippetKind::Text;
-    QString content;          // a picture's absolute path; empty for a text
-    qsizetype storedAt = 0;   // a text: its stored form (store::toStoredForm,
-    qsizetype storedSize = 0; // encoded) at storedAt in its category's `stored`
-    int line = 0;             // as in ImportProblem
-    int fileCategory = 0;     // JSON: the number of its category in the file,
-    int position = 0;         // and its own there (both from 1); else 0
+    QString content;       // a picture's absolute path; empty for a text
+    QByteArrayView stored; // a text: its stored form (store::toStoredForm,
+    size_t storedHash = 0; // encoded) in the source's storage, and its hash
+    int line = 0;          // as in ImportProblem
+    int fileCategory = 0;  // JSON: the number of its category in the file,
+    int position = 0;      // and its own there (both from 1); else 0
     // Where it is when it has no line: "第 2 个分类「name」第 3 条" for a
     // JSON snippet of the category `name`, else empty.
     QString where(const QString &name) const;
@@ -62,7 +67,6 @@ namespace exchange {
 struct SourceCategory {
     QString name;
     QList<SourceSnippet> snippets;
-    QByteArray stored; // the stored forms of its texts, one after another
     int line = 0;
     QString where;
 };
@@ -71,6 +75,7 @@ struct ImportSource {
     QString fatal; // why the whole file is refused; empty when it is read
     QList<SourceCategory> categories;
     ImportProblems problems;
+    std::shared_ptr<ByteArena> storage; // the bytes the texts' stored forms are in
 };
 
 // Reads the file at path: ".csv", ".json", or a kj.ini/set.ini pair.

@@ -10,6 +10,24 @@
 namespace exchange {
 namespace {
 
+// Adds the four hex digits of a "\u" escape at `at` of raw to code.
+bool hexUnit(QByteArrayView raw, qsizetype at, char32_t &code)
+{
+    if (at + 4 > raw.size())
+        return false;
+    for (qsizetype k = at; k < at + 4; ++k) {
+        const char c = raw[k];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0)
+            return false;
+        code = code * 16 + char32_t(digit);
+    }
+    return true;
+}
+
 // Reads the plain shape of an exported library straight from the bytes,
 // handing each category and snippet on as it goes. Any step that meets
 // something else (another shape, a key written with escapes or given
@@ -204,7 +222,7 @@ private:
     bool text(QByteArrayView raw, QString *out)
     {
         if (m_escaped) {
-            if (!unescape(raw, m_unescaped))
+            if (!unescapeJsonString(raw, m_unescaped))
                 return false;
             raw = m_unescaped;
         }
@@ -226,82 +244,6 @@ private:
             return false;
         m_lastKindBytes = m_escaped ? QByteArray() : raw.toByteArray();
         m_lastKind = out;
-        return true;
-    }
-
-    // The UTF-8 text of a string's bytes with its escapes replaced; false
-    // for a bad escape or half of a surrogate pair.
-    static bool unescape(QByteArrayView raw, QByteArray &text)
-    {
-        text.resize(0);
-        qsizetype from = 0;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            if (raw[i] != '\\')
-                continue;
-            text.append(raw.data() + from, i - from);
-            if (++i == raw.size())
-                return false;
-            switch (raw[i]) {
-            case '"':
-            case '\\':
-            case '/':
-                text += raw[i];
-                break;
-            case 'b':
-                text += '\b';
-                break;
-            case 'f':
-                text += '\f';
-                break;
-            case 'n':
-                text += '\n';
-                break;
-            case 'r':
-                text += '\r';
-                break;
-            case 't':
-                text += '\t';
-                break;
-            case 'u': {
-                char32_t code = 0;
-                if (!hexUnit(raw, i + 1, code))
-                    return false;
-                i += 4;
-                if (code >= 0xDC00 && code <= 0xDFFF)
-                    return false;
-                if (code >= 0xD800 && code <= 0xDBFF) {
-                    char32_t low = 0;
-                    if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u' || !hexUnit(raw, i + 3, low) ||
-                        low < 0xDC00 || low > 0xDFFF)
-                        return false;
-                    i += 6;
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
-                }
-                text += QString::fromUcs4(&code, 1).toUtf8();
-                break;
-            }
-            default:
-                return false;
-            }
-            from = i + 1;
-        }
-        text.append(raw.data() + from, raw.size() - from);
-        return true;
-    }
-    static bool hexUnit(QByteArrayView raw, qsizetype at, char32_t &code)
-    {
-        if (at + 4 > raw.size())
-            return false;
-        for (qsizetype k = at; k < at + 4; ++k) {
-            const char c = raw[k];
-            const int digit = c >= '0' && c <= '9'   ? c - '0'
-                              : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                              : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                     : -1;
-            if (digit < 0)
-                return false;
-            code = code * 16 + char32_t(digit);
-        }
         return true;
     }
 
@@ -430,7 +372,7 @@ private:
                 if (!rawString(raw))
                     return false;
                 if (m_escaped) {
-                    if (!unescape(raw, m_content))
+                    if (!unescapeJsonString(raw, m_content))
                         return false;
                     contentAt = -1;
                     raw = m_content;
@@ -491,6 +433,88 @@ public:
 
 } // namespace
 
+bool unescapeJsonString(QByteArrayView raw, QByteArray &text)
+{
+    // No escape stands for more bytes than it has, so the text fits into
+    // as many bytes as raw; it is written through a pointer.
+    text.resize(raw.size());
+    char *out = text.data();
+    const char *const end = raw.data() + raw.size();
+    const char *from = raw.data();
+    for (;;) {
+        const char *escape = static_cast<const char *>(std::memchr(from, '\\', size_t(end - from)));
+        const char *const runEnd = escape ? escape : end;
+        std::memcpy(out, from, size_t(runEnd - from));
+        out += runEnd - from;
+        if (!escape)
+            break;
+        qsizetype i = escape - raw.data() + 1;
+        if (i == raw.size())
+            return false;
+        switch (raw[i]) {
+        case '"':
+        case '\\':
+        case '/':
+            *out++ = raw[i];
+            break;
+        case 'b':
+            *out++ = '\b';
+            break;
+        case 'f':
+            *out++ = '\f';
+            break;
+        case 'n':
+            *out++ = '\n';
+            break;
+        case 'r':
+            *out++ = '\r';
+            break;
+        case 't':
+            *out++ = '\t';
+            break;
+        case 'u': {
+            char32_t code = 0;
+            if (!hexUnit(raw, i + 1, code))
+                return false;
+            i += 4;
+            if (code >= 0xDC00 && code <= 0xDFFF)
+                return false;
+            if (code >= 0xD800 && code <= 0xDBFF) {
+                char32_t low = 0;
+                if (i + 2 >= raw.size() || raw[i + 1] != '\\' || raw[i + 2] != 'u' || !hexUnit(raw, i + 3, low) ||
+                    low < 0xDC00 || low > 0xDFFF)
+                    return false;
+                i += 6;
+                code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+            }
+            // UTF-8 of the code point: at most four bytes for the six (or
+            // twelve) of its escape.
+            if (code < 0x80) {
+                *out++ = char(code);
+            } else if (code < 0x800) {
+                *out++ = char(0xC0 | code >> 6);
+                *out++ = char(0x80 | (code & 0x3F));
+            } else if (code < 0x10000) {
+                *out++ = char(0xE0 | code >> 12);
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            } else {
+                *out++ = char(0xF0 | code >> 18);
+                *out++ = char(0x80 | ((code >> 12) & 0x3F));
+                *out++ = char(0x80 | ((code >> 6) & 0x3F));
+                *out++ = char(0x80 | (code & 0x3F));
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+        from = raw.data() + i + 1;
+    }
+    text.truncate(out - text.constData());
+    return true;
+}
+
 std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc)
 {
     const QJsonValue list = doc.object().value(QStringLiteral("categories"));
@@ -515,10 +539,15 @@ QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck c
     return QuickReader(device, sink, check, qMax<qsizetype>(1, pieceBytes)).read();
 }
 
+QuickRead readQuickJson(QByteArrayView json, JsonLibrarySink &sink, ContentCheck check)
+{
+    return QuickReader(json, sink, check).read();
+}
+
 std::optional<QList<JsonCategory>> quickJsonCategories(QByteArrayView json, ContentCheck check)
 {
     ListSink sink;
-    if (QuickReader(json, sink, check).read() != QuickRead::Read)
+    if (readQuickJson(json, sink, check) != QuickRead::Read)
         return std::nullopt;
     return std::move(sink.categories);
 }

@@ -39,6 +39,10 @@ struct JsonCategory {
 // kind and no content).
 std::optional<QList<JsonCategory>> jsonCategories(const QJsonDocument &doc);
 
+// The UTF-8 text of a JSON string's bytes between its quotes, its escapes
+// replaced; false for a bad escape or half of a surrogate pair.
+bool unescapeJsonString(QByteArrayView raw, QByteArray &text);
+
 // What the quick reader hands on, in the order of the file: each category
 // once its name is known, then the snippets of that category.
 class JsonLibrarySink
@@ -75,6 +79,10 @@ enum class QuickRead {
 constexpr qsizetype kJsonPieceBytes = 1 << 20;
 QuickRead readQuickJson(QIODevice &device, JsonLibrarySink &sink, ContentCheck check = ContentCheck::Here,
                         qsizetype pieceBytes = kJsonPieceBytes);
+
+// The same read from bytes in memory: the contents handed on without
+// escapes are views into json.
+QuickRead readQuickJson(QByteArrayView json, JsonLibrarySink &sink, ContentCheck check = ContentCheck::Here);
 
 // The same read from bytes in memory, gathered as lists; nothing for a
 // document the quick reader does not take.

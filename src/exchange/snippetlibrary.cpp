@@ -10,6 +10,16 @@ QString kindName(SnippetKind kind)
     return kind == SnippetKind::Picture ? QStringLiteral("picture") : QStringLiteral("text");
 }
 
+const QString &sharedKindName(SnippetKind kind)
+{
+    // Made from Latin-1, not literals: only texts with data of their own
+    // tell by isSharedWith that they are the same.
+    thread_local const QString text = QString(QLatin1String("text"));
+    thread_local const QString picture = QString(QLatin1String("picture"));
+    Q_ASSERT(text == kindName(SnippetKind::Text) && picture == kindName(SnippetKind::Picture));
+    return kind == SnippetKind::Picture ? picture : text;
+}
+
 std::optional<SnippetKind> kindFromName(const QString &name)
 {
     if (name == QLatin1String("text"))

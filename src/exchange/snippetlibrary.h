@@ -14,6 +14,9 @@ enum class SnippetKind { Text, Picture };
 
 // The word for a kind in exported files ("text", "picture").
 QString kindName(SnippetKind kind);
+// The same as one text for all callers on one thread, so a reader can tell
+// it by QString::isSharedWith.
+const QString &sharedKindName(SnippetKind kind);
 // The kind a word names, or nothing for another word.
 std::optional<SnippetKind> kindFromName(const QString &name);
 

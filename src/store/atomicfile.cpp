@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #endif
 #ifdef Q_OS_LINUX
@@ -193,21 +194,25 @@ bool AtomicFileWriter::open()
     return !m_failed;
 }
 
-bool AtomicFileWriter::write(QByteArrayView piece)
+void AtomicFileWriter::fail(qint64 put, qint64 wanted, int systemErrno)
 {
-    if (m_failed || !m_file.isOpen())
-        return false;
-    const qint64 written = m_file.write(piece.data(), piece.size());
-    if (written != piece.size()) {
-        m_error = saveError(m_file, QStringLiteral("%3 只写入了 %1 字节（共 %2 字节）")
-                                        .arg(m_written + qMax<qint64>(written, 0))
-                                        .arg(m_written + piece.size())
-                                        .arg(m_path));
-        m_file.cancelWriting();
-        m_failed = true;
-        return false;
-    }
-    m_written += written;
+    const QString what = QStringLiteral("%3 只写入了 %1 字节（共 %2 字节）")
+                             .arg(m_written + qMax<qint64>(put, 0))
+                             .arg(m_written + wanted)
+                             .arg(m_path);
+#ifdef Q_OS_UNIX
+    if (systemErrno != 0) {
+        m_error = what + QStringLiteral("：") + systemError(systemErrno);
+    } else
+#endif
+        m_error = saveError(m_file, what);
+    m_file.cancelWriting();
+    m_failed = true;
+}
+
+void AtomicFileWriter::written(qint64 bytes)
+{
+    m_written += bytes;
 #ifdef Q_OS_LINUX
     // Hands what was written so far on to the disk without waiting, a few
     // megabytes at a time; the sync in commit() waits for all of it.
@@ -217,7 +222,78 @@ bool AtomicFileWriter::write(QByteArrayView piece)
         m_handedOn = m_written;
     }
 #endif
+}
+
+bool AtomicFileWriter::write(QByteArrayView piece)
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    const qint64 written = m_file.write(piece.data(), piece.size());
+    if (written != piece.size()) {
+        fail(written, piece.size());
+        return false;
+    }
+    this->written(written);
     return true;
+}
+
+bool AtomicFileWriter::write(const std::vector<QByteArrayView> &pieces)
+{
+#ifdef Q_OS_UNIX
+    if (m_failed || !m_file.isOpen())
+        return false;
+    // Each write call costs the system about as much as copying tens of
+    // kilobytes: many small pieces go in one call.
+    constexpr size_t kMaxPiecesPerCall = 1024; // IOV_MAX on Linux
+    constexpr qint64 kMaxBytesPerCall = 4 << 20;
+    std::vector<iovec> batch;
+    batch.reserve(qMin(pieces.size(), kMaxPiecesPerCall));
+    size_t next = 0;
+    while (next < pieces.size()) {
+        batch.clear();
+        qint64 wanted = 0;
+        for (; next < pieces.size() && batch.size() < kMaxPiecesPerCall && wanted < kMaxBytesPerCall; ++next) {
+            const QByteArrayView piece = pieces[next];
+            if (piece.isEmpty())
+                continue;
+            batch.push_back({const_cast<char *>(piece.data()), size_t(piece.size())});
+            wanted += piece.size();
+        }
+        // A call may put fewer bytes than asked (a full disk, a signal):
+        // the rest is asked for again until it puts none.
+        size_t first = 0;
+        qint64 put = 0;
+        while (first < batch.size()) {
+            const ssize_t n = ::writev(m_file.handle(), batch.data() + first, int(batch.size() - first));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                // Nothing put and no reason given: the disk is full.
+                fail(put, wanted, n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            put += n;
+            for (size_t left = size_t(n); left > 0;) {
+                iovec &piece = batch[first];
+                if (left >= piece.iov_len) {
+                    left -= piece.iov_len;
+                    ++first;
+                } else {
+                    piece.iov_base = static_cast<char *>(piece.iov_base) + left;
+                    piece.iov_len -= left;
+                    left = 0;
+                }
+            }
+        }
+        written(put);
+    }
+    return true;
+#else
+    for (const QByteArrayView piece : pieces)
+        if (!write(piece))
+            return false;
+    return true;
+#endif
 }
 
 bool AtomicFileWriter::commit()

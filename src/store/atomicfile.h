@@ -9,6 +9,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include <vector>
+
 namespace store {
 
 // Replaces the content of path with bytes. False with the reason in error
@@ -36,6 +38,9 @@ public:
     bool open();
     // Appends a piece; false when not all of it was written.
     bool write(QByteArrayView piece);
+    // Appends pieces one after another, handed to the system a great many
+    // at once; false when not all of them were written.
+    bool write(const std::vector<QByteArrayView> &pieces);
     // Syncs the file to disk and renames it over path; false on failure,
     // when path is left as it was.
     bool commit();
@@ -49,6 +54,12 @@ private:
     qint64 m_written = 0;  // bytes written so far
     qint64 m_handedOn = 0; // bytes the disk was told to start writing
     bool m_failed = false;
+
+    // Counts bytes written and hands them on to the disk now and then.
+    void written(qint64 bytes);
+    // Gives up on the file after a write of `wanted` bytes put only `put`,
+    // for the reason the system gave (0: the file's own).
+    void fail(qint64 put, qint64 wanted, int systemErrno = 0);
 };
 
 } // namespace store

@@ -21,6 +21,16 @@ bool isAsciiOnly(QByteArrayView bytes)
     return true;
 }
 
+// Whether a character of three UTF-8 bytes is one that every decoder here
+// reads as itself: no overlong form, surrogate, noncharacter or byte order
+// mark.
+bool isPlainThreeByte(char16_t u)
+{
+    if (u >= 0x800 && u < 0xD800)
+        return true;
+    return u > 0xDFFF && !(u >= 0xFDD0 && u <= 0xFDEF) && u < 0xFFFE && u != 0xFEFF;
+}
+
 // A GB18030 four-byte sequence: lead 81..FE, 30..39, 81..FE, 30..39. GBK
 // has no trail byte in 30..39, so such a sequence never overlaps a GBK pair.
 bool isFourByteAt(QByteArrayView b, qsizetype i)
@@ -389,7 +399,31 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         out.truncate(start);
         return false;
     };
+    // A character of three bytes whose GBK code has two, for `word` its
+    // bytes from the lowest up: its code, or 0 for any other.
+    const auto twoByteCode = [code](quint64 word) -> quint16 {
+        if ((word & 0xC0C0F0) != 0x8080E0)
+            return 0;
+        const char16_t u = char16_t((word & 0x0F) << 12 | (word & 0x3F00) >> 2 | (word & 0x3F0000) >> 16);
+        const quint16 bytes = code[u];
+        return u >= 0x800 && bytes > 0xFF ? bytes : 0;
+    };
     while (src < end) {
+        // Two characters of three bytes each (Chinese) at once, from eight.
+        if (end - src >= 8) {
+            quint64 word;
+            std::memcpy(&word, src, sizeof word);
+            word = qFromLittleEndian(word);
+            const quint16 first = twoByteCode(word);
+            const quint16 second = first ? twoByteCode(word >> 24) : 0;
+            if (second) {
+                const quint32 pair = qToBigEndian(quint32(first) << 16 | second);
+                std::memcpy(dst + n, &pair, 4);
+                n += 4;
+                src += 6;
+                continue;
+            }
+        }
         // The two common cases, a character of three bytes (Chinese) and
         // four ASCII bytes other than controls, are told from one word.
         if (end - src >= 4) {
@@ -438,7 +472,7 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         }
         if ((c & 0xF0) == 0xE0 && end - src >= 3 && (src[1] & 0xC0) == 0x80 && (src[2] & 0xC0) == 0x80) {
             u = char16_t((c & 0x0F) << 12 | (src[1] & 0x3F) << 6 | (src[2] & 0x3F));
-            if (u < 0x800) // overlong
+            if (!isPlainThreeByte(u)) // overlong, a surrogate, a noncharacter, a byte order mark
                 return fail();
             src += 3;
         } else if (c >= 0xC2 && c <= 0xDF && end - src >= 2 && (src[1] & 0xC0) == 0x80) {
@@ -447,10 +481,21 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
         } else {
             return fail();
         }
-        // Surrogates and noncharacters have no code in the table.
         const quint16 bytes = code[u];
-        if (bytes == 0)
-            return fail();
+        if (bytes == 0) {
+            // No single GBK code ("¥", for one): the form appendGbk gives
+            // it, which may take more bytes than its UTF-8.
+            const QChar unit(u);
+            const QByteArray &encoded = encodedCodePoint(QStringView(&unit, 1));
+            const qsizetype needed = n + encoded.size() + (end - src);
+            if (needed > out.size()) {
+                out.resize(needed);
+                dst = out.data();
+            }
+            std::memcpy(dst + n, encoded.constData(), size_t(encoded.size()));
+            n += encoded.size();
+            continue;
+        }
         if (bytes > 0xFF) {
             dst[n] = char(bytes >> 8);
             dst[n + 1] = char(bytes);

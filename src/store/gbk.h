@@ -20,10 +20,11 @@ void appendGbk(QByteArray &out, QStringView text);
 
 // Appends UTF-8 text encoded as encodeGbk encodes it, with every line
 // break (CR LF, or a lone CR or LF) written as lineBreak, straight from the
-// bytes through the table of GBK codes. False, with out as it was, when a
-// character needs more than the table (no single GBK code, beyond the basic
-// plane, NUL) or the bytes are no valid UTF-8: the way through QString
-// then decides.
+// bytes through the table of GBK codes (a character without a single code
+// of its own, such as "¥", as encodeGbk writes it). False, with out as it
+// was, for a character beyond the basic plane, NUL, a noncharacter or a
+// byte order mark, or bytes that are no valid UTF-8: the way through
+// QString then decides.
 bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView lineBreak);
 
 // Whether encodeGbk(decodeGbk(bytes)) gives bytes again, as the table

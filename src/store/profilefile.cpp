@@ -366,10 +366,7 @@ WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayV
     WriteStatus status;
     status.path = path;
     AtomicFileWriter writer(path);
-    bool ok = writer.open();
-    for (auto piece = pieces.begin(); ok && piece != pieces.end(); ++piece)
-        ok = writer.write(*piece);
-    if (!(ok && writer.commit())) {
+    if (!(writer.open() && writer.write(pieces) && writer.commit())) {
         status.ok = false;
         status.error = writer.error();
     }
