@@ -363,7 +363,10 @@ bool writeExportedLibrary(const ExportedLibrary &library, FileFormat format, sto
     }
     cuts.push_back({library.categories.size(), 0});
     const qsizetype slices = qsizetype(cuts.size()) - 1;
-    const int workers = workersFor(slices);
+    // The calling thread writes the slices in order: more makers than this
+    // made no export faster (measured), they only wait for it.
+    constexpr int kSliceMakers = 4;
+    const int workers = workersFor(slices, kSliceMakers);
     std::vector<std::unique_ptr<LibraryWriter>> writers;
     for (int w = 0; w < workers; ++w) {
         if (format == FileFormat::Csv)

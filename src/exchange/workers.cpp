@@ -6,10 +6,10 @@
 
 namespace exchange {
 
-int workersFor(qsizetype count)
+int workersFor(qsizetype count, int most)
 {
     const qsizetype processors = qMax<qsizetype>(1, std::thread::hardware_concurrency());
-    return int(qMax<qsizetype>(1, qMin<qsizetype>(qMin<qsizetype>(processors, kMaxWorkers), count)));
+    return int(qMax<qsizetype>(1, qMin<qsizetype>(qMin<qsizetype>(processors, most), count)));
 }
 
 void forEachOnWorkers(qsizetype count, const std::function<void(qsizetype)> &work)
