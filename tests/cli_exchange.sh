@@ -6,16 +6,7 @@
 # with its line numbers.
 #   cli_exchange.sh VELMORA SAMPLES_DIR
 set -u
-velmora=$1
-samples=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-expect() { # expect STATUS PATTERN -- COMMAND...
-  want=$1 pattern=$2
-  shift 3
-  sh "$(dirname "$0")/cli_expect.sh" "$want" "$pattern" -- "$@" || fail "$*"
-}
+. "$(dirname "$0")/cli_script.sh"
 
 cp -r "$samples" "$work/demo"
 expect 0 "^已导出 3 个分类、10 条回复" -- "$velmora" --data-dir "$work/demo" --export "$work/out.csv"

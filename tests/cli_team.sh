@@ -5,16 +5,7 @@
 # sent, and a password written into the URL is refused (ps would show it).
 #   cli_team.sh VELMORA SAMPLES_DIR
 set -u
-velmora=$1
-samples=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-expect() { # expect STATUS PATTERN -- COMMAND...
-  want=$1 pattern=$2
-  shift 3
-  sh "$(dirname "$0")/cli_expect.sh" "$want" "$pattern" -- "$@" || fail "$*"
-}
+. "$(dirname "$0")/cli_script.sh"
 
 mkdir "$work/team"
 cp -r "$samples" "$work/lead"
