@@ -32,6 +32,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <optional>
+
 using mainwin::MenuItem;
 
 class TestTeamWindow : public QObject
@@ -60,6 +62,18 @@ namespace {
 const QString kPersonalKj = QStringLiteral("[1]\r\n1=\"亲，您好\"\r\n2=\"稍等\"\r\n");
 const QString kPersonalSet = QStringLiteral("[kj]\r\nsun=1\r\nh1=\"常用\"\r\n");
 
+// Publishes the library in the folder lead to source: its outcome, or none
+// when publishing did not end within five seconds.
+std::optional<team::TeamError> publishFolder(team::TeamSource &source, const QString &lead)
+{
+    team::TeamPublisher publisher(source);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(lead);
+    if (!done.wait(5000))
+        return std::nullopt;
+    return done.at(0).at(1).value<team::TeamError>();
+}
+
 // Publishes a one-reply library to the team folder; returns its kj.ini.
 QByteArray publishTo(const QString &teamFolder, const QString &work, const QByteArray &reply)
 {
@@ -69,10 +83,8 @@ QByteArray publishTo(const QString &teamFolder, const QString &work, const QByte
     testutil::writeBytes(QDir(lead).filePath(QStringLiteral("kj.ini")), kj);
     testutil::writeBytes(QDir(lead).filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\nh1=\"team\"\r\n");
     team::FolderSource source(teamFolder);
-    team::TeamPublisher publisher(source);
-    QSignalSpy done(&publisher, &team::TeamPublisher::published);
-    publisher.publish(lead);
-    if (!done.wait(5000) || done.at(0).at(1).value<team::TeamError>().failed())
+    const std::optional<team::TeamError> outcome = publishFolder(source, lead);
+    if (!outcome || outcome->failed())
         return QByteArray();
     return kj;
 }
@@ -252,10 +264,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QVERIFY(picture.save(lead + QStringLiteral("/pictures/qr.png")));
     {
         team::FolderSource source(teamFolder);
-        team::TeamPublisher publisher(source);
-        QSignalSpy done(&publisher, &team::TeamPublisher::published);
-        publisher.publish(lead);
-        QVERIFY(done.wait(5000));
+        QVERIFY(publishFolder(source, lead));
     }
     auto f = subscribedWindow(teamFolder);
     QVERIFY(f);
@@ -348,10 +357,7 @@ void TestTeamWindow::rightClickOnTeamTab()
                          store::encodeGbk(QStringLiteral("[kj]\r\nsun=2\r\nh1=\"售前\"\r\nh2=\"空\"\r\n")));
     {
         team::FolderSource source(teamFolder);
-        team::TeamPublisher publisher(source);
-        QSignalSpy done(&publisher, &team::TeamPublisher::published);
-        publisher.publish(lead);
-        QVERIFY(done.wait(5000));
+        QVERIFY(publishFolder(source, lead));
     }
     auto f = subscribedWindow(teamFolder);
     QVERIFY(f);
@@ -401,10 +407,7 @@ void TestTeamWindow::subscribesThroughTheMenu()
         QDir().mkpath(leadFolder);
         testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"from dav\"\r\n");
         testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\nh1=\"dav\"\r\n");
-        team::TeamPublisher publisher(lead);
-        QSignalSpy done(&publisher, &team::TeamPublisher::published);
-        publisher.publish(leadFolder);
-        QVERIFY(done.wait(5000));
+        QVERIFY(publishFolder(lead, leadFolder));
     }
     FormFixture f(kPersonalKj, kPersonalSet);
     mainwin::MainWindow &w = f.form.operator*();
@@ -477,10 +480,7 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
         QDir().mkpath(leadFolder);
         testutil::writeBytes(leadFolder + QStringLiteral("/kj.ini"), "[1]\r\n1=\"dav\"\r\n");
         testutil::writeBytes(leadFolder + QStringLiteral("/set.ini"), "[kj]\r\nsun=1\r\n");
-        team::TeamPublisher publisher(lead);
-        QSignalSpy done(&publisher, &team::TeamPublisher::published);
-        publisher.publish(leadFolder);
-        QVERIFY(done.wait(5000));
+        QVERIFY(publishFolder(lead, leadFolder));
     }
     auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
     QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
