@@ -65,10 +65,10 @@ bool DiskSync::syncTabs()
 void DiskSync::syncList(int selectRow)
 {
     const int category = w.state().currentCategory;
-    store::LoadedProfile loaded = store::loadProfileSection(w.kjPath(), QString::number(category));
+    store::CategoryEntries loaded = store::loadCategoryEntries(w.kjPath(), category);
     std::vector<int> lines;
     if (w.state().categoryCount >= 1 && category <= w.state().categoryCount)
-        lines = store::categoryItemLines(*loaded.doc, category);
+        lines = std::move(loaded.lines);
     QStringList items, entries;
     for (int line : lines) {
         items << loaded.doc->value(line);

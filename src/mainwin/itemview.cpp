@@ -162,9 +162,8 @@ int ItemView::fillListFrom(const QString &kjPath, int category)
 {
     // Only the category's section is read, and only its lines are found
     // here; the rows shown are decoded as they are painted.
-    store::LoadedProfile loaded = store::loadProfileSection(kjPath, QString::number(category));
-    std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
-    m_entries->showLines(std::move(loaded.doc), std::move(lines));
+    store::CategoryEntries loaded = store::loadCategoryEntries(kjPath, category);
+    m_entries->showLines(std::move(loaded.doc), std::move(loaded.lines));
     if (m_list->count() > 0)
         m_list->setCurrentRow(0);
     return m_list->count();

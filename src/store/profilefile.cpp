@@ -34,6 +34,13 @@ struct SectionCache {
     // going back to the tab just left reads nothing.
     std::deque<std::shared_ptr<const ProfileDocument>> recent;
 
+    // Where the document of a section is noted while someone holds it.
+    std::weak_ptr<const ProfileDocument> &held(int section)
+    {
+        if (docs.size() <= size_t(section))
+            docs.resize(size_t(section) + 1);
+        return docs[size_t(section)];
+    }
     void keep(const std::shared_ptr<const ProfileDocument> &doc, qint64 limit)
     {
         const auto at = std::find(recent.begin(), recent.end(), doc);
@@ -62,6 +69,12 @@ ProfileCacheLimits g_limits;
 SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
+
+// Why a file over ProfileDocument::kMaxSize is not read.
+QString tooLarge(const QString &path)
+{
+    return QStringLiteral("%1 太大（超过 2 GiB）").arg(path);
+}
 
 LoadedProfile unreadable(const QString &error)
 {
@@ -123,7 +136,7 @@ LoadedProfile loadLocked(const QString &path, const PathState &state, const std:
     }
     if (state.stamp.size > ProfileDocument::kMaxSize) {
         forget(path);
-        return unreadable(QStringLiteral("%1 太大（超过 2 GiB）").arg(path));
+        return unreadable(tooLarge(path));
     }
     const auto it = g_cache.constFind(path);
     const std::shared_ptr<const ProfileDocument> cached = cachedWhole(path, state.stamp);
@@ -174,11 +187,10 @@ std::shared_ptr<const ProfileDocument> sectionFromWhole(const QString &path, con
     if (section < 0)
         return sectionOf(whole, section);
     SectionCache &cache = sectionCache(path, stamp);
-    if (cache.docs.size() <= size_t(section))
-        cache.docs.resize(size_t(section) + 1);
-    std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(section)].lock();
+    std::weak_ptr<const ProfileDocument> &held = cache.held(section);
+    std::shared_ptr<const ProfileDocument> doc = held.lock();
     if (!doc)
-        cache.docs[size_t(section)] = doc = sectionOf(whole, section);
+        held = doc = sectionOf(whole, section);
     cache.keep(doc, g_limits.strongBytes);
     return doc;
 }
@@ -222,9 +234,8 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
         return std::nullopt;
     if (*section < 0)
         return loaded(std::make_shared<const ProfileDocument>());
-    if (cache.docs.size() <= size_t(*section))
-        cache.docs.resize(size_t(*section) + 1);
-    std::shared_ptr<const ProfileDocument> doc = cache.docs[size_t(*section)].lock();
+    std::weak_ptr<const ProfileDocument> &held = cache.held(*section);
+    std::shared_ptr<const ProfileDocument> doc = held.lock();
     if (!doc) {
         if (g_sectionReadHook)
             g_sectionReadHook(path);
@@ -232,8 +243,7 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
         QByteArray bytes;
         if (!file.readExactly(span.offset, span.length, bytes) || !unchanged())
             return std::nullopt;
-        doc = std::make_shared<const ProfileDocument>(std::move(bytes));
-        cache.docs[size_t(*section)] = doc;
+        held = doc = std::make_shared<const ProfileDocument>(std::move(bytes));
     }
     cache.keep(doc, g_limits.strongBytes);
     return loaded(doc);
@@ -314,7 +324,7 @@ ProfileAccess checkProfile(const QString &path)
     if (state.kind == PathKind::Unreadable)
         return {false, state.error, false};
     if (state.stamp.size > ProfileDocument::kMaxSize)
-        return {false, QStringLiteral("%1 太大（超过 2 GiB）").arg(path), false};
+        return {false, tooLarge(path), false};
     if (cachedWhole(path, state.stamp))
         return {true, {}, true};
     const FileReader file(path);

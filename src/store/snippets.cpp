@@ -167,6 +167,13 @@ std::vector<int> categoryItemLines(const ProfileDocument &doc, int category)
     return lines;
 }
 
+CategoryEntries loadCategoryEntries(const QString &kjPath, int category)
+{
+    CategoryEntries entries{loadProfileSection(kjPath, QString::number(category)).doc, {}};
+    entries.lines = categoryItemLines(*entries.doc, category);
+    return entries;
+}
+
 QStringList readCategoryItems(const QString &kjPath, int category)
 {
     const LoadedProfile loaded = loadProfileForSection(kjPath, QString::number(category));

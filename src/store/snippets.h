@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,15 @@ QStringList readCategoryItems(const QString &kjPath, int category);
 // The entry lines of those values in doc, the file kj.ini as loaded (or
 // that section of it, as loadProfileSection gives it).
 std::vector<int> categoryItemLines(const ProfileDocument &doc, int category);
+
+// A category's section of kj.ini, loaded alone, and the entry lines of its
+// values in it.
+struct CategoryEntries {
+    std::shared_ptr<const ProfileDocument> doc;
+    std::vector<int> lines;
+};
+// Loads only the category's section (see loadProfileSection).
+CategoryEntries loadCategoryEntries(const QString &kjPath, int category);
 
 // The values of keys first, first + 1, ... (count of them) of a category,
 // each absent key as an empty optional. Reads the file once (of a large
