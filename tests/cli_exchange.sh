@@ -55,7 +55,8 @@ as_user=""
 if [ "$(id -u)" -eq 0 ]; then
   as_user="setpriv --reuid=65534 --regid=65534 --clear-groups --"
 fi
-expect 0 "第 2 行：无法读取图片文件：" -- $as_user "$velmora" --data-dir "$work/rows/data" --import "$work/rows/in.csv"
+sh "$(dirname "$0")/cli_expect.sh" 0 "将新增 1 个分类、1 条回复" "第 2 行：无法读取图片文件：" -- \
+  $as_user "$velmora" --data-dir "$work/rows/data" --import "$work/rows/in.csv" || fail "picture rows"
 expect 0 "第 3 行：不是图片文件：" -- $as_user "$velmora" --data-dir "$work/rows/data" --import "$work/rows/in.csv" --dry-run
 [ ! -e "$work/rows/data/pictures" ] || fail "a picture row that names no picture copied a file"
 

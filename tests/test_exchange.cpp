@@ -499,10 +499,10 @@ void TestExchange::jsonProblems_data()
     QTest::newRow("number with leading zero") << QByteArray("{\"v\": 01,\n \"categories\": []}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误")};
     QTest::newRow("trailing comma") << QByteArray("{\"categories\": [],\n}") << QStringList{QStringLiteral("第 2 行：JSON 格式错误（逗号、冒号或括号不对），整个文件未导入")};
     QTest::newRow("text after the end") << QByteArray("{\"categories\": []}\n\nx") << QStringList{QStringLiteral("第 3 行：JSON 格式错误")};
-    QTest::newRow("cut in a string") << QByteArray(R"({"categories": [{"name": "ab)") << QStringList{QStringLiteral("JSON 格式错误（字符串没有闭合），整个文件未导入")};
+    QTest::newRow("cut in a string") << QByteArray("{\"categories\": [{\"name\": \"a\\\"b\",\n\"snippets\": [\n\"ab") << QStringList{QStringLiteral("第 3 行：JSON 格式错误（字符串没有闭合），整个文件未导入")};
     QTest::newRow("empty file") << QByteArray() << QStringList{QStringLiteral("JSON 格式错误（文件是空的），整个文件未导入")};
     QTest::newRow("half a surrogate pair") << QByteArray("{\"categories\":\n [{\"name\": \"\\ud800\"}]}") << QStringList{QStringLiteral("第 2 行：JSON 格式错误（字符串中的转义不对）")};
-    QTest::newRow("control character in a string") << QByteArray("{\"categories\": [{\"name\": \"a\tb\"}]}") << QStringList{QStringLiteral("JSON 格式错误（字符串中有未转义的控制字符），整个文件未导入")};
+    QTest::newRow("control character in a string") << QByteArray("{\"categories\":\n [{\"name\": \"a\tb\"}]}") << QStringList{QStringLiteral("第 2 行：JSON 格式错误（字符串中有未转义的控制字符），整个文件未导入")};
     QTest::newRow("invalid UTF-8 in a key passed over") << QByteArray("{\"categories\": [],\n\n \"x\xff\": 1}") << QStringList{QStringLiteral("第 3 行：JSON 格式错误（不是有效的 UTF-8 文本），整个文件未导入")};
     QTest::newRow("invalid UTF-8 in a value passed over") << QByteArray("{\"format\": [\"\xc3\"],\n \"categories\": []}") << QStringList{QStringLiteral("第 1 行：JSON 格式错误（不是有效的 UTF-8 文本）")};
     // clang-format on

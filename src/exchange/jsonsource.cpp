@@ -111,12 +111,38 @@ std::optional<qsizetype> faultOffset(QByteArrayView json)
     return at - copy.data();
 }
 
+// Where the first string with a control character in it, or the string
+// that is not closed, starts; nothing when there is none.
+std::optional<qsizetype> stringFault(QByteArrayView json)
+{
+    std::optional<qsizetype> start; // of the string being read
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (!start) {
+            if (c == '"')
+                start = i;
+        } else if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            start.reset();
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            return start;
+        }
+    }
+    return start;
+}
+
 QString jsonFault(QByteArrayView json, simdjson::error_code error)
 {
     std::optional<int> line;
+    std::optional<qsizetype> offset;
     if (error == simdjson::UTF8_ERROR)
         line = firstInvalidUtf8Line(json);
-    else if (const std::optional<qsizetype> offset = faultOffset(json))
+    else if (error == simdjson::UNESCAPED_CHARS || error == simdjson::UNCLOSED_STRING)
+        offset = stringFault(json);
+    else
+        offset = faultOffset(json);
+    if (offset)
         line = lineAt(json, *offset);
     const QString what = QStringLiteral("JSON 格式错误（%1），整个文件未导入").arg(faultText(error));
     return line ? QStringLiteral("第 %1 行：%2").arg(*line).arg(what) : what;

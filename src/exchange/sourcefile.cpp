@@ -76,7 +76,7 @@ bool readWholeFile(QFile &file, QByteArray &bytes, QString &error, qsizetype pad
 {
     const qint64 size = file.size();
     if (size > kMaxSourceBytes) {
-        error = QStringLiteral("文件过大（%1 MB）：导入的文件最大 %2 MB").arg(size >> 20).arg(kMaxSourceBytes >> 20);
+        error = QStringLiteral("文件过大（%1 MB）：导入的文件最大 2 GiB").arg(size >> 20);
         return false;
     }
     // One byte more than its size tells a file that grew meanwhile.
