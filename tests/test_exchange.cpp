@@ -793,6 +793,13 @@ void TestExchange::badCategoryCountInTheOtherLibrary()
         QStringList({QStringLiteral("将新增 2 个分类、2 条回复；跳过 0 条重复"), QStringLiteral("请留意以下 1 处："),
                      QStringLiteral("set.ini 中的分类数 sun=\"99999\" 不是 0 到 255 的数，按已有的 2 个分类导入")}));
     QVERIFY(exchange::applyImport(plan).ok);
+    // Its export too.
+    const exchange::ExportOutcome exported =
+        exchange::exportLibrary(other, path(QStringLiteral("out.csv")), exchange::FileFormat::Csv);
+    QVERIFY(exported.ok);
+    QCOMPARE(exported.categories, 2);
+    QCOMPARE(exported.notes,
+             QStringList{QStringLiteral("set.ini 中的分类数 sun=\"99999\" 不是 0 到 255 的数，按已有的 2 个分类导出")});
     QCOMPARE(libraryOf(dataDir).mid(2),
              (QList<QPair<QString, QStringList>>{{QStringLiteral("甲"), {QStringLiteral("一")}},
                                                  {QStringLiteral("乙"), {QStringLiteral("二")}}}));

@@ -65,16 +65,13 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     // count is read as the window reads it.
     ExportedLibrary library;
     library.doc = store::loadProfile(kjPath).doc;
-    const store::CategoryCount count = store::readCategoryCountChecked(setPath);
-    if (!count.valid)
-        outcome.notes.append(QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类导出")
-                                 .arg(count.storedText)
-                                 .arg(count.count));
-    const QStringList names = store::readCategoryNames(setPath, count.count);
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("导出"));
+    if (!shown.note.isEmpty())
+        outcome.notes.append(shown.note);
     int snippets = 0;
-    for (int c = 1; c <= count.count; ++c) {
+    for (int c = 1; c <= shown.names.size(); ++c) {
         CategoryLines &category = library.categories.emplace_back();
-        category.name = names[c - 1];
+        category.name = shown.names[c - 1];
         category.lines = store::categoryItemLines(*library.doc, c);
         for (int line : category.lines)
             category.values.push_back(library.doc->storedValue(line));
@@ -91,7 +88,7 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
         return outcome;
     }
     outcome.ok = true;
-    outcome.categories = count.count;
+    outcome.categories = int(shown.names.size());
     outcome.snippets = snippets;
     outcome.pictures = copies.pendingCount();
     return outcome;

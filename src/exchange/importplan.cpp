@@ -299,18 +299,13 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
 
     // The categories the window shows: with a `sun` that is no count, those
     // named without a gap.
-    const store::CategoryCount count = store::readCategoryCountChecked(setPath);
-    if (!count.valid)
-        plan.notes.add({0,
-                        {},
-                        QStringLiteral("本库 set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类计")
-                            .arg(count.storedText)
-                            .arg(count.count)});
-    const QStringList names = store::readCategoryNames(setPath, count.count);
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("计"));
+    if (!shown.note.isEmpty())
+        plan.notes.add({0, {}, QStringLiteral("本库 ") + shown.note});
     QHash<QString, int> numberOf;
-    for (int n = count.count; n >= 1; --n)
-        numberOf.insert(names[n - 1], n); // the first of equal names wins
-    int lastNumber = count.count;
+    for (int n = int(shown.names.size()); n >= 1; --n)
+        numberOf.insert(shown.names[n - 1], n); // the first of equal names wins
+    int lastNumber = int(shown.names.size());
     Planner planner(plan, *docs[0]);
     for (const SourceCategory &category : std::as_const(source.categories)) {
         CategoryImport target;

@@ -5,7 +5,6 @@
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profilefile.h"
-#include "store/settings.h"
 #include "store/snippets.h"
 
 #include <QFileInfo>
@@ -65,16 +64,13 @@ ImportSource readProfilePair(const QString &dir)
     }
     // Loaded once and held while read.
     const store::LoadedProfile library = store::loadProfile(kjPath);
-    const store::CategoryCount count = store::readCategoryCountChecked(setPath);
-    if (!count.valid)
-        source.notes.append(QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类导入")
-                                .arg(count.storedText)
-                                .arg(count.count));
-    const QStringList names = store::readCategoryNames(setPath, count.count);
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("导入"));
+    if (!shown.note.isEmpty())
+        source.notes.append(shown.note);
     const QByteArray picturePrefix = store::encodeGbk(store::kPicturePrefix);
     Gatherer gatherer;
-    for (int c = 1; c <= count.count; ++c) {
-        const int index = gatherer.category(names[c - 1], 0, QStringLiteral("set.ini 第 %1 个分类").arg(c));
+    for (int c = 1; c <= shown.names.size(); ++c) {
+        const int index = gatherer.category(shown.names[c - 1], 0, QStringLiteral("set.ini 第 %1 个分类").arg(c));
         for (int line : store::categoryItemLines(*library.doc, c)) {
             const QByteArrayView stored = library.doc->storedValue(line);
             SourceSnippet snippet;

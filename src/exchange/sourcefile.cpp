@@ -1,6 +1,7 @@
 #include "exchange/sourcefile.h"
 
 #include "store/profilefile.h"
+#include "store/settings.h"
 
 #include <QFileInfo>
 
@@ -128,6 +129,18 @@ QString dataFileProblem(const QString &path)
         return QStringLiteral("无法读取 %1：它是指向 %2 的链接，那里没有文件").arg(path, info.symLinkTarget());
     const store::LoadedProfile loaded = store::loadProfile(path);
     return loaded.readable ? QString() : QStringLiteral("无法读取 %1：%2").arg(path, loaded.error);
+}
+
+ShownCategories shownCategories(const QString &setPath, const QString &doing)
+{
+    const store::CategoryCount count = store::readCategoryCountChecked(setPath);
+    ShownCategories shown{store::readCategoryNames(setPath, count.count), {}};
+    if (!count.valid)
+        shown.note = QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类%3")
+                         .arg(count.storedText)
+                         .arg(count.count)
+                         .arg(doing);
+    return shown;
 }
 
 } // namespace exchange

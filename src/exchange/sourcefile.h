@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 
 namespace exchange {
 
@@ -43,5 +44,14 @@ int lineAt(QByteArrayView bytes, qsizetype offset);
 // to a file that is not there, or what loading it found; empty when it can
 // be read (a missing file reads as empty).
 QString dataFileProblem(const QString &path);
+
+// The names of the categories a library's window shows, read from its
+// set.ini: 1..sun, or when `sun` is no count those named without a gap,
+// with a note that ends in what is done with them ("导出").
+struct ShownCategories {
+    QStringList names;
+    QString note; // empty when `sun` is a count
+};
+ShownCategories shownCategories(const QString &setPath, const QString &doing);
 
 } // namespace exchange
