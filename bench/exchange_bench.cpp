@@ -87,7 +87,7 @@ void importInto(benchmark::State &state, const Fixture &fx, const QString &sourc
         const exchange::ImportPlan plan = exchange::planImport(target, source);
         // The generated library repeats some replies within a category
         // (skipped as duplicates) and names pictures on a Windows drive
-        // (listed as missing).
+        // (imported as missing pictures).
         if (plan.newReplies + plan.duplicates + plan.problems.count != fx.lib.snippetCount ||
             !exchange::applyImport(plan).ok) {
             state.SkipWithError(qPrintable(QStringLiteral("import failed: ") + plan.report().mid(0, 4).join(u'\n')));

@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins libicu-dev libbz2-dev unicode-data
-            libx11-dev libxtst-dev fonts-noto-cjk qt6-translations-l10n qtkeychain-qt6-dev)
+            libx11-dev libxtst-dev fonts-noto-cjk qt6-translations-l10n qtkeychain-qt6-dev
+            libsimdjson-dev)
 test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
            g++-mingw-w64-x86-64-posix wine64
            dpkg-dev file desktop-file-utils appstream lintian

@@ -5,22 +5,20 @@
 namespace exchange {
 namespace {
 
-constexpr qint64 kChunkBytes = 1 << 20;
-
-// Bytes that end a run of plain field bytes: in a quoted field the quote
-// and the line feed (to count lines), elsewhere also comma and CR.
-struct StopBytes {
-    bool quoted[256] = {};
-    bool unquoted[256] = {};
-    constexpr StopBytes()
-    {
-        quoted[int('"')] = quoted[int('\n')] = true;
-        unquoted[int('"')] = unquoted[int('\n')] = unquoted[int('\r')] = unquoted[int(',')] = true;
-    }
-};
-constexpr StopBytes kStops;
+bool endsUnquotedField(char c)
+{
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+}
 
 } // namespace
+
+bool csvFieldNeedsQuotes(QByteArrayView field)
+{
+    for (char c : field)
+        if (endsUnquotedField(c))
+            return true;
+    return false;
+}
 
 void appendCsvField(QByteArray &out, QStringView field)
 {
@@ -29,24 +27,19 @@ void appendCsvField(QByteArray &out, QStringView field)
 
 void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field)
 {
-    const char *data = field.data();
-    const qsizetype size = field.size();
-    qsizetype i = 0;
-    while (i < size && !kStops.unquoted[static_cast<unsigned char>(data[i])])
-        ++i;
-    if (i == size) {
+    if (!csvFieldNeedsQuotes(field)) {
         out += field;
         return;
     }
     out += '"';
     qsizetype from = 0;
-    for (i = 0; i < size; ++i) {
-        if (data[i] != '"')
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        if (field[i] != '"')
             continue;
-        out.append(data + from, i + 1 - from); // the quote, doubled below
+        out += field.sliced(from, i + 1 - from); // the quote, doubled below
         from = i;
     }
-    out.append(data + from, size - from);
+    out += field.sliced(from);
     out += '"';
 }
 
@@ -62,208 +55,124 @@ QByteArray csvRecord(const QStringList &fields)
     return out;
 }
 
-CsvReader::CsvReader(QIODevice *device) : m_device(device) {}
-
-bool CsvReader::fill()
+CsvScanner::CsvScanner(QByteArrayView bytes)
+    : m_begin(bytes.data()), m_at(bytes.data()), m_end(bytes.data() + bytes.size())
 {
-    if (m_pos < m_buffer.size())
-        return true;
-    // Into the same buffer each time: fields are copied out of it.
-    m_buffer.resize(kChunkBytes);
-    const qint64 got = m_device->read(m_buffer.data(), kChunkBytes);
-    m_buffer.resize(qMax<qint64>(got, 0));
-    m_pos = 0;
-    if (m_buffer.isEmpty()) {
-        if (!m_device->atEnd())
-            m_readFailed = true;
-        return false;
-    }
-    // A UTF-8 byte order mark at the very start is not part of the text.
-    if (m_atStart) {
-        m_atStart = false;
-        if (m_buffer.startsWith("\xEF\xBB\xBF"))
-            m_pos = 3;
-        return m_pos < m_buffer.size() || fill();
-    }
-    return true;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        m_at += 3;
 }
 
-void CsvReader::takeRun(Record &record, QByteArray &field, bool quoted)
+void CsvScanner::endLine()
 {
-    const bool *stops = quoted ? kStops.quoted : kStops.unquoted;
-    while (fill()) {
-        const char *data = m_buffer.constData();
-        const qsizetype size = m_buffer.size();
-        qsizetype end = m_pos;
-        // The stop bytes are ASCII: eight bytes beyond ASCII at a time (most
-        // of Chinese text in UTF-8) hold none.
-        constexpr quint64 kHighBits = 0x8080808080808080ull;
-        while (end < size) {
-            for (quint64 word; end + 8 <= size; end += 8) {
-                std::memcpy(&word, data + end, sizeof word);
-                if ((word & kHighBits) != kHighBits)
-                    break;
-            }
-            const qsizetype checked = qMin(size, end + 8);
-            while (end < checked && !stops[static_cast<unsigned char>(data[end])])
-                ++end;
-            if (end < checked)
-                break; // at a stop byte
+    if (m_at == m_end)
+        return;
+    m_at += *m_at == '\r' && m_at + 1 < m_end && m_at[1] == '\n' ? 2 : 1;
+    ++m_line;
+}
+
+void CsvScanner::skipLine()
+{
+    while (m_at < m_end && *m_at != '\r' && *m_at != '\n')
+        ++m_at;
+    endLine();
+}
+
+bool CsvScanner::quotedField(QByteArrayView &field)
+{
+    const char *const start = m_at;
+    bool doubled = false;
+    for (;;) {
+        const auto *quote = static_cast<const char *>(std::memchr(m_at, '"', size_t(m_end - m_at)));
+        // Lines are counted by their line feeds inside quotes.
+        m_line += int(QByteArrayView(m_at, (quote ? quote : m_end) - m_at).count('\n'));
+        if (!quote) {
+            m_at = m_end;
+            return false;
         }
-        qsizetype taken = end - m_pos;
-        if (taken > kMaxFieldBytes - field.size()) {
-            taken = kMaxFieldBytes - field.size();
+        if (quote + 1 < m_end && quote[1] == '"') {
+            doubled = true;
+            m_at = quote + 2;
+            continue;
+        }
+        m_at = quote + 1;
+        field = QByteArrayView(start, quote - start);
+        if (doubled) {
+            QByteArray &single = m_unquoted.emplace_back(field.toByteArray());
+            single.replace("\"\"", "\"");
+            field = single;
+        }
+        return true;
+    }
+}
+
+bool CsvScanner::next(Record &record)
+{
+    record.fields.clear();
+    record.fault = Fault::None;
+    m_unquoted.clear();
+    while (m_at < m_end && (*m_at == '\n' || *m_at == '\r'))
+        endLine();
+    if (m_at == m_end)
+        return false;
+    record.line = m_line;
+    record.start = m_at - m_begin;
+    const auto keep = [&record](QByteArrayView field) {
+        if (field.size() > kMaxFieldBytes) {
+            field.truncate(kMaxFieldBytes);
             if (record.fault == Fault::None)
                 record.fault = Fault::FieldTooLong;
         }
-        const qsizetype at = field.size();
-        field.resize(at + taken);
-        std::memcpy(field.data() + at, data + m_pos, size_t(taken));
-        m_pos = end;
-        if (end < size)
-            return;
-    }
-}
-
-void CsvReader::skipToLineEnd()
-{
-    for (int c = get(); c != -1; c = get()) {
-        if (c == '\n' || c == '\r') {
-            if (c == '\r' && peek() == '\n')
-                get();
-            ++m_line;
-            return;
-        }
-    }
-}
-
-bool CsvReader::next(Record &record)
-{
-    // The field buffers of the record before are filled again, so reading
-    // a large file allocates next to nothing per record.
-    QList<QByteArray> buffers = std::move(record.fields);
-    record = Record();
-    record.fields = std::move(buffers);
-    qsizetype count = 0;         // fields ended so far
-    QByteArray *field = nullptr; // the one being read, record.fields[count]
-    const auto startField = [&] {
-        if (record.fields.size() <= count)
-            record.fields.emplace_back();
-        field = &record.fields[count];
-        field->resize(0);
+        record.fields.append(field);
     };
-    // The record holds the fields ended so far, also when a fault ends it.
-    const auto keepEnded = [&] { record.fields.resize(count); };
-    startField();
-    for (int c = peek(); c == '\n' || c == '\r'; c = peek()) {
-        get();
-        if (c == '\r' && peek() == '\n')
-            get();
-        ++m_line;
-    }
-    if (peek() == -1) {
-        record.fields.clear();
-        return false;
-    }
-    record.line = m_line;
-
-    enum class State { FieldStart, Unquoted, Quoted, AfterQuote };
-    State state = State::FieldStart;
-    auto append = [&](char c) {
-        if (field->size() < kMaxFieldBytes)
-            *field += c;
-        else if (record.fault == Fault::None)
-            record.fault = Fault::FieldTooLong;
-    };
-    auto endField = [&] {
-        ++count;
-        startField();
-    };
-    // A record ends at LF, CR LF or a lone CR outside quotes, or at the end.
-    auto endRecord = [&](int c) {
-        endField();
-        keepEnded();
-        if (c == '\r' && peek() == '\n')
-            get();
-        if (c != -1)
-            ++m_line;
+    const auto fail = [&](Fault fault) {
+        record.fault = fault;
+        skipLine();
+        record.end = m_at - m_begin;
         return true;
     };
     for (;;) {
-        // A field starts quoted or not; its first byte is left to the run.
-        if (state == State::FieldStart) {
-            state = peek() == '"' ? State::Quoted : State::Unquoted;
-            if (state == State::Quoted)
-                get();
-        }
-        if (state == State::Unquoted || state == State::Quoted)
-            takeRun(record, *field, state == State::Quoted);
-        const int c = get();
-        switch (state) {
-        case State::FieldStart: // not left at the top of the loop
-        case State::Unquoted:
-            if (c == ',') {
-                endField();
-                state = State::FieldStart;
-            } else if (c == '\n' || c == '\r' || c == -1) {
-                return endRecord(c);
-            } else if (c == '"') {
-                record.fault = Fault::QuoteInUnquotedField;
-                skipToLineEnd();
-                keepEnded();
-                return true;
-            } else {
-                append(static_cast<char>(c));
-            }
-            break;
-        case State::Quoted:
-            if (c == -1) {
+        QByteArrayView field;
+        if (m_at < m_end && *m_at == '"') {
+            ++m_at;
+            if (!quotedField(field)) {
                 record.fault = Fault::UnclosedQuote;
-                keepEnded();
+                record.end = m_at - m_begin;
                 return true;
             }
-            if (c == '"') {
-                if (peek() == '"') {
-                    get();
-                    append('"');
-                } else {
-                    state = State::AfterQuote;
-                }
-            } else {
-                if (c == '\n')
-                    ++m_line;
-                append(static_cast<char>(c));
-            }
-            break;
-        case State::AfterQuote:
-            if (c == ',') {
-                endField();
-                state = State::FieldStart;
-            } else if (c == '\n' || c == '\r' || c == -1) {
-                return endRecord(c);
-            } else {
-                record.fault = Fault::TextAfterClosingQuote;
-                skipToLineEnd();
-                keepEnded();
-                return true;
-            }
-            break;
+            // After the closing quote only a comma or the line end may come.
+            if (m_at < m_end && !(*m_at == ',' || *m_at == '\r' || *m_at == '\n'))
+                return fail(Fault::TextAfterClosingQuote);
+        } else {
+            const char *const start = m_at;
+            while (m_at < m_end && !endsUnquotedField(*m_at))
+                ++m_at;
+            if (m_at < m_end && *m_at == '"')
+                return fail(Fault::QuoteInUnquotedField);
+            field = QByteArrayView(start, m_at - start);
         }
+        keep(field);
+        if (m_at < m_end && *m_at == ',') {
+            ++m_at;
+            continue;
+        }
+        endLine();
+        record.end = m_at - m_begin;
+        return true;
     }
 }
 
-QString faultMessage(CsvReader::Fault fault)
+QString faultMessage(CsvScanner::Fault fault)
 {
     switch (fault) {
-    case CsvReader::Fault::None:
+    case CsvScanner::Fault::None:
         break;
-    case CsvReader::Fault::QuoteInUnquotedField:
+    case CsvScanner::Fault::QuoteInUnquotedField:
         return QStringLiteral("引号出现在未用引号括起的字段中");
-    case CsvReader::Fault::TextAfterClosingQuote:
+    case CsvScanner::Fault::TextAfterClosingQuote:
         return QStringLiteral("右引号后面应是逗号或换行");
-    case CsvReader::Fault::UnclosedQuote:
+    case CsvScanner::Fault::UnclosedQuote:
         return QStringLiteral("引号没有闭合，直到文件末尾");
-    case CsvReader::Fault::FieldTooLong:
+    case CsvScanner::Fault::FieldTooLong:
         return QStringLiteral("字段超过 1 MB");
     }
     return QString();

@@ -1,15 +1,16 @@
 // CSV as in RFC 4180: records end in CR LF; a field holding a comma, a
-// quote or a line break is quoted, its quotes doubled. The reader streams
-// from a device, so a large file never has to fit in memory at once, and
-// tells a bad record apart with the line it starts on.
+// quote or a line break is quoted, its quotes doubled. Written field by
+// field; read from the bytes of a whole file, telling a bad record apart
+// with the line it starts on.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QIODevice>
-#include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
+
+#include <deque>
 
 namespace exchange {
 
@@ -18,11 +19,14 @@ namespace exchange {
 void appendCsvField(QByteArray &out, QStringView field);
 // The same for a field that is UTF-8 text already.
 void appendCsvFieldUtf8(QByteArray &out, QByteArrayView field);
+// Whether a field of UTF-8 text has to be quoted.
+bool csvFieldNeedsQuotes(QByteArrayView field);
 // One record as UTF-8 text: the fields, quoted where needed, and CR LF.
 QByteArray csvRecord(const QStringList &fields);
 
-// Reads records one after another from a device holding UTF-8 CSV.
-class CsvReader
+// Reads the records of CSV bytes one after another. Lines end at CR LF, a
+// lone CR or LF; a record ends at the end of its last line, outside quotes.
+class CsvScanner
 {
 public:
     // The longest field kept; a longer one makes its record bad.
@@ -37,38 +41,37 @@ public:
         FieldTooLong,          // a field longer than kMaxFieldBytes
     };
     struct Record {
-        int line = 0;             // the line the record starts on, from 1
-        QList<QByteArray> fields; // raw UTF-8 bytes of each field, quotes removed
-        Fault fault = Fault::None;
+        int line = 0;                              // the line it starts on, from 1
+        QVarLengthArray<QByteArrayView, 4> fields; // each field's bytes, quotes removed
+        Fault fault = Fault::None;                 // a bad record holds the fields before the fault
+        qsizetype start = 0, end = 0;              // where its bytes are, line end included
     };
 
-    explicit CsvReader(QIODevice *device);
+    // The bytes must outlive the scanner; a field is valid until the next
+    // record is read. A UTF-8 byte order mark at their start is skipped.
+    explicit CsvScanner(QByteArrayView bytes);
 
-    // Reads the next record, skipping blank lines; false at the end of the
-    // input. A bad record is returned with its fault; reading goes on at
-    // the next line.
+    // Reads the next record, skipping blank lines; false at the end. A bad
+    // record comes with its fault; reading goes on at the next line.
     bool next(Record &record);
-    // True when the device reported an error while reading.
-    bool readFailed() const { return m_readFailed; }
 
 private:
-    // The next byte, or -1 at the end; get() also moves past it.
-    int peek() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos)) : -1; }
-    int get() { return m_pos < m_buffer.size() || fill() ? static_cast<unsigned char>(m_buffer.at(m_pos++)) : -1; }
-    // Reads more into the buffer when it is used up; false at the end.
-    bool fill();
-    void skipToLineEnd();
-    void takeRun(Record &record, QByteArray &field, bool quoted);
+    // Moves past the line end at m_at (or to the end of the bytes).
+    void endLine();
+    // Moves past the next line end.
+    void skipLine();
+    // The quoted field that starts just after its opening quote; false when
+    // it runs to the end of the bytes.
+    bool quotedField(QByteArrayView &field);
 
-    QIODevice *m_device;
-    QByteArray m_buffer;
-    qsizetype m_pos = 0;
+    const char *m_begin;
+    const char *m_at;
+    const char *m_end;
     int m_line = 1;
-    bool m_atStart = true;
-    bool m_readFailed = false;
+    std::deque<QByteArray> m_unquoted; // fields of the record with doubled quotes made single
 };
 
 // The message for a fault, in the words the import report uses.
-QString faultMessage(CsvReader::Fault fault);
+QString faultMessage(CsvScanner::Fault fault);
 
 } // namespace exchange

@@ -2,8 +2,7 @@
 
 #include "exchange/exporttext.h"
 #include "exchange/picturecopies.h"
-#include "exchange/snippetlibrary.h"
-#include "exchange/workers.h"
+#include "exchange/sourcefile.h"
 #include "store/atomicfile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
@@ -24,37 +23,22 @@ void planPictures(const QString &dataDir, const QString &exportPath, ExportedLib
                   ExportOutcome &outcome)
 {
     const QDir exportDir = QFileInfo(exportPath).absoluteDir();
-    struct Picture {
-        const CategoryLines *category;
-        int line;
-        QString path; // as stored
-    };
-    QList<Picture> pictures;
-    QStringList sources;
+    const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
     for (const CategoryLines &category : std::as_const(library.categories)) {
         for (size_t i = 0; i < category.lines.size(); ++i) {
-            // A quick look that leaves the texts alone; the value itself
-            // tells for sure.
-            if (!mayBePicture(category.values[i]))
+            if (!category.values[i].startsWith(prefix))
                 continue;
-            const Snippet snippet = snippetFromStored(store::decodeGbk(category.values[i]));
-            if (snippet.kind != SnippetKind::Picture)
+            const QString stored = store::picturePath(store::decodeGbk(category.values[i]));
+            const QString source = store::resolvePicturePath(dataDir, stored);
+            FileContent content;
+            QString error;
+            if (!contentOf(source, content, error)) {
+                outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(category.name, error));
+                library.pictures.insert(category.lines[i], stored);
                 continue;
-            pictures.append({&category, category.lines[i], snippet.content});
-            sources.append(store::resolvePicturePath(dataDir, snippet.content));
+            }
+            library.pictures.insert(category.lines[i], exportDir.relativeFilePath(copies.place(source, content)));
         }
-    }
-    copies.readAhead(sources);
-    for (qsizetype p = 0; p < pictures.size(); ++p) {
-        const Picture &picture = pictures[p];
-        QString error;
-        const QString copy = copies.destinationFor(sources[p], error);
-        if (copy.isEmpty()) {
-            outcome.notes.append(QStringLiteral("分类「%1」：%2，导出原路径").arg(picture.category->name, error));
-            library.pictures.insert(picture.line, picture.path);
-            continue;
-        }
-        library.pictures.insert(picture.line, exportDir.relativeFilePath(copy));
     }
 }
 
@@ -71,32 +55,28 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
     ExportOutcome outcome;
     const QString kjPath = store::libraryPath(dataDir);
     const QString setPath = store::settingsPath(dataDir);
-    const store::LoadedProfile loaded = store::loadProfile(kjPath);
-    if (!loaded.readable) {
-        outcome.error = QStringLiteral("无法读取 %1：%2").arg(kjPath, loaded.error);
-        return outcome;
+    for (const QString &file : {kjPath, setPath}) {
+        outcome.error = dataFileProblem(file);
+        if (!outcome.error.isEmpty())
+            return outcome;
     }
     // Categories 1..sun with their values, read from kj.ini as loaded; the
-    // values are converted only as they are written.
+    // values are converted only as they are written. A `sun` that is no
+    // count is read as the window reads it.
     ExportedLibrary library;
-    library.doc = loaded.doc;
-    const int count = store::readCategoryCount(setPath);
-    const QStringList names = store::readCategoryNames(setPath, count);
-    library.categories.resize(count);
-    // Each category on its own, a few at once: the document is only read,
-    // through its const members, which may be called on several threads at
-    // once (the one index it builds on demand is built under its lock).
-    forEachOnWorkers(count, [&](qsizetype c) {
-        CategoryLines &category = library.categories[c];
-        category.name = names[c];
-        category.lines = store::categoryItemLines(*library.doc, int(c) + 1);
-        category.values.reserve(category.lines.size());
+    library.doc = store::loadProfile(kjPath).doc;
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("导出"));
+    if (!shown.note.isEmpty())
+        outcome.notes.append(shown.note);
+    int snippets = 0;
+    for (int c = 1; c <= shown.names.size(); ++c) {
+        CategoryLines &category = library.categories.emplace_back();
+        category.name = shown.names[c - 1];
+        category.lines = store::categoryItemLines(*library.doc, c);
         for (int line : category.lines)
             category.values.push_back(library.doc->storedValue(line));
-    });
-    int snippets = 0;
-    for (const CategoryLines &category : std::as_const(library.categories))
-        snippets += static_cast<int>(category.lines.size());
+        snippets += int(category.lines.size());
+    }
     PictureCopies copies(pictureFolderFor(path));
     planPictures(dataDir, path, library, copies, outcome);
     if (!copies.copyAll(outcome.error))
@@ -108,7 +88,7 @@ ExportOutcome exportLibrary(const QString &dataDir, const QString &path, FileFor
         return outcome;
     }
     outcome.ok = true;
-    outcome.categories = count;
+    outcome.categories = int(shown.names.size());
     outcome.snippets = snippets;
     outcome.pictures = copies.pendingCount();
     return outcome;

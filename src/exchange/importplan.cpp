@@ -1,9 +1,6 @@
 #include "exchange/importplan.h"
 
-#include "exchange/replykeys.h"
-#include "exchange/storedtexts.h"
-#include "exchange/workers.h"
-
+#include "exchange/sourcefile.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profile.h"
@@ -13,13 +10,11 @@
 #include "store/snippets.h"
 
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <charconv>
-#include <deque>
 #include <vector>
 
 namespace exchange {
@@ -35,146 +30,151 @@ QByteArray fingerprintOf(QByteArrayView bytes)
     return QByteArray::number(bytes.size()) + ':' + QByteArray::number(quint64(qHash(bytes, 0)), 16);
 }
 
-// What makes two replies of a category the same: the stored text, and for
-// a picture the file it names, however the path is written (relative to
-// the data folder, with "." or "..").
-QString duplicateKey(const QString &dataDir, const QString &value)
+// The stored picture prefix, in the files' encoding.
+const QByteArray &picturePrefix()
 {
-    if (!store::isPictureSnippet(value))
-        return value;
-    const QString file = QDir::cleanPath(store::resolvePicturePath(dataDir, store::picturePath(value)));
-    return store::pictureSnippet(QDir::toNativeSeparators(file));
+    static const QByteArray prefix = store::encodeGbk(store::kPicturePrefix);
+    return prefix;
 }
 
-// The key of a reply as kj.ini stores it: the bytes themselves when they
-// are the encoding of their text, else the key of the text encoded.
-QByteArrayView storedKey(const QString &dataDir, QByteArrayView stored, ReplyKeys &keys)
+// What makes two replies of a category the same, as bytes: a text's stored
+// form; for a picture the bytes of its file, or when it has none the file
+// it names, however the path is written (relative to the data folder, with
+// "." or ".."). The keys of pictures by their bytes start with a line feed,
+// which no stored text holds.
+class ReplyKeys
 {
-    static const QByteArray picturePrefix = store::encodeGbk(store::kPicturePrefix);
-    if (stored.startsWith(picturePrefix))
-        return keys.keep(store::encodeGbk(duplicateKey(dataDir, store::decodeGbk(stored))));
-    if (store::isTableRoundTrip(stored))
-        return stored;
-    return keys.keep(store::encodeGbk(store::decodeGbk(stored)));
-}
+public:
+    explicit ReplyKeys(const QString &dataDir) : m_dataDir(dataDir) {}
 
-// Where the pictures of one category of the file are copied to, in the
-// order of its snippets: the copy's path, or empty with why there is none.
-struct PictureTargets {
-    std::vector<QString> copies;
-    std::vector<QString> errors;
-};
+    // The key of a stored value. A text's bytes are their own key when they
+    // are the encoding of their text (the value's bytes must outlive the
+    // key then); a picture's file is read only when asked for.
+    QByteArray ofStored(QByteArrayView stored, bool byContent)
+    {
+        if (stored.startsWith(picturePrefix()))
+            return byContent ? ofPicture(store::decodeGbk(stored)) : ofPath(store::decodeGbk(stored));
+        if (store::isTableRoundTrip(stored))
+            return QByteArray::fromRawData(stored.data(), stored.size());
+        return store::encodeGbk(store::decodeGbk(stored));
+    }
+    // The key of a picture of these bytes.
+    static QByteArray ofContent(const FileContent &content) { return '\n' + content.hash; }
+    // The key of a picture reply by the file it names.
+    QByteArray ofPath(const QString &value)
+    {
+        const QString file = QDir::cleanPath(store::resolvePicturePath(m_dataDir, store::picturePath(value)));
+        return store::encodeGbk(store::pictureSnippet(QDir::toNativeSeparators(file)));
+    }
 
-// Plans the copies of the category's pictures, in the order of its
-// snippets (the order decides which picture gets which free name).
-// A picture named again gets what it got the first time: `known` holds
-// that for each source planned so far.
-using KnownPictures = QHash<QString, std::pair<QString, QString>>; // source -> copy, error
-
-PictureTargets planPictures(PictureCopies &pictures, const SourceCategory &source, KnownPictures &known)
-{
-    PictureTargets out;
-    for (const SourceSnippet &snippet : source.snippets) {
-        if (snippet.kind != SnippetKind::Picture)
-            continue;
-        auto it = known.constFind(snippet.content);
-        if (it == known.constEnd()) {
+private:
+    // A picture reply of the library: by its file's bytes when it has a file.
+    QByteArray ofPicture(const QString &value)
+    {
+        const QString file = store::resolvePicturePath(m_dataDir, store::picturePath(value));
+        auto known = m_byFile.constFind(file);
+        if (known == m_byFile.constEnd()) {
+            FileContent content;
             QString error;
-            QString copy = pictures.destinationFor(snippet.content, error);
-            it = known.insert(snippet.content, {std::move(copy), std::move(error)});
+            known = m_byFile.insert(file, contentOf(file, content, error) ? ofContent(content) : ofPath(value));
         }
-        out.copies.push_back(it->first);
-        out.errors.push_back(it->second);
+        return *known;
     }
-    return out;
-}
 
-// What one category of the file adds to the plan.
-struct PlannedCategory {
-    CategoryImport target;
-    int duplicates = 0;
-    QList<ImportProblem> problems; // in the order of its snippets
+    QString m_dataDir;
+    QHash<QString, QByteArray> m_byFile; // the key of each picture file looked at
 };
 
-// Plans the new replies of one category of the file into the library as
-// loaded, its pictures planned already.
-PlannedCategory planCategory(const QString &dataDir, const SourceCategory &source, CategoryImport target,
-                             const store::ProfileDocument &library, const PictureTargets &pictures)
+// Plans one category of the file after another into the library as loaded.
+class Planner
 {
-    PlannedCategory out;
-    std::vector<int> lines;
-    if (!target.isNew) {
-        lines = store::categoryItemLines(library, target.number);
-        target.firstKey = static_cast<int>(lines.size()) + 1;
+public:
+    Planner(ImportPlan &plan, const store::ProfileDocument &library)
+        : m_plan(plan), m_library(library), m_keys(plan.dataDir)
+    {
     }
-    ReplyKeys present(qsizetype(lines.size()) + source.snippets.size()); // those there and planned
-    for (int line : lines) {
-        const QByteArrayView key = storedKey(dataDir, library.storedValue(line), present);
-        present.insertNew(key, storedTextHash(key));
-    }
-    // The texts' values refer to the stored bytes read from the file, which
-    // the plan keeps unchanged.
-    target.values.reserve(source.snippets.size());
-    size_t picture = 0;
-    for (const SourceSnippet &snippet : source.snippets) {
-        QByteArray value;
-        QByteArrayView key;
-        size_t hash = 0;
-        if (snippet.kind == SnippetKind::Text) {
-            value = QByteArray::fromRawData(snippet.stored.data(), snippet.stored.size());
-            key = snippet.stored;
-            hash = snippet.storedHash;
-        } else {
-            const QString &copy = pictures.copies[picture];
-            const QString &error = pictures.errors[picture];
-            ++picture;
-            if (copy.isEmpty()) {
-                out.problems.append({snippet.line, snippet.where(source.name), error});
+
+    // Plans the new replies of a category of the file into target; false
+    // when a new category is left out because none of its rows can be added.
+    bool plan(const SourceCategory &source, CategoryImport target)
+    {
+        std::vector<int> lines;
+        if (!target.isNew) {
+            lines = store::categoryItemLines(m_library, target.number);
+            target.firstKey = int(lines.size()) + 1;
+        }
+        // The replies there and those planned; pictures there are told by
+        // their bytes when pictures come.
+        const bool pictures = std::any_of(source.snippets.begin(), source.snippets.end(),
+                                          [](const SourceSnippet &s) { return s.kind == SnippetKind::Picture; });
+        QSet<QByteArray> present;
+        present.reserve(qsizetype(lines.size()) + source.snippets.size());
+        for (int line : lines)
+            present.insert(m_keys.ofStored(m_library.storedValue(line), pictures));
+        for (const SourceSnippet &snippet : source.snippets) {
+            const auto leaveOut = [&](const QString &message, ImportProblems &list) {
+                list.add({snippet.line, snippet.where(source.name), message});
+            };
+            QByteArray value = snippet.stored;
+            QByteArray key;
+            const CheckedPicture *picture = nullptr;
+            if (snippet.kind == SnippetKind::Picture) {
+                picture = &checked(snippet.path);
+                if (picture->outcome == CheckedPicture::Outcome::Refused) {
+                    leaveOut(picture->message, m_plan.problems);
+                    continue;
+                }
+                value = store::encodeGbk(store::pictureSnippet(QDir::toNativeSeparators(snippet.path)));
+                key = picture->outcome == CheckedPicture::Outcome::Picture ? ReplyKeys::ofContent(picture->content)
+                                                                           : m_keys.ofPath(store::decodeGbk(value));
+            } else {
+                key = m_keys.ofStored(snippet.stored, false);
+            }
+            if (present.contains(key)) {
+                ++m_plan.duplicates;
                 continue;
             }
-            const QString stored = store::pictureSnippet(QDir::toNativeSeparators(copy));
-            value = store::encodeGbk(stored);
-            key = present.keep(store::encodeGbk(duplicateKey(dataDir, stored)));
-            hash = storedTextHash(key);
+            // Not added: a later equal reply is no duplicate of it.
+            if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
+                leaveOut(QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit),
+                         m_plan.problems);
+                continue;
+            }
+            if (picture && picture->outcome == CheckedPicture::Outcome::Picture) {
+                const QString copy = m_plan.pictures->place(snippet.path, picture->content);
+                value = store::encodeGbk(store::pictureSnippet(QDir::toNativeSeparators(copy)));
+            } else if (picture) {
+                leaveOut(QStringLiteral("图片文件不存在，导入为缺失的图片：%1").arg(snippet.path), m_plan.notes);
+            }
+            present.insert(key);
+            target.values.append(std::move(value));
         }
-        if (present.contains(key, hash)) {
-            ++out.duplicates;
-            continue;
-        }
-        // Not added: a later equal reply is no duplicate of it.
-        if (target.firstKey - 1 + target.values.size() >= kItemLimit) {
-            out.problems.append({snippet.line, snippet.where(source.name),
-                                 QStringLiteral("分类「%1」已有 %2 条，此条未导入").arg(source.name).arg(kItemLimit)});
-            continue;
-        }
-        present.insert(key, hash);
-        target.values.append(std::move(value));
+        // A new category whose rows were all left out is not made empty.
+        if (target.isNew && target.values.isEmpty() && !source.snippets.isEmpty())
+            return false;
+        if (target.isNew)
+            ++m_plan.newCategories;
+        m_plan.newReplies += int(target.values.size());
+        if (target.isNew || !target.values.isEmpty())
+            m_plan.categories.append(std::move(target));
+        return true;
     }
-    out.target = std::move(target);
-    return out;
-}
 
-// Adds a planned category to the plan, numbered `number` when it is new;
-// false when a new category is left out because none of its rows can be
-// added.
-bool addPlanned(ImportPlan &plan, const SourceCategory &source, PlannedCategory planned, int number)
-{
-    CategoryImport &target = planned.target;
-    for (ImportProblem &problem : planned.problems)
-        plan.problems.add(std::move(problem));
-    plan.duplicates += planned.duplicates;
-    // A new category whose rows were all left out is not made empty.
-    if (target.isNew && target.values.isEmpty() && !source.snippets.isEmpty())
-        return false;
-    if (target.isNew)
-        target.number = number;
-    plan.newReplies += static_cast<int>(target.values.size());
-    if (target.isNew)
-        ++plan.newCategories;
-    if (target.isNew || !target.values.isEmpty())
-        plan.categories.append(std::move(target));
-    return true;
-}
+private:
+    // What the file at path is, looked at once for each path.
+    const CheckedPicture &checked(const QString &path)
+    {
+        auto it = m_pictures.constFind(path);
+        if (it == m_pictures.constEnd())
+            it = m_pictures.insert(path, checkPicture(path));
+        return *it;
+    }
+
+    ImportPlan &m_plan;
+    const store::ProfileDocument &m_library;
+    ReplyKeys m_keys;
+    QHash<QString, CheckedPicture> m_pictures;
+};
 
 // The line edits of one category's new replies: new sections go at the end
 // of the file. The new lines that go to one place are one piece: whole
@@ -226,24 +226,21 @@ ReplyLines replyLines(const store::ProfileDocument &doc, const CategoryImport &t
     return out;
 }
 
-// Adds the entry lines of the plan's new replies to the edit, made on a few
-// threads. Existing sections first: a new section is appended at the end of
-// the file, after any reply added to the section that ends it.
+// Adds the entry lines of the plan's new replies to the edit. Existing
+// sections first: a new section is appended at the end of the file, after
+// any reply added to the section that ends it.
 void addReplies(const store::ProfileDocument &doc, store::ProfileEdit &edit, const ImportPlan &plan)
 {
-    std::vector<const CategoryImport *> targets;
-    for (bool newOnes : {false, true})
-        for (const CategoryImport &target : plan.categories)
-            if (target.isNew == newOnes && !target.values.isEmpty())
-                targets.push_back(&target);
-    std::vector<ReplyLines> made(targets.size());
-    forEachOnWorkers(qsizetype(targets.size()),
-                     [&](qsizetype i) { made[size_t(i)] = replyLines(doc, *targets[size_t(i)]); });
-    for (ReplyLines &lines : made) {
-        for (auto &[line, content] : lines.replaced)
-            edit.replaceLine(line, std::move(content));
-        if (!lines.lines.isEmpty())
-            edit.insertBefore(lines.insertAt, std::move(lines.lines));
+    for (bool newOnes : {false, true}) {
+        for (const CategoryImport &target : plan.categories) {
+            if (target.isNew != newOnes || target.values.isEmpty())
+                continue;
+            ReplyLines lines = replyLines(doc, target);
+            for (auto &[line, content] : lines.replaced)
+                edit.replaceLine(line, std::move(content));
+            if (!lines.lines.isEmpty())
+                edit.insertBefore(lines.insertAt, std::move(lines.lines));
+        }
     }
 }
 
@@ -266,6 +263,10 @@ QStringList ImportPlan::report() const
         lines.append(QStringLiteral("以下 %1 处有问题，不会导入：").arg(problems.count));
         lines.append(problems.lines());
     }
+    if (notes.count > 0) {
+        lines.append(QStringLiteral("请留意以下 %1 处：").arg(notes.count));
+        lines.append(notes.lines());
+    }
     return lines;
 }
 
@@ -275,7 +276,8 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     plan.dataDir = dataDir;
     ImportSource source = readImportSource(sourcePath);
     plan.problems = std::move(source.problems);
-    plan.storage = std::move(source.storage);
+    for (const QString &note : std::as_const(source.notes))
+        plan.notes.add({0, {}, note});
     if (!source.fatal.isEmpty()) {
         plan.fatal = source.fatal;
         return plan;
@@ -286,65 +288,30 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
     std::shared_ptr<const store::ProfileDocument> docs[2];
     for (int i : {0, 1}) {
         const QString &path = i == 0 ? kjPath : setPath;
-        store::LoadedProfile loaded = store::loadProfile(path);
-        if (!loaded.readable) {
-            plan.fatal = QStringLiteral("无法读取 %1：%2").arg(path, loaded.error);
+        plan.fatal = dataFileProblem(path);
+        if (!plan.fatal.isEmpty())
             return plan;
-        }
-        docs[i] = std::move(loaded.doc);
+        docs[i] = store::loadProfile(path).doc;
     }
-    const std::shared_ptr<const store::ProfileDocument> &library = docs[0];
-    plan.libraryHash = fingerprintOf(library->bytes());
+    plan.libraryHash = fingerprintOf(docs[0]->bytes());
     plan.settingsHash = fingerprintOf(docs[1]->bytes());
     plan.pictures = std::make_shared<PictureCopies>(QDir(dataDir).filePath(kPictureFolderName));
-    // Each picture once: a library names the same ones again and again.
-    QStringList pictureSources;
-    QSet<QString> listed;
-    for (const SourceCategory &category : std::as_const(source.categories))
-        for (const SourceSnippet &snippet : category.snippets)
-            if (snippet.kind == SnippetKind::Picture && !listed.contains(snippet.content)) {
-                listed.insert(snippet.content);
-                pictureSources.append(snippet.content);
-            }
-    plan.pictures->readAhead(pictureSources);
-    KnownPictures knownPictures;
 
-    const int count = store::readCategoryCount(setPath);
-    const QStringList names = store::readCategoryNames(setPath, count);
+    // The categories the window shows: with a `sun` that is no count, those
+    // named without a gap.
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("计"));
+    if (!shown.note.isEmpty())
+        plan.notes.add({0, {}, QStringLiteral("本库 ") + shown.note});
     QHash<QString, int> numberOf;
-    for (int n = count; n >= 1; --n)
-        numberOf.insert(names[n - 1], n); // the first of equal names wins
-    int lastNumber = count;
-    const auto targetOf = [&numberOf](const SourceCategory &category) {
+    for (int n = int(shown.names.size()); n >= 1; --n)
+        numberOf.insert(shown.names[n - 1], n); // the first of equal names wins
+    int lastNumber = int(shown.names.size());
+    Planner planner(plan, *docs[0]);
+    for (const SourceCategory &category : std::as_const(source.categories)) {
         CategoryImport target;
         target.name = category.name;
         target.number = numberOf.value(category.name);
         target.isNew = target.number == 0;
-        return target;
-    };
-    qsizetype newOnes = 0;
-    for (const SourceCategory &category : std::as_const(source.categories))
-        newOnes += numberOf.contains(category.name) ? 0 : 1;
-    if (count + newOnes <= store::kCategoryLimit) {
-        // Every category of the file has room: they are planned on a few
-        // threads, their pictures first, in the order of the file.
-        std::vector<PictureTargets> pictures;
-        for (const SourceCategory &category : std::as_const(source.categories))
-            pictures.push_back(planPictures(*plan.pictures, category, knownPictures));
-        std::vector<PlannedCategory> planned(size_t(source.categories.size()));
-        forEachOnWorkers(source.categories.size(), [&](qsizetype c) {
-            const SourceCategory &category = std::as_const(source.categories)[c];
-            planned[size_t(c)] = planCategory(dataDir, category, targetOf(category), *library, pictures[size_t(c)]);
-        });
-        for (qsizetype c = 0; c < source.categories.size(); ++c) {
-            const bool isNew = planned[size_t(c)].target.isNew;
-            if (addPlanned(plan, source.categories[c], std::move(planned[size_t(c)]), lastNumber + 1) && isNew)
-                ++lastNumber;
-        }
-        return plan;
-    }
-    for (const SourceCategory &category : std::as_const(source.categories)) {
-        CategoryImport target = targetOf(category);
         if (target.isNew && lastNumber >= store::kCategoryLimit) {
             plan.problems.add({category.line, category.where,
                                QStringLiteral("分类「%1」未导入：分类数不能超过 %2 个（其 %3 条回复也未导入）")
@@ -353,10 +320,10 @@ ImportPlan planImport(const QString &dataDir, const QString &sourcePath)
                                    .arg(category.snippets.size())});
             continue;
         }
-        const PictureTargets pictures = planPictures(*plan.pictures, category, knownPictures);
-        PlannedCategory planned = planCategory(dataDir, category, std::move(target), *library, pictures);
-        const bool isNew = planned.target.isNew;
-        if (addPlanned(plan, category, std::move(planned), lastNumber + 1) && isNew)
+        const bool isNew = target.isNew;
+        if (isNew)
+            target.number = lastNumber + 1;
+        if (planner.plan(category, std::move(target)) && isNew)
             ++lastNumber;
     }
     return plan;

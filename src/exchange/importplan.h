@@ -9,7 +9,11 @@
 // folder's "pictures" folder and stored with the absolute path of the copy;
 // a file already there with the same bytes is that copy, so a picture
 // imported before comes out as the same reply (a duplicate) again. Picture
-// replies are equal when they name the same file.
+// replies are equal when their files have the same bytes (when there is no
+// file, when they name the same path).
+// A picture row must name a file that shows as a picture, else it is a bad
+// row and nothing is copied; one whose file is missing is imported as a
+// picture that is missing, with a note.
 // Bad rows are listed and left out; a refused file imports nothing.
 #pragma once
 
@@ -40,23 +44,23 @@ struct CategoryImport {
 
 struct ImportPlan {
     QString dataDir;
-    QString fatal; // why nothing can be imported; empty otherwise
-    ImportProblems problems;
+    QString fatal;                    // why nothing can be imported; empty otherwise
+    ImportProblems problems;          // rows left out
+    ImportProblems notes;             // what is imported otherwise than the file may expect
     QList<CategoryImport> categories; // new categories in number order after the existing ones
     int newCategories = 0;
     int newReplies = 0;
     int duplicates = 0;
-    std::shared_ptr<PictureCopies> pictures;  // the pictures to copy
-    std::shared_ptr<const ByteArena> storage; // the bytes that values of the file's texts refer to
-    QByteArray libraryHash;                   // what identifies kj.ini and set.ini as the plan saw them
-    QByteArray settingsHash;                  // (their size and a hash of their bytes)
+    std::shared_ptr<PictureCopies> pictures; // the pictures to copy
+    QByteArray libraryHash;                  // what identifies kj.ini and set.ini as the plan saw them
+    QByteArray settingsHash;                 // (their size and a hash of their bytes)
 
     // True when there is something to write and nothing refused the file.
     bool applicable() const { return fatal.isEmpty() && (newCategories > 0 || newReplies > 0); }
     // "将新增 3 个分类、120 条回复；跳过 4 条重复"
     QString summary() const;
-    // The whole dry-run report: the refusal, or the summary and one line
-    // per bad row.
+    // The whole dry-run report: the refusal, or the summary, one line per
+    // bad row and one per note.
     QStringList report() const;
 };
 

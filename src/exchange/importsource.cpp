@@ -1,18 +1,13 @@
 #include "exchange/importsource.h"
 
-#include "exchange/csvsource.h"
-#include "exchange/jsonsource.h"
+#include "exchange/sourcefile.h"
 #include "exchange/sourcerows.h"
 #include "store/datadir.h"
 #include "store/gbk.h"
 #include "store/profilefile.h"
-#include "store/settings.h"
 #include "store/snippets.h"
 
 #include <QFileInfo>
-
-#include <utility>
-#include <vector>
 
 namespace exchange {
 
@@ -27,6 +22,8 @@ QString ImportProblem::text() const
 {
     if (line > 0)
         return QStringLiteral("第 %1 行：%2").arg(line).arg(message);
+    if (where.isEmpty())
+        return message;
     return where + QStringLiteral("：") + message;
 }
 
@@ -49,6 +46,8 @@ QStringList ImportProblems::lines() const
 
 namespace {
 
+// Another library's kj.ini and set.ini: its categories 1..sun with their
+// replies in their stored form, as they are.
 ImportSource readProfilePair(const QString &dir)
 {
     ImportSource source;
@@ -58,51 +57,31 @@ ImportSource readProfilePair(const QString &dir)
         source.fatal = QStringLiteral("%1 中没有 kj.ini 或 set.ini").arg(dir);
         return source;
     }
-    // Both loaded once and held while read: the store keeps a large kj.ini
-    // only while someone holds it, and readLibrary reads it by category.
-    const store::LoadedProfile library = store::loadProfile(kjPath);
-    const store::LoadedProfile settings = store::loadProfile(setPath);
-    for (const auto &[file, loaded] : {std::pair(kjPath, &library), std::pair(setPath, &settings)}) {
-        if (!loaded->readable) {
-            source.fatal = QStringLiteral("无法读取 %1：%2").arg(file, loaded->error);
+    for (const QString &path : {kjPath, setPath}) {
+        source.fatal = dataFileProblem(path);
+        if (!source.fatal.isEmpty())
             return source;
-        }
     }
-    const QList<Category> categories = readLibrary(kjPath, setPath);
-    source.storage = std::make_shared<ByteArena>();
+    // Loaded once and held while read.
+    const store::LoadedProfile library = store::loadProfile(kjPath);
+    const ShownCategories shown = shownCategories(setPath, QStringLiteral("导入"));
+    if (!shown.note.isEmpty())
+        source.notes.append(shown.note);
+    const QByteArray picturePrefix = store::encodeGbk(store::kPicturePrefix);
     Gatherer gatherer;
-    for (qsizetype c = 0; c < categories.size(); ++c) {
-        const Category &category = categories[c];
-        const QString where = QStringLiteral("set.ini 第 %1 个分类").arg(c + 1);
-        const int index = gatherer.category(category.name, 0, where);
-        const int section = library.doc->findSection(store::ProfileName(QString::number(c + 1)));
-        // The category's texts in their stored form, one after another:
-        // (snippet, end) for each.
-        QByteArray stored;
-        std::vector<std::pair<qsizetype, qsizetype>> ends;
-        for (qsizetype k = 0; k < category.snippets.size(); ++k) {
-            const Snippet &snippet = category.snippets[k];
-            SourceSnippet item;
-            item.kind = snippet.kind;
-            if (snippet.kind == SnippetKind::Picture) {
-                item.content = store::resolvePicturePath(dir, snippet.content);
-                // Only a picture can fail later on; its line is looked up.
-                item.line = library.doc->findEntry(section, store::ProfileName(QString::number(k + 1))) + 1;
+    for (int c = 1; c <= shown.names.size(); ++c) {
+        const int index = gatherer.category(shown.names[c - 1], 0, QStringLiteral("set.ini 第 %1 个分类").arg(c));
+        for (int line : store::categoryItemLines(*library.doc, c)) {
+            const QByteArrayView stored = library.doc->storedValue(line);
+            SourceSnippet snippet;
+            snippet.line = line + 1;
+            if (stored.startsWith(picturePrefix)) {
+                snippet.kind = SnippetKind::Picture;
+                snippet.path = sourcePicturePath(QDir(dir), store::picturePath(library.doc->value(line)));
             } else {
-                store::appendGbk(stored, store::toStoredForm(snippet.content));
+                snippet.stored = stored.toByteArray();
             }
-            const qsizetype at = gatherer.add(index, std::move(item), 0);
-            if (snippet.kind == SnippetKind::Text)
-                ends.emplace_back(at, stored.size());
-        }
-        const char *data = stored.constData();
-        source.storage->adopt(std::move(stored));
-        qsizetype from = 0;
-        for (const auto &[at, end] : ends) {
-            SourceSnippet &item = gatherer.at(index).snippets[at];
-            item.stored = QByteArrayView(data + from, end - from);
-            item.storedHash = storedTextHash(item.stored);
-            from = end;
+            gatherer.add(index, std::move(snippet), 0);
         }
     }
     source.categories = gatherer.take();

@@ -4,31 +4,24 @@
 // taken at all (invalid UTF-8, a wrong header, broken JSON) is refused whole.
 #pragma once
 
-#include "exchange/bytearena.h"
 #include "exchange/snippetlibrary.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
-
 namespace exchange {
 
-// The largest JSON file imported: it is parsed whole in memory. A CSV file
-// up to this size is read whole too; a larger one is read as a stream and
-// has no such limit.
-constexpr qint64 kMaxJsonBytes = 64 << 20;
-constexpr qint64 kMaxCsvInMemoryBytes = 64 << 20;
 // Problems kept for the report; more are only counted.
 constexpr int kMaxListedProblems = 1000;
 
-// One bad row (or snippet, or category), for the report.
+// One bad row (or snippet, or category), or a note on one, for the report.
 struct ImportProblem {
     int line = 0;  // the line of the file it starts on, 0 when not known
     QString where; // where it is when there is no line (JSON: "第 2 个分类第 3 条")
     QString message;
-    // "第 12 行：内容为空", or where and message.
+    // "第 12 行：内容为空", or where and message, or the message alone.
     QString text() const;
 };
 
@@ -44,23 +37,16 @@ struct ImportProblems {
 // A snippet read from the import file.
 struct SourceSnippet {
     SnippetKind kind = SnippetKind::Text;
-    QString content;       // a picture's absolute path; empty for a text
-    QByteArrayView stored; // a text: its stored form (store::toStoredForm,
-    size_t storedHash = 0; // encoded) in the source's storage, and its hash
-    int line = 0;          // as in ImportProblem
-    int fileCategory = 0;  // JSON: the number of its category in the file,
-    int position = 0;      // and its own there (both from 1); else 0
+    QByteArray stored; // a text in its stored form (encoded, line breaks as "[fh]")
+    QString path;      // a picture's absolute path (or a Windows one as written)
+    int line = 0;      // as in ImportProblem
+    // JSON: the number of its category in the file and its own there (both
+    // from 1); else 0.
+    int fileCategory = 0, position = 0;
     // Where it is when it has no line: "第 2 个分类「name」第 3 条" for a
     // JSON snippet of the category `name`, else empty.
     QString where(const QString &name) const;
 };
-
-} // namespace exchange
-
-// Moved in memory as bytes when a list of them grows.
-Q_DECLARE_TYPEINFO(exchange::SourceSnippet, Q_RELOCATABLE_TYPE);
-
-namespace exchange {
 
 // A category read from the import file; rows of one name are gathered in
 // it in the order of the file (CSV: ordered by their number).
@@ -75,7 +61,7 @@ struct ImportSource {
     QString fatal; // why the whole file is refused; empty when it is read
     QList<SourceCategory> categories;
     ImportProblems problems;
-    std::shared_ptr<ByteArena> storage; // the bytes the texts' stored forms are in
+    QStringList notes; // what the import does that the file may not expect
 };
 
 // Reads the file at path: ".csv", ".json", or a kj.ini/set.ini pair.

@@ -1,243 +1,216 @@
-#include "exchange/jsonsource.h"
-
-#include "exchange/jsonlibrary.h"
-#include "exchange/jsonslices.h"
+// Reading a JSON file to import (exporter.h) through simdjson: the whole
+// document parsed and checked, in any layout, then its categories taken.
+// Values of another type than expected read as empty (an entry that is no
+// object has no name, no kind and no content); of a key given twice the
+// last counts.
+#include "exchange/sourcefile.h"
 #include "exchange/sourcerows.h"
-#include "exchange/workers.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 
-#include <memory>
+#include <simdjson.h>
+
 #include <optional>
-#include <vector>
+#include <string_view>
 
 namespace exchange {
 namespace {
 
-// Gathers the categories and snippets of a JSON file as they are read: a
-// category with a bad name is listed as a problem and its snippets are left
-// out (their contents still checked as UTF-8).
-class JsonGatherer : public JsonLibrarySink
+namespace dom = simdjson::dom;
+namespace od = simdjson::ondemand;
+
+// What is wrong, in the words of the import report.
+QString faultText(simdjson::error_code error)
 {
-public:
-    JsonGatherer(const QString &path, ImportSource &source, PendingTexts &pending)
-        : m_maker(QFileInfo(path).absoluteDir()), m_pending(pending), m_source(source)
-    {
+    switch (error) {
+    case simdjson::UTF8_ERROR:
+        return QStringLiteral("不是有效的 UTF-8 文本");
+    case simdjson::TAPE_ERROR:
+    case simdjson::INCOMPLETE_ARRAY_OR_OBJECT:
+        return QStringLiteral("逗号、冒号或括号不对");
+    case simdjson::NUMBER_ERROR:
+    case simdjson::NUMBER_OUT_OF_RANGE:
+        return QStringLiteral("数字写法不对或超出范围");
+    case simdjson::STRING_ERROR:
+        return QStringLiteral("字符串中的转义不对");
+    case simdjson::UNESCAPED_CHARS:
+        return QStringLiteral("字符串中有未转义的控制字符");
+    case simdjson::UNCLOSED_STRING:
+        return QStringLiteral("字符串没有闭合");
+    case simdjson::T_ATOM_ERROR:
+    case simdjson::F_ATOM_ERROR:
+    case simdjson::N_ATOM_ERROR:
+        return QStringLiteral("true、false 或 null 写错了");
+    case simdjson::DEPTH_ERROR:
+        return QStringLiteral("嵌套太深");
+    case simdjson::EMPTY:
+        return QStringLiteral("文件是空的");
+    case simdjson::MEMALLOC:
+    case simdjson::CAPACITY:
+        return QStringLiteral("内存不足");
+    default:
+        return QString::fromLatin1(simdjson::error_message(error));
     }
+}
 
-    bool category(const QString &name) override
-    {
-        ++m_category;
-        m_position = 0;
-        m_name = name;
-        m_where = QStringLiteral("第 %1 个分类").arg(m_category);
-        const QString fault = nameFault(name);
-        m_leftOut = !fault.isEmpty();
-        if (m_leftOut)
-            m_source.problems.add({0, m_where, fault});
-        else
-            m_gatherer.category(name, 0, m_where);
-        return true;
-    }
-    bool snippet(const QString &kind, QByteArrayView content) override
-    {
-        ++m_position;
-        if (m_leftOut) {
-            return m_maker.isValid(content);
-        }
-        SourceSnippet snippet;
-        snippet.fileCategory = m_category;
-        snippet.position = m_position;
-        QString fault;
-        switch (m_maker.make(kind, content, snippet, fault)) {
-        case SnippetOutcome::Added: {
-            const bool text = snippet.kind == SnippetKind::Text;
-            const int category = m_gatherer.category(m_name, 0, m_where);
-            const qsizetype index = m_gatherer.add(category, std::move(snippet), 0);
-            if (text)
-                m_pending.add(content, qsizetype(category) << 32 | index, 0);
-            return true;
-        }
-        case SnippetOutcome::NotUtf8:
-            return false;
-        case SnippetOutcome::Fault:
-            m_source.problems.add({0, snippet.where(m_name), fault});
-            return true;
-        }
-        return true;
-    }
-    // The categories gathered, into the source, their texts made; false
-    // when a text is no valid UTF-8.
-    bool finish()
-    {
-        const auto put = [this](qsizetype tag, const StoredText &text) {
-            SourceSnippet &snippet = m_gatherer.at(int(tag >> 32)).snippets[tag & 0xFFFFFFFF];
-            snippet.stored = text.bytes;
-            snippet.storedHash = text.hash;
-        };
-        if (m_pending.make(*m_source.storage, Threads::Several, put))
-            return false;
-        m_source.categories = m_gatherer.take();
-        return true;
-    }
-
-private:
-    SnippetMaker m_maker;
-    PendingTexts &m_pending;
-    Gatherer m_gatherer;
-    ImportSource &m_source;
-    int m_category = 0; // the category read last, from 1
-    int m_position = 0; // the snippet read last in it, from 1
-    QString m_name, m_where;
-    bool m_leftOut = false; // whether its snippets are left out
-};
-
-// Reads an exported JSON file in the export's layout in slices on a few
-// threads (jsonslices.h), as the quick reader and JsonGatherer read it.
-// Nothing when it is not in that layout or a content is no UTF-8 (the
-// caller then reads it the way that tells what is wrong).
-std::optional<ImportSource> readJsonInSlices(QByteArrayView bytes, const QDir &baseDir)
+// Reads every value below `value` one at a time, as far as it is valid.
+simdjson::error_code walk(od::value value)
 {
-    // What an item of a slice is, one byte each: the pass that gathers them
-    // in the order of the file goes over these, not over the snippets.
-    enum class Item : unsigned char { Category, Snippet, Fault };
-    // A snippet and, when it is bad, why.
-    struct Row {
-        SourceSnippet snippet;
-        QString fault;
-    };
-    // About the bytes of a snippet's line, to make room for a slice's rows.
-    constexpr qsizetype kBytesPerSnippet = 128;
-    // Makes the snippets of one slice as they are read, each text's stored
-    // form at once.
-    class SliceSink : public JsonLibrarySink
-    {
-    public:
-        SliceSink(const QDir &baseDir, qsizetype bytes) : m_maker(baseDir), m_pending({}, PendingTexts::When::AtOnce)
-        {
-            m_pending.reserve(bytes);
-            rows.reserve(size_t(bytes / kBytesPerSnippet));
-            items.reserve(size_t(bytes / kBytesPerSnippet));
+    od::json_type type;
+    if (const auto error = value.type().get(type))
+        return error;
+    switch (type) {
+    case od::json_type::object:
+        for (auto field : value.get_object()) {
+            std::string_view key;
+            od::value inner;
+            if (const auto error = field.unescaped_key().get(key))
+                return error;
+            if (const auto error = field.value().get(inner))
+                return error;
+            if (const auto error = walk(inner))
+                return error;
         }
-        bool category(const QString &name) override
-        {
-            items.push_back(Item::Category);
-            names.append(name);
-            return true;
+        return simdjson::SUCCESS;
+    case od::json_type::array:
+        for (auto element : value.get_array()) {
+            od::value inner;
+            if (const auto error = element.get(inner))
+                return error;
+            if (const auto error = walk(inner))
+                return error;
         }
-        bool snippet(const QString &kind, QByteArrayView content) override
-        {
-            Row &row = rows.emplace_back();
-            const SnippetOutcome outcome = m_maker.make(kind, content, row.snippet, row.fault);
-            items.push_back(outcome == SnippetOutcome::Fault ? Item::Fault : Item::Snippet);
-            if (outcome == SnippetOutcome::Added && row.snippet.kind == SnippetKind::Text)
-                m_pending.add(content, qsizetype(rows.size() - 1), 0);
-            // A content that is no UTF-8 sends the file the way that tells
-            // what is wrong.
-            return outcome != SnippetOutcome::NotUtf8 && !m_pending.firstInvalid();
-        }
-        // Puts the stored forms of the texts into their snippets.
-        void finish()
-        {
-            const auto put = [this](qsizetype row, const StoredText &text) {
-                rows[size_t(row)].snippet.stored = text.bytes;
-                rows[size_t(row)].snippet.storedHash = text.hash;
-            };
-            m_pending.make(storage, Threads::One, put);
-        }
+        return simdjson::SUCCESS;
+    case od::json_type::string:
+        return value.get_string().error();
+    case od::json_type::number:
+        return value.get_number().error();
+    case od::json_type::boolean:
+        return value.get_bool().error();
+    case od::json_type::null:
+        return value.is_null().error();
+    }
+    return simdjson::SUCCESS;
+}
 
-        std::vector<Item> items;
-        QStringList names;     // of the categories, in order
-        std::vector<Row> rows; // the snippets, in order
-        ByteArena storage;
-
-    private:
-        SnippetMaker m_maker;
-        PendingTexts m_pending;
-    };
-    const int wanted = jsonSlicesFor(bytes.size());
-    std::vector<std::unique_ptr<SliceSink>> sinks;
-    for (int k = 0; k < wanted; ++k)
-        sinks.push_back(std::make_unique<SliceSink>(baseDir, bytes.size() / wanted));
-    if (!readJsonSlices(bytes, wanted, [&sinks](qsizetype k) -> JsonLibrarySink & { return *sinks[size_t(k)]; }))
+// Where in json the parse failed: simdjson's parser says what is wrong, not
+// where; its reader of one value at a time, led over every value, stops
+// there. Nothing when it can't tell.
+std::optional<qsizetype> faultOffset(QByteArrayView json)
+{
+    const simdjson::padded_string copy(json.data(), size_t(json.size()));
+    od::parser parser;
+    od::document doc;
+    od::value root;
+    if (parser.iterate(copy).get(doc) || doc.get_value().get(root))
         return std::nullopt;
-    ImportSource source;
-    source.storage = std::make_shared<ByteArena>();
-    // The categories and each snippet's place in its category, in the
-    // order of the file; then the snippets are put there on a few threads.
-    Gatherer gatherer;
-    struct Place {
-        int category = -1; // in the gatherer; -1: the snippet is not gathered
-        int fileCategory = 0, position = 0;
-        qsizetype at = 0;
-    };
-    std::vector<std::vector<Place>> places(sinks.size()); // per slice, per snippet
-    std::vector<qsizetype> filled;                        // per category
-    int category = 0, position = 0;                       // the category read last, from 1, and its snippet
-    int gathered = -1;                                    // its index in the gatherer
-    bool leftOut = false;                                 // whether its snippets are left out
-    QString name;
-    for (size_t k = 0; k < sinks.size(); ++k) {
-        SliceSink &slice = *sinks[k];
-        std::vector<Place> &slicePlaces = places[k];
-        slicePlaces.resize(slice.rows.size());
-        qsizetype names = 0, row = 0;
-        for (const Item item : slice.items) {
-            if (item == Item::Category) {
-                ++category;
-                position = 0;
-                name = std::as_const(slice.names)[names++];
-                const QString where = QStringLiteral("第 %1 个分类").arg(category);
-                const QString fault = nameFault(name);
-                leftOut = !fault.isEmpty();
-                if (leftOut) {
-                    source.problems.add({0, where, fault});
-                } else {
-                    gathered = gatherer.category(name, 0, where);
-                    if (filled.size() <= size_t(gathered))
-                        filled.resize(size_t(gathered) + 1, 0);
-                }
-                continue;
-            }
-            const qsizetype at = row++;
-            ++position;
-            if (leftOut)
-                continue;
-            if (item == Item::Fault) {
-                SourceSnippet &snippet = slice.rows[size_t(at)].snippet;
-                snippet.fileCategory = category;
-                snippet.position = position;
-                source.problems.add({0, snippet.where(name), slice.rows[size_t(at)].fault});
-                continue;
-            }
-            slicePlaces[size_t(at)] = {gathered, category, position, filled[size_t(gathered)]++};
+    walk(root); // at the fault, or at what follows the document
+    const char *at = nullptr;
+    if (doc.current_location().get(at))
+        return std::nullopt;
+    return at - copy.data();
+}
+
+// Where the first string with a control character in it, or the string
+// that is not closed, starts; nothing when there is none.
+std::optional<qsizetype> stringFault(QByteArrayView json)
+{
+    std::optional<qsizetype> start; // of the string being read
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (!start) {
+            if (c == '"')
+                start = i;
+        } else if (c == '\\') {
+            ++i;
+        } else if (c == '"') {
+            start.reset();
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            return start;
         }
     }
-    std::vector<Gatherer::Room> rooms;
-    for (size_t c = 0; c < filled.size(); ++c)
-        gatherer.grow(int(c), filled[c]);
-    for (size_t c = 0; c < filled.size(); ++c)
-        rooms.push_back(gatherer.room(int(c)));
-    forEachOnWorkers(qsizetype(sinks.size()), [&](qsizetype k) {
-        SliceSink &slice = *sinks[size_t(k)];
-        slice.finish();
-        const std::vector<Place> &slicePlaces = places[size_t(k)];
-        for (size_t i = 0; i < slice.rows.size(); ++i) {
-            const Place &place = slicePlaces[i];
-            if (place.category < 0)
-                continue;
-            SourceSnippet &snippet = rooms[size_t(place.category)].snippets[place.at];
-            snippet = std::move(slice.rows[i].snippet);
-            snippet.fileCategory = place.fileCategory;
-            snippet.position = place.position;
+    return start;
+}
+
+QString jsonFault(QByteArrayView json, simdjson::error_code error)
+{
+    std::optional<int> line;
+    std::optional<qsizetype> offset;
+    if (error == simdjson::UTF8_ERROR)
+        line = firstInvalidUtf8Line(json);
+    else if (error == simdjson::UNESCAPED_CHARS || error == simdjson::UNCLOSED_STRING)
+        offset = stringFault(json);
+    else
+        offset = faultOffset(json);
+    if (offset)
+        line = lineAt(json, *offset);
+    const QString what = QStringLiteral("JSON 格式错误（%1），整个文件未导入").arg(faultText(error));
+    return line ? QStringLiteral("第 %1 行：%2").arg(*line).arg(what) : what;
+}
+
+// The value of the last member of that key; nothing when there is none.
+std::optional<dom::element> member(dom::element element, std::string_view key)
+{
+    std::optional<dom::element> out;
+    dom::object object;
+    if (element.get_object().get(object) == simdjson::SUCCESS)
+        for (const dom::key_value_pair field : object)
+            if (field.key == key)
+                out = field.value;
+    return out;
+}
+
+// A member's text, empty when it is missing or no string.
+std::string_view text(dom::element element, std::string_view key)
+{
+    std::string_view out;
+    if (const std::optional<dom::element> value = member(element, key); !value || value->get_string().get(out))
+        return {};
+    return out;
+}
+
+QByteArrayView bytesOf(std::string_view text)
+{
+    return QByteArrayView(text.data(), qsizetype(text.size()));
+}
+
+// Takes the categories of the document.
+void readCategories(dom::element root, const QDir &baseDir, ImportSource &source)
+{
+    dom::array list;
+    const std::optional<dom::element> categories = member(root, "categories");
+    if (!categories || categories->get_array().get(list)) {
+        source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
+        return;
+    }
+    Gatherer gatherer;
+    int number = 0;
+    for (const dom::element category : list) {
+        const QString where = QStringLiteral("第 %1 个分类").arg(++number);
+        const QString name = QString::fromUtf8(bytesOf(text(category, "name")));
+        if (const QString fault = nameFault(name); !fault.isEmpty()) {
+            source.problems.add({0, where, fault});
+            continue;
         }
-    });
-    for (const std::unique_ptr<SliceSink> &slice : sinks)
-        source.storage->adopt(std::move(slice->storage));
+        const int gathered = gatherer.category(name, 0, where);
+        dom::array snippets;
+        const std::optional<dom::element> listed = member(category, "snippets");
+        if (!listed || listed->get_array().get(snippets))
+            continue;
+        int position = 0;
+        for (const dom::element item : snippets) {
+            SourceSnippet snippet;
+            snippet.fileCategory = number;
+            snippet.position = ++position;
+            const QString fault =
+                makeSnippet(bytesOf(text(item, "kind")), bytesOf(text(item, "content")), baseDir, snippet);
+            if (!fault.isEmpty())
+                source.problems.add({0, snippet.where(name), fault});
+            else
+                gatherer.add(gathered, std::move(snippet), 0);
+        }
+    }
     source.categories = gatherer.take();
-    return source;
 }
 
 } // namespace
@@ -245,74 +218,27 @@ std::optional<ImportSource> readJsonInSlices(QByteArrayView bytes, const QDir &b
 ImportSource readJson(const QString &path)
 {
     ImportSource source;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        source.fatal = QStringLiteral("无法读取 %1：%2").arg(path, file.errorString());
+    QFile file;
+    QByteArray bytes;
+    QString error;
+    if (!openSourceFile(file, path, error) || !readWholeFile(file, bytes, error, simdjson::SIMDJSON_PADDING)) {
+        source.fatal = error;
         return source;
     }
-    const auto tooLarge = [&source](qint64 size) {
-        source.fatal = QStringLiteral("文件过大（%1 MB）：JSON 文件最大 %2 MB，更大的库请用 CSV 导入")
-                           .arg(size >> 20)
-                           .arg(kMaxJsonBytes >> 20);
-        return source;
-    };
-    if (file.size() > kMaxJsonBytes)
-        return tooLarge(file.size());
-    // Read whole, not mapped: a mapped file that another program shortens
-    // while it is read would end the whole program.
-    const std::optional<QByteArray> read = readWhole(file, kMaxJsonBytes);
-    if (file.error() != QFileDevice::NoError) {
-        source.fatal = QStringLiteral("读取 %1 时出错：%2").arg(path, file.errorString());
+    // A UTF-8 byte order mark is no part of the document.
+    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    const QByteArrayView json = QByteArrayView(bytes).sliced(start);
+    dom::parser parser;
+    dom::element root;
+    // The bytes have simdjson's padding after them already.
+    const bool padded = bytes.capacity() - bytes.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    if (const auto fault = parser.parse(json.data(), size_t(json.size()), !padded).get(root)) {
+        source.fatal = jsonFault(json, fault);
         return source;
     }
-    if (!read)
-        return tooLarge(kMaxJsonBytes + 1);
-    const QByteArray &bytes = *read;
-    if (std::optional<ImportSource> inSlices = readJsonInSlices(bytes, QFileInfo(path).absoluteDir()))
-        return std::move(*inSlices);
-    // The quick reader leaves the contents' UTF-8 to the texts made of
-    // them: a content that is none sends the file to QJsonDocument, which
-    // tells what is wrong.
-    {
-        source.storage = std::make_shared<ByteArena>();
-        PendingTexts pending(bytes);
-        JsonGatherer gatherer(path, source, pending);
-        if (readQuickJson(QByteArrayView(bytes), gatherer, ContentCheck::ByCaller) == QuickRead::Read &&
-            gatherer.finish())
-            return source;
-    }
-    source = ImportSource();
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        const int line = static_cast<int>(bytes.left(error.offset).count('\n')) + 1;
-        source.fatal =
-            QStringLiteral("第 %1 行：JSON 格式错误（%2），整个文件未导入").arg(line).arg(error.errorString());
-        return source;
-    }
-    const std::optional<QList<JsonCategory>> categories = jsonCategories(doc);
-    if (!categories) {
-        source.fatal = QStringLiteral("不是导出的库文件：缺少 categories 列表");
-        return source;
-    }
-    source.storage = std::make_shared<ByteArena>();
-    PendingTexts pending({});
-    JsonGatherer gatherer(path, source, pending);
-    const auto notUtf8 = [&source] {
-        source = ImportSource();
-        source.fatal = QStringLiteral("不是有效的 UTF-8 文本，整个文件未导入");
-        return source;
-    };
-    for (const JsonCategory &category : *categories) {
-        gatherer.category(category.name);
-        for (const JsonSnippet &snippet : category.snippets) {
-            // Contents of a parsed document are UTF-8 made from text: never bad.
-            if (!gatherer.snippet(snippet.kind, snippet.content))
-                return notUtf8();
-        }
-    }
-    if (!gatherer.finish())
-        return notUtf8();
+    // The parsed document holds its strings itself: the file's bytes go.
+    bytes = QByteArray();
+    readCategories(root, QFileInfo(path).absoluteDir(), source);
     return source;
 }
 

@@ -1,6 +1,7 @@
 #include "exchange/picturecopies.h"
 
-#include "exchange/workers.h"
+#include "exchange/sourcefile.h"
+#include "send/pictureloader.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -8,124 +9,134 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
-#include <vector>
-
 namespace exchange {
 namespace {
 
-// The hash of a file's bytes; empty when it can't be read.
-QByteArray hashOfFile(const QString &path, QString *error = nullptr)
+// The box a picture is decoded for when it is checked: small, so a photo
+// that can be decoded at a smaller size (jpeg) is.
+constexpr QSize kCheckBox(64, 64);
+constexpr qint64 kCopyPieceBytes = 1 << 20;
+
+// The SHA-256 of what is left to read of the open file.
+QByteArray hashRest(QFile &file)
 {
-    QFile file(path);
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    const QFileInfo info(path); // looked at once, asked twice
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly) || !hash.addData(&file)) {
-        if (error)
-            *error = info.exists() ? QStringLiteral("无法读取图片文件 %1").arg(path)
-                                   : QStringLiteral("图片文件不存在：%1").arg(path);
-        return QByteArray();
-    }
-    return hash.result();
+    return hash.addData(&file) ? hash.result() : QByteArray();
+}
+
+// The read and write permissions of a folder's permissions, for a file.
+QFileDevice::Permissions filePermissions(QFileDevice::Permissions folder)
+{
+    constexpr QFileDevice::Permissions kReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                    QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ReadOther | QFileDevice::WriteOther;
+    return folder & kReadWrite;
 }
 
 } // namespace
 
-PictureCopies::PictureCopies(const QString &folder) : m_folder(QDir::cleanPath(QDir(folder).absolutePath())) {}
-
-QString PictureCopies::sameContent(const QByteArray &hash, qint64 size)
+bool contentOf(const QString &path, FileContent &content, QString &error)
 {
-    if (!m_listed) {
-        m_listed = true;
-        const QDir folder(m_folder);
-        for (const QFileInfo &file : folder.entryInfoList(QDir::Files | QDir::Hidden))
-            if (!m_takenNames.contains(file.fileName()))
-                m_unhashed.insert(file.size(), file.fileName());
+    QFile file;
+    QString why;
+    switch (openRegularFile(file, path, why)) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Missing:
+        error = QStringLiteral("图片文件不存在：%1").arg(path);
+        return false;
+    case OpenResult::NotRegular:
+        error = QStringLiteral("不是图片文件：%1").arg(path);
+        return false;
+    case OpenResult::Unreadable:
+        error = QStringLiteral("无法读取图片文件：%1（%2）").arg(path, why);
+        return false;
     }
-    // Only files of the same size are read, each once.
-    const QStringList sameSize = m_unhashed.values(size);
-    m_unhashed.remove(size);
-    const QDir folder(m_folder);
-    for (const QString &name : sameSize) {
-        const QByteArray fileHash = hashOfFile(folder.filePath(name));
-        if (fileHash.isEmpty())
-            continue;
-        m_takenNames.insert(name, fileHash);
-        if (!m_byContent.contains(fileHash))
-            m_byContent.insert(fileHash, folder.filePath(name));
+    content.size = file.size();
+    content.hash = content.size <= kMaxSourceBytes ? hashRest(file) : QByteArray();
+    if (content.hash.isEmpty()) {
+        error = QStringLiteral("无法读取图片文件：%1").arg(path);
+        return false;
     }
-    return m_byContent.value(hash);
+    return true;
 }
 
-QString PictureCopies::destinationFor(const QString &source, QString &error)
+CheckedPicture checkPicture(const QString &path)
 {
-    const QString clean = QDir::cleanPath(source);
-    const auto known = m_bySource.constFind(clean);
-    if (known != m_bySource.constEnd())
-        return *known;
-    // A library names the same missing picture again and again: it is
-    // looked for once.
-    if (const auto missing = m_unreadable.constFind(clean); missing != m_unreadable.constEnd()) {
-        error = *missing;
-        return QString();
+    using Outcome = CheckedPicture::Outcome;
+    CheckedPicture out;
+    QString error;
+    QFile file;
+    // A path this system can't resolve (a Windows drive here) names no file.
+    const OpenResult opened = QDir::isAbsolutePath(path) ? openRegularFile(file, path, error) : OpenResult::Missing;
+    const auto refused = [&out](const QString &message) {
+        out.outcome = Outcome::Refused;
+        out.message = message;
+        return out;
+    };
+    switch (opened) {
+    case OpenResult::Opened:
+        break;
+    case OpenResult::Missing:
+        out.message = QStringLiteral("图片文件不存在：%1").arg(path);
+        return out;
+    case OpenResult::NotRegular:
+        return refused(QStringLiteral("不是图片文件：%1").arg(path));
+    case OpenResult::Unreadable:
+        return refused(QStringLiteral("无法读取图片文件：%1（%2）").arg(path, error));
     }
-    const auto ahead = m_readAhead.constFind(clean);
-    const QByteArray hash = ahead != m_readAhead.constEnd() ? *ahead : hashOfFile(clean, &error);
-    if (hash.isEmpty()) {
-        m_unreadable.insert(clean, error);
-        return QString();
+    const send::PictureStatus status = send::readPictureForBox(&file, kCheckBox).status;
+    if (status == send::PictureStatus::TooBig ||
+        (status == send::PictureStatus::Loaded && file.size() > kMaxSourceBytes))
+        return refused(QStringLiteral("图片太大：%1").arg(path));
+    if (status != send::PictureStatus::Loaded)
+        return refused(QStringLiteral("不是图片文件：%1").arg(path));
+    out.content.size = file.size();
+    out.content.hash = file.seek(0) ? hashRest(file) : QByteArray();
+    if (out.content.hash.isEmpty())
+        return refused(QStringLiteral("无法读取图片文件：%1").arg(path));
+    out.outcome = Outcome::Picture;
+    return out;
+}
+
+PictureCopies::PictureCopies(const QString &folder) : m_folder(QDir::cleanPath(QDir(folder).absolutePath()))
+{
+    for (const QFileInfo &file : QDir(m_folder).entryInfoList(QDir::Files | QDir::Hidden)) {
+        m_takenNames.insert(file.fileName());
+        m_unhashed.insert(file.size(), file.fileName());
     }
-    const QFileInfo info(clean);
+}
+
+QString PictureCopies::place(const QString &source, const FileContent &content)
+{
+    // The files of the folder of that size are hashed once they are asked for.
+    const QDir folder(m_folder);
+    for (const QString &name : m_unhashed.values(content.size)) {
+        FileContent there;
+        QString error;
+        if (contentOf(folder.filePath(name), there, error) && !m_byContent.contains(there.hash))
+            m_byContent.insert(there.hash, folder.filePath(name));
+    }
+    m_unhashed.remove(content.size);
+    if (const auto same = m_byContent.constFind(content.hash); same != m_byContent.constEnd())
+        return *same;
+    const QFileInfo info(source);
     if (info.absolutePath() == m_folder) {
-        m_takenNames.insert(info.fileName(), hash);
-        m_unhashed.remove(info.size(), info.fileName());
-        if (!m_byContent.contains(hash))
-            m_byContent.insert(hash, clean);
-        m_bySource.insert(clean, clean);
-        return clean;
-    }
-    if (const QString same = sameContent(hash, info.size()); !same.isEmpty()) {
-        m_bySource.insert(clean, same);
-        return same;
+        m_byContent.insert(content.hash, info.absoluteFilePath());
+        return info.absoluteFilePath();
     }
     const QString base = info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QDir folder(m_folder);
     for (int n = 1;; ++n) {
         const QString name = n == 1 ? info.fileName() : base + QLatin1Char('-') + QString::number(n) + suffix;
         const QString destination = folder.filePath(name);
-        // Every file of the folder with these bytes was found above: a
-        // name that is there is taken by other bytes.
+        // Also a name that differs in case only, on a file system that ignores it.
         if (m_takenNames.contains(name) || QFileInfo::exists(destination))
             continue;
-        m_pending.append({clean, destination});
-        m_takenNames.insert(name, hash);
-        m_byContent.insert(hash, destination);
-        m_bySource.insert(clean, destination);
+        m_takenNames.insert(name);
+        m_byContent.insert(content.hash, destination);
+        m_pending.append({source, destination, content.hash});
         return destination;
-    }
-}
-
-void PictureCopies::readAhead(const QStringList &sources)
-{
-    QStringList paths;
-    for (const QString &source : sources) {
-        const QString clean = QDir::cleanPath(source);
-        if (!m_bySource.contains(clean) && !m_unreadable.contains(clean) && !m_readAhead.contains(clean)) {
-            m_readAhead.insert(clean, QByteArray()); // once each
-            paths.append(clean);
-        }
-    }
-    std::vector<QByteArray> hashes(size_t(paths.size()));
-    std::vector<QString> errors(size_t(paths.size()));
-    forEachOnWorkers(paths.size(),
-                     [&](qsizetype i) { hashes[size_t(i)] = hashOfFile(std::as_const(paths)[i], &errors[size_t(i)]); });
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        if (hashes[size_t(i)].isEmpty()) {
-            m_readAhead.remove(paths[i]);
-            m_unreadable.insert(paths[i], errors[size_t(i)]);
-        } else {
-            m_readAhead.insert(paths[i], hashes[size_t(i)]);
-        }
     }
 }
 
@@ -133,23 +144,50 @@ bool PictureCopies::copyAll(QString &error) const
 {
     if (m_pending.isEmpty())
         return true;
-    if (!QDir().mkpath(m_folder)) {
+    // The folder and its copies get the permissions of the folder it is in
+    // (the data folder, or the one the export goes to).
+    const QFileDevice::Permissions permissions = QFileInfo(QFileInfo(m_folder).absolutePath()).permissions();
+    const bool made = !QFileInfo::exists(m_folder);
+    if (!QDir().mkpath(m_folder) || (made && !QFile::setPermissions(m_folder, permissions))) {
         error = QStringLiteral("无法创建文件夹 %1").arg(m_folder);
         return false;
     }
-    for (const auto &[source, destination] : m_pending) {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly)) {
-            error = QStringLiteral("无法读取图片文件 %1：%2").arg(source, in.errorString());
-            return false;
+    QStringList copied;
+    const auto fail = [&copied, &error](const QString &why) {
+        for (const QString &path : std::as_const(copied))
+            QFile::remove(path);
+        error = why;
+        return false;
+    };
+    for (const Pending &picture : m_pending) {
+        // A name taken since the plan is not written over.
+        if (QFileInfo::exists(picture.destination))
+            return fail(QStringLiteral("%1 在预览之后出现了，未导入；请重新导入").arg(picture.destination));
+        QFile in;
+        QString why;
+        if (openRegularFile(in, picture.source, why) != OpenResult::Opened)
+            return fail(QStringLiteral("无法读取图片文件：%1（%2）").arg(picture.source, why));
+        QSaveFile out(picture.destination);
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        bool written = out.open(QIODevice::WriteOnly);
+        while (written && !in.atEnd()) {
+            const QByteArray piece = in.read(kCopyPieceBytes);
+            hash.addData(piece);
+            written = in.error() == QFileDevice::NoError && out.write(piece) == piece.size();
         }
-        const QByteArray bytes = in.readAll();
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() || !out.commit()) {
-            error = QStringLiteral("无法写入图片文件 %1：%2").arg(destination, out.errorString());
+        if (written && hash.result() != picture.hash) {
             out.cancelWriting();
-            return false;
+            return fail(QStringLiteral("图片文件 %1 在预览之后被改动了，未导入；请重新导入").arg(picture.source));
         }
+        if (!written || !out.commit()) {
+            const QString reason = in.error() != QFileDevice::NoError ? in.errorString() : out.errorString();
+            out.cancelWriting();
+            return fail(QStringLiteral("无法写入图片文件 %1：%2").arg(picture.destination, reason));
+        }
+        copied.append(picture.destination);
+        // In the folder it has the folder's permissions already.
+        if (!QFile::setPermissions(picture.destination, filePermissions(permissions)))
+            return fail(QStringLiteral("无法设置图片文件 %1 的权限").arg(picture.destination));
     }
     return true;
 }

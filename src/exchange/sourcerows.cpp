@@ -1,22 +1,75 @@
 #include "exchange/sourcerows.h"
 
-#include "exchange/workers.h"
+#include "store/gbk.h"
+#include "store/snippets.h"
 
-#include <atomic>
-
-#ifdef Q_OS_UNIX
-#include <cerrno>
-#include <unistd.h>
-#endif
+#include <algorithm>
+#include <numeric>
 
 namespace exchange {
+namespace {
 
 bool hasLineBreak(const QString &text)
 {
     return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
 }
 
-// Checks a category name; the message of what is wrong, or empty.
+// The stored form of a text given as UTF-8: straight through the table of
+// GBK codes where it has every character, else through the text.
+QByteArray storedForm(QByteArrayView utf8)
+{
+    QByteArray out;
+    out.reserve(utf8.size());
+    if (!store::appendUtf8AsGbkByTable(out, utf8, store::kLineBreakTokenBytes))
+        store::appendGbk(out, store::toStoredForm(QString::fromUtf8(utf8)));
+    return out;
+}
+
+} // namespace
+
+int Gatherer::category(const QString &name, int line, const QString &where)
+{
+    // Rows of one category mostly come one after another.
+    if (m_last >= 0 && m_categories[m_last].name == name)
+        return m_last;
+    auto it = m_index.constFind(name);
+    if (it == m_index.constEnd()) {
+        it = m_index.insert(name, int(m_categories.size()));
+        m_categories.append(SourceCategory{name, {}, line, where});
+        m_orders.append(QList<qint64>());
+    }
+    m_last = *it;
+    return m_last;
+}
+
+void Gatherer::add(int category, SourceSnippet snippet, qint64 order)
+{
+    m_categories[category].snippets.append(std::move(snippet));
+    m_orders[category].append(order);
+}
+
+QList<SourceCategory> Gatherer::take()
+{
+    for (qsizetype c = 0; c < m_categories.size(); ++c) {
+        const QList<qint64> &order = m_orders[c];
+        if (std::is_sorted(order.begin(), order.end()))
+            continue;
+        QList<qsizetype> positions(order.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        std::stable_sort(positions.begin(), positions.end(),
+                         [&order](qsizetype a, qsizetype b) { return order[a] < order[b]; });
+        QList<SourceSnippet> sorted;
+        sorted.reserve(positions.size());
+        for (qsizetype p : positions)
+            sorted.append(std::move(m_categories[c].snippets[p]));
+        m_categories[c].snippets = std::move(sorted);
+    }
+    m_index.clear();
+    m_orders.clear();
+    m_last = -1;
+    return std::move(m_categories);
+}
+
 QString nameFault(const QString &name)
 {
     if (name.isEmpty())
@@ -26,75 +79,39 @@ QString nameFault(const QString &name)
     return QString();
 }
 
-namespace {
-
-// Reads the first `size` bytes of the file into dst in a few ranges at once,
-// one a thread: copying what the system holds of a file goes faster so.
-// False when that did not read them all (the file shrank, a read failed,
-// or it is too small to be worth it): then nothing is known of dst.
-bool readInRanges(QFile &file, char *dst, qint64 size)
+QString sourcePicturePath(const QDir &baseDir, const QString &written)
 {
-#ifdef Q_OS_UNIX
-    constexpr qint64 kBytesPerRange = 4 << 20;
-    const qsizetype ranges = qMin<qsizetype>(size / kBytesPerRange, kMaxWorkers);
-    if (ranges < 2)
-        return false;
-    const int fd = file.handle();
-    std::atomic<bool> whole{true};
-    forEachOnWorkers(ranges, [&](qsizetype r) {
-        qint64 at = size * r / ranges;
-        const qint64 end = size * (r + 1) / ranges;
-        while (at < end && whole.load(std::memory_order_relaxed)) {
-            const ssize_t n = ::pread(fd, dst + at, size_t(end - at), off_t(at));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                whole = false;
-                return;
-            }
-            at += n;
-        }
-    });
-    return whole;
-#else
-    Q_UNUSED(file);
-    Q_UNUSED(dst);
-    Q_UNUSED(size);
-    return false;
-#endif
+    const auto isAsciiLetter = [](QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const bool windowsPath = (written.size() >= 3 && isAsciiLetter(written[0]) && written[1] == u':' &&
+                              (written[2] == u'\\' || written[2] == u'/')) ||
+                             written.startsWith(QLatin1String("\\\\"));
+    if (windowsPath && !QDir::isAbsolutePath(written))
+        return written;
+    return QDir::cleanPath(baseDir.absoluteFilePath(written));
 }
 
-} // namespace
-
-std::optional<QByteArray> readWhole(QFile &file, qint64 limit)
+QString makeSnippet(QByteArrayView kind, QByteArrayView content, const QDir &baseDir, SourceSnippet &snippet)
 {
-    const qint64 size = file.size();
-    if (size > limit)
-        return std::nullopt;
-    // One byte more than expected tells a file that grew.
-    QByteArray bytes(qsizetype(size) + 1, Qt::Uninitialized);
-    qint64 got = readInRanges(file, bytes.data(), size) ? size : 0;
-    if (!file.seek(got))
-        return std::nullopt;
-    while (got < bytes.size()) {
-        const qint64 n = file.read(bytes.data() + got, bytes.size() - got);
-        if (n < 0)
-            return std::nullopt;
-        if (n == 0)
-            break;
-        got += n;
+    const std::optional<SnippetKind> known = kindFromName(kind);
+    if (!known)
+        return QStringLiteral("未知类型「%1」（应为 text 或 picture）").arg(QString::fromUtf8(kind));
+    if (content.isEmpty())
+        return QStringLiteral("内容为空");
+    if (*known == SnippetKind::Text) {
+        // Line breaks don't touch the start: the stored form starts alike.
+        static const QByteArray picturePrefix = store::kPicturePrefix.toUtf8();
+        if (content.startsWith(picturePrefix))
+            return QStringLiteral("文字内容以「%1」开头，会被当作图片").arg(store::kPicturePrefix);
+        snippet.kind = SnippetKind::Text;
+        snippet.stored = storedForm(content);
+        return QString();
     }
-    if (got > size) {
-        // Grown: the rest up to the limit, read in one go as before.
-        const QByteArray rest = file.read(limit + 1 - got);
-        if (file.error() != QFileDevice::NoError || got + rest.size() > limit)
-            return std::nullopt;
-        bytes.truncate(got);
-        bytes += rest;
-        return bytes;
-    }
-    bytes.truncate(got);
-    return bytes;
+    const QString path = QString::fromUtf8(content);
+    if (hasLineBreak(path))
+        return QStringLiteral("图片路径中有换行");
+    snippet.kind = SnippetKind::Picture;
+    snippet.path = sourcePicturePath(baseDir, path);
+    return QString();
 }
 
 } // namespace exchange

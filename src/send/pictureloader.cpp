@@ -62,20 +62,15 @@ Picture readLargestImage(QImageReader &reader)
     return best;
 }
 
-// Reads the picture at `path`; with a box, decoded at that box's size.
-Picture read(const QString &path, const std::optional<QSize> &box)
+// Reads the picture from an open device; with a box, decoded at that box's
+// size.
+Picture read(QIODevice *device, const std::optional<QSize> &box)
 {
     // Qt's default (128 MiB) refuses ordinary photos of 6000 x 6000 pixels.
     if (QImageReader::allocationLimit() != kImageAllocationLimitMiB)
         QImageReader::setAllocationLimit(kImageAllocationLimitMiB);
 
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.isHidden())
-        return {QImage(), PictureStatus::Missing};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QImage(), PictureStatus::Missing};
-    QImageReader reader(&file);
+    QImageReader reader(device);
     // Asked before reading: afterwards the reader no longer reports it.
     const QByteArray format = reader.format().toLower();
     if (format.isEmpty())
@@ -109,6 +104,18 @@ Picture read(const QString &path, const std::optional<QSize> &box)
     return picture;
 }
 
+// Reads the picture in the file at `path`.
+Picture read(const QString &path, const std::optional<QSize> &box)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.isHidden())
+        return {QImage(), PictureStatus::Missing};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {QImage(), PictureStatus::Missing};
+    return read(&file, box);
+}
+
 } // namespace
 
 Picture readPicture(const QString &path)
@@ -119,6 +126,11 @@ Picture readPicture(const QString &path)
 Picture readPictureForBox(const QString &path, const QSize &box)
 {
     return read(path, box);
+}
+
+Picture readPictureForBox(QIODevice *device, const QSize &box)
+{
+    return read(device, box);
 }
 
 QString pictureProblemText(PictureStatus status)

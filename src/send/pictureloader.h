@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QSize>
 
+class QIODevice;
 class QString;
 
 namespace send {
@@ -41,6 +42,9 @@ Picture readPicture(const QString &path);
 // 50-megapixel photo is never decoded whole for it. An empty box reads the
 // picture to fit 1024 x 1024 pixels, keeping its shape.
 Picture readPictureForBox(const QString &path, const QSize &box);
+// The same from a device open for reading (a file the caller opened): what
+// the window would show of it. A device that fails to read gives Missing.
+Picture readPictureForBox(QIODevice *device, const QSize &box);
 
 // The notice shown for a picture that could not be read ("" for Loaded).
 QString pictureProblemText(PictureStatus status);
