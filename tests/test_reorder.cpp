@@ -13,6 +13,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/sendhandlers.h"
 #include "mainwin/tabbar.h"
+#include "send/clipboardwriter.h"
 #include "store/profilefile.h"
 #include "store/snippets.h"
 #include "testutil.h"
@@ -741,7 +742,7 @@ void TestReorder::failedSnippetMoveShowsTheFile()
     QTRY_COMPARE(w->items().previewText(), stored);
     QGuiApplication::clipboard()->clear();
     w->sending().copyPreview();
-    QCOMPARE(QGuiApplication::clipboard()->text(), stored);
+    QCOMPARE(QGuiApplication::clipboard()->text(), send::withLineBreaks(stored, send::systemLineBreaks()));
     QVERIFY(!statusLine(*w)->isHidden());
 }
 

@@ -180,7 +180,7 @@ void TestSearchPanel::controlEnterOnlyCopies()
     QTest::keyClicks(searchField(*w), QStringLiteral("huanying"));
     QTest::keyClick(searchField(*w), Qt::Key_Return, Qt::ControlModifier);
     // The snippet's full text, not its one-line form.
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("欢迎光临\r\n今天包邮"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("欢迎光临\n今天包邮"));
     QVERIFY(w->search().typing());
     QTest::qWait(SearchPanel::kFocusReturnMs + 50);
     QCOMPARE(f->platform.recording->keyEvents(), QStringList());

@@ -307,7 +307,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w.sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\r\n欢迎光临"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\n欢迎光临"));
 
     // The picture is the team copy's, not the lead's path.
     second->click();

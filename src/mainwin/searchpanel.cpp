@@ -1,7 +1,9 @@
 #include "mainwin/searchpanel.h"
 
+#include "mainwin/entrytooltips.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
+#include "mainwin/listbox.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
 #include "mainwin/reorder.h"
@@ -67,9 +69,11 @@ void SearchPanel::createWidgets()
     m_results->setAccessibleName(QStringLiteral("搜索结果"));
     // The field keeps the focus; Up and Down reach the list through it.
     m_results->setFocusPolicy(Qt::NoFocus);
-    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_results->setTextElideMode(Qt::ElideRight);
     m_results->setUniformItemSizes(true);
+    // A result too long for the list ends in "…", as the item list's
+    // entries do, and shows its whole snippet in its tool tip.
+    elideEntries(m_results);
+    m_resultTips = std::make_unique<EntryToolTips>(m_results, [this](int row) { return resultFullText(row); });
     m_results->viewport()->installEventFilter(this);
     m_results->hide();
 
@@ -77,6 +81,15 @@ void SearchPanel::createWidgets()
     m_pasteAfterReturn->setSingleShot(true);
     m_pasteAfterReturn->setInterval(kFocusReturnMs);
     connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { w.sending().paste(); });
+}
+
+QString SearchPanel::resultFullText(int row) const
+{
+    if (row < 0 || row >= m_hits.size())
+        return QString();
+    const search::Hit &hit = m_hits[row];
+    const QString content = store::isPictureSnippet(hit.content) ? hit.display : store::toMemoryForm(hit.content);
+    return QStringLiteral("【%1】%2").arg(hit.categoryName, content);
 }
 
 QString SearchPanel::query() const

@@ -11,6 +11,8 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
+
 class QLineEdit;
 class QListWidget;
 class QTimer;
@@ -18,6 +20,7 @@ class QTimer;
 namespace mainwin {
 
 class MainWindow;
+class EntryToolTips;
 
 class SearchPanel : public QObject
 {
@@ -73,6 +76,9 @@ private:
 
     void createWidgets();
     void runQuery();
+    // Result `row` in full: its category's name, then the whole snippet
+    // (a picture's entry as listed).
+    QString resultFullText(int row) const;
     bool fieldKey(int key, Qt::KeyboardModifiers modifiers);
     bool resultsMouse(QEvent *event);
     void moveHighlight(int by);
@@ -86,6 +92,7 @@ private:
     MainWindow &w;
     QLineEdit *m_field = nullptr;
     QListWidget *m_results = nullptr;
+    std::unique_ptr<EntryToolTips> m_resultTips;
     QTimer *m_pasteAfterReturn = nullptr;
     search::LibrarySearch m_search;
     QList<search::Hit> m_hits;

@@ -15,7 +15,7 @@ StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&windo
     m_line->setObjectName(QStringLiteral("statusLine"));
     m_line->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
     m_line->setWordWrap(false);
-    m_line->setFixedHeight(20);
+    m_line->setFixedHeight(kHeightPx);
     m_line->hide();
 }
 

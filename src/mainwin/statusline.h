@@ -22,6 +22,9 @@ class StatusLine
 public:
     explicit StatusLine(MainWindow &window);
 
+    // The line's height, in pixels, while it is shown.
+    static constexpr int kHeightPx = 20;
+
     // Shows a message without taking the focus, until the next update.
     void showNotice(const QString &text);
     // Takes note of a write: a failure is shown (and the window reloads what
