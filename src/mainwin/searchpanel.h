@@ -82,9 +82,13 @@ private:
     bool fieldKey(int key, Qt::KeyboardModifiers modifiers);
     bool resultsMouse(QEvent *event);
     void moveHighlight(int by);
+    // Whether showHit reads the snippet from the file again when it is
+    // selected already (before it is sent).
+    enum class Reread { No, Yes };
     // Makes result `row`'s category current and selects its snippet there,
-    // so the preview, the commands and sending work on it as on the list.
-    bool showHit(int row);
+    // so the preview, the commands and sending work on it as on the list;
+    // false when the file no longer holds the snippet the result found.
+    bool showHit(int row, Reread reread = Reread::No);
     void sendHighlighted(Send how);
     // Ends typing; the focus goes back, or stays where the user put it.
     void stopTyping(bool giveBack);
