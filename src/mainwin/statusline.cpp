@@ -1,5 +1,6 @@
 #include "mainwin/statusline.h"
 
+#include "mainwin/desktopaccess.h"
 #include "mainwin/disksync.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
@@ -66,6 +67,8 @@ void StatusLine::update()
         text = w.disk().problems().join(QStringLiteral("；"));
         if (text.isEmpty())
             text = w.teamLibrary().failureText();
+        if (text.isEmpty())
+            text = w.desktop().problem();
         tip = text;
     }
     if (text.isEmpty()) {

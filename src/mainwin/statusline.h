@@ -1,7 +1,8 @@
 // The red line above the item list: it tells of the latest failed write,
 // the latest failed backup, else of what is wrong with the data files, else
-// of the team library's latest failure, or shows a notice; hidden when
-// there is nothing to tell. The list makes room for it.
+// of the team library's latest failure, else of a hotkey that can't be had,
+// or shows a notice; hidden when there is nothing to tell. The list makes
+// room for it.
 #pragma once
 
 #include "mainwin/layout.h"

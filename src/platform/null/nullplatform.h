@@ -55,7 +55,10 @@ class NullGlobalHotkey : public GlobalHotkey
 public:
     explicit NullGlobalHotkey(std::shared_ptr<NullRecording> recording);
 
+    // Grabs the keys the X11 and Windows backends grab (letters, digits,
+    // F1 to F24 and the space bar); others are unsupported.
     HotkeyGrab grab(QKeyCombination keys) override;
+    bool canGrab(QKeyCombination keys) const override;
     void release() override;
 
     // Makes grabbing `keys` report HotkeyGrab::Taken.

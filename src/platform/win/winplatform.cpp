@@ -28,8 +28,8 @@ unsigned hotkeyVirtualKey(int key)
         return 'A' + unsigned(key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return '0' + unsigned(key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 0x70 + unsigned(key - Qt::Key_F1); // VK_F1 onwards
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + unsigned(key - Qt::Key_F1); // VK_F1 to VK_F24
     if (key == Qt::Key_Space)
         return 0x20; // VK_SPACE
     return 0;
@@ -146,6 +146,11 @@ HotkeyGrab WinGlobalHotkey::grab(QKeyCombination keys)
         break;
     }
     return HotkeyGrab::Unsupported;
+}
+
+bool WinGlobalHotkey::canGrab(QKeyCombination keys) const
+{
+    return hotkeyVirtualKey(keys.key()) != 0;
 }
 
 void WinGlobalHotkey::release()

@@ -43,6 +43,7 @@ public:
     ~WinGlobalHotkey() override;
 
     HotkeyGrab grab(QKeyCombination keys) override;
+    bool canGrab(QKeyCombination keys) const override;
     void release() override;
 
 private:
