@@ -113,7 +113,8 @@ public:
             break;
         case Kind::Confirmation: {
             auto confirmation = std::make_unique<dialogs::DeleteConfirmation>(host);
-            confirmation->setPrompt(dialogs::deleteSnippetPrompt(), dialogs::DeleteTarget::SelectedSnippet);
+            confirmation->setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")),
+                                    dialogs::DeleteTarget::SelectedSnippet);
             dialog = std::move(confirmation);
             break;
         }
@@ -293,10 +294,10 @@ void TestDialogKeys::keysAndClosing_data()
     QTest::newRow("rename, typed, Enter") << Kind::CategoryRename << Change::Text << Press::Enter << no << Outcome::Accepted << false << typed;
     QTest::newRow("rename, typed, Escape, keep") << Kind::CategoryRename << Change::Text << Press::Escape << no << Outcome::Open << true << none;
     QTest::newRow("rename, unchanged, Cancel") << Kind::CategoryRename << Change::None << Press::CancelButton << no << Outcome::Rejected << false << none;
-    QTest::newRow("delete category, Enter") << Kind::CategoryDelete << Change::None << Press::Enter << yes << Outcome::Open << false << none;
+    QTest::newRow("delete category, Enter") << Kind::CategoryDelete << Change::None << Press::Enter << no << Outcome::Accepted << false << dialogs::CategoryDialog::kDeletionPlaceholderName;
     QTest::newRow("delete category, Escape") << Kind::CategoryDelete << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
     QTest::newRow("delete category, close box") << Kind::CategoryDelete << Change::None << Press::CloseBox << no << Outcome::Rejected << false << none;
-    QTest::newRow("confirmation, Enter") << Kind::Confirmation << Change::None << Press::Enter << yes << Outcome::Open << false << none;
+    QTest::newRow("confirmation, Enter") << Kind::Confirmation << Change::None << Press::Enter << no << Outcome::Accepted << false << none;
     QTest::newRow("confirmation, Escape") << Kind::Confirmation << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
     QTest::newRow("confirmation, close box") << Kind::Confirmation << Change::None << Press::CloseBox << no << Outcome::Rejected << false << none;
     QTest::newRow("About, Escape") << Kind::About << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
