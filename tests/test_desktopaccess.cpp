@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 using namespace mainwin;
 using namespace formtest;
@@ -212,6 +213,13 @@ void TestDesktopAccess::withoutTrayTheWindowStaysAsItWas()
     QVERIFY(!f.form->desktop().tray().isShown());
     QVERIFY(!f.form->desktop().tray().menu());
     QVERIFY(f.form->isVisible());
+    // It waits for a tray to start while the icon is wanted, and only then.
+    const auto *watch = widget<QTimer>(*f.form, QStringLiteral("trayWatch"));
+    QVERIFY(watch->isActive());
+    QVERIFY(f.form->desktop().change(platform::defaultHotkey(), false));
+    QVERIFY(!watch->isActive());
+    QVERIFY(f.form->desktop().change(platform::defaultHotkey(), true));
+    QVERIFY(watch->isActive());
     // Its "显示/隐藏" hides and shows the window.
     f.form->desktop().tray().toggleWindow();
     QVERIFY(!f.form->isVisible());
