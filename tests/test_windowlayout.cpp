@@ -6,8 +6,13 @@
 #include "mainwin/itemview.h"
 #include "mainwin/statusline.h"
 
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <QToolTip>
 
 using namespace mainwin;
 using namespace formtest;
@@ -91,6 +96,7 @@ private slots:
     void keepsRoomForListAndPreview_data();
     void keepsRoomForListAndPreview();
     void previewSwitchedOnMakesRoom();
+    void longRepliesEndInEllipsis();
 };
 
 void TestWindowLayout::keepsRoomForListAndPreview_data()
@@ -151,6 +157,33 @@ void TestWindowLayout::previewSwitchedOnMakesRoom()
     w.items().setPreviewShown(false);
     QCOMPARE(w.tabs().tabsBottom(), bottomBefore);
     QVERIFY2(layoutFault(w, false).isEmpty(), qPrintable(layoutFault(w, false)));
+}
+
+void TestWindowLayout::longRepliesEndInEllipsis()
+{
+    // Replies longer than the list is wide end at its edge in "…", with
+    // the whole reply in the tool tip; nothing scrolls sideways. The search
+    // results do the same.
+    FormFixture f(library(), settings(1, true, QSize(kDefaultWindowWidth, kDefaultWindowHeight)));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    MainWindow &w = *f.form;
+    auto *results = widget<QListWidget>(w, QStringLiteral("searchResults"));
+    QTest::keyClicks(widget<QLineEdit>(w, QStringLiteral("searchField")), QStringLiteral("hui"));
+    QVERIFY(results->count() > 0);
+    for (QAbstractItemView *list :
+         {static_cast<QAbstractItemView *>(itemList(w)), static_cast<QAbstractItemView *>(results)}) {
+        QVERIFY(!list->horizontalScrollBar()->isVisible());
+        const QRect entry = entryRect(list, 0);
+        QVERIFY(entry.width() <= list->viewport()->width());
+        const QString text = entryIndex(list, 0).data().toString();
+        QVERIFY(list->fontMetrics().horizontalAdvance(text) > list->viewport()->width());
+        QHelpEvent help(QEvent::ToolTip, entry.center(), list->viewport()->mapToGlobal(entry.center()));
+        QCoreApplication::sendEvent(list->viewport(), &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("长到列表的一行放不下它")), qPrintable(QToolTip::text()));
+        QToolTip::hideText();
+    }
 }
 
 QTEST_MAIN(TestWindowLayout)

@@ -57,6 +57,12 @@ void NullWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
                          describe(window));
 }
 
+void NullWindowPlatform::setKeptAbove(QWidget *window, bool above)
+{
+    m_recording->add(NullRecording::Kind::Window,
+                     (above ? QStringLiteral("kept above: ") : QStringLiteral("not kept above: ")) + describe(window));
+}
+
 NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 void NullKeySender::keyDown(Key key)

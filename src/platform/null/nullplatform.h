@@ -21,6 +21,7 @@ public:
     void restoreActiveWindow() override;
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
+    void setKeptAbove(QWidget *window, bool above) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;

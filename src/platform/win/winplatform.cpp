@@ -97,6 +97,12 @@ void WinWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
     m_beforeTyping = nullptr;
 }
 
+void WinWindowPlatform::setKeptAbove(QWidget *window, bool above)
+{
+    if (window)
+        win32::setTopmost(nativeHandle(window), above);
+}
+
 void WinKeySender::keyDown(Key key)
 {
     win32::sendVirtualKey(virtualKey(key), true);
