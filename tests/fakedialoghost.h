@@ -31,6 +31,7 @@ public:
     void setPreviewPicture(const QString &path) override { setPreviewText(store::pictureSnippet(path)); }
     QImage previewPicture() const override { return picture; }
     QStringList categoryNames() const override { return names; }
+    int replyCount(int number) const override { return counts.value(number - 1); }
     void enableTimer(dialogs::PendingTimer timer) override { timers << timer; }
     QString dataDir() const override { return dir; }
     QWidget *ownerWindow() override { return owner; }
@@ -53,6 +54,7 @@ public:
     QStringList handedOver;                // every preview handed over, oldest first
     QImage picture;                        // the previewed picture
     QStringList names;                     // visible category captions
+    QList<int> counts;                     // snippets of each category, by number
     QList<dialogs::PendingTimer> timers;   // timers enabled, oldest first
     QString dir = QStringLiteral("/data"); // data folder
     QWidget *owner = nullptr;              // window to centre on

@@ -1,7 +1,8 @@
 // A second process for the store tests: writes in a loop until killed,
-// tries a write without root's privileges or with a file-size limit (a full
-// disk), writes many keys beside another writer, or holds the write lock of
-// a data folder until killed.
+// tries a write or a backup without root's privileges or a write with a
+// file-size limit (a full disk), writes many keys beside another writer, or
+// holds the write lock of a data folder until killed.
+#include "backup/backupfolder.h"
 #include "store/categorychanges.h"
 #include "store/folderlock.h"
 #include "store/profile.h"
@@ -10,6 +11,7 @@
 #include "store/snippets.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 
 #include <csignal>
@@ -77,6 +79,15 @@ int main(int argc, char *argv[])
         const QString ok = WriteINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("new"), path);
         std::printf("%s|%s\n", qPrintable(ok), qPrintable(store::lastWriteStatus().error));
         return ok == QLatin1String("0") ? 0 : 1;
+    }
+    if (mode == QLatin1String("backup-unprivileged")) {
+        // backup-unprivileged FOLDER: a backup without root's privileges;
+        // prints "1|" or "0|reason".
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
+            return 3;
+        const backup::MadeBackup made = backup::makeBackup(path, QDateTime::currentDateTime());
+        std::printf("%d|%s\n", made.ok ? 1 : 0, qPrintable(made.error));
+        return made.ok ? 1 : 0;
     }
     if (mode == QLatin1String("write-limited") && args.size() == 6) {
         // write-limited PATH MAX-FILE-BYTES OPERATION LENGTH: writes beyond

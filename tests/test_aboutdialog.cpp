@@ -5,6 +5,7 @@
 #include "fakedialoghost.h"
 #include "findchild.h"
 #include "platform/openable.h"
+#include "ui/twips.h"
 #include "widgets/gradientbutton.h"
 
 #include <QApplication>
@@ -14,6 +15,8 @@
 #include <QUrl>
 
 using dialogs::AboutDialog;
+
+Q_DECLARE_METATYPE(dialogs::MakerInfo)
 using platform::NullRecording;
 
 namespace {
@@ -57,7 +60,9 @@ class TestAboutDialog : public QObject
 private slots:
     void texts();
     void bannerSpansTheBox();
-    void builtInLinksCanBeOpened();
+    void builtInContactsAreRealOrNone();
+    void onlyTheContactsSetAreShown_data();
+    void onlyTheContactsSetAreShown();
     void linksOpen_data();
     void linksOpen();
     void keysDoNotClose_data();
@@ -97,14 +102,55 @@ void TestAboutDialog::bannerSpansTheBox()
     QVERIFY(c.focusHolder->y() >= d.height());
 }
 
-void TestAboutDialog::builtInLinksCanBeOpened()
+void TestAboutDialog::builtInContactsAreRealOrNone()
 {
-    // Whatever the build sets, both links must pass the shell's checks.
+    // Whatever the build sets must pass the shell's checks; what it doesn't
+    // set is left empty, never an example address.
     const dialogs::MakerInfo maker = dialogs::builtInMakerInfo();
-    QVERIFY2(platform::isOpenableUrl(QUrl(maker.url)), qPrintable(maker.url));
-    QVERIFY2(platform::isOpenableUrl(QUrl(QStringLiteral("mailto:") + maker.email)), qPrintable(maker.email));
-    for (const QString &value : {maker.qq, maker.wechat, maker.nickname})
-        QVERIFY(!value.isEmpty());
+    if (!maker.url.isEmpty())
+        QVERIFY2(platform::isOpenableUrl(QUrl(maker.url)), qPrintable(maker.url));
+    if (!maker.email.isEmpty())
+        QVERIFY2(platform::isOpenableUrl(QUrl(QStringLiteral("mailto:") + maker.email)), qPrintable(maker.email));
+    for (const QString &value : {maker.url, maker.email, maker.qq, maker.wechat})
+        QVERIFY2(!value.contains(QLatin1String("example")) && value != QLatin1String("10000"), qPrintable(value));
+}
+
+void TestAboutDialog::onlyTheContactsSetAreShown_data()
+{
+    QTest::addColumn<dialogs::MakerInfo>("maker");
+    QTest::addColumn<QStringList>("shown"); // object names of the labels shown, top to bottom
+
+    // clang-format off
+    QTest::newRow("none") << dialogs::MakerInfo{} << QStringList{};
+    QTest::newRow("all") << kMaker << QStringList{"webCaption", "emailCaption", "qqLabel", "wechatLabel"};
+    QTest::newRow("e-mail and WeChat") << dialogs::MakerInfo{QString(), kMaker.email, QString(), kMaker.wechat, kMaker.nickname}
+                                       << QStringList{"emailCaption", "wechatLabel"};
+    // clang-format on
+}
+
+void TestAboutDialog::onlyTheContactsSetAreShown()
+{
+    QFETCH(dialogs::MakerInfo, maker);
+    QFETCH(QStringList, shown);
+    FakeDialogHost host;
+    AboutDialog d(host, maker);
+    d.show();
+    const AboutControls c(d);
+    QStringList got;
+    int lastTop = -1;
+    for (QLabel *label : {c.webCaption, c.emailCaption, c.qqLabel, c.wechatLabel}) {
+        if (!label->isVisible())
+            continue;
+        got << label->objectName();
+        QVERIFY(label->y() > lastTop);
+        lastTop = label->y();
+    }
+    QCOMPARE(got, shown);
+    QCOMPARE(c.webLink->isVisible(), !maker.url.isEmpty());
+    QCOMPARE(c.emailLink->isVisible(), !maker.email.isEmpty());
+    // The rows shown start where the first row does.
+    if (!shown.isEmpty())
+        QCOMPARE(d.findChild<QLabel *>(shown.first())->y(), ui::toPixels(1620));
 }
 
 void TestAboutDialog::linksOpen_data()

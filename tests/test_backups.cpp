@@ -100,6 +100,7 @@ private slots:
     void putBackRefusedWithoutTheFolderLock();
     void backupWaitsForTheFolderLock();
     void backupRefusedWithoutTheFolderLock();
+    void readOnlyFolderIsNamedAsReadOnly();
     void backupBeforeAWriteTakesTheLockAgain();
     void onlyDataFileWritesAreReported();
     void removedBackupsLeaveTheListAtOnce();
@@ -428,9 +429,30 @@ void TestBackups::backupRefusedWithoutTheFolderLock()
                         QDir(dataDir()).filePath(store::kWriteLockFile)));
     const backup::MadeBackup made = backup::makeBackup(dataDir(), QDateTime::currentDateTime());
     QVERIFY(!made.ok);
-    QVERIFY(made.error.contains(QStringLiteral("锁定")));
+    QVERIFY(made.error.contains(QStringLiteral("锁文件")));
+    // Not held by another program, so not said to be.
+    QVERIFY(!made.error.contains(QStringLiteral("另一个程序")));
     QVERIFY(made.path.isEmpty());
     QCOMPARE(backup::listBackups(dataDir()).size(), 0);
+}
+
+void TestBackups::readOnlyFolderIsNamedAsReadOnly()
+{
+    writeBytes(kj(), kLibraryBefore);
+    writeBytes(set(), kSettingsBefore);
+    // A folder the user may read but not write (root writes anywhere, so
+    // the child drops to an unprivileged user).
+    QFile::setPermissions(dataDir(), QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                                         QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QProcess child;
+    child.start(QStringLiteral(STORE_CHILD), {"backup-unprivileged", dataDir()});
+    QVERIFY(child.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QFile::setPermissions(dataDir(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(child.exitCode(), 0);
+    QVERIFY2(out.startsWith(QStringLiteral("0|未备份：数据文件夹 ")) && out.contains(QStringLiteral("是只读的")),
+             qPrintable(out));
+    QVERIFY2(!out.contains(QStringLiteral("另一个程序")), qPrintable(out));
 }
 
 void TestBackups::backupBeforeAWriteTakesTheLockAgain()

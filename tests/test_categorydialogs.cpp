@@ -66,13 +66,13 @@ struct CategoryControls {
 struct ConfirmationControls {
     explicit ConfirmationControls(const DeleteConfirmation &d)
         : promptLabel(childNamed<QLabel>(d, QStringLiteral("promptLabel"))),
-          warningLabel(childNamed<QLabel>(d, QStringLiteral("warningLabel"))),
+          undoNote(childNamed<QLabel>(d, QStringLiteral("undoNote"))),
           okButton(childNamed<GradientButton>(d, QStringLiteral("okButton"))),
           cancelButton(childNamed<GradientButton>(d, QStringLiteral("cancelButton")))
     {
     }
     QLabel *promptLabel;
-    QLabel *warningLabel;
+    QLabel *undoNote;
     GradientButton *okButton;
     GradientButton *cancelButton;
 };
@@ -97,6 +97,7 @@ private slots:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
 
+    void deletionNamesTheChosenCategory();
     void confirmationTexts();
     void confirmationStartsTimer_data();
     void confirmationStartsTimer();
@@ -114,6 +115,7 @@ void TestCategoryDialogs::init()
 {
     m_host = new FakeDialogHost;
     m_host->names = kNames;
+    m_host->counts = {3, 1, 0, 12, 5};
 }
 
 void TestCategoryDialogs::cleanup()
@@ -148,7 +150,7 @@ void TestCategoryDialogs::modes_data()
     // clang-format off
     QTest::newRow("add") << "add" << QStringLiteral("请输入新分类的名称") << QStringLiteral("建议：新分类名称不要太长") << QColor(Qt::black) << QString() << true << 785;
     QTest::newRow("edit") << "edit" << QStringLiteral("请选择你要修改的分类项目") << QStringLiteral("请在下面输入新的分类名称") << QColor(Qt::black) << QString() << true << 1685;
-    QTest::newRow("del") << "del" << QStringLiteral("请选择你要删除的分类项目") << QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！") << QColor(Qt::red) << QStringLiteral("qqq") << false << 1740;
+    QTest::newRow("del") << "del" << QStringLiteral("请选择你要删除的分类项目") << QStringLiteral("将删除分类「常用」及其中的 3 条回复，可在 10 秒内撤销") << QColor(Qt::red) << QStringLiteral("qqq") << false << 1740;
     // clang-format on
 }
 
@@ -317,23 +319,42 @@ void TestCategoryDialogs::cancelChangesNothing()
     QCOMPARE(m_host->pendingSlots.categoryCommand, commandFor(verb));
 }
 
+void TestCategoryDialogs::deletionNamesTheChosenCategory()
+{
+    CategoryDialog &d = openCategoryDialog(QStringLiteral("del"), QStringLiteral("2"));
+    const CategoryControls c(d);
+    QCOMPARE(c.hintLabel->text(), QStringLiteral("将删除分类「发货」及其中的 1 条回复，可在 10 秒内撤销"));
+    c.categoryCombo->setCurrentIndex(3);
+    QCOMPARE(c.hintLabel->text(), QStringLiteral("将删除分类「催付」及其中的 12 条回复，可在 10 秒内撤销"));
+}
+
 void TestCategoryDialogs::confirmationTexts()
 {
-    // The quotes are U+201C and U+201D.
-    QCOMPARE(dialogs::deleteSnippetPrompt(), QStringLiteral("点“确定”将删除快捷发送内容"));
-    QCOMPARE(dialogs::deleteCategoryPrompt(), QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    // What goes is named, and the undo line can bring it back.
+    QCOMPARE(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")), QStringLiteral("将删除这条回复：「亲，在的」"));
+    QCOMPARE(dialogs::deleteCategoryPrompt(QStringLiteral("售后"), 12),
+             QStringLiteral("将删除分类「售后」及其中的 12 条回复"));
+    QCOMPARE(dialogs::undoNote(), QStringLiteral("删除后可在 10 秒内撤销"));
     DeleteConfirmation d(*m_host);
     const ConfirmationControls c(d);
-    d.setPrompt(dialogs::deleteCategoryPrompt(), DeleteTarget::SelectedCategory);
+    const QString prompt = dialogs::deleteCategoryPrompt(QStringLiteral("售后"), 12);
+    d.setPrompt(prompt, DeleteTarget::SelectedCategory);
     QCOMPARE(d.windowTitle(), QStringLiteral("请确认一下您的选择！"));
-    QCOMPARE(c.promptLabel->text(), dialogs::deleteCategoryPrompt());
+    QCOMPARE(c.promptLabel->text(), prompt);
     QCOMPARE(d.target(), DeleteTarget::SelectedCategory);
-    QCOMPARE(c.warningLabel->text(), QStringLiteral("警告，删除后无法恢复！"));
-    QCOMPARE(colourOf(c.warningLabel), QColor(Qt::red));
+    QCOMPARE(c.undoNote->text(), dialogs::undoNote());
     QCOMPARE(c.okButton->caption(), QStringLiteral("确定"));
     QCOMPARE(c.cancelButton->caption(), QStringLiteral("放弃"));
     // The prompt is sized to its text.
     QCOMPARE(c.promptLabel->size(), c.promptLabel->sizeHint());
+    // A first line too long for the dialog is cut in the middle; the tool
+    // tip has it whole.
+    const QString longPrompt = dialogs::deleteSnippetPrompt(QString(200, QChar(0x597D)));
+    d.setPrompt(longPrompt, DeleteTarget::SelectedSnippet);
+    QVERIFY(c.promptLabel->text().contains(QChar(0x2026)));
+    QVERIFY(c.promptLabel->text().endsWith(QStringLiteral("」")));
+    QVERIFY(c.promptLabel->geometry().right() < d.width());
+    QCOMPARE(c.promptLabel->toolTip(), longPrompt);
 }
 
 void TestCategoryDialogs::confirmationStartsTimer_data()
@@ -353,7 +374,7 @@ void TestCategoryDialogs::confirmationStartsTimer()
     QFETCH(PendingTimer, timer);
     DeleteConfirmation d(*m_host);
     const ConfirmationControls c(d);
-    d.setPrompt(dialogs::deleteSnippetPrompt(), target);
+    d.setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")), target);
     d.show();
     QTest::mouseClick(c.okButton, Qt::LeftButton);
     QVERIFY(!d.isVisible());
@@ -366,7 +387,7 @@ void TestCategoryDialogs::confirmationCancel()
     for (const bool closeBox : {false, true}) {
         DeleteConfirmation d(*m_host);
         const ConfirmationControls c(d);
-        d.setPrompt(dialogs::deleteSnippetPrompt(), DeleteTarget::SelectedSnippet);
+        d.setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")), DeleteTarget::SelectedSnippet);
         d.show();
         if (closeBox)
             QVERIFY(d.close());

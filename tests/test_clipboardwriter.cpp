@@ -9,6 +9,8 @@
 
 using send::ClipboardWriter;
 
+Q_DECLARE_METATYPE(send::LineBreaks)
+
 namespace {
 
 // A small image with distinct pixels, so a wrong copy shows.
@@ -53,17 +55,30 @@ void TestClipboardWriter::init()
 void TestClipboardWriter::textRoundTrip_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::newRow("CR LF kept") << QStringLiteral("Hello,\r\nthanks for waiting.\r\n");
-    QTest::newRow("lone LF kept") << QStringLiteral("one\ntwo");
-    QTest::newRow("non-Latin") << QStringLiteral("您好\r\n欢迎光临");
+    QTest::addColumn<send::LineBreaks>("breaks");
+    QTest::addColumn<QString>("copied");
+    using send::LineBreaks;
+    // clang-format off
+    QTest::newRow("CR LF as LF (X11)") << QStringLiteral("Hello,\r\nthanks for waiting.\r\n") << LineBreaks::Lf
+                                       << QStringLiteral("Hello,\nthanks for waiting.\n");
+    QTest::newRow("CR LF kept (Windows)") << QStringLiteral("Hello,\r\nthanks.\r\n") << LineBreaks::CrLf
+                                          << QStringLiteral("Hello,\r\nthanks.\r\n");
+    QTest::newRow("lone LF and CR as CR LF") << QStringLiteral("one\ntwo\rthree") << LineBreaks::CrLf
+                                             << QStringLiteral("one\r\ntwo\r\nthree");
+    QTest::newRow("lone CR as LF") << QStringLiteral("one\rtwo\r\r\n") << LineBreaks::Lf << QStringLiteral("one\ntwo\n\n");
+    QTest::newRow("non-Latin") << QStringLiteral("您好\r\n欢迎光临") << LineBreaks::Lf << QStringLiteral("您好\n欢迎光临");
+    QTest::newRow("no break") << QStringLiteral("亲") << LineBreaks::CrLf << QStringLiteral("亲");
+    // clang-format on
 }
 
 void TestClipboardWriter::textRoundTrip()
 {
     QFETCH(QString, text);
-    ClipboardWriter writer;
+    QFETCH(send::LineBreaks, breaks);
+    QFETCH(QString, copied);
+    ClipboardWriter writer(nullptr, breaks);
     QVERIFY(writer.putText(text));
-    QCOMPARE(clipboard()->text(), text);
+    QCOMPARE(clipboard()->text(), copied);
     QVERIFY(!clipboard()->mimeData()->hasImage());
 }
 

@@ -1,6 +1,7 @@
 // The global hotkey in the window (offscreen, the null platform recording the
 // grabs and standing in for the key): which hotkey is grabbed, a hotkey that
 // is taken, and what pressing it does to the window and the focus.
+#include "dialogs/hotkeyfield.h"
 #include "formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
@@ -8,15 +9,16 @@
 #include "mainwin/trayicon.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
+#include "store/profile.h"
 #include "testutil.h"
 
 #include <QCheckBox>
 #include <QDialog>
-#include <QKeySequenceEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTimer>
 
 using namespace mainwin;
 using namespace formtest;
@@ -55,12 +57,22 @@ void TestDesktopAccess::hotkeyFromTheSettings_data()
 {
     QTest::addColumn<QString>("section");
     QTest::addColumn<QStringList>("grabs");
+    QTest::addColumn<QString>("told"); // in the red line
 
     // clang-format off
-    QTest::newRow("none stored: the default") << QString() << QStringList{"grab Ctrl+Alt+V"};
-    QTest::newRow("stored") << "[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\n" << QStringList{"grab Ctrl+Shift+F9"};
-    QTest::newRow("stored empty: none") << "[Velmora]\r\nhotkey=\"\"\r\n" << QStringList{};
-    QTest::newRow("not a key: none") << "[Velmora]\r\nhotkey=\"Ctrl+\"\r\n" << QStringList{};
+    QTest::newRow("none stored: the default") << QString() << QStringList{"grab Ctrl+Alt+V"} << QString();
+    QTest::newRow("stored") << "[Velmora]\r\nhotkey=\"Ctrl+Shift+F9\"\r\n" << QStringList{"grab Ctrl+Shift+F9"} << QString();
+    QTest::newRow("function key alone") << "[Velmora]\r\nhotkey=\"F24\"\r\n" << QStringList{"grab F24"} << QString();
+    QTest::newRow("stored empty: none") << "[Velmora]\r\nhotkey=\"\"\r\n" << QStringList{} << QString();
+    QTest::newRow("not a key: none") << "[Velmora]\r\nhotkey=\"Ctrl+\"\r\n" << QStringList{} << QString();
+    // A plain key would be taken from every program: not grabbed.
+    QTest::newRow("plain key: not grabbed") << "[Velmora]\r\nhotkey=\"V\"\r\n" << QStringList{}
+        << "快捷键 V 没有 Ctrl、Alt 或 Win 键，未启用；请在“设置…”中另选";
+    QTest::newRow("Shift is not enough") << "[Velmora]\r\nhotkey=\"Shift+V\"\r\n" << QStringList{}
+        << "快捷键 Shift+V 没有 Ctrl、Alt 或 Win 键，未启用；请在“设置…”中另选";
+    // A grab that fails is told.
+    QTest::newRow("a key no backend grabs") << "[Velmora]\r\nhotkey=\"Ctrl+Return\"\r\n"
+        << QStringList{"grab Ctrl+Return"} << "快捷键 Ctrl+Return 在此桌面上不能使用";
     // clang-format on
 }
 
@@ -68,10 +80,13 @@ void TestDesktopAccess::hotkeyFromTheSettings()
 {
     QFETCH(QString, section);
     QFETCH(QStringList, grabs);
+    QFETCH(QString, told);
     FormFixture f(kLibrary, settingsWith(section));
     f.form->load();
     QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey), grabs);
-    QVERIFY(statusLine(*f.form)->isHidden());
+    QCOMPARE(statusLine(*f.form)->isVisible(), !told.isEmpty());
+    if (!told.isEmpty())
+        QCOMPARE(statusLine(*f.form)->text(), told);
 }
 
 void TestDesktopAccess::takenHotkeyIsToldAndTheWindowWorks()
@@ -80,6 +95,11 @@ void TestDesktopAccess::takenHotkeyIsToldAndTheWindowWorks()
     nullHotkey(f).setTaken(platform::defaultHotkey());
     f.form->load();
     QCOMPARE(f.form->desktop().grabState(), platform::HotkeyGrab::Taken);
+    QVERIFY(statusLine(*f.form)->isVisible());
+    QCOMPARE(statusLine(*f.form)->text(), QStringLiteral("快捷键 Ctrl+Alt+V 已被其他程序占用，不能用它呼出窗口"));
+    // It stays told when the line is shown anew (after any write).
+    QVERIFY(store::writeValue(f.path("set.ini"), QStringLiteral("kj"), QStringLiteral("left"), QStringLiteral("0")));
+    f.form->updateStatusLine();
     QVERIFY(statusLine(*f.form)->isVisible());
     QCOMPARE(statusLine(*f.form)->text(), QStringLiteral("快捷键 Ctrl+Alt+V 已被其他程序占用，不能用它呼出窗口"));
     // Searching works without it.
@@ -163,16 +183,18 @@ void TestDesktopAccess::settingsDialog()
     bool releasedMeanwhile = false;
     f.form->setDialogRunner([&](QDialog &dialog) {
         releasedMeanwhile = nullHotkey(f).grabbed().key() == Qt::Key_unknown;
-        auto *edit = dialog.findChild<QKeySequenceEdit *>(QStringLiteral("hotkeyEdit"));
-        if (!edit)
+        auto *field = dialog.findChild<dialogs::HotkeyField *>(QStringLiteral("hotkeyEdit"));
+        if (!field)
             return int(QDialog::Rejected);
         // It opens on the hotkey in use.
-        if (edit->keySequence() != QKeySequence(platform::defaultHotkey()))
+        if (field->hotkey() != platform::defaultHotkey())
             return int(QDialog::Rejected);
-        if (typed.isEmpty())
+        if (typed.isEmpty()) {
             dialog.findChild<QPushButton *>(QStringLiteral("noHotkeyButton"))->click();
-        else
-            edit->setKeySequence(QKeySequence(typed));
+        } else {
+            const QKeyCombination keys = QKeySequence::fromString(typed)[0];
+            QTest::keyClick(field, keys.key(), keys.keyboardModifiers());
+        }
         dialog.findChild<QCheckBox *>(QStringLiteral("trayCheck"))->setChecked(false);
         return int(accept ? QDialog::Accepted : QDialog::Rejected);
     });
@@ -191,6 +213,13 @@ void TestDesktopAccess::withoutTrayTheWindowStaysAsItWas()
     QVERIFY(!f.form->desktop().tray().isShown());
     QVERIFY(!f.form->desktop().tray().menu());
     QVERIFY(f.form->isVisible());
+    // It waits for a tray to start while the icon is wanted, and only then.
+    const auto *watch = widget<QTimer>(*f.form, QStringLiteral("trayWatch"));
+    QVERIFY(watch->isActive());
+    QVERIFY(f.form->desktop().change(platform::defaultHotkey(), false));
+    QVERIFY(!watch->isActive());
+    QVERIFY(f.form->desktop().change(platform::defaultHotkey(), true));
+    QVERIFY(watch->isActive());
     // Its "显示/隐藏" hides and shows the window.
     f.form->desktop().tray().toggleWindow();
     QVERIFY(!f.form->isVisible());

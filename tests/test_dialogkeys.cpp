@@ -7,18 +7,24 @@
 #include "dialogs/backuplistdialog.h"
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
+#include "dialogs/desktopsettingsdialog.h"
 #include "dialogs/discardquestion.h"
+#include "dialogs/hotkeyfield.h"
 #include "dialogs/importpreviewdialog.h"
 #include "dialogs/snippeteditor.h"
 #include "fakedialoghost.h"
 #include "findchild.h"
 #include "picturefiles.h"
+#include "platform/globalhotkey.h"
+#include "platform/null/nullplatform.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "widgets/picturebox.h"
 #include "widgets/safetextedit.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
@@ -107,7 +113,8 @@ public:
             break;
         case Kind::Confirmation: {
             auto confirmation = std::make_unique<dialogs::DeleteConfirmation>(host);
-            confirmation->setPrompt(dialogs::deleteSnippetPrompt(), dialogs::DeleteTarget::SelectedSnippet);
+            confirmation->setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")),
+                                    dialogs::DeleteTarget::SelectedSnippet);
             dialog = std::move(confirmation);
             break;
         }
@@ -230,6 +237,9 @@ private slots:
 
     void keysAndClosing_data();
     void keysAndClosing();
+    void hotkeyField_data();
+    void hotkeyField();
+    void trayNoteWithoutTray();
     void enterBreaksLineInEditor();
     void questionIsAskedOverTheDialog_data();
     void questionIsAskedOverTheDialog();
@@ -284,10 +294,10 @@ void TestDialogKeys::keysAndClosing_data()
     QTest::newRow("rename, typed, Enter") << Kind::CategoryRename << Change::Text << Press::Enter << no << Outcome::Accepted << false << typed;
     QTest::newRow("rename, typed, Escape, keep") << Kind::CategoryRename << Change::Text << Press::Escape << no << Outcome::Open << true << none;
     QTest::newRow("rename, unchanged, Cancel") << Kind::CategoryRename << Change::None << Press::CancelButton << no << Outcome::Rejected << false << none;
-    QTest::newRow("delete category, Enter") << Kind::CategoryDelete << Change::None << Press::Enter << yes << Outcome::Open << false << none;
+    QTest::newRow("delete category, Enter") << Kind::CategoryDelete << Change::None << Press::Enter << no << Outcome::Accepted << false << dialogs::CategoryDialog::kDeletionPlaceholderName;
     QTest::newRow("delete category, Escape") << Kind::CategoryDelete << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
     QTest::newRow("delete category, close box") << Kind::CategoryDelete << Change::None << Press::CloseBox << no << Outcome::Rejected << false << none;
-    QTest::newRow("confirmation, Enter") << Kind::Confirmation << Change::None << Press::Enter << yes << Outcome::Open << false << none;
+    QTest::newRow("confirmation, Enter") << Kind::Confirmation << Change::None << Press::Enter << no << Outcome::Accepted << false << none;
     QTest::newRow("confirmation, Escape") << Kind::Confirmation << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
     QTest::newRow("confirmation, close box") << Kind::Confirmation << Change::None << Press::CloseBox << no << Outcome::Rejected << false << none;
     QTest::newRow("About, Escape") << Kind::About << Change::None << Press::Escape << no << Outcome::Rejected << false << none;
@@ -320,6 +330,86 @@ void TestDialogKeys::keysAndClosing()
     QCOMPARE(d.handedOver(), QString(handedOver).replace(QStringLiteral("%P"), m_picture));
     if (outcome == Outcome::Open && press != Press::Enter)
         QCOMPARE(d.inputText(), before); // what was typed is still there
+}
+
+void TestDialogKeys::hotkeyField_data()
+{
+    QTest::addColumn<QStringList>("presses"); // "held Ctrl": Ctrl pressed, not let go
+    QTest::addColumn<QString>("hotkey");      // in the field afterwards
+    QTest::addColumn<bool>("refused");        // a message says why a key was refused
+    QTest::addColumn<Outcome>("outcome");
+
+    const Outcome open = Outcome::Open, ok = Outcome::Accepted, cancelled = Outcome::Rejected;
+    // The dialog opens on Ctrl+Alt+V, the field capturing.
+    // clang-format off
+    QTest::newRow("Ctrl, Alt or Win with a key") << QStringList{"Ctrl+Shift+K"} << "Ctrl+Shift+K" << false << open;
+    QTest::newRow("Win with a key")          << QStringList{"Meta+V"} << "Meta+V" << false << open;
+    QTest::newRow("a function key alone")    << QStringList{"F9"} << "F9" << false << open;
+    QTest::newRow("F24 alone")               << QStringList{"F24"} << "F24" << false << open;
+    QTest::newRow("plain v refused")         << QStringList{"V"} << "Ctrl+Alt+V" << true << open;
+    QTest::newRow("Shift is not enough")     << QStringList{"Shift+V"} << "Ctrl+Alt+V" << true << open;
+    QTest::newRow("a key no grab takes")     << QStringList{"Ctrl+Alt+Return"} << "Ctrl+Alt+V" << true << open;
+    QTest::newRow("refused, then a good one") << QStringList{"V", "Alt+F2"} << "Alt+F2" << false << open;
+    QTest::newRow("modifiers held show")     << QStringList{"held Ctrl"} << "Ctrl+…" << false << open;
+    QTest::newRow("Esc ends the capture")    << QStringList{"held Ctrl", "Esc"} << "Ctrl+Alt+V" << false << open;
+    QTest::newRow("Esc after a refusal")     << QStringList{"V", "Esc"} << "Ctrl+Alt+V" << false << open;
+    QTest::newRow("a second Esc cancels")    << QStringList{"V", "Esc", "Esc"} << "Ctrl+Alt+V" << false << cancelled;
+    QTest::newRow("Esc, Esc at once")        << QStringList{"Esc", "Esc"} << "Ctrl+Alt+V" << false << cancelled;
+    QTest::newRow("Esc after a new key cancels") << QStringList{"Ctrl+Alt+K", "Esc"} << "Ctrl+Alt+K" << false << cancelled;
+    QTest::newRow("Enter confirms")          << QStringList{"Ctrl+Alt+K", "Return"} << "Ctrl+Alt+K" << false << ok;
+    QTest::newRow("Enter at once confirms")  << QStringList{"Return"} << "Ctrl+Alt+V" << false << ok;
+    QTest::newRow("keypad Enter confirms")   << QStringList{"F8", "Enter"} << "F8" << false << ok;
+    QTest::newRow("Enter while refused")     << QStringList{"V", "Return"} << "Ctrl+Alt+V" << true << ok;
+    // clang-format on
+}
+
+// The hotkey field of "设置…", pressed as a user presses keys.
+void TestDialogKeys::hotkeyField()
+{
+    QFETCH(QStringList, presses);
+    QFETCH(QString, hotkey);
+    QFETCH(bool, refused);
+    QFETCH(Outcome, outcome);
+    const platform::Platform null = platform::createNullPlatform();
+    dialogs::DesktopSettingsDialog dialog(platform::defaultHotkey(), true, true,
+                                          [&null](QKeyCombination keys) { return null.hotkey->canGrab(keys); });
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto *field = childNamed<dialogs::HotkeyField>(dialog, QStringLiteral("hotkeyEdit"));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(field));
+    for (const QString &press : presses) {
+        if (press == QLatin1String("held Ctrl")) {
+            QTest::keyPress(field, Qt::Key_Control, Qt::ControlModifier);
+            continue;
+        }
+        const QKeyCombination keys = QKeySequence::fromString(press)[0];
+        const Qt::KeyboardModifiers keypad = keys.key() == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        QTest::keyClick(QApplication::focusWidget(), keys.key(), keys.keyboardModifiers() | keypad);
+    }
+    QCOMPARE(field->text(), hotkey);
+    const auto *message = childNamed<QLabel>(dialog, QStringLiteral("hotkeyMessage"));
+    QCOMPARE(!message->isHidden(), refused);
+    if (refused)
+        QVERIFY(!message->text().isEmpty());
+    const Outcome got = dialog.isVisible()                     ? Outcome::Open
+                        : dialog.result() == QDialog::Accepted ? Outcome::Accepted
+                                                               : Outcome::Rejected;
+    QCOMPARE(got, outcome);
+    if (!hotkey.endsWith(QChar(0x2026)))
+        QCOMPARE(platform::hotkeyText(dialog.hotkey()), hotkey);
+}
+
+// Without a tray the setting stays, and says why there is no icon now.
+void TestDialogKeys::trayNoteWithoutTray()
+{
+    for (const bool tray : {true, false}) {
+        dialogs::DesktopSettingsDialog dialog(platform::defaultHotkey(), true, tray, {});
+        const auto *check = childNamed<QCheckBox>(dialog, QStringLiteral("trayCheck"));
+        const auto *note = childNamed<QLabel>(dialog, QStringLiteral("trayNote"));
+        QVERIFY(check->isEnabled());
+        QCOMPARE(note->isHidden(), tray);
+        QCOMPARE(note->text(), dialogs::DesktopSettingsDialog::noTrayNote());
+    }
 }
 
 void TestDialogKeys::enterBreaksLineInEditor()

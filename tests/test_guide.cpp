@@ -18,6 +18,7 @@ class TestGuide : public QObject
 private slots:
     void menuShowsGuideWindow();
     void guideNamesEveryCommand();
+    void introSaysWhatAClickDoes();
 };
 
 void TestGuide::menuShowsGuideWindow()
@@ -60,6 +61,19 @@ void TestGuide::guideNamesEveryCommand()
             caption.chop(1);
         QVERIFY2(guide.contains(caption), qPrintable(caption));
     }
+}
+
+void TestGuide::introSaysWhatAClickDoes()
+{
+    // The opening paragraph agrees with section 一: a click copies, a
+    // double-click pastes; it never says a click sends.
+    const QString guide = help::guideMarkdown();
+    const QString intro = guide.section(QStringLiteral("\n\n"), 1, 1);
+    QVERIFY2(intro.contains(QStringLiteral("单击")) && intro.contains(QStringLiteral("复制")), qPrintable(intro));
+    QVERIFY2(intro.contains(QStringLiteral("双击")) && intro.contains(QStringLiteral("粘贴")), qPrintable(intro));
+    QVERIFY2(!intro.contains(QStringLiteral("点一下")), qPrintable(intro));
+    const QString sending = guide.section(QStringLiteral("## 一、发送"), 1).section(QStringLiteral("## "), 0, 0);
+    QVERIFY(sending.contains(QStringLiteral("**单击**列表中的一条内容：内容（文字或图片）被复制到剪贴板")));
 }
 
 QTEST_MAIN(TestGuide)

@@ -137,19 +137,25 @@ void TestLayout::split_data()
     QTest::addColumn<bool>("shown");
     QTest::addColumn<int>("outer");
     QTest::addColumn<int>("client");
-    QTest::addColumn<int>("helpTop");
+    QTest::addColumn<int>("tabsBottom");
+    QTest::addColumn<int>("minList");
+    QTest::addColumn<int>("minPreview");
     QTest::addColumn<int>("list");
     QTest::addColumn<int>("textTop");
     QTest::addColumn<int>("text");
-    // Screen 12000 high; list top is helpTop + 350.
+    // Screen 12000 high; the list starts 20 under the tabs.
     // clang-format off
-    QTest::newRow("hidden: list to the bottom") << false << 8000 << 7500 << 0 << 7150 << 0 << 0;
-    QTest::newRow("80 %") << true << 8000 << 7500 << 0 << 6136 << 6486 << 994;
-    QTest::newRow("70 %, two rows") << true << 6000 << 5500 << 330 << 3738 << 4418 << 1062;
-    QTest::newRow("60 %") << true << 3000 << 2500 << 0 << 1602 << 1952 << 528;
-    QTest::newRow("little room for text") << true << 3000 << 2200 << 0 << 1602 << 1952 << 228;
-    QTest::newRow("room of 40 gives 0") << true << 3000 << 1972 << 0 << 1602 << 1952 << 0;
-    QTest::newRow("negative room gives 0") << true << 3000 << 1500 << 0 << 1602 << 1952 << 0;
+    QTest::newRow("hidden: list to the bottom") << false << 8000 << 7500 << 330 << 0 << 0 << 7150 << 0 << 0;
+    QTest::newRow("80 %") << true << 8000 << 7500 << 330 << 0 << 0 << 6136 << 6486 << 994;
+    QTest::newRow("70 %, two rows") << true << 6000 << 5500 << 660 << 0 << 0 << 3738 << 4418 << 1062;
+    QTest::newRow("60 %") << true << 3000 << 2500 << 330 << 0 << 0 << 1602 << 1952 << 528;
+    QTest::newRow("little room for text") << true << 3000 << 2200 << 330 << 0 << 0 << 1602 << 1952 << 228;
+    QTest::newRow("room of 40 gives 0") << true << 3000 << 1972 << 330 << 0 << 0 << 1602 << 1952 << 0;
+    QTest::newRow("list ends at the window's foot") << true << 3000 << 1500 << 330 << 0 << 0 << 1130 << 1480 << 0;
+    QTest::newRow("preview keeps two lines") << true << 8000 << 7500 << 330 << 1500 << 1100 << 6030 << 6380 << 1100;
+    QTest::newRow("list keeps five entries") << true << 8000 << 7500 << 5830 << 1500 << 300 << 1500 << 7350 << 130;
+    QTest::newRow("many rows: both keep theirs") << true << 8000 << 7500 << 5200 << 1500 << 700 << 1560 << 6780 << 700;
+    QTest::newRow("hidden, many rows") << false << 8000 << 7500 << 5500 << 1500 << 700 << 1980 << 0 << 0;
     // clang-format on
 }
 
@@ -158,11 +164,14 @@ void TestLayout::split()
     QFETCH(bool, shown);
     QFETCH(int, outer);
     QFETCH(int, client);
-    QFETCH(int, helpTop);
+    QFETCH(int, tabsBottom);
+    QFETCH(int, minList);
+    QFETCH(int, minPreview);
     QFETCH(int, list);
     QFETCH(int, textTop);
     QFETCH(int, text);
-    const ListSplit s = splitListAndPreview({shown, outer, client, 12000, helpTop, helpTop + 350});
+    const ListSplit s =
+        splitListAndPreview({shown, outer, client, 12000, tabsBottom, tabsBottom + 20, minList, minPreview});
     QCOMPARE(s.listHeight, list);
     if (shown) {
         QCOMPARE(s.textTop, textTop);

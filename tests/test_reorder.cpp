@@ -13,6 +13,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/sendhandlers.h"
 #include "mainwin/tabbar.h"
+#include "send/clipboardwriter.h"
 #include "store/profilefile.h"
 #include "store/snippets.h"
 #include "testutil.h"
@@ -484,7 +485,8 @@ void TestReorder::deleteSnippetInMode()
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
-    QCOMPARE(log.text, QStringLiteral("点“确定”将删除快捷发送内容"));
+    // The dialog names the reply by its first line.
+    QCOMPARE(log.text, QStringLiteral("将删除这条回复：「第一行」"));
     QCOMPARE(log.target, dialogs::DeleteTarget::SelectedSnippet);
     QVERIFY(w->pendingCommands().snippetDeletionTimer->isActive());
     w->pendingCommands().deleteSelectedSnippet();
@@ -508,7 +510,8 @@ void TestReorder::deleteCategoryInMode()
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
 
     QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
-    QCOMPARE(log.text, QStringLiteral("点“确定”将删除选中的分类及下属的发送信息"));
+    // The dialog names the category chosen in the list and its reply count.
+    QCOMPARE(log.text, QStringLiteral("将删除分类「售后服务」及其中的 1 条回复"));
     QCOMPARE(log.target, dialogs::DeleteTarget::SelectedCategory);
     QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
     w->pendingCommands().deleteSelectedCategory();
@@ -741,7 +744,7 @@ void TestReorder::failedSnippetMoveShowsTheFile()
     QTRY_COMPARE(w->items().previewText(), stored);
     QGuiApplication::clipboard()->clear();
     w->sending().copyPreview();
-    QCOMPARE(QGuiApplication::clipboard()->text(), stored);
+    QCOMPARE(QGuiApplication::clipboard()->text(), send::withLineBreaks(stored, send::systemLineBreaks()));
     QVERIFY(!statusLine(*w)->isHidden());
 }
 

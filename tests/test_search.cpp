@@ -85,6 +85,9 @@ private slots:
     void matching();
     void ranking_data();
     void ranking();
+    void readingRanks_data();
+    void readingRanks();
+    void refundBeforeRareReadings();
     void hitCarriesCategoryAndDisplay();
     void limitKeepsTheBest();
     void indexFollowsTheFiles();
@@ -95,34 +98,51 @@ private slots:
 void TestSearch::readings_data()
 {
     QTest::addColumn<QString>("character");
-    QTest::addColumn<QStringList>("expected"); // all of them, the first first
+    QTest::addColumn<QString>("customary"); // the first reading
+    QTest::addColumn<QStringList>("common");
+    QTest::addColumn<QStringList>("rare");
 
     // clang-format off
-    QTest::newRow("single reading")       << QStringLiteral("您") << QStringList{"nin"};
-    QTest::newRow("heteronym 行")          << QStringLiteral("行") << QStringList{"xing", "hang"};
-    QTest::newRow("heteronym 长")          << QStringLiteral("长") << QStringList{"zhang", "chang"};
-    QTest::newRow("heteronym 重")          << QStringLiteral("重") << QStringList{"zhong", "chong"};
-    QTest::newRow("ü as v")               << QStringLiteral("绿") << QStringList{"lv"};
-    QTest::newRow("ICU's reading first")  << QStringLiteral("呒") << QStringList{"fu", "wu"};
-    QTest::newRow("extension B")          << QStringLiteral("\U00020001") << QStringList{"qi"};
-    QTest::newRow("Latin has none")       << QStringLiteral("a") << QStringList{};
+    QTest::newRow("single reading")   << QStringLiteral("您") << "nin"   << QStringList{}               << QStringList{};
+    QTest::newRow("愉: tōu is rare")   << QStringLiteral("愉") << "yu"    << QStringList{}               << QStringList{"tou"};
+    QTest::newRow("行: háng common")   << QStringLiteral("行") << "xing"  << QStringList{"hang", "heng"} << QStringList{};
+    QTest::newRow("了: liǎo common")   << QStringLiteral("了") << "le"    << QStringList{"liao"}         << QStringList{};
+    QTest::newRow("长: cháng common")  << QStringLiteral("长") << "zhang" << QStringList{"chang"}        << QStringList{};
+    QTest::newRow("重: tóng rare")     << QStringLiteral("重") << "zhong" << QStringList{"chong"}        << QStringList{"tong"};
+    QTest::newRow("款: xīn rare")      << QStringLiteral("款") << "kuan"  << QStringList{}               << QStringList{"xin"};
+    QTest::newRow("呒: kMandarin first") << QStringLiteral("呒") << "wu"  << QStringList{"m"}            << QStringList{};
+    QTest::newRow("ü as v")           << QStringLiteral("绿") << "lv"    << QStringList{}               << QStringList{};
+    QTest::newRow("extension B")      << QStringLiteral("\U00020001") << "qi" << QStringList{}          << QStringList{};
+    QTest::newRow("Latin has none")   << QStringLiteral("a")  << ""      << QStringList{}               << QStringList{};
     // clang-format on
 }
 
-// The generated table has every reading of a character, ICU's first.
+// The generated table has every reading of a character with its rank: the
+// customary one (kMandarin) first, the rare ones (the historical dictionary
+// only) last.
 void TestSearch::readings()
 {
     QFETCH(QString, character);
-    QFETCH(QStringList, expected);
-    const QStringList got = search::ReadingTable::instance().readings(character.toUcs4().first());
-    if (expected.isEmpty()) {
-        QVERIFY(got.isEmpty());
+    QFETCH(QString, customary);
+    QFETCH(QStringList, common);
+    QFETCH(QStringList, rare);
+    using search::ReadingRank;
+    const search::ReadingTable &table = search::ReadingTable::instance();
+    const char32_t c = character.toUcs4().first();
+    const QStringList all = table.readings(c);
+    if (customary.isEmpty()) {
+        QVERIFY(all.isEmpty());
         return;
     }
-    QVERIFY2(!got.isEmpty(), qPrintable(character));
-    QCOMPARE(got.first(), expected.first());
-    for (const QString &reading : expected)
-        QVERIFY2(got.contains(reading), qPrintable(reading + QLatin1String(" not in ") + got.join(u',')));
+    QCOMPARE(all.value(0), customary);
+    QCOMPARE(table.readings(c, ReadingRank::Customary).value(0), customary);
+    const QStringList gotCommon = table.readings(c, ReadingRank::Common);
+    const QStringList gotRare = table.readings(c, ReadingRank::Rare);
+    for (const QString &reading : common)
+        QVERIFY2(gotCommon.contains(reading), qPrintable(reading + QLatin1String(" not common: ") + all.join(u',')));
+    QCOMPARE(gotRare, rare);
+    // In order of rank.
+    QCOMPARE(all, table.readings(c, ReadingRank::Customary) + gotCommon + gotRare);
 }
 
 void TestSearch::matching_data()
@@ -212,6 +232,71 @@ void TestSearch::ranking()
     QFETCH(QStringList, expected);
     const SearchIndex index(rankingLibrary());
     QCOMPARE(places(index.search(query, 100)), expected);
+}
+
+void TestSearch::readingRanks_data()
+{
+    QTest::addColumn<QString>("query");
+    QTest::addColumn<QStringList>("expected"); // category.item, best first
+    QTest::addColumn<int>("common");           // how many of them match through common readings
+
+    // clang-format off
+    // 退款 by common readings, then 他说可以 by them with gaps, before 愉快
+    // by the rare tōu of 愉: a rare reading never outranks a common one,
+    // not even by a better kind of match. Among the rare ones the earlier
+    // match first, as everywhere.
+    QTest::newRow("tk") << "tk" << QStringList{"1.2", "1.7", "2.1", "1.1"} << 2;
+    QTest::newRow("tuikuan") << "tuikuan" << QStringList{"1.2"} << 1;
+    QTest::newRow("tou only by a rare reading") << "tou" << QStringList{"2.1", "1.1"} << 0;
+    // háng of 银行 and liǎo of 了 are common readings, not rare ones.
+    QTest::newRow("yinhang") << "yinhang" << QStringList{"1.3"} << 1;
+    QTest::newRow("yh") << "yh" << QStringList{"1.3", "1.4", "1.2"} << 3;
+    QTest::newRow("liaojie") << "liaojie" << QStringList{"1.5"} << 1;
+    QTest::newRow("le") << "le" << QStringList{"1.5"} << 1;
+    QTest::newRow("changqi") << "changqi" << QStringList{"1.6"} << 1;
+    QTest::newRow("zhangqi") << "zhangqi" << QStringList{"1.6"} << 1;
+    // kuài of 会 and yuè of 说 are common: 一会 and 说可 are initials as 愉快 are.
+    QTest::newRow("yk") << "yk" << QStringList{"2.1", "1.4", "1.7", "1.1", "1.3"} << 5;
+    // clang-format on
+}
+
+// Ranking by how common the readings are that a match needs.
+void TestSearch::readingRanks()
+{
+    QFETCH(QString, query);
+    QFETCH(QStringList, expected);
+    QFETCH(int, common);
+    const SearchIndex index({
+        {1,
+         QStringLiteral("售后"),
+         {QStringLiteral("祝您生活愉快"), QStringLiteral("您好，您的退款已原路退回"), QStringLiteral("银行卡号"),
+          QStringLiteral("一会儿就好"), QStringLiteral("了解一下"), QStringLiteral("长期有效"),
+          QStringLiteral("他说可以")}},
+        {2, QStringLiteral("常用"), {QStringLiteral("愉快")}},
+    });
+    const QList<Hit> hits = index.search(query, 100);
+    QCOMPARE(places(hits).join(u' '), expected.join(u' '));
+    for (int k = 0; k < hits.size(); ++k)
+        QCOMPARE(hits[k].rareReading, k >= common);
+}
+
+// The case users met: fifteen replies with 愉 and one of a refund; "tk"
+// finds the refund first, the others after it in library order.
+void TestSearch::refundBeforeRareReadings()
+{
+    Category category{1, QStringLiteral("售后"), {}};
+    for (int n = 1; n <= 15; ++n)
+        category.items << QStringLiteral("祝您生活愉快（第%1号话术）").arg(n);
+    category.items << QStringLiteral("您好，您的退款已经原路退回，请注意查收。");
+    const SearchIndex index({category});
+    const QList<Hit> hits = index.search(QStringLiteral("tk"), 100);
+    QCOMPARE(hits.size(), 16);
+    QCOMPARE(hits.first().item, 16);
+    QVERIFY(!hits.first().rareReading);
+    for (int k = 1; k < 16; ++k) {
+        QCOMPARE(hits[k].item, k);
+        QVERIFY(hits[k].rareReading);
+    }
 }
 
 // A hit names its category and carries the list's display form.

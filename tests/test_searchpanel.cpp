@@ -10,6 +10,7 @@
 #include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
 #include "platform/null/nullrecording.h"
+#include "store/snippets.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -71,6 +72,7 @@ private slots:
     void controlEnterOnlyCopies();
     void escapeClearsAndGivesTheFocusBack();
     void arrowsMoveTheHighlight();
+    void previewFollowsTheHighlight();
     void clickAndDoubleClickOnResultsSendAsTheList();
     void resultChangedInTheFileIsNotSent();
     void theListTakesTheMouseBackFromTyping();
@@ -132,16 +134,14 @@ void TestSearchPanel::resultsFromEveryCategoryOverTheList()
     QFETCH(QStringList, expected);
     QListWidget *results = searchResults(*w);
     QVERIFY(results->isHidden());
-    const QStringList listBefore =
-        itemList(*w)->count() ? QStringList{entryIndex(itemList(*w), 0).data().toString()} : QStringList{};
     QTest::keyClicks(searchField(*w), query);
     QVERIFY(results->isVisible());
     QCOMPARE(results->geometry(), itemList(*w)->geometry());
     QCOMPARE(lines(results), expected);
     QCOMPARE(results->currentRow(), expected.isEmpty() ? -1 : 0);
-    // The tabs and the list stay as they are while typing.
-    QCOMPARE(w->state().currentCategory, 1);
-    QCOMPARE(QStringList{entryIndex(itemList(*w), 0).data().toString()}, listBefore);
+    // The first result is the selected reply.
+    if (!expected.isEmpty())
+        QCOMPARE(w->items().previewText(), store::toMemoryForm(w->search().hits().first().content));
     searchField(*w)->clear();
     QVERIFY(results->isHidden());
 }
@@ -180,7 +180,7 @@ void TestSearchPanel::controlEnterOnlyCopies()
     QTest::keyClicks(searchField(*w), QStringLiteral("huanying"));
     QTest::keyClick(searchField(*w), Qt::Key_Return, Qt::ControlModifier);
     // The snippet's full text, not its one-line form.
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("欢迎光临\r\n今天包邮"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("欢迎光临\n今天包邮"));
     QVERIFY(w->search().typing());
     QTest::qWait(SearchPanel::kFocusReturnMs + 50);
     QCOMPARE(f->platform.recording->keyEvents(), QStringList());
@@ -218,6 +218,48 @@ void TestSearchPanel::arrowsMoveTheHighlight()
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亲，您好"));
     // The field keeps the text cursor throughout.
     QCOMPARE(searchField(*w)->text(), QStringLiteral("nh"));
+}
+
+void TestSearchPanel::previewFollowsTheHighlight()
+{
+    // A picture is selected when typing begins.
+    f = std::make_unique<FormFixture>(
+        QStringLiteral("[1]\r\n1=\"`图`：%1\"\r\n2=\"亲，您好\"\r\n[2]\r\n1=\"您好，退货请寄回\"\r\n"
+                       "2=\"您的订单已发货\"\r\n")
+            .arg(QStringLiteral("a.bmp")),
+        kSettings);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(f->path("a.bmp")));
+    w = f->form.get();
+    w->load();
+    QVERIFY(previewPicture(*w)->isVisible());
+    QListWidget *results = searchResults(*w);
+    const auto previewShowsResult = [this, results] {
+        const QString content = store::toMemoryForm(w->search().hits().at(results->currentRow()).content);
+        return w->items().previewText() == content && previewEdit(*w)->isVisible() &&
+               !previewPicture(*w)->isVisible() && previewEdit(*w)->toPlainText() == content;
+    };
+    QTest::mouseClick(searchField(*w), Qt::LeftButton);
+    // "n" finds the three texts; result 1 is previewed at once.
+    QTest::keyClicks(searchField(*w), QStringLiteral("n"));
+    QCOMPARE(results->count(), 3);
+    QVERIFY(previewShowsResult());
+    // Narrowed, the new result 1.
+    QTest::keyClicks(searchField(*w), QStringLiteral("dd"));
+    QCOMPARE(lines(results), QStringList{"【售后】您的订单已发货"});
+    QVERIFY(previewShowsResult());
+    QCOMPARE(w->state().currentCategory, 2);
+    QTest::keyClick(searchField(*w), Qt::Key_Backspace);
+    QTest::keyClick(searchField(*w), Qt::Key_Backspace);
+    QTest::keyClick(searchField(*w), Qt::Key_Down);
+    QCOMPARE(results->currentRow(), 1);
+    QVERIFY(previewShowsResult());
+    // Enter sends what the preview shows.
+    const QString shown = w->items().previewText();
+    QTest::keyClick(searchField(*w), Qt::Key_Return);
+    QTRY_COMPARE(f->platform.recording->keyEvents(), pasteKeys());
+    QCOMPARE(QGuiApplication::clipboard()->text(), shown);
 }
 
 void TestSearchPanel::clickAndDoubleClickOnResultsSendAsTheList()

@@ -131,7 +131,7 @@ void TestSending::releaseOverListCopiesPreview()
 {
     QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 1));
     QCOMPARE(itemList(*w)->currentRow(), 1);
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\n第二行"));
 }
 
 void TestSending::pictureEntriesCopyThePicture()
@@ -151,7 +151,7 @@ void TestSending::previewBoxesCopy()
     itemList(*w)->setCurrentRow(1);
     QGuiApplication::clipboard()->clear();
     QTest::mousePress(previewEdit(*w)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\n第二行"));
     QTest::mouseRelease(previewEdit(*w)->viewport(), Qt::RightButton, {}, QPoint(5, 5));
     QVERIFY(f->platform.recording->openedPaths().isEmpty()); // a text opens nothing
 
@@ -179,7 +179,7 @@ void TestSending::doubleClickPastesOnce()
     QTRY_VERIFY(!w->sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), pasteKeys());
     // The full text stays on the clipboard, not the list's one-line form.
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\n第二行"));
     // The preview text box pastes too.
     f->platform.recording->clear();
     QTest::mouseDClick(previewEdit(*w)->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
@@ -214,7 +214,7 @@ void TestSending::rightClickSelectsEntryThenOpensMenu()
     QTest::mousePress(itemList(*w)->viewport(), Qt::RightButton, {}, at);
     QCOMPARE(itemList(*w)->currentRow(), 1);
     QCOMPARE(w->items().previewText(), QStringLiteral("第一行\r\n第二行"));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\r\n第二行"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("第一行\n第二行"));
     QVERIFY(!w->menu().isOpen());
     QTest::mouseRelease(itemList(*w)->viewport(), Qt::RightButton, {}, at);
     QVERIFY(w->menu().isOpen());

@@ -307,7 +307,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     QTRY_VERIFY(!w.sending().pasting());
     QCOMPARE(f->platform.recording->keyEvents(), (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
-    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\r\n欢迎光临"));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好\n欢迎光临"));
 
     // The picture is the team copy's, not the lead's path.
     second->click();
@@ -486,7 +486,9 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
                                     {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser)}));
     QString prompt;
+    QStringList windowCallsBeforePrompt;
     f->form->setDialogRunner([&](QDialog &dialog) {
+        windowCallsBeforePrompt = f->platform.recording->windowCalls();
         prompt = childNamed<QLabel>(dialog, QStringLiteral("teamPasswordPrompt"))->text();
         auto *edit = childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"));
         if (edit->echoMode() != QLineEdit::Password)
@@ -498,6 +500,11 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     QTRY_VERIFY(!prompt.isEmpty());
     QVERIFY(prompt.contains(QString::fromLatin1(ApacheServer::kUser)));
     QVERIFY(prompt.contains(QStringLiteral("本机没有系统密码库：密码不会保存，下次启动时会再次询问。")));
+    // While the secret store was asked (it may show a set-up window of its
+    // own), the window was not kept above the others; once it answered it
+    // was again.
+    const QStringList aboveCalls = windowCallsBeforePrompt.filter(QStringLiteral("kept above"));
+    QCOMPARE(aboveCalls, (QStringList{"not kept above: mainwin::MainWindow", "kept above: mainwin::MainWindow"}));
     if (line.isEmpty()) {
         QTRY_VERIFY(!f->form->teamLibrary().copyInUse().isEmpty());
         QCOMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"dav\"\r\n"));

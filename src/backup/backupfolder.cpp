@@ -136,7 +136,7 @@ MadeBackup makeBackup(const QString &dataDir, const QDateTime &now, const Retent
         return {}; // no folder, no files to back up
     store::FolderLock lock(dataDir);
     if (!lock.isLocked())
-        return {false, {}, QStringLiteral("数据文件夹被另一个程序锁定，未备份：%1").arg(lock.error())};
+        return {false, {}, lock.failureText(QStringLiteral("未备份"))};
     // The files are copied as they are (each one as it was when opened, as
     // the store replaces them whole), without reading them in here.
     const QString sources[] = {store::libraryPath(dataDir), store::settingsPath(dataDir)};
@@ -269,7 +269,7 @@ RestoreOutcome restoreBackup(const QString &dataDir, const QString &backupPath, 
     // the restore replaces.
     store::FolderLock lock(dataDir);
     if (!lock.isLocked())
-        return {false, {}, QStringLiteral("数据文件夹被另一个程序锁定，未恢复：%1").arg(lock.error())};
+        return {false, {}, lock.failureText(QStringLiteral("未恢复"))};
     read = readDataFiles(dataDir, current);
     if (!read.ok)
         return {false, {}, read.error};

@@ -93,7 +93,7 @@ FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, co
     // nests.
     store::FolderLock lock(dataDir);
     if (!lock.isLocked())
-        return {false, QStringLiteral("数据文件夹被另一个程序锁定，未写入：%1").arg(lock.error())};
+        return {false, lock.failureText(QStringLiteral("未写入"))};
     const QString libraryPath = store::libraryPath(dataDir);
     if (target.library != current.library) {
         const FileOutcome first = putDataFile(lock, libraryPath, target.library);

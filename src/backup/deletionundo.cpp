@@ -59,8 +59,7 @@ DeletionUndo::Outcome DeletionUndo::undo()
     // No other writer may come in between the comparison and the writes.
     store::FolderLock lock(m_dataDir);
     if (!lock.isLocked())
-        return {Result::Failed, QStringLiteral("数据文件夹被另一个程序锁定，无法撤销：%1").arg(lock.error()),
-                backupPath};
+        return {Result::Failed, lock.failureText(QStringLiteral("无法撤销")), backupPath};
     DataFiles current;
     const FileOutcome read = readDataFiles(m_dataDir, current);
     if (!read.ok)

@@ -39,7 +39,7 @@ QPixmap banner()
     return QPixmap::fromImage(image);
 }
 
-// A label sized to its text at a design place.
+// A label sized to its text at a design place (a row's place may change).
 template <typename Label> Label *textLabel(const QString &name, const QString &text, int left, int top, QWidget *parent)
 {
     auto *label = new Label(text, parent);
@@ -141,6 +141,26 @@ void AboutDialog::createLabels(const MakerInfo &maker)
                                   2325, this);
     m_wechatLabel = textLabel<QLabel>(QStringLiteral("wechatLabel"),
                                       QStringLiteral("作者微信： ") + maker.wechat + nickname, 870, 2670, this);
+
+    // Only the contacts the build sets are shown, one under another from
+    // the first row's place: none rather than examples.
+    struct Row {
+        QList<QLabel *> labels;
+        bool shown;
+    };
+    const Row rows[] = {{{m_webCaption, m_webLink}, !maker.url.isEmpty()},
+                        {{m_emailCaption, m_emailLink}, !maker.email.isEmpty()},
+                        {{m_qqLabel}, !maker.qq.isEmpty()},
+                        {{m_wechatLabel}, !maker.wechat.isEmpty()}};
+    static constexpr int kRowTops[] = {1620, 1965, 2325, 2670};
+    int next = 0;
+    for (const Row &row : rows) {
+        for (QLabel *label : row.labels) {
+            label->setVisible(row.shown);
+            label->move(label->x(), ui::toPixels(kRowTops[next]));
+        }
+        next += row.shown ? 1 : 0;
+    }
 
     styleAsLink(m_webLink);
     styleAsLink(m_emailLink);

@@ -14,7 +14,8 @@ namespace dialogs {
 class ClickLabel;
 class DialogHost;
 
-// How to reach the maker; values of the build.
+// How to reach the maker; values of the build, empty where it sets none
+// (the box leaves those out).
 struct MakerInfo {
     QString url;      // web address
     QString email;    // e-mail address

@@ -9,6 +9,7 @@
 #include "widgets/gradientbutton.h"
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -43,6 +44,11 @@ int tagNumber(const QString &tag)
 }
 
 } // namespace
+
+QString deletionWarning(const QString &name, int replies)
+{
+    return QStringLiteral("将删除分类「%1」及其中的 %2 条回复，可在 10 秒内撤销").arg(name).arg(replies);
+}
 
 int preselectedEntry(const QString &preselectedCategory, int count)
 {
@@ -116,7 +122,15 @@ void CategoryDialog::setUpMode()
         m_categoryCombo->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries)
                                                  : -1);
         m_actionLabel->setText(QStringLiteral("请选择你要删除的分类项目"));
-        m_hintLabel->setText(QStringLiteral("警告：删除的分类项目下的发送内容也将跟随删除，不可恢复！"));
+        // The warning names what goes, and that it can be undone (the undo
+        // line): the chosen category with its reply count.
+        const auto warn = [this](int index) {
+            m_hintLabel->setText(index < 0
+                                     ? QString()
+                                     : deletionWarning(m_categoryCombo->itemText(index), m_host.replyCount(index + 1)));
+        };
+        warn(m_categoryCombo->currentIndex());
+        connect(m_categoryCombo, &QComboBox::currentIndexChanged, this, warn);
         setTextColour(m_hintLabel, Qt::red);
         m_nameEdit->setText(kDeletionPlaceholderName);
         m_nameEdit->hide();
@@ -133,6 +147,19 @@ void CategoryDialog::setUpMode()
         m_categoryCombo->resize(list.width(), qMin(list.height(), m_nameEdit->geometry().bottom() + 1 - list.top()));
     }
     m_openingName = m_nameEdit->text();
+}
+
+void CategoryDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter is OK in the name box (returnPressed); in a deletion, which
+    // has none, Enter anywhere.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && m_host.pending().categoryCommand == CategoryCommand::Delete &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 bool CategoryDialog::hasChanges() const

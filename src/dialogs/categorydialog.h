@@ -5,6 +5,7 @@
 #include <QDialog>
 
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class GradientButton;
@@ -17,6 +18,10 @@ class DialogHost;
 // the category number in `preselectedCategory` less one when it names an entry of a
 // list of `count`, else entry 0.
 int preselectedEntry(const QString &preselectedCategory, int count);
+
+// The red line of a deletion: category `name` goes with its `replies`
+// snippets, and can be brought back for 10 seconds.
+QString deletionWarning(const QString &name, int replies);
 
 class CategoryDialog : public QDialog
 {
@@ -38,6 +43,9 @@ public slots:
     // Cancel, Escape and the close box: closes, handing nothing over, once
     // the user agrees to drop the typed name (if any).
     void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void createControls();

@@ -6,18 +6,24 @@
 #include "ui/twips.h"
 #include "widgets/gradientbutton.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 namespace dialogs {
 
-QString deleteSnippetPrompt()
+QString deleteSnippetPrompt(const QString &what)
 {
-    return QStringLiteral("点\u201c确定\u201d将删除快捷发送内容");
+    return QStringLiteral("将删除这条回复：「%1」").arg(what);
 }
 
-QString deleteCategoryPrompt()
+QString deleteCategoryPrompt(const QString &name, int replies)
 {
-    return QStringLiteral("点\u201c确定\u201d将删除选中的分类及下属的发送信息");
+    return QStringLiteral("将删除分类「%1」及其中的 %2 条回复").arg(name).arg(replies);
+}
+
+QString undoNote()
+{
+    return QStringLiteral("删除后可在 10 秒内撤销");
 }
 
 DeleteConfirmation::DeleteConfirmation(DialogHost &host) : QDialog(host.ownerWindow(), kFixedDialogFlags), m_host(host)
@@ -33,14 +39,13 @@ DeleteConfirmation::DeleteConfirmation(DialogHost &host) : QDialog(host.ownerWin
     m_promptLabel->setFont(bigFont);
     m_promptLabel->move(ui::pixelPoint({450, 540}));
 
-    m_warningLabel = new QLabel(QStringLiteral("警告，删除后无法恢复！"), this);
-    m_warningLabel->setObjectName(QStringLiteral("warningLabel"));
-    m_warningLabel->setFont(bigFont);
-    QPalette red = m_warningLabel->palette();
-    red.setColor(QPalette::WindowText, Qt::red);
-    m_warningLabel->setPalette(red);
-    m_warningLabel->move(ui::pixelPoint({450, 1080}));
-    m_warningLabel->adjustSize();
+    // The deletion can be undone for 10 seconds (the undo line): the
+    // dialog says so instead of warning that it can't.
+    m_undoNote = new QLabel(undoNote(), this);
+    m_undoNote->setObjectName(QStringLiteral("undoNote"));
+    m_undoNote->setFont(bigFont);
+    m_undoNote->move(ui::pixelPoint({450, 1080}));
+    m_undoNote->adjustSize();
 
     m_okButton = new GradientButton(this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
@@ -56,9 +61,21 @@ DeleteConfirmation::DeleteConfirmation(DialogHost &host) : QDialog(host.ownerWin
 
 void DeleteConfirmation::setPrompt(const QString &prompt, DeleteTarget target)
 {
-    m_promptLabel->setText(prompt);
+    const int room = width() - 2 * m_promptLabel->x();
+    m_promptLabel->setText(m_promptLabel->fontMetrics().elidedText(prompt, Qt::ElideMiddle, room));
+    m_promptLabel->setToolTip(prompt);
     m_promptLabel->adjustSize();
     m_target = target;
+}
+
+void DeleteConfirmation::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        ok();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void DeleteConfirmation::ok()

@@ -1,5 +1,6 @@
 // The delete confirmation: asks before a snippet, or the category chosen in
-// the category reorder list, is deleted. On OK it starts the main window's
+// the category reorder list, is deleted, naming it, and says that the
+// deletion can be undone for a while. On OK it starts the main window's
 // timer that deletes it.
 #pragma once
 
@@ -7,15 +8,19 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QLabel;
 class GradientButton;
 
 namespace dialogs {
 
-// The prompt for deleting the selected snippet.
-QString deleteSnippetPrompt();
-// The prompt for deleting the category chosen in the reorder list.
-QString deleteCategoryPrompt();
+// The prompt for deleting a snippet: `what` is its first line (a picture
+// by its file name).
+QString deleteSnippetPrompt(const QString &what);
+// The prompt for deleting category `name` with its `replies` snippets.
+QString deleteCategoryPrompt(const QString &name, int replies);
+// What the confirmation says under the prompt: the deletion can be undone.
+QString undoNote();
 
 class DeleteConfirmation : public QDialog
 {
@@ -25,10 +30,15 @@ public:
     // showing it.
     explicit DeleteConfirmation(DialogHost &host);
 
-    // Shows `prompt` and keeps what OK deletes.
+    // Shows `prompt` (cut with "…" to the dialog's width, whole in its tool
+    // tip) and keeps what OK deletes.
     void setPrompt(const QString &prompt, DeleteTarget target);
     // What OK deletes.
     DeleteTarget target() const { return m_target; }
+
+protected:
+    // Enter is OK; Esc cancels, as in every dialog.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Starts the timer that deletes the target, and closes.
@@ -38,7 +48,7 @@ private:
     DeleteTarget m_target = DeleteTarget::SelectedCategory; // see target()
 
     QLabel *m_promptLabel;          // what will be deleted
-    QLabel *m_warningLabel;         // the red warning
+    QLabel *m_undoNote;             // that it can be undone
     GradientButton *m_okButton;     // starts the deletion
     GradientButton *m_cancelButton; // closes, deleting nothing
 };

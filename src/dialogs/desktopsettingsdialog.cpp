@@ -1,43 +1,53 @@
 #include "dialogs/desktopsettingsdialog.h"
 
 #include "dialogs/dialoggeometry.h"
-#include "platform/globalhotkey.h"
+#include "dialogs/hotkeyfield.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeySequenceEdit>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace dialogs {
 
-DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIcon, bool trayAvailable, QWidget *parent)
+DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIcon, bool trayAvailable,
+                                             std::function<bool(QKeyCombination)> canGrab, QWidget *parent)
     : QDialog(parent, kFixedDialogFlags)
 {
     setObjectName(QStringLiteral("DesktopSettingsDialog"));
     setWindowTitle(QStringLiteral("设置"));
 
     auto *hotkeyLabel = new QLabel(QStringLiteral("呼出窗口的快捷键："), this);
-    m_hotkeyEdit = new QKeySequenceEdit(this);
-    m_hotkeyEdit->setObjectName(QStringLiteral("hotkeyEdit"));
-    m_hotkeyEdit->setAccessibleName(QStringLiteral("呼出窗口的快捷键"));
-    if (hotkey.key() != Qt::Key_unknown)
-        m_hotkeyEdit->setKeySequence(QKeySequence(hotkey));
-    hotkeyLabel->setBuddy(m_hotkeyEdit);
-    connect(m_hotkeyEdit, &QKeySequenceEdit::keySequenceChanged, this, [this] { keepOneCombination(); });
+    m_hotkeyField = new HotkeyField(std::move(canGrab), this);
+    m_hotkeyField->setObjectName(QStringLiteral("hotkeyEdit"));
+    m_hotkeyField->setAccessibleName(QStringLiteral("呼出窗口的快捷键"));
+    m_hotkeyField->setHotkey(hotkey);
+    hotkeyLabel->setBuddy(m_hotkeyField);
     m_noHotkeyButton = new QPushButton(QStringLiteral("不用快捷键"), this);
     m_noHotkeyButton->setObjectName(QStringLiteral("noHotkeyButton"));
     m_noHotkeyButton->setAutoDefault(false);
-    connect(m_noHotkeyButton, &QPushButton::clicked, m_hotkeyEdit, &QKeySequenceEdit::clear);
+    connect(m_noHotkeyButton, &QPushButton::clicked, this,
+            [this] { m_hotkeyField->setHotkey(QKeyCombination(Qt::Key_unknown)); });
+    auto *hotkeyHint = new QLabel(QStringLiteral("在框中按下组合键，如 Ctrl+Alt+V；Esc 取消"), this);
+    m_hotkeyMessage = new QLabel(this);
+    m_hotkeyMessage->setObjectName(QStringLiteral("hotkeyMessage"));
+    m_hotkeyMessage->setStyleSheet(QStringLiteral("color: #c00000;"));
+    m_hotkeyMessage->hide();
+    connect(m_hotkeyField, &HotkeyField::refused, this, [this](const QString &why) {
+        m_hotkeyMessage->setText(why);
+        m_hotkeyMessage->show();
+    });
+    connect(m_hotkeyField, &HotkeyField::accepted, m_hotkeyMessage, &QLabel::hide);
 
     m_trayCheck = new QCheckBox(QStringLiteral("在系统托盘显示图标"), this);
     m_trayCheck->setObjectName(QStringLiteral("trayCheck"));
     m_trayCheck->setChecked(trayIcon);
-    m_trayCheck->setEnabled(trayAvailable);
-    if (!trayAvailable)
-        m_trayCheck->setToolTip(QStringLiteral("此桌面没有系统托盘"));
+    m_trayNote = new QLabel(noTrayNote(), this);
+    m_trayNote->setObjectName(QStringLiteral("trayNote"));
+    m_trayNote->setWordWrap(true);
+    m_trayNote->setVisible(!trayAvailable);
 
     m_okButton = new QPushButton(QStringLiteral("确定"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
@@ -50,9 +60,12 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
 
     auto *grid = new QGridLayout;
     grid->addWidget(hotkeyLabel, 0, 0);
-    grid->addWidget(m_hotkeyEdit, 0, 1);
+    grid->addWidget(m_hotkeyField, 0, 1);
     grid->addWidget(m_noHotkeyButton, 0, 2);
-    grid->addWidget(m_trayCheck, 1, 0, 1, 3);
+    grid->addWidget(hotkeyHint, 1, 1, 1, 2);
+    grid->addWidget(m_hotkeyMessage, 2, 1, 1, 2);
+    grid->addWidget(m_trayCheck, 3, 0, 1, 3);
+    grid->addWidget(m_trayNote, 4, 0, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_okButton);
@@ -60,21 +73,17 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
+    m_hotkeyField->setFocus();
 }
 
-void DesktopSettingsDialog::keepOneCombination()
+QString DesktopSettingsDialog::noTrayNote()
 {
-    const QKeySequence sequence = m_hotkeyEdit->keySequence();
-    if (sequence.count() > 1)
-        m_hotkeyEdit->setKeySequence(QKeySequence(sequence[0]));
+    return QStringLiteral("此桌面现在没有系统托盘；托盘启动后图标会自动出现。");
 }
 
 QKeyCombination DesktopSettingsDialog::hotkey() const
 {
-    const QKeySequence sequence = m_hotkeyEdit->keySequence();
-    if (sequence.isEmpty())
-        return QKeyCombination(Qt::Key_unknown);
-    return platform::hotkeyFromText(platform::hotkeyText(sequence[0]));
+    return m_hotkeyField->hotkey();
 }
 
 bool DesktopSettingsDialog::trayIcon() const

@@ -5,32 +5,41 @@
 #include <QDialog>
 #include <QKeyCombination>
 
+#include <functional>
+
 class QCheckBox;
-class QKeySequenceEdit;
+class QLabel;
 class QPushButton;
 
 namespace dialogs {
+
+class HotkeyField;
 
 class DesktopSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
     // Opens on the hotkey in use (Qt::Key_unknown for none) and the tray
-    // setting; without a tray on this desktop the tray box is disabled.
-    DesktopSettingsDialog(QKeyCombination hotkey, bool trayIcon, bool trayAvailable, QWidget *parent = nullptr);
+    // setting. `canGrab` tells which combinations the platform can grab;
+    // others are refused in the dialog with a message. Without a tray on
+    // this desktop now, the dialog says so: the icon shows once one starts.
+    DesktopSettingsDialog(QKeyCombination hotkey, bool trayIcon, bool trayAvailable,
+                          std::function<bool(QKeyCombination)> canGrab, QWidget *parent = nullptr);
 
     // The hotkey chosen, Qt::Key_unknown for none.
     QKeyCombination hotkey() const;
     // Whether the tray icon is wanted.
     bool trayIcon() const;
 
-private:
-    // Keeps one key combination, and only one with a key besides modifiers.
-    void keepOneCombination();
+    // The note shown while the desktop has no tray.
+    static QString noTrayNote();
 
-    QKeySequenceEdit *m_hotkeyEdit;
+private:
+    HotkeyField *m_hotkeyField;
+    QLabel *m_hotkeyMessage; // why a key pressed was refused
     QPushButton *m_noHotkeyButton;
     QCheckBox *m_trayCheck;
+    QLabel *m_trayNote; // why there is no icon now
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
 };

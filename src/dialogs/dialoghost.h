@@ -74,6 +74,8 @@ public:
     virtual QImage previewPicture() const = 0;
     // Captions of the visible category tabs, in tab order.
     virtual QStringList categoryNames() const = 0;
+    // How many snippets category `number` (1 and up) holds.
+    virtual int replyCount(int number) const = 0;
     // Starts a timer; it fires after the dialog has closed.
     virtual void enableTimer(PendingTimer timer) = 0;
     // Folder of kj.ini and set.ini, where the picture chooser starts.

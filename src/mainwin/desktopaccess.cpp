@@ -14,7 +14,11 @@ namespace mainwin {
 
 QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab)
 {
+    if (keys.key() == Qt::Key_unknown)
+        return QString();
     const QString name = platform::hotkeyText(keys);
+    if (!platform::isAllowedHotkey(keys))
+        return QStringLiteral("快捷键 %1 没有 Ctrl、Alt 或 Win 键，未启用；请在“设置…”中另选").arg(name);
     switch (grab) {
     case platform::HotkeyGrab::Grabbed:
         break;
@@ -44,14 +48,21 @@ void DesktopAccess::start()
 void DesktopAccess::grab()
 {
     platform::GlobalHotkey &hotkey = *w.platform().hotkey;
-    if (m_hotkey.key() == Qt::Key_unknown) {
+    // A key without Ctrl, Alt or Super (a hotkey="V" written by hand or by
+    // an older version) would be taken from every program: not grabbed.
+    if (m_hotkey.key() == Qt::Key_unknown || !platform::isAllowedHotkey(m_hotkey)) {
         hotkey.release();
         m_grab = platform::HotkeyGrab::Unsupported;
-        return;
+    } else {
+        m_grab = hotkey.grab(m_hotkey);
     }
-    m_grab = hotkey.grab(m_hotkey);
-    if (m_grab != platform::HotkeyGrab::Grabbed)
-        w.showNotice(hotkeyProblem(m_hotkey, m_grab));
+    // A hotkey that can't be had stays in the red line.
+    w.updateStatusLine();
+}
+
+QString DesktopAccess::problem() const
+{
+    return m_grab == platform::HotkeyGrab::Grabbed ? QString() : hotkeyProblem(m_hotkey, m_grab);
 }
 
 void DesktopAccess::toggle()
@@ -84,8 +95,11 @@ bool DesktopAccess::change(QKeyCombination keys, bool trayIcon)
 void DesktopAccess::editSettings()
 {
     w.search().endTyping();
-    w.platform().hotkey->release();
-    dialogs::DesktopSettingsDialog dialog(m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(), &w);
+    platform::GlobalHotkey &hotkey = *w.platform().hotkey;
+    hotkey.release();
+    dialogs::DesktopSettingsDialog dialog(
+        m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(),
+        [&hotkey](QKeyCombination keys) { return hotkey.canGrab(keys); }, &w);
     if (w.runDialog(dialog) == QDialog::Accepted)
         change(dialog.hotkey(), dialog.trayIcon());
     else

@@ -30,6 +30,8 @@ public:
     // The hotkey in use and how grabbing it went; Qt::Key_unknown for none.
     QKeyCombination hotkey() const { return m_hotkey; }
     platform::HotkeyGrab grabState() const { return m_grab; }
+    // What the red line says of the hotkey: why it can't be had, else "".
+    QString problem() const;
     // What the hotkey does: shows the window (restoring it from minimised)
     // with the cursor in the search field or, while one types there, hides
     // the window and gives the focus back.
@@ -45,7 +47,7 @@ public:
     TrayIcon &tray() { return *m_tray; }
 
 private:
-    // Grabs m_hotkey and tells in the window when that fails.
+    // Grabs m_hotkey; the red line tells when that fails.
     void grab();
 
     MainWindow &w;
@@ -55,7 +57,8 @@ private:
     TrayIcon *m_tray = nullptr;
 };
 
-// The window's notice for a hotkey that could not be grabbed.
+// The window's notice for a hotkey that could not be grabbed (or is not
+// grabbed because it lacks Ctrl, Alt and Super); "" for none.
 QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab);
 
 } // namespace mainwin

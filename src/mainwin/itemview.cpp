@@ -23,6 +23,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
+#include <QTextDocument>
+#include <QtMath>
 
 namespace mainwin {
 
@@ -60,6 +62,9 @@ void ItemView::createWidgets()
     m_previewEdit->setReadOnly(true);
     m_previewEdit->setFocusPolicy(Qt::NoFocus);
     m_previewEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Lines wrap at the box's width: nothing to scroll sideways, and its two
+    // lines of room are never taken by a scroll bar.
+    m_previewEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
 
     m_pictureBox = new PictureBox(&w);
@@ -93,8 +98,15 @@ bool ItemView::showsEmptyHint() const
 
 void ItemView::setUpList()
 {
-    setHorizontalExtent(m_list, 4000);
-    SetListItemHeight(m_list, roundEven(m_list->font().pointSizeF() + 8));
+    // Entries too long for the list end in "…", as the search results do;
+    // the tool tip shows the whole snippet.
+    elideEntries(m_list);
+    SetListItemHeight(m_list, entryHeight());
+}
+
+int ItemView::entryHeight() const
+{
+    return qMax(roundEven(m_list->font().pointSizeF() + 8), m_list->fontMetrics().height());
 }
 
 QString ItemView::entryFullText(int row) const
@@ -403,8 +415,10 @@ void ItemView::splitHeights()
     in.outerHeight = w.outerHeight();
     in.clientHeight = w.clientHeight();
     in.screenHeight = w.screenHeight();
-    in.helpTop = w.tabs().tabTop(0);
+    in.tabsBottom = w.tabs().tabsBottom();
     in.listTop = m_listArea.top;
+    in.minListHeight = minimumListRoom();
+    in.minPreviewHeight = minimumPreviewRoom();
     const ListSplit split = splitListAndPreview(in);
     m_listArea.height = split.listHeight;
     if (in.previewShown) {
@@ -417,8 +431,22 @@ void ItemView::splitHeights()
 
 int ItemView::minimumListRoom() const
 {
+    // The red line, when it shows, lies over the list's top: room for it is
+    // kept, so the entries stay in view under it.
     const int frame = 2 * m_list->frameWidth();
-    return toTwips(kMinListEntries * m_list->fontMetrics().height() + frame + 4);
+    return toTwips(kMinListEntries * entryHeight() + frame + StatusLine::kHeightPx);
+}
+
+int ItemView::minimumPreviewRoom() const
+{
+    const int frame = 2 * m_previewEdit->frameWidth();
+    const int margins = 2 * qCeil(m_previewEdit->document()->documentMargin());
+    return toTwips(kMinPreviewLines * m_previewEdit->fontMetrics().lineSpacing() + margins + frame);
+}
+
+int ItemView::roomUnderTabs() const
+{
+    return mainwin::roomUnderTabs(m_previewShown, minimumListRoom(), minimumPreviewRoom());
 }
 
 void ItemView::setListTop(int top)
@@ -453,7 +481,8 @@ void ItemView::startWithPreview(bool shown)
 void ItemView::setPreviewShown(bool shown)
 {
     m_previewShown = shown;
-    splitHeights();
+    // The preview's room comes from the tab rows shown.
+    w.tabs().layoutTabs();
     if (shown)
         m_previewArea.width = m_listArea.width;
     m_pictureArea = m_previewArea;

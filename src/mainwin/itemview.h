@@ -136,8 +136,18 @@ public:
     // The list starts at `top` under the tabs; the room below is shared
     // between the list and the preview.
     void setListTop(int top);
-    // The height, in twips, the list needs to show kMinListEntries entries.
+    // The height, in twips, the list needs to show kMinListEntries entries
+    // (under the red line, should it show).
     int minimumListRoom() const;
+    // Lines the preview text box always has room for.
+    static constexpr int kMinPreviewLines = 2;
+    // The height, in twips, the preview needs to show kMinPreviewLines lines.
+    int minimumPreviewRoom() const;
+    // The room, in twips, the tab rows must leave under them: the list's,
+    // and the preview's while it is shown.
+    int roomUnderTabs() const;
+    // Height of one entry of the list, in pixels.
+    int entryHeight() const;
     // Whether the preview area under the list is shown; mirrors `showTxt`.
     bool previewShown() const { return m_previewShown; }
     // At start, before the first layout: the preview as the settings say.

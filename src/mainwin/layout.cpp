@@ -41,6 +41,11 @@ TabRows shownTabRows(int flowRows, int clientHeight, int listRoom)
     return {fitting, true};
 }
 
+int roomUnderTabs(bool previewShown, int minListHeight, int minPreviewHeight)
+{
+    return previewShown ? minListHeight + minPreviewHeight + 20 : minListHeight;
+}
+
 double listShare(int outerHeight, int screenHeight)
 {
     if (outerHeight > screenHeight / 2.0)
@@ -57,9 +62,13 @@ ListSplit splitListAndPreview(const SplitInput &in)
         split.listHeight = in.clientHeight - in.listTop;
         return split;
     }
-    const int underTabs = in.outerHeight - kHelpTabHeight - in.helpTop;
-    split.listHeight = roundEven(underTabs * listShare(in.outerHeight, in.screenHeight));
-    const int room = in.clientHeight - split.listHeight - kHelpTabHeight - in.helpTop;
+    const int underTabs = in.outerHeight - in.tabsBottom;
+    const int share = roundEven(underTabs * listShare(in.outerHeight, in.screenHeight));
+    // The tab rows shown leave room for both least heights where the window
+    // has it; the list keeps its own even where it hasn't.
+    const int mostForList = in.clientHeight - in.tabsBottom - 40 - in.minPreviewHeight;
+    split.listHeight = std::max(std::min(share, mostForList), in.minListHeight);
+    const int room = in.clientHeight - split.listHeight - in.tabsBottom;
     split.textHeight = room - 40 > 0 ? room - 40 : 0;
     split.textTop = in.listTop + split.listHeight;
     return split;

@@ -55,13 +55,19 @@ constexpr int kTabArrowColumn = 240;
 constexpr int kMinListEntries = 5;
 
 // How many rows of tabs are shown: all of them while that leaves the list
-// `listRoom` twips in a client area of `clientHeight`; else as many as do
-// (at least one), and the tab area scrolls.
+// (and the preview under it) `listRoom` twips in a client area of
+// `clientHeight`; else as many as do (at least one), and the tab area
+// scrolls.
 struct TabRows {
     int shown = 0;
     bool scrolls = false;
 };
 TabRows shownTabRows(int flowRows, int clientHeight, int listRoom);
+
+// The room the tab rows must leave for `shownTabRows`: the list's least
+// height, and with the preview shown also the preview's and the 20 twips
+// the preview keeps above the window's foot.
+int roomUnderTabs(bool previewShown, int minListHeight, int minPreviewHeight);
 
 // The list's share of the height under the tabs: 0.8 for a window taller
 // than half the screen, 0.7 for one taller than a third, else 0.6.
@@ -80,12 +86,16 @@ struct SplitInput {
     int outerHeight = 0;  // the window with its frame
     int clientHeight = 0; // the inside of the window
     int screenHeight = 0; // the primary screen
-    int helpTop = 0;      // top of the Help tab (the last tab row)
+    int tabsBottom = 0;   // foot of the last row of tabs shown
     int listTop = 0;
+    int minListHeight = 0;    // the list's least height (kMinListEntries entries)
+    int minPreviewHeight = 0; // the preview's least height (two lines)
 };
 
-// List height, and the preview's top and height when it is shown. A room of
-// 40 twips or less gives the preview height 0.
+// List height, and the preview's top and height when it is shown: the list
+// takes its share (listShare) of the height under the tabs, but never less
+// than its least height nor so much that the preview gets less than its
+// own. A room of 40 twips or less gives the preview height 0.
 ListSplit splitListAndPreview(const SplitInput &in);
 
 // Room right of the item list and the preview in the normal layout.

@@ -7,21 +7,23 @@
 
 namespace {
 
-// Gives every entry the same height, and the list a fixed content width.
+// Gives every entry the same height and, when asked, no width of its own:
+// a list view then makes each entry as wide as its viewport, and the text
+// is elided there.
 class EntryDelegate : public QStyledItemDelegate
 {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
-    int height = 0; // entry height in pixels, 0 for the natural height
-    int width = 0;  // content width in pixels, 0 for the natural width
+    int height = 0;         // entry height in pixels, 0 for the natural height
+    bool fitToView = false; // entries as wide as the viewport, no wider
 
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         QSize size = QStyledItemDelegate::sizeHint(option, index);
         if (height > 0)
             size.setHeight(height);
-        if (width > size.width())
-            size.setWidth(width);
+        if (fitToView)
+            size.setWidth(1);
         return size;
     }
 };
@@ -52,13 +54,12 @@ void SetListItemHeight(QWidget *ctrl, int newHeight)
     view->viewport()->update();
 }
 
-void setHorizontalExtent(QWidget *ctrl, int pixels)
+void elideEntries(QListView *list)
 {
-    auto *list = qobject_cast<QListView *>(ctrl);
-    if (!list)
-        return;
-    delegateOf(list)->width = pixels;
-    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    delegateOf(list)->fitToView = true;
+    list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    list->setTextElideMode(Qt::ElideRight);
+    list->setWordWrap(false);
     list->doItemsLayout();
 }
 

@@ -1,10 +1,11 @@
-// List box settings: the height of every entry and the horizontal scroll
-// range, as the main window sets them at start; and what the main window's
+// List box settings: the height of every entry and the eliding of entries
+// too long for the list, as the main window sets them at start; and what the main window's
 // two lists do alike with their entries.
 #pragma once
 
 #include <QStringList>
 
+class QListView;
 class QListWidget;
 class QWidget;
 
@@ -12,9 +13,9 @@ class QWidget;
 // any other control is left alone.
 void SetListItemHeight(QWidget *ctrl, int newHeight);
 
-// Gives a list view a horizontal scroll range of `pixels`, so long lines can
-// be scrolled sideways.
-void setHorizontalExtent(QWidget *ctrl, int pixels);
+// Makes every entry of a list view as wide as the list: an entry too long
+// for it ends in "…" at its edge, and nothing scrolls sideways.
+void elideEntries(QListView *list);
 
 // The row that becomes current after entry `row` was removed from a list
 // that now holds `count` entries: the one before it, else the first (-1 when

@@ -380,6 +380,11 @@ QStringList MainWindow::categoryNames() const
     return m_tabs->shownCaptions();
 }
 
+int MainWindow::replyCount(int number) const
+{
+    return int(store::loadCategoryEntries(kjPath(), number).lines.size());
+}
+
 void MainWindow::enableTimer(dialogs::PendingTimer timer)
 {
     m_pending->enable(timer);

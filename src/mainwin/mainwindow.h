@@ -131,6 +131,7 @@ public:
     void setPreviewPicture(const QString &path) override;
     QImage previewPicture() const override;
     QStringList categoryNames() const override;
+    int replyCount(int number) const override;
     void enableTimer(dialogs::PendingTimer timer) override;
     QString dataDir() const override { return m_dataDir; }
     QWidget *ownerWindow() override { return this; }

@@ -15,6 +15,7 @@
 #include "store/snippets.h"
 #include "ui/fonts.h"
 
+#include <QFileInfo>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -266,6 +267,19 @@ void ReorderMode::moveDown()
     dropPressedLook();
 }
 
+namespace {
+
+// How the delete confirmation names a snippet (in memory form): its first
+// line, a picture by its file name.
+QString headline(const QString &snippet)
+{
+    if (store::isPictureSnippet(snippet))
+        return QStringLiteral("图片 ") + QFileInfo(store::picturePath(snippet)).fileName();
+    return snippet.section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+
+} // namespace
+
 void ReorderMode::deleteSelected()
 {
     const bool categories = m_mode == Mode::Categories;
@@ -274,10 +288,15 @@ void ReorderMode::deleteSelected()
         return;
     }
     dialogs::DeleteConfirmation confirm(w);
-    if (categories)
-        confirm.setPrompt(dialogs::deleteCategoryPrompt(), dialogs::DeleteTarget::SelectedCategory);
-    else
-        confirm.setPrompt(dialogs::deleteSnippetPrompt(), dialogs::DeleteTarget::SelectedSnippet);
+    if (categories) {
+        const int number = m_list->currentRow() + 1;
+        confirm.setPrompt(dialogs::deleteCategoryPrompt(w.tabs().caption(number), w.replyCount(number)),
+                          dialogs::DeleteTarget::SelectedCategory);
+    } else {
+        const ItemView &items = w.items();
+        const QString snippet = items.storedSnippet(w.state().currentCategory, items.currentRow());
+        confirm.setPrompt(dialogs::deleteSnippetPrompt(headline(snippet)), dialogs::DeleteTarget::SelectedSnippet);
+    }
     w.runDialog(confirm);
     dropPressedLook();
 }

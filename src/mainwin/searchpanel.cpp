@@ -1,7 +1,9 @@
 #include "mainwin/searchpanel.h"
 
+#include "mainwin/entrytooltips.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
+#include "mainwin/listbox.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
 #include "mainwin/reorder.h"
@@ -67,16 +69,33 @@ void SearchPanel::createWidgets()
     m_results->setAccessibleName(QStringLiteral("搜索结果"));
     // The field keeps the focus; Up and Down reach the list through it.
     m_results->setFocusPolicy(Qt::NoFocus);
-    m_results->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_results->setTextElideMode(Qt::ElideRight);
     m_results->setUniformItemSizes(true);
+    // A result too long for the list ends in "…", as the item list's
+    // entries do, and shows its whole snippet in its tool tip.
+    elideEntries(m_results);
+    m_resultTips = std::make_unique<EntryToolTips>(m_results, [this](int row) { return resultFullText(row); });
     m_results->viewport()->installEventFilter(this);
+    // The highlighted result is the selected reply: the preview shows it,
+    // and Enter or a double-click send what the preview shows.
+    connect(m_results, &QListWidget::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            showHit(row);
+    });
     m_results->hide();
 
     m_pasteAfterReturn = new QTimer(this);
     m_pasteAfterReturn->setSingleShot(true);
     m_pasteAfterReturn->setInterval(kFocusReturnMs);
     connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { w.sending().paste(); });
+}
+
+QString SearchPanel::resultFullText(int row) const
+{
+    if (row < 0 || row >= m_hits.size())
+        return QString();
+    const search::Hit &hit = m_hits[row];
+    const QString content = store::isPictureSnippet(hit.content) ? hit.display : store::toMemoryForm(hit.content);
+    return QStringLiteral("【%1】%2").arg(hit.categoryName, content);
 }
 
 QString SearchPanel::query() const
@@ -226,7 +245,7 @@ void SearchPanel::moveHighlight(int by)
     m_results->setCurrentRow(std::clamp(m_results->currentRow() + by, 0, count - 1));
 }
 
-bool SearchPanel::showHit(int row)
+bool SearchPanel::showHit(int row, Reread reread)
 {
     if (row < 0 || row >= m_hits.size())
         return false;
@@ -240,6 +259,8 @@ bool SearchPanel::showHit(int row)
         if (otherCategory)
             w.tabs().click(hit.category);
         w.items().selectRow(hit.item - 1);
+    } else if (reread == Reread::Yes) {
+        w.items().onItemSelected();
     }
     // The list shows the file as it is now: when another program changed
     // the snippet since the search, another one is not sent in its place.
@@ -248,8 +269,11 @@ bool SearchPanel::showHit(int row)
 
 void SearchPanel::sendHighlighted(Send how)
 {
-    if (!showHit(highlightedRow()))
+    if (!showHit(highlightedRow(), Reread::Yes)) {
+        // The preview shows what the file holds now; so do the results.
+        runQuery();
         return;
+    }
     w.sending().copyPreview();
     if (how == Send::Copy)
         return;
@@ -271,14 +295,13 @@ bool SearchPanel::resultsMouse(QEvent *event)
         endTyping();
         if (row >= 0)
             m_results->setCurrentRow(row);
-        showHit(row);
         return false;
     case QEvent::MouseButtonRelease:
-        if (row >= 0 && row == highlightedRow() && showHit(row))
+        if (row >= 0 && row == highlightedRow() && showHit(row, Reread::Yes))
             w.sending().copyPreview();
         return false;
     case QEvent::MouseButtonDblClick:
-        if (mouse->button() == Qt::LeftButton && row >= 0 && showHit(row)) {
+        if (mouse->button() == Qt::LeftButton && row >= 0 && showHit(row, Reread::Yes)) {
             // What the press and release before it copied, should they have
             // gone elsewhere.
             w.sending().copyPreview();

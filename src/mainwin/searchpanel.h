@@ -11,6 +11,8 @@
 #include <QList>
 #include <QObject>
 
+#include <memory>
+
 class QLineEdit;
 class QListWidget;
 class QTimer;
@@ -18,6 +20,7 @@ class QTimer;
 namespace mainwin {
 
 class MainWindow;
+class EntryToolTips;
 
 class SearchPanel : public QObject
 {
@@ -73,12 +76,19 @@ private:
 
     void createWidgets();
     void runQuery();
+    // Result `row` in full: its category's name, then the whole snippet
+    // (a picture's entry as listed).
+    QString resultFullText(int row) const;
     bool fieldKey(int key, Qt::KeyboardModifiers modifiers);
     bool resultsMouse(QEvent *event);
     void moveHighlight(int by);
+    // Whether showHit reads the snippet from the file again when it is
+    // selected already (before it is sent).
+    enum class Reread { No, Yes };
     // Makes result `row`'s category current and selects its snippet there,
-    // so the preview, the commands and sending work on it as on the list.
-    bool showHit(int row);
+    // so the preview, the commands and sending work on it as on the list;
+    // false when the file no longer holds the snippet the result found.
+    bool showHit(int row, Reread reread = Reread::No);
     void sendHighlighted(Send how);
     // Ends typing; the focus goes back, or stays where the user put it.
     void stopTyping(bool giveBack);
@@ -86,6 +96,7 @@ private:
     MainWindow &w;
     QLineEdit *m_field = nullptr;
     QListWidget *m_results = nullptr;
+    std::unique_ptr<EntryToolTips> m_resultTips;
     QTimer *m_pasteAfterReturn = nullptr;
     search::LibrarySearch m_search;
     QList<search::Hit> m_hits;

@@ -1,5 +1,6 @@
 #include "mainwin/statusline.h"
 
+#include "mainwin/desktopaccess.h"
 #include "mainwin/disksync.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
@@ -15,7 +16,7 @@ StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&windo
     m_line->setObjectName(QStringLiteral("statusLine"));
     m_line->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
     m_line->setWordWrap(false);
-    m_line->setFixedHeight(20);
+    m_line->setFixedHeight(kHeightPx);
     m_line->hide();
 }
 
@@ -66,6 +67,8 @@ void StatusLine::update()
         text = w.disk().problems().join(QStringLiteral("；"));
         if (text.isEmpty())
             text = w.teamLibrary().failureText();
+        if (text.isEmpty())
+            text = w.desktop().problem();
         tip = text;
     }
     if (text.isEmpty()) {

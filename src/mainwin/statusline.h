@@ -1,7 +1,8 @@
 // The red line above the item list: it tells of the latest failed write,
 // the latest failed backup, else of what is wrong with the data files, else
-// of the team library's latest failure, or shows a notice; hidden when
-// there is nothing to tell. The list makes room for it.
+// of the team library's latest failure, else of a hotkey that can't be had,
+// or shows a notice; hidden when there is nothing to tell. The list makes
+// room for it.
 #pragma once
 
 #include "mainwin/layout.h"
@@ -21,6 +22,9 @@ class StatusLine
 {
 public:
     explicit StatusLine(MainWindow &window);
+
+    // The line's height, in pixels, while it is shown.
+    static constexpr int kHeightPx = 20;
 
     // Shows a message without taking the focus, until the next update.
     void showNotice(const QString &text);

@@ -150,12 +150,14 @@ void TabBar::layoutTabs()
     // The team library's tabs follow the personal ones in the same rows.
     const std::vector<int> teamWidths = w.teamTabs().widths();
     widths.insert(widths.end(), teamWidths.begin(), teamWidths.end());
+    // The rows shown leave the list (and the preview) their least room.
+    const int roomUnder = w.items().roomUnderTabs();
     TabFlow flow = flowTabs(widths, w.outerWidth());
-    m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, w.items().minimumListRoom());
+    m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, roomUnder);
     if (m_rows.scrolls) {
         // The arrows take a narrow column at the right.
         flow = flowTabs(widths, w.outerWidth() - kTabArrowColumn);
-        m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, w.items().minimumListRoom());
+        m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, roomUnder);
     }
     m_flowRows = tabRows(flow);
     for (int n = 1; n <= count; ++n) {
@@ -172,7 +174,7 @@ void TabBar::layoutTabs()
     m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
     placeRows();
 
-    const int listTop = kTabsTop + m_rows.shown * kHelpTabHeight + 20;
+    const int listTop = tabsBottom() + 20;
     w.reorder().setListTop(listTop);
     w.items().setListTop(listTop);
 }
@@ -209,6 +211,11 @@ void TabBar::placeArrows()
     m_downArrow->setGeometry(toPixels(left), toPixels(kTabsTop + half), toPixels(kTabArrowColumn - 30), toPixels(half));
     m_upArrow->setEnabled(m_firstRow > 0);
     m_downArrow->setEnabled(m_firstRow + m_rows.shown < m_flowRows);
+}
+
+int TabBar::tabsBottom() const
+{
+    return kTabsTop + m_rows.shown * kHelpTabHeight;
 }
 
 bool TabBar::scrolls() const
@@ -287,10 +294,11 @@ void TabBar::showCutCaptionsAsToolTips()
 
 void TabBar::fillWindow(bool previewShown)
 {
-    layoutTabs();
     ItemView &items = w.items();
-    items.clearList();
+    // The preview's room is kept under the tabs from the first layout on.
     items.startWithPreview(previewShown);
+    layoutTabs();
+    items.clearList();
     // The menu's "显示预览框" item takes its check mark from this flag.
     if (w.state().categoryCount == 0) {
         items.setPreviewText(QString());

@@ -59,6 +59,9 @@ public:
     // Gives tab n the selected or the normal look, leaving the others.
     void setSelectedLook(int n, bool selected);
 
+    // The foot of the last row of tabs shown, in twips (the list starts 20
+    // below it).
+    int tabsBottom() const;
     // Whether not all rows of tabs fit and the tab area scrolls.
     bool scrolls() const;
     // The first row of tabs shown (0 unless scrolled).

@@ -57,9 +57,7 @@ void TeamLibraryLink::receive()
         return begin(QString());
     if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
         return begin(qEnvironmentVariable(kTeamPasswordVariable));
-    if (!m_passwords)
-        m_passwords = new team::PasswordStore(this);
-    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &password) {
+    readPassword([this](team::PasswordLookup lookup, const QString &password) {
         if (lookup == team::PasswordLookup::Found)
             return begin(password);
         // Asked once the lookup has ended, outside its handler.
@@ -74,7 +72,7 @@ void TeamLibraryLink::askPassword(bool keep)
         return setFailure({team::TeamFailure::NoPassword, QString()});
     const QString password = dialog.password();
     if (keep)
-        m_passwords->write(m_subscription, password, [](bool) {});
+        writePassword(m_subscription, password);
     begin(password);
 }
 
@@ -103,10 +101,8 @@ void TeamLibraryLink::begin(const QString &password)
 
 void TeamLibraryLink::editSubscription()
 {
-    if (!m_passwords)
-        m_passwords = new team::PasswordStore(this);
     // The dialog says whether a password would be kept: a lookup tells.
-    m_passwords->read(m_subscription, [this](team::PasswordLookup lookup, const QString &) {
+    readPassword([this](team::PasswordLookup lookup, const QString &) {
         QTimer::singleShot(0, this,
                            [this, lookup] { showSourceDialog(lookup != team::PasswordLookup::NoSecretStore); });
     });
@@ -144,8 +140,37 @@ void TeamLibraryLink::showSourceDialog(bool kept)
     if (!chosen.isWebDav() || dialog.password().isEmpty())
         return receive();
     if (kept)
-        m_passwords->write(chosen, dialog.password(), [](bool) {});
+        writePassword(chosen, dialog.password());
     begin(dialog.password());
+}
+
+void TeamLibraryLink::askingSecretStore(bool asking)
+{
+    // The secret store may show a window of its own meanwhile (KWallet's
+    // first set-up, an unlock prompt), which ours, kept above all others,
+    // would cover.
+    m_secretStoreAsks += asking ? 1 : -1;
+    if (m_secretStoreAsks == (asking ? 1 : 0))
+        w.platform().window->setKeptAbove(&w, !asking);
+}
+
+void TeamLibraryLink::readPassword(team::PasswordStore::ReadDone done)
+{
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
+    askingSecretStore(true);
+    m_passwords->read(m_subscription, [this, done](team::PasswordLookup lookup, const QString &password) {
+        askingSecretStore(false);
+        done(lookup, password);
+    });
+}
+
+void TeamLibraryLink::writePassword(const team::TeamSubscription &subscription, const QString &password)
+{
+    if (!m_passwords)
+        m_passwords = new team::PasswordStore(this);
+    askingSecretStore(true);
+    m_passwords->write(subscription, password, [this](bool) { askingSecretStore(false); });
 }
 
 void TeamLibraryLink::stop()

@@ -9,6 +9,7 @@
 // use stays. Nothing here writes the personal kj.ini or set.ini.
 #pragma once
 
+#include "team/passwordstore.h"
 #include "team/teamerror.h"
 #include "team/teamsettings.h"
 
@@ -20,7 +21,6 @@
 class QTimer;
 
 namespace team {
-class PasswordStore;
 class TeamSource;
 class TeamReceiver;
 class TeamPoller;
@@ -76,11 +76,19 @@ private:
     void askPassword(bool keep);
     // Whether a received copy may be put in use now.
     bool mayApply() const;
+    // The secret store is asked (true) or has answered (false): meanwhile
+    // the window is not kept above the others.
+    void askingSecretStore(bool asking);
+    // Looks up m_subscription's password, or keeps a password, in the
+    // secret store.
+    void readPassword(team::PasswordStore::ReadDone done);
+    void writePassword(const team::TeamSubscription &subscription, const QString &password);
     void setFailure(const team::TeamError &error);
 
     MainWindow &w;
     team::TeamSubscription m_subscription;
     team::PasswordStore *m_passwords = nullptr;
+    int m_secretStoreAsks = 0; // questions to the secret store not yet answered
     std::unique_ptr<team::TeamSource> m_source;
     std::unique_ptr<team::TeamReceiver> m_receiver;
     std::unique_ptr<team::TeamPoller> m_poller;

@@ -10,10 +10,22 @@
 #include <QMenu>
 #include <QStyle>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 namespace mainwin {
 
-TrayIcon::TrayIcon(MainWindow &window) : QObject(&window), w(window) {}
+TrayIcon::TrayIcon(MainWindow &window) : QObject(&window), w(window)
+{
+    // Qt tells of a tray only when asked (and makes no icon when there was
+    // none at the time): asked again each second while the icon waits.
+    m_trayWatch = new QTimer(this);
+    m_trayWatch->setObjectName(QStringLiteral("trayWatch"));
+    m_trayWatch->setInterval(kTrayWatchMs);
+    connect(m_trayWatch, &QTimer::timeout, this, [this] {
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            setWanted(true);
+    });
+}
 
 TrayIcon::~TrayIcon() = default;
 
@@ -63,13 +75,18 @@ void TrayIcon::create()
 
 void TrayIcon::setWanted(bool wanted)
 {
-    if (wanted && QSystemTrayIcon::isSystemTrayAvailable()) {
+    const bool tray = QSystemTrayIcon::isSystemTrayAvailable();
+    if (wanted && tray) {
         if (!m_icon)
             create();
         m_icon->show();
     } else if (m_icon) {
         m_icon->hide();
     }
+    if (wanted && !tray)
+        m_trayWatch->start();
+    else
+        m_trayWatch->stop();
 }
 
 bool TrayIcon::isShown() const

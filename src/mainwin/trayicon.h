@@ -1,6 +1,7 @@
 // The tray icon, where the desktop has a tray: a click shows or hides the
 // window; its menu offers "显示/隐藏", "打开数据文件夹", "使用说明" and
-// "退出". Without a tray nothing is created.
+// "退出". Without a tray nothing is created, and the icon appears as soon as
+// a tray starts (at login a tray often starts after Velmora).
 #pragma once
 
 #include <QObject>
@@ -9,6 +10,7 @@
 
 class QMenu;
 class QSystemTrayIcon;
+class QTimer;
 
 namespace mainwin {
 
@@ -27,8 +29,12 @@ public:
     static QString guideCaption();
     static QString quitCaption();
 
-    // Shows the icon when `wanted` and the desktop has a tray; hides it
-    // otherwise.
+    // How often a wanted icon looks for a tray while there is none, in
+    // milliseconds.
+    static constexpr int kTrayWatchMs = 1000;
+
+    // Shows the icon when `wanted` and the desktop has a tray, or once a tray
+    // starts; hides it otherwise.
     void setWanted(bool wanted);
     // Whether the icon is shown.
     bool isShown() const;
@@ -44,6 +50,7 @@ private:
     MainWindow &w;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_icon = nullptr;
+    QTimer *m_trayWatch = nullptr; // runs while the icon is wanted and there is no tray
 };
 
 } // namespace mainwin

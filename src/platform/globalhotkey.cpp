@@ -9,6 +9,14 @@ QKeyCombination defaultHotkey()
     return QKeyCombination(Qt::ControlModifier | Qt::AltModifier, Qt::Key_V);
 }
 
+bool isAllowedHotkey(QKeyCombination keys)
+{
+    const int key = keys.key();
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return true;
+    return keys.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
 QString hotkeyText(QKeyCombination keys)
 {
     return QKeySequence(keys).toString(QKeySequence::PortableText);

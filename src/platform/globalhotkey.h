@@ -23,6 +23,9 @@ public:
 
     // Grabs `keys` (a key with its modifiers) for the whole desktop.
     virtual HotkeyGrab grab(QKeyCombination keys) = 0;
+    // Whether this backend can grab `keys` at all (whether another program
+    // holds them is only known by grabbing).
+    virtual bool canGrab(QKeyCombination keys) const = 0;
     // Releases the hotkey grabbed, if any.
     virtual void release() = 0;
     // What runs on each press of the hotkey.
@@ -39,6 +42,11 @@ protected:
 private:
     std::function<void()> m_handler;
 };
+
+// Whether `keys` may be a hotkey at all: a key with Ctrl, Alt or Super
+// (Qt's Meta), or a function key F1 to F24, with or without modifiers. Any
+// other key would be taken from every program while Velmora runs.
+bool isAllowedHotkey(QKeyCombination keys);
 
 // The hotkey Velmora grabs when none is set: Ctrl+Alt+V.
 QKeyCombination defaultHotkey();

@@ -46,4 +46,10 @@ void setTakesFocus(QWidget *window, bool takes)
         handle->requestActivate();
 }
 
+void setKeptAboveFlag(QWidget *window, bool above)
+{
+    if (QWindow *handle = window ? window->windowHandle() : nullptr)
+        handle->setFlag(Qt::WindowStaysOnTopHint, above);
+}
+
 } // namespace platform

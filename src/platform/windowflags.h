@@ -15,5 +15,8 @@ void setDialogTopmostFlags(QWidget *dialog);
 // not, on its native window only: changing the widget's flags would hide and
 // map it again. With `takes`, also asks Qt to activate it.
 void setTakesFocus(QWidget *window, bool takes);
+// Keeps the shown window above all others or not, on its native window
+// only, as setTakesFocus does.
+void setKeptAboveFlag(QWidget *window, bool above);
 
 } // namespace platform

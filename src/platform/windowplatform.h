@@ -40,6 +40,12 @@ public:
     // `window` never takes the focus again, as before beginTyping(); the
     // focus goes back or stays as `after` says.
     virtual void endTyping(QWidget *window, FocusAfterTyping after) = 0;
+
+    // Keeps the topmost `window` above all others (`above`, as
+    // makeTopmostNoActivate left it) or lets other programs' windows come
+    // above it, without moving it or taking the focus: while another
+    // program may show a window of its own for us (a secret store's set-up).
+    virtual void setKeptAbove(QWidget *window, bool above) = 0;
 };
 
 } // namespace platform

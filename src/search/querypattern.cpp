@@ -17,9 +17,11 @@ bool isLatinLetterOrDigit(char32_t c)
     return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z') || (c >= U'0' && c <= U'9');
 }
 
-// Adds where the syllable fits the query units to the entry.
-void addSyllable(QueryPattern::Entry &entry, QLatin1StringView syllable, const std::vector<char32_t> &units)
+// Adds where the syllable fits the query units to the entry; returns
+// whether it fits anywhere.
+bool addSyllable(QueryPattern::Entry &entry, QLatin1StringView syllable, const std::vector<char32_t> &units)
 {
+    bool fitsSomewhere = false;
     const int length = int(syllable.size());
     const int size = int(units.size());
     entry.longest = std::max<std::uint8_t>(entry.longest, std::uint8_t(length));
@@ -34,8 +36,10 @@ void addSyllable(QueryPattern::Entry &entry, QLatin1StringView syllable, const s
             entry.whole[length - 1] |= bit;
         else if (p + k == size)
             entry.begun |= bit;
+        fitsSomewhere |= k > 0;
     }
     entry.initial = entry.prefix[0];
+    return fitsSomewhere;
 }
 
 // The character itself typed at the positions in `same`.
@@ -49,7 +53,8 @@ void addSame(QueryPattern::Entry &entry, std::uint64_t same)
 
 } // namespace
 
-QueryPattern::QueryPattern(const QString &normalisedQuery, const std::vector<char32_t> &alphabet)
+QueryPattern::QueryPattern(const QString &normalisedQuery, const std::vector<char32_t> &alphabet, ReadingRank widest)
+    : m_widest(widest)
 {
     for (const char32_t c : normalisedQuery.toUcs4()) {
         if (c == U' ' || c == U'\'' || c == U'\t' || c == 0x3000 /* ideographic blank */)
@@ -99,8 +104,10 @@ QueryPattern::Role QueryPattern::addEntry(int list, std::uint64_t same)
     entry.kind = list ? Entry::Chinese : Entry::Punctuation;
     if (list && (table.list(list).initials & m_letters)) {
         const ReadingTable::List &readings = table.list(list);
-        for (int k = 0; k < readings.count; ++k)
-            addSyllable(entry, table.syllable(readings.syllables[k]), m_units);
+        for (int k = 0; k < readings.count && readings.rank(k) <= m_widest; ++k)
+            if (addSyllable(entry, table.syllable(readings.syllables[k]), m_units) &&
+                readings.rank(k) == ReadingRank::Rare)
+                entry.rare = m_rareReadingsFit = true;
     }
     if (same)
         addSame(entry, same);

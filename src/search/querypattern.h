@@ -33,6 +33,7 @@ public:
     struct Entry {
         enum Kind : std::uint8_t { Chinese, Latin, Punctuation };
         Kind kind = Chinese;
+        bool rare = false;         // a rare reading of the character fits somewhere
         std::uint8_t longest = 0;  // longest reading, in letters
         std::uint64_t initial = 0; // positions where the character's first letter (or itself) fits
         std::uint64_t begun = 0;   // positions from which the query's rest begins a reading
@@ -44,8 +45,10 @@ public:
 
     // Compiles a normalised query for the characters of an alphabet (code
     // points by number): blanks and apostrophes (as in "xi'an") are
-    // dropped, every other character is one unit.
-    QueryPattern(const QString &normalisedQuery, const std::vector<char32_t> &alphabet);
+    // dropped, every other character is one unit. Characters fit by their
+    // readings of rank `widest` and the more common ones.
+    QueryPattern(const QString &normalisedQuery, const std::vector<char32_t> &alphabet,
+                 ReadingRank widest = ReadingRank::Rare);
 
     // False when the query is empty or too long to match by letters.
     bool usable() const { return m_usable; }
@@ -58,6 +61,10 @@ public:
     // letterBit of every letter and digitBit of every digit in the query:
     // a snippet must have all of them to match by letters.
     std::uint64_t needed() const { return m_needed; }
+    // Whether a rare reading of a character of the alphabet fits the query
+    // somewhere (always false when rare readings are left out): if not, a
+    // match never needs one.
+    bool rareReadingsFit() const { return m_rareReadingsFit; }
 
     // The role of a character of the alphabet by its number.
     Role role(std::uint16_t character) const { return Role(m_roles[character]); }
@@ -68,6 +75,8 @@ private:
     Role addEntry(int list, std::uint64_t same);
     std::uint64_t otherAt(char32_t c) const;
 
+    ReadingRank m_widest = ReadingRank::Rare;
+    bool m_rareReadingsFit = false;
     bool m_usable = false;
     bool m_hasLetters = false;
     int m_size = 0;

@@ -15,8 +15,9 @@ struct CharEntry {
 // Toneless syllables in plain lower-case letters, ü written as "v".
 extern const char *const kSyllables[];
 extern const int kSyllableCount;
-// Reading lists, one after another: a count, then that many syllable
-// numbers, the most common reading first.
+// Reading lists, one after another: a count n, then n syllable numbers in
+// order of rank, then their n ranks (search::ReadingRank: 0 customary, 1
+// common, 2 rare).
 extern const std::uint16_t kListPool[];
 extern const int kListPoolSize;
 // Every character that has a Mandarin reading, by code point.

@@ -21,10 +21,11 @@ ReadingTable::ReadingTable() : m_bmp(0x10000, 0)
     // Lists are numbered in pool order; the pool offset maps to the number.
     std::map<int, int> numberOfOffset;
     m_lists.emplace_back();
-    for (int offset = 0; offset < kListPoolSize; offset += 1 + kListPool[offset]) {
+    for (int offset = 0; offset < kListPoolSize; offset += 1 + 2 * kListPool[offset]) {
         List list;
-        list.syllables = kListPool + offset + 1;
         list.count = kListPool[offset];
+        list.syllables = kListPool + offset + 1;
+        list.ranks = list.syllables + list.count;
         for (int k = 0; k < list.count; ++k) {
             const QLatin1StringView s = m_syllables[list.syllables[k]];
             list.initials |= letterBit(s.front().toLatin1());
@@ -60,6 +61,18 @@ QStringList ReadingTable::readings(char32_t codePoint) const
         const List &l = m_lists[number];
         for (int k = 0; k < l.count; ++k)
             out.append(QString(m_syllables[l.syllables[k]]));
+    }
+    return out;
+}
+
+QStringList ReadingTable::readings(char32_t codePoint, ReadingRank rank) const
+{
+    QStringList out;
+    if (const int number = listOf(codePoint)) {
+        const List &l = m_lists[number];
+        for (int k = 0; k < l.count; ++k)
+            if (l.rank(k) == rank)
+                out.append(QString(m_syllables[l.syllables[k]]));
     }
     return out;
 }

@@ -17,13 +17,23 @@ constexpr std::uint64_t letterBit(char letter)
     return std::uint64_t(1) << (letter - 'a');
 }
 
+// How common a reading of a character is.
+enum class ReadingRank : std::uint8_t {
+    Customary, // the reading the character is usually read by (Unihan's kMandarin)
+    Common,    // another reading of the modern dictionaries
+    Rare,      // a reading only the historical dictionary gives
+};
+
 class ReadingTable
 {
 public:
-    // A character's readings: syllable numbers, the most common first.
+    // A character's readings: syllable numbers in order of rank, with their
+    // ranks.
     struct List {
         const std::uint16_t *syllables = nullptr;
+        const std::uint16_t *ranks = nullptr; // ReadingRank of each syllable
         int count = 0;
+        ReadingRank rank(int k) const { return ReadingRank(ranks[k]); }
         std::uint64_t initials = 0; // letterBit of each reading's first letter
         std::uint64_t letters = 0;  // letterBit of every letter of every reading; "v" (ü) also sets "u"
     };
@@ -45,8 +55,10 @@ public:
     int syllableCount() const { return int(m_syllables.size()); }
     // A syllable by its number: plain lower-case letters, ü as "v".
     QLatin1StringView syllable(int number) const { return m_syllables[number]; }
-    // All readings of a character, the most common first.
+    // All readings of a character, the customary first, the rare last.
     QStringList readings(char32_t codePoint) const;
+    // The readings of a character of rank `rank` (in the table's order).
+    QStringList readings(char32_t codePoint, ReadingRank rank) const;
     // Longest syllable, in letters.
     static constexpr int kMaxSyllableLength = 6;
 

@@ -2,16 +2,18 @@
 //
 //   readingtablegen UNIHAN_READINGS_BZ2 OUTPUT_CPP
 //
-// Reads the kMandarin, kHanyuPinyin and kXHC1983 fields of Unihan's
-// Unihan_Readings.txt (bzip2-compressed, as Debian's unicode-data ships it)
-// and writes every Mandarin reading of each character, tones stripped and ü
-// written as "v", as C++ arrays. Per character, the reading that ICU's
-// Han-Latin transliterator gives comes first, then kMandarin's, then the
-// dictionaries' in file order, without repeats.
+// Reads the kMandarin, kTGHZ2013, kXHC1983 and kHanyuPinyin fields of
+// Unihan's Unihan_Readings.txt (bzip2-compressed, as Debian's unicode-data
+// ships it) and writes every Mandarin reading of each character, tones
+// stripped and ü written as "v", each with its rank, as C++ arrays. Per
+// character the readings come in order of rank, without repeats:
+//   customary - kMandarin's, the reading the character is usually read by;
+//   common    - the other readings of the modern dictionaries (kTGHZ2013,
+//               kXHC1983);
+//   rare      - readings only the historical dictionary gives (kHanyuPinyin).
+// A character with rare readings only is read by its first one as by a
+// customary reading.
 #include <bzlib.h>
-
-#include <unicode/translit.h>
-#include <unicode/unistr.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -118,19 +120,29 @@ std::vector<std::string> fieldReadings(const std::string &value)
     return readings;
 }
 
+// Ranks of a reading, as search::ReadingRank numbers them.
+enum Rank : int { kCustomary = 0, kCommon = 1, kRare = 2 };
+
 struct CharReadings {
-    std::vector<std::string> mandarin;     // kMandarin
-    std::vector<std::string> dictionaries; // kHanyuPinyin, then kXHC1983
+    std::vector<std::string> mandarin; // kMandarin
+    std::vector<std::string> modern;   // kTGHZ2013, then kXHC1983
+    std::vector<std::string> historic; // kHanyuPinyin
 };
 
-void addUnique(std::vector<std::string> &list, const std::string &syllable)
+// A reading and its rank.
+struct Reading {
+    std::string syllable;
+    int rank;
+};
+
+void addUnique(std::vector<Reading> &list, const std::string &syllable, int rank)
 {
     if (syllable.empty())
         return;
-    for (const std::string &s : list)
-        if (s == syllable)
+    for (const Reading &r : list)
+        if (r.syllable == syllable)
             return;
-    list.push_back(syllable);
+    list.push_back({syllable, rank});
 }
 
 } // namespace
@@ -145,10 +157,10 @@ int main(int argc, char **argv)
     if (text.empty())
         return 1;
 
-    // Character -> readings by field; kHanyuPinyin is read before kXHC1983
-    // whatever their order in the file.
+    // Character -> readings by field, each field in its place whatever the
+    // order of the lines in the file.
     std::map<char32_t, CharReadings> fields;
-    std::map<char32_t, std::vector<std::string>> xhc;
+    std::map<char32_t, std::vector<std::string>> tghz, xhc;
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -166,60 +178,57 @@ int main(int argc, char **argv)
         if (field == "kMandarin")
             fields[cp].mandarin = fieldReadings(value);
         else if (field == "kHanyuPinyin")
-            for (const std::string &r : fieldReadings(value))
-                fields[cp].dictionaries.push_back(r);
+            fields[cp].historic = fieldReadings(value);
+        else if (field == "kTGHZ2013")
+            tghz[cp] = fieldReadings(value);
         else if (field == "kXHC1983")
             xhc[cp] = fieldReadings(value);
     }
-    for (auto &[cp, readings] : xhc)
-        for (const std::string &r : readings)
-            fields[cp].dictionaries.push_back(r);
+    for (auto *modern : {&tghz, &xhc})
+        for (auto &[cp, readings] : *modern)
+            for (const std::string &r : readings)
+                fields[cp].modern.push_back(r);
     if (fields.size() < 20000) {
         std::cerr << "readingtablegen: only " << fields.size() << " characters with readings in " << argv[1] << "\n";
         return 1;
     }
 
-    UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::Transliterator> hanLatin(
-        icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
-    if (U_FAILURE(status) || !hanLatin) {
-        std::cerr << "readingtablegen: ICU has no Han-Latin transliterator: " << u_errorName(status) << "\n";
-        return 1;
-    }
-
-    // Syllables get numbers in order of first use; lists of syllable
-    // numbers are shared between characters that read alike.
+    // Syllables get numbers in order of first use; lists of readings (a
+    // syllable number and a rank each) are shared between characters that
+    // read alike.
     std::map<std::string, int> syllableIds;
     std::vector<std::string> syllables;
     std::map<std::vector<int>, int> listOffsets;
-    std::vector<int> pool; // per list: count, then syllable numbers
+    std::vector<int> pool; // per list: count, the syllable numbers, their ranks
     std::vector<std::pair<char32_t, int>> chars;
-    int icuFirst = 0;
+    int withRare = 0;
     for (const auto &[cp, found] : fields) {
-        std::vector<std::string> ordered;
-        icu::UnicodeString latin(static_cast<UChar32>(cp));
-        hanLatin->transliterate(latin);
-        std::string icuReading;
-        latin.toUTF8String(icuReading);
-        addUnique(ordered, plainSyllable(icuReading));
-        icuFirst += ordered.empty() ? 0 : 1;
+        std::vector<Reading> ordered;
         for (const std::string &r : found.mandarin)
-            addUnique(ordered, plainSyllable(r));
-        for (const std::string &r : found.dictionaries)
-            addUnique(ordered, plainSyllable(r));
+            addUnique(ordered, plainSyllable(r), kCustomary);
+        for (const std::string &r : found.modern)
+            addUnique(ordered, plainSyllable(r), kCommon);
+        for (const std::string &r : found.historic)
+            addUnique(ordered, plainSyllable(r), kRare);
         if (ordered.empty())
             continue;
-        std::vector<int> ids;
-        for (const std::string &s : ordered) {
-            const auto [it, added] = syllableIds.emplace(s, static_cast<int>(syllables.size()));
+        if (ordered.front().rank == kRare)
+            ordered.front().rank = kCustomary;
+        withRare += ordered.back().rank == kRare ? 1 : 0;
+        std::vector<int> ids, ranks;
+        for (const Reading &r : ordered) {
+            const auto [it, added] = syllableIds.emplace(r.syllable, static_cast<int>(syllables.size()));
             if (added)
-                syllables.push_back(s);
+                syllables.push_back(r.syllable);
             ids.push_back(it->second);
+            ranks.push_back(r.rank);
         }
-        const auto [list, added] = listOffsets.emplace(ids, static_cast<int>(pool.size()));
+        std::vector<int> key = ids;
+        key.insert(key.end(), ranks.begin(), ranks.end());
+        const auto [list, added] = listOffsets.emplace(key, static_cast<int>(pool.size()));
         if (added) {
             pool.push_back(static_cast<int>(ids.size()));
-            pool.insert(pool.end(), ids.begin(), ids.end());
+            pool.insert(pool.end(), key.begin(), key.end());
         }
         chars.emplace_back(cp, list->second);
     }
@@ -231,7 +240,7 @@ int main(int argc, char **argv)
     std::ostringstream out;
     out << "// Generated by readingtablegen from " << argv[1] << ". Do not edit.\n"
         << "// " << chars.size() << " characters, " << syllables.size() << " syllables, " << listOffsets.size()
-        << " distinct reading lists; ICU's reading first for " << icuFirst << ".\n"
+        << " distinct reading lists; " << withRare << " characters with rare readings.\n"
         << "#include \"search/readingdata.h\"\n\nnamespace search::readingdata {\n\n";
     out << "const char *const kSyllables[] = {";
     for (std::size_t i = 0; i < syllables.size(); ++i)

@@ -9,23 +9,20 @@
 
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 namespace search {
 namespace {
 
-// Rank keys: kind, position, length and snippet number packed so that a
-// smaller key is a better hit (snippet numbers follow category and item).
-constexpr int kSnippetBits = 22;
-constexpr int kFieldBits = 20;
-constexpr std::uint64_t kFieldMax = (std::uint64_t(1) << kFieldBits) - 1;
-constexpr int kMaxSnippets = 1 << kSnippetBits;
+// Most snippets one index holds.
+constexpr int kMaxSnippets = 1 << 22;
 
-std::uint64_t rankKey(MatchKind kind, int position, int length, int snippet)
-{
-    return std::uint64_t(kind) << (kSnippetBits + 2 * kFieldBits) |
-           std::min<std::uint64_t>(std::uint64_t(position), kFieldMax) << (kSnippetBits + kFieldBits) |
-           std::min<std::uint64_t>(std::uint64_t(length), kFieldMax) << kSnippetBits | std::uint64_t(snippet);
-}
+// A snippet that matched, and whether its rank may still have to take a
+// rare reading into account.
+struct Candidate {
+    Rank rank;
+    bool unsure = false;
+};
 
 // Letters and digits a character can match: itself, or every letter of
 // every reading.
@@ -168,6 +165,7 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
 
     std::uint64_t inRow = 0, spelled = 0, gapped = 1;
     int spelledAt = -1, gappedAt = -1;
+    bool sawRare = false;
     for (std::size_t i = 0; i < end; ++i) {
         const Role role = pattern.role(text[i]);
         if (role < Role::FirstEntry) {
@@ -178,6 +176,7 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
             continue;
         }
         const Entry &entry = pattern.entry(role);
+        sawRare |= entry.rare;
         const std::uint64_t nextInRow = ((inRow | 1) & entry.initial) << 1;
         std::uint64_t nextSpelled = 0, nextGapped = 0;
         for (int n = 1; n <= entry.longest; ++n) {
@@ -201,7 +200,7 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
         }
         gapped |= nextGapped;
         if (inRowKinds && (inRow & accept)) {
-            match = {MatchKind::Initials, int(i)};
+            match = {MatchKind::Initials, int(i), sawRare};
             return true;
         }
         if (inRowKinds && spelledAt < 0 && ((spelled & accept) || begun))
@@ -210,11 +209,11 @@ bool SearchIndex::matchByLetters(const QueryPattern &pattern, int snippet, Match
             gappedAt = int(i);
     }
     if (spelledAt >= 0) {
-        match = {MatchKind::FullPinyin, spelledAt};
+        match = {MatchKind::FullPinyin, spelledAt, sawRare};
         return true;
     }
     if (gappedAt >= 0) {
-        match = {MatchKind::Fuzzy, gappedAt};
+        match = {MatchKind::Fuzzy, gappedAt, sawRare};
         return true;
     }
     return false;
@@ -246,7 +245,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         *narrowing = Found{};
     if (limit <= 0 || needle.trimmed().isEmpty() || snippetCount() == 0)
         return {};
-    std::vector<std::uint64_t> keys;
+    std::vector<Candidate> keys;
     std::vector<std::uint8_t> found(std::size_t(snippetCount()), 0);
     const auto lengthOf = [this](int s) { return int(m_offsets[s + 1] - m_offsets[s] - 1); };
 
@@ -267,7 +266,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         for (const int s : candidates) {
             const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
             if (at >= 0) {
-                keys.push_back(rankKey(MatchKind::Substring, int(at), lengthOf(s), s));
+                keys.push_back({{false, MatchKind::Substring, int(at), lengthOf(s), s}, false});
                 found[std::size_t(s)] = 1;
             }
         }
@@ -280,14 +279,18 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         }
         const int s =
             int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(from)) - m_offsets.begin()) - 1;
-        keys.push_back(rankKey(MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s));
+        keys.push_back({{false, MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s}, false});
         found[std::size_t(s)] = 1;
         from = m_offsets[s + 1];
     }
 
     // Then by letters and characters, on the snippets that hold every
-    // letter and digit the query needs.
+    // letter and digit the query needs: by every reading, and a match
+    // again by the common readings alone, which rank before the rare ones.
     const QueryPattern pattern(needle, m_alphabet);
+    std::optional<QueryPattern> common;
+    if (pattern.rareReadingsFit())
+        common.emplace(needle, m_alphabet, ReadingRank::Common);
     // A single character other than a Latin letter or digit matches as a
     // substring or not at all.
     if (pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1)) {
@@ -296,7 +299,10 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
             Match match;
             if (!found[std::size_t(s)] && (m_letters[std::size_t(s)] & needed) == needed &&
                 matchByLetters(pattern, s, match)) {
-                keys.push_back(rankKey(match.kind, match.position, lengthOf(s), s));
+                // A match that passed no character with a fitting rare
+                // reading is the same by the common readings alone; one that
+                // did is looked at again below.
+                keys.push_back({{false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare});
                 found[std::size_t(s)] = 1;
             }
         };
@@ -315,16 +321,30 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         narrowing->valid = true;
     }
 
-    const std::size_t count = std::min(keys.size(), std::size_t(limit));
-    std::partial_sort(keys.begin(), keys.begin() + qsizetype(count), keys.end());
+    // The best `limit`, in order. A match that may need a rare reading
+    // ranks as if by common readings until it comes up among the best; then
+    // it is matched by the common readings alone and takes its true rank,
+    // which is never better. So only about `limit` snippets are matched
+    // twice, however many matched.
+    const auto worse = [](const Candidate &a, const Candidate &b) { return b.rank < a.rank; };
+    std::make_heap(keys.begin(), keys.end(), worse);
     QList<Hit> hits;
-    hits.reserve(qsizetype(count));
-    const std::uint64_t snippetMask = (std::uint64_t(1) << kSnippetBits) - 1;
-    for (std::size_t k = 0; k < count; ++k) {
-        const int s = int(keys[k] & snippetMask);
-        const auto kind = MatchKind(keys[k] >> (kSnippetBits + 2 * kFieldBits));
-        const int position = int((keys[k] >> (kSnippetBits + kFieldBits)) & kFieldMax);
-        hits.append(hitFor(kind, position, s));
+    hits.reserve(qsizetype(std::min(keys.size(), std::size_t(limit))));
+    while (hits.size() < limit && !keys.empty()) {
+        std::pop_heap(keys.begin(), keys.end(), worse);
+        Candidate &best = keys.back();
+        if (!best.unsure) {
+            hits.append(hitFor(best.rank));
+            keys.pop_back();
+            continue;
+        }
+        Match match;
+        if (matchByLetters(*common, best.rank.snippet, match))
+            best.rank = {false, match.kind, match.position, best.rank.length, best.rank.snippet};
+        else
+            best.rank.rareReading = true;
+        best.unsure = false;
+        std::push_heap(keys.begin(), keys.end(), worse);
     }
     return hits;
 }
@@ -348,15 +368,17 @@ QString SearchIndex::contentOf(int snippet) const
     return content;
 }
 
-Hit SearchIndex::hitFor(MatchKind kind, int position, int snippet) const
+Hit SearchIndex::hitFor(const Rank &rank) const
 {
+    const int snippet = rank.snippet;
     const auto c = std::size_t(std::upper_bound(m_categoryFirst.begin(), m_categoryFirst.end(), snippet) -
                                m_categoryFirst.begin() - 1);
     Hit hit;
-    hit.kind = kind;
+    hit.kind = rank.kind;
+    hit.rareReading = rank.rareReading;
     hit.category = m_categoryNumbers[c];
     hit.item = snippet - m_categoryFirst[c] + 1;
-    hit.position = position;
+    hit.position = rank.position;
     hit.categoryName = m_categoryNames[qsizetype(c)];
     hit.content = contentOf(snippet);
     hit.display = store::listDisplayString(hit.content);

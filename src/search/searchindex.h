@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -30,8 +31,9 @@ enum class MatchKind {
 // One snippet that matched.
 struct Hit {
     MatchKind kind = MatchKind::Substring;
-    int category = 0;     // category number
-    int item = 0;         // item number in the category, 1 and up
+    bool rareReading = false; // it matches only through a rare reading of a character (ReadingRank::Rare)
+    int category = 0;         // category number
+    int item = 0;             // item number in the category, 1 and up
     int position = 0;     // character in the searchable text: where a substring begins, where another match is complete
     QString categoryName; // the category's name, for the list to show before the snippet
     QString display;      // the snippet as the item list shows it (store::listDisplayString)
@@ -48,6 +50,25 @@ struct Found {
     bool valid = false;       // false: nothing to narrow from
 };
 
+// How a hit ranks: by each field in turn, a smaller value first.
+struct Rank {
+    // Matches through the readings common today (a character's customary
+    // one and the others of the modern dictionaries) come before those that
+    // need a rare reading, whatever else.
+    bool rareReading = false;
+    // (How often the snippet was sent joins here, after the readings.)
+    MatchKind kind = MatchKind::Substring;
+    int position = 0; // where the match is, as Hit::position
+    int length = 0;   // the searchable text's length: shorter first
+    int snippet = 0;  // library order: category number, then item number
+
+    bool operator<(const Rank &other) const
+    {
+        return std::tie(rareReading, kind, position, length, snippet) <
+               std::tie(other.rareReading, other.kind, other.position, other.length, other.snippet);
+    }
+};
+
 class SearchIndex
 {
 public:
@@ -55,9 +76,8 @@ public:
     // Indexes the snippets of the categories (in the order of their numbers).
     explicit SearchIndex(const std::vector<Category> &categories);
 
-    // The snippets that match the query, best first, at most limit of them:
-    // by kind of match, then earlier position, then shorter text, then
-    // category number and item number. An empty or blank query finds none.
+    // The snippets that match the query, best first, at most limit of them,
+    // as Rank orders them. An empty or blank query finds none.
     QList<Hit> search(const QString &query, int limit) const { return search(query, limit, nullptr); }
     // The same, narrowed by what `found` holds when it may be, and leaving
     // in `found` what this search found.
@@ -72,12 +92,13 @@ private:
     struct Match {
         MatchKind kind;
         int position;
+        bool sawRare; // a character passed on the way has a rare reading that fits
     };
     bool matchByLetters(const class QueryPattern &pattern, int snippet, Match &match) const;
     QString contentOf(int snippet) const;
     std::uint16_t numberOf(char32_t codePoint) const;
     std::uint16_t addToAlphabet(char32_t codePoint);
-    Hit hitFor(MatchKind kind, int position, int snippet) const;
+    Hit hitFor(const Rank &rank) const;
 
     // The searchable texts as numbers into the alphabet, each text followed
     // by 0; scanning numbers lets a query's table of roles stay small.

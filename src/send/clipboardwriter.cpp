@@ -7,13 +7,43 @@
 
 namespace send {
 
-ClipboardWriter::ClipboardWriter(QClipboard *clipboard)
-    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard())
+LineBreaks systemLineBreaks()
+{
+#if defined(Q_OS_WIN)
+    return LineBreaks::CrLf;
+#else
+    return LineBreaks::Lf;
+#endif
+}
+
+QString withLineBreaks(const QString &text, LineBreaks breaks)
+{
+    QString out;
+    out.reserve(text.size());
+    const QLatin1String lineBreak = breaks == LineBreaks::CrLf ? QLatin1String("\r\n") : QLatin1String("\n");
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c == QLatin1Char('\r')) {
+            if (i + 1 < text.size() && text.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            out += lineBreak;
+        } else if (c == QLatin1Char('\n')) {
+            out += lineBreak;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+ClipboardWriter::ClipboardWriter(QClipboard *clipboard, LineBreaks breaks)
+    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()), m_breaks(breaks)
 {
 }
 
-bool ClipboardWriter::putText(const QString &text)
+bool ClipboardWriter::putText(const QString &memoryText)
 {
+    const QString text = withLineBreaks(memoryText, m_breaks);
     if (m_content == Content::Text && m_text == text && stillHoldsOurData())
         return true;
     auto *data = new QMimeData;

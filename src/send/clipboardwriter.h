@@ -10,6 +10,17 @@ class QMimeData;
 
 namespace send {
 
+// How the line breaks of text on the clipboard are written.
+enum class LineBreaks {
+    Lf,   // LF: X11 and Wayland programs expect it
+    CrLf, // CR LF: Windows' CF_TEXT
+};
+// What this system's clipboard expects: CR LF on Windows, LF elsewhere.
+LineBreaks systemLineBreaks();
+// `text` with every line break (CR LF, a lone CR or a lone LF) written as
+// `breaks` says.
+QString withLineBreaks(const QString &text, LineBreaks breaks);
+
 // Puts text or a picture on the clipboard. When the clipboard still holds
 // exactly what this writer put there last, it is left alone: retaking it
 // right after a paste makes the pasting program's pending data request fail
@@ -17,11 +28,13 @@ namespace send {
 class ClipboardWriter
 {
 public:
-    // Writes to `clipboard`, QGuiApplication's when null.
-    explicit ClipboardWriter(QClipboard *clipboard = nullptr);
+    // Writes to `clipboard`, QGuiApplication's when null, with line breaks
+    // as `breaks` says.
+    explicit ClipboardWriter(QClipboard *clipboard = nullptr, LineBreaks breaks = systemLineBreaks());
 
-    // Puts `text` on as plain text, line breaks (CR LF) as given. Returns true
-    // (the clipboard holds the text afterwards).
+    // Puts `text` on as plain text, its line breaks (CR LF in the memory
+    // form) written as the writer's convention says. Returns true (the
+    // clipboard holds the text afterwards).
     bool putText(const QString &text);
     // Puts `image` on as an image (Qt offers image/png and the other image
     // types). A null image is refused: false, the clipboard is left as it is.
@@ -39,6 +52,7 @@ private:
     void place(QMimeData *data, Content content);
 
     QClipboard *m_clipboard;
+    LineBreaks m_breaks;
     QPointer<QMimeData> m_placed; // the data set last; null once the clipboard dropped it
     Content m_content = Content::None;
     QString m_text; // the text put last, when m_content is Text

@@ -83,15 +83,21 @@ struct LockWait {
 };
 
 // Opens the lock file and takes its lock within the deadline; returns the
-// descriptor, or -1 with error set.
-int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
+// descriptor, or -1 with error set (and heldElsewhere when another holder
+// kept it).
+int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error, bool &heldElsewhere)
 {
     const QByteArray name = QFile::encodeName(path);
     int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    const int openError = errno;
     if (fd < 0)
         fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC); // a lock file we may not write
     if (fd < 0) {
-        error = QStringLiteral("无法打开锁文件 %1：%2").arg(path, systemError(errno));
+        // No lock file, and none may be made: the folder is read-only.
+        if (openError == EACCES || openError == EROFS || openError == EPERM)
+            error = QStringLiteral("数据文件夹 %1 是只读的（%2）").arg(QFileInfo(path).path(), systemError(openError));
+        else
+            error = QStringLiteral("无法打开锁文件 %1：%2").arg(path, systemError(openError));
         return -1;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
@@ -123,6 +129,7 @@ int takeFileLock(const QString &path, QDeadlineTimer deadline, QString &error)
     const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadline.remainingTime());
     if (!wait->done.wait_until(guard, until, [&wait] { return wait->finished; })) {
         wait->abandoned = true;
+        heldElsewhere = true;
         error = QStringLiteral("另一个程序锁定数据文件夹（%1）已超过 %2 秒").arg(path).arg(FolderLock::kWaitMs / 1000);
         return -1;
     }
@@ -145,6 +152,7 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
     QMutexLocker lock(&g_mutex);
     while (g_held[m_folder].owner && g_held[m_folder].owner != me) {
         if (!g_released.wait(&g_mutex, deadline)) {
+            m_heldElsewhere = true;
             m_error = QStringLiteral("数据文件夹 %1 一直被本程序的另一个线程锁定").arg(m_folder);
             return;
         }
@@ -159,7 +167,7 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
     const QString path = QDir(m_folder).filePath(kWriteLockFile);
     quint64 generation = 0;
 #ifdef Q_OS_UNIX
-    const int fd = takeFileLock(path, deadline, m_error);
+    const int fd = takeFileLock(path, deadline, m_error, m_heldElsewhere);
     if (fd >= 0)
         generation = readCount(fd);
     lock.relock();
@@ -169,8 +177,13 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
 #else
     auto file = std::make_shared<QLockFile>(path);
     const bool taken = file->tryLock(kWaitMs);
-    if (!taken)
+    if (!taken && file->error() == QLockFile::LockFailedError) {
+        m_heldElsewhere = true;
         m_error = QStringLiteral("数据文件夹 %1 被另一个程序锁定").arg(m_folder);
+    } else if (!taken) {
+        m_error = file->error() == QLockFile::PermissionError ? QStringLiteral("数据文件夹 %1 是只读的").arg(m_folder)
+                                                              : QStringLiteral("无法锁定数据文件夹 %1").arg(m_folder);
+    }
     lock.relock();
     HeldLock &held = g_held[m_folder];
     if (taken)
@@ -202,6 +215,13 @@ FolderLock::~FolderLock()
 #endif
     held.owner = nullptr;
     g_released.wakeAll();
+}
+
+QString FolderLock::failureText(const QString &notDone) const
+{
+    if (m_heldElsewhere)
+        return QStringLiteral("数据文件夹被另一个程序锁定，%1：%2").arg(notDone, m_error);
+    return QStringLiteral("%1：%2").arg(notDone, m_error);
 }
 
 quint64 FolderLock::generation() const

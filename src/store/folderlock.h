@@ -32,6 +32,13 @@ public:
     bool isLocked() const { return m_locked; }
     // Why the lock could not be taken.
     const QString &error() const { return m_error; }
+    // Whether another holder kept it past kWaitMs (and not, say, a folder
+    // that can't be written).
+    bool heldElsewhere() const { return m_heldElsewhere; }
+    // A message for the window that `notDone` (what was not done, as
+    // "未写入") for the lock's failure: "数据文件夹被另一个程序锁定" only when
+    // another holder kept it.
+    QString failureText(const QString &notDone) const;
     // How many writes were made under the lock, by any process, so far.
     quint64 generation() const;
     // Counts one more write; false when the count could not be stored.
@@ -40,6 +47,7 @@ public:
 private:
     QString m_folder;
     bool m_locked = false;
+    bool m_heldElsewhere = false;
     QString m_error;
 };
 

@@ -21,6 +21,7 @@ class TestX11Focus : public QObject
 private slots:
     void clickKeepsFocusInTarget();
     void guideKeepsFocusInTarget();
+    void keptAboveCanBeDroppedForAWhile();
 };
 
 namespace {
@@ -102,6 +103,31 @@ void TestX11Focus::guideKeepsFocusInTarget()
     QCOMPARE(xdriver::activeWindow(), targetId);
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
     QTRY_COMPARE(chat.typed(), QByteArray("ok"));
+}
+
+void TestX11Focus::keptAboveCanBeDroppedForAWhile()
+{
+    // While the secret store is asked the window lets others above it: the
+    // window manager's state loses and regains "above", and the window
+    // stays shown and takes no focus.
+    ChatTarget chat;
+    QVERIFY(chat.ready());
+    FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    const QString id = QString::number(f.form->winId());
+    const auto state = [&id] {
+        return xdriver::run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
+    };
+    QTRY_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    f.platform.window->setKeptAbove(f.form.get(), false);
+    QTRY_VERIFY(!state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QVERIFY(f.form->isVisible());
+    f.platform.window->setKeptAbove(f.form.get(), true);
+    QTRY_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    QVERIFY(f.form->isVisible());
+    QCOMPARE(xdriver::activeWindow(), chat.id());
 }
 
 QTEST_MAIN(TestX11Focus)

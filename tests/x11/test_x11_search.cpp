@@ -1,11 +1,14 @@
 // The search under a real X server with a window manager: a click on the
 // search field lends Velmora the keyboard focus, Enter pastes the first
 // result into the chat window, which has the focus again, and Esc gives the
-// focus back without pasting; afterwards Velmora takes no focus again.
+// focus back without pasting; afterwards Velmora takes no focus again. The
+// hotkey, "tk" and Enter paste the refund, not a reply that only a rare
+// reading matches.
 #include "../formfixture.h"
 #include "chattarget.h"
 #include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
+#include "mainwin/itemview.h"
 #include "mainwin/searchpanel.h"
 #include "platform/x11/x11globalhotkey.h"
 #include "xdriver.h"
@@ -55,6 +58,8 @@ private slots:
     void hotkeyAgainHidesAndGivesTheFocusBack();
     void hotkeyHeldByAnotherProgramIsTaken();
     void dialogWhileTypingHandsTheFocusToTheChat();
+    void hotkeyTkEnterPastesTheRefund();
+    void grabsWhatItSaysItCan();
 
 private:
     // Clicks the field and waits until Velmora has the focus.
@@ -166,6 +171,45 @@ void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
     // Once the other lets go, it is free.
     other.release();
     QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
+}
+
+void TestX11Search::hotkeyTkEnterPastesTheRefund()
+{
+    // Fifteen replies with 愉 (rarely read tōu) and one of a refund: the
+    // hotkey, "tk" and Enter paste the refund.
+    f.reset();
+    QString kj = QStringLiteral("[1]\r\n");
+    for (int n = 1; n <= 15; ++n)
+        kj += QStringLiteral("%1=\"祝您生活愉快（第%1号话术）\"\r\n").arg(n);
+    kj += QStringLiteral("16=\"您好，您的退款已经原路退回，请注意查收。\"\r\n");
+    f = std::make_unique<FormFixture>(
+        kj, QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"售后\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\nshowTxt=\"True\"\r\n"));
+    f->form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    QTRY_COMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    key(QStringLiteral("ctrl+alt+v"));
+    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    type(QStringLiteral("tk"));
+    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("tk"));
+    // The preview shows what Enter will send.
+    QTRY_COMPARE(f->form->items().previewText(), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
+    key(QStringLiteral("Return"));
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
+    QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::grabsWhatItSaysItCan()
+{
+    // The settings dialog refuses what canGrab refuses; the grab agrees.
+    platform::X11GlobalHotkey hotkey;
+    const QKeyCombination enter(Qt::ControlModifier | Qt::AltModifier, Qt::Key_Return);
+    const QKeyCombination f9(Qt::ControlModifier | Qt::AltModifier, Qt::Key_F9);
+    QVERIFY(!hotkey.canGrab(enter));
+    QCOMPARE(hotkey.grab(enter), platform::HotkeyGrab::Unsupported);
+    QVERIFY(hotkey.canGrab(f9));
+    QCOMPARE(hotkey.grab(f9), platform::HotkeyGrab::Grabbed);
 }
 
 void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()

@@ -1,6 +1,7 @@
 // The tray icon under a real X server, with a stand-in tray (tray_host): the
 // icon docks there, a click on it hides and shows the window (leaving the
-// focus in the chat window), a right-click opens its menu.
+// focus in the chat window), a right-click opens its menu; a tray started
+// after Velmora gets the icon.
 #include "../formfixture.h"
 #include "chattarget.h"
 #include "mainwin/desktopaccess.h"
@@ -20,6 +21,7 @@ class TestX11Tray : public QObject
     Q_OBJECT
 private slots:
     void clickTogglesAndRightClickOpensTheMenu();
+    void trayStartedLaterGetsTheIcon();
 };
 
 void TestX11Tray::clickTogglesAndRightClickOpensTheMenu()
@@ -69,6 +71,33 @@ void TestX11Tray::clickTogglesAndRightClickOpensTheMenu()
     QCOMPARE(captions, (QStringList{"显示/隐藏", "打开数据文件夹", "使用说明", "退出"}));
     xdriver::xdo({QStringLiteral("key"), QStringLiteral("Escape")});
     QTRY_VERIFY(!icon.menu()->isVisible());
+
+    f.form.reset();
+    tray.kill();
+    tray.waitForFinished();
+}
+
+void TestX11Tray::trayStartedLaterGetsTheIcon()
+{
+    // No tray yet (the one before has ended).
+    QTRY_VERIFY(!QSystemTrayIcon::isSystemTrayAvailable());
+    FormFixture f(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
+                  QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n"));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    mainwin::TrayIcon &icon = f.form->desktop().tray();
+    QVERIFY(!icon.isShown());
+
+    // The tray starts, as a panel does at login: the icon docks in it.
+    QProcess tray;
+    tray.start(QStringLiteral(TRAY_HOST), {});
+    QVERIFY(tray.waitForStarted());
+    QTRY_VERIFY(tray.canReadLine());
+    QCOMPARE(tray.readLine().trimmed(), QByteArray("ready"));
+    QTRY_VERIFY_WITH_TIMEOUT(icon.isShown(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(tray.canReadLine(), 20000);
+    QVERIFY(tray.readLine().startsWith("icon "));
+    QVERIFY(icon.menu());
 
     f.form.reset();
     tray.kill();

@@ -57,6 +57,12 @@ void NullWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
                          describe(window));
 }
 
+void NullWindowPlatform::setKeptAbove(QWidget *window, bool above)
+{
+    m_recording->add(NullRecording::Kind::Window,
+                     (above ? QStringLiteral("kept above: ") : QStringLiteral("not kept above: ")) + describe(window));
+}
+
 NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 void NullKeySender::keyDown(Key key)
@@ -75,10 +81,19 @@ HotkeyGrab NullGlobalHotkey::grab(QKeyCombination keys)
 {
     release();
     m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("grab ") + hotkeyText(keys));
+    if (!canGrab(keys))
+        return HotkeyGrab::Unsupported;
     if (keys == m_taken)
         return HotkeyGrab::Taken;
     m_grabbed = keys;
     return HotkeyGrab::Grabbed;
+}
+
+bool NullGlobalHotkey::canGrab(QKeyCombination keys) const
+{
+    const int key = keys.key();
+    return (key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9) ||
+           (key >= Qt::Key_F1 && key <= Qt::Key_F24) || key == Qt::Key_Space;
 }
 
 void NullGlobalHotkey::release()

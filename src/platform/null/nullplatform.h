@@ -21,6 +21,7 @@ public:
     void restoreActiveWindow() override;
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
+    void setKeptAbove(QWidget *window, bool above) override;
 
 private:
     std::shared_ptr<NullRecording> m_recording;
@@ -55,7 +56,10 @@ class NullGlobalHotkey : public GlobalHotkey
 public:
     explicit NullGlobalHotkey(std::shared_ptr<NullRecording> recording);
 
+    // Grabs the keys the X11 and Windows backends grab (letters, digits,
+    // F1 to F24 and the space bar); others are unsupported.
     HotkeyGrab grab(QKeyCombination keys) override;
+    bool canGrab(QKeyCombination keys) const override;
     void release() override;
 
     // Makes grabbing `keys` report HotkeyGrab::Taken.

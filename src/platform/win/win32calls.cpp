@@ -50,6 +50,14 @@ void makeTopmost(void *hwnd)
         SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE);
 }
 
+void setTopmost(void *hwnd, bool topmost)
+{
+    const HWND window = toHwnd(hwnd);
+    if (window)
+        SetWindowPos(window, topmost ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                     SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+}
+
 void *foregroundWindow()
 {
     return GetForegroundWindow();

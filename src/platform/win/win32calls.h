@@ -17,6 +17,8 @@ void makeTopmostNoActivate(void *hwnd);
 void setNoActivate(void *hwnd, bool noActivate);
 // Puts a window above all non-topmost windows.
 void makeTopmost(void *hwnd);
+// Makes a window topmost or not, without moving, sizing or activating it.
+void setTopmost(void *hwnd, bool topmost);
 // The window that has the focus now, or null.
 void *foregroundWindow();
 // Brings a window to the foreground if it still exists; false if refused.

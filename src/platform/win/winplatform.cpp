@@ -28,8 +28,8 @@ unsigned hotkeyVirtualKey(int key)
         return 'A' + unsigned(key - Qt::Key_A);
     if (key >= Qt::Key_0 && key <= Qt::Key_9)
         return '0' + unsigned(key - Qt::Key_0);
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
-        return 0x70 + unsigned(key - Qt::Key_F1); // VK_F1 onwards
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+        return 0x70 + unsigned(key - Qt::Key_F1); // VK_F1 to VK_F24
     if (key == Qt::Key_Space)
         return 0x20; // VK_SPACE
     return 0;
@@ -97,6 +97,12 @@ void WinWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
     m_beforeTyping = nullptr;
 }
 
+void WinWindowPlatform::setKeptAbove(QWidget *window, bool above)
+{
+    if (window)
+        win32::setTopmost(nativeHandle(window), above);
+}
+
 void WinKeySender::keyDown(Key key)
 {
     win32::sendVirtualKey(virtualKey(key), true);
@@ -146,6 +152,11 @@ HotkeyGrab WinGlobalHotkey::grab(QKeyCombination keys)
         break;
     }
     return HotkeyGrab::Unsupported;
+}
+
+bool WinGlobalHotkey::canGrab(QKeyCombination keys) const
+{
+    return hotkeyVirtualKey(keys.key()) != 0;
 }
 
 void WinGlobalHotkey::release()

@@ -18,6 +18,7 @@ public:
     void restoreActiveWindow() override;
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
+    void setKeptAbove(QWidget *window, bool above) override;
 
 private:
     void *m_rememberedWindow = nullptr; // HWND; null for none
@@ -43,6 +44,7 @@ public:
     ~WinGlobalHotkey() override;
 
     HotkeyGrab grab(QKeyCombination keys) override;
+    bool canGrab(QKeyCombination keys) const override;
     void release() override;
 
 private:

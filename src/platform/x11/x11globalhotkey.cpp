@@ -15,13 +15,14 @@ namespace {
 // every keyboard map, Num Lock.
 constexpr unsigned int kLockVariants[] = {0, LockMask, Mod2Mask, LockMask | Mod2Mask};
 
-// Set by grabErrorHandler while a grab is checked.
-bool g_grabFailed = false;
+// The first error a grab met (Success for none), set by grabErrorHandler
+// while a grab is checked.
+int g_grabError = Success;
 
 int grabErrorHandler(Display *, XErrorEvent *error)
 {
-    if (error->error_code == BadAccess)
-        g_grabFailed = true;
+    if (g_grabError == Success)
+        g_grabError = error->error_code;
     return 0;
 }
 
@@ -34,7 +35,7 @@ bool x11HotkeyKeys(QKeyCombination keys, unsigned int &modifiers, unsigned long 
         keysym = XK_a + (key - Qt::Key_A);
     else if (key >= Qt::Key_0 && key <= Qt::Key_9)
         keysym = XK_0 + (key - Qt::Key_0);
-    else if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+    else if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
         keysym = XK_F1 + (key - Qt::Key_F1);
     else if (key == Qt::Key_Space)
         keysym = XK_space;
@@ -80,22 +81,30 @@ HotkeyGrab X11GlobalHotkey::grab(QKeyCombination keys)
         return HotkeyGrab::Unsupported;
     const Window root = DefaultRootWindow(display);
     XSync(display, False);
-    g_grabFailed = false;
+    g_grabError = Success;
     XErrorHandler previous = XSetErrorHandler(grabErrorHandler);
     for (unsigned int lock : kLockVariants)
         XGrabKey(display, keycode, modifiers | lock, root, False, GrabModeAsync, GrabModeAsync);
     XSync(display, False);
     XSetErrorHandler(previous);
-    if (g_grabFailed) {
+    if (g_grabError != Success) {
         // Drop whichever of the variants did succeed.
         for (unsigned int lock : kLockVariants)
             XUngrabKey(display, keycode, modifiers | lock, root);
         XSync(display, False);
-        return HotkeyGrab::Taken;
+        return g_grabError == BadAccess ? HotkeyGrab::Taken : HotkeyGrab::Unsupported;
     }
     m_keycode = keycode;
     m_modifiers = modifiers;
     return HotkeyGrab::Grabbed;
+}
+
+bool X11GlobalHotkey::canGrab(QKeyCombination keys) const
+{
+    Display *display = m_connection->display();
+    unsigned int modifiers = 0;
+    unsigned long keysym = 0;
+    return display && x11HotkeyKeys(keys, modifiers, keysym) && XKeysymToKeycode(display, keysym) != 0;
 }
 
 void X11GlobalHotkey::release()

@@ -14,7 +14,7 @@ class X11Connection;
 // Grabs the key with XGrabKey, once for each state of Caps Lock and Num
 // Lock, on a connection of its own whose events a socket notifier reads. A
 // grab another client holds already fails with BadAccess: then the key is
-// "taken".
+// "taken"; any other error leaves it unsupported.
 class X11GlobalHotkey : public GlobalHotkey
 {
 public:
@@ -22,6 +22,7 @@ public:
     ~X11GlobalHotkey() override;
 
     HotkeyGrab grab(QKeyCombination keys) override;
+    bool canGrab(QKeyCombination keys) const override;
     void release() override;
 
 private:
@@ -35,7 +36,7 @@ private:
 };
 
 // The X modifier mask and keysym of a hotkey; false when it has a key we
-// don't grab (letters, digits, F1 to F12 and the space bar are grabbed).
+// don't grab (letters, digits, F1 to F24 and the space bar are grabbed).
 bool x11HotkeyKeys(QKeyCombination keys, unsigned int &modifiers, unsigned long &keysym);
 
 } // namespace platform

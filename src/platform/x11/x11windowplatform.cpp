@@ -73,6 +73,12 @@ void X11WindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
     m_beforeTyping = 0;
 }
 
+void X11WindowPlatform::setKeptAbove(QWidget *window, bool above)
+{
+    // _NET_WM_STATE_ABOVE, which Qt sets from the flag.
+    setKeptAboveFlag(window, above);
+}
+
 void X11WindowPlatform::setInputHint(unsigned long window, bool takesInput) const
 {
     Display *display = m_connection->display();

@@ -22,6 +22,7 @@ public:
     void restoreActiveWindow() override;
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
+    void setKeptAbove(QWidget *window, bool above) override;
 
 private:
     // The window manager's active window, or 0 when it names none.
