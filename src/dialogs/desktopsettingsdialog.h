@@ -2,6 +2,8 @@
 // whether a tray icon is shown. Hands the choice over; writes nothing.
 #pragma once
 
+#include "platform/windowplatform.h"
+
 #include <QDialog>
 #include <QKeyCombination>
 
@@ -24,6 +26,13 @@ public:
     // Whether the tray icon is wanted.
     bool trayIcon() const;
 
+    // Offers the desktop's window rule for the main window (KWin): a box to
+    // tick while it is Offered, a ticked and disabled one once Installed,
+    // nothing while NotOffered.
+    void offerWindowRule(platform::WindowRule rule);
+    // Whether the user asked for the window rule to be installed.
+    bool installWindowRule() const;
+
 private:
     // Keeps one key combination, and only one with a key besides modifiers.
     void keepOneCombination();
@@ -31,6 +40,7 @@ private:
     QKeySequenceEdit *m_hotkeyEdit;
     QPushButton *m_noHotkeyButton;
     QCheckBox *m_trayCheck;
+    QCheckBox *m_ruleCheck;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
 };

@@ -108,6 +108,7 @@ MainWindow::~MainWindow()
     store::setBeforeWriteHook({});
     // The platform outlives the window; its hotkey must reach nothing here.
     m_platform.hotkey->setHandler({});
+    m_platform.hotkey->setSettledHandler({});
     m_platform.hotkey->release();
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
@@ -236,6 +237,10 @@ void MainWindow::load()
     m_items->setUpList();
     m_reorder->setUpList();
     updateStatusLine();
+    // What this desktop doesn't let the window do, said once.
+    const QString limits = platform::desktopLimitations(m_platform);
+    if (!limits.isEmpty())
+        showNotice(limits);
     m_desktop->start();
     m_team->start();
 }

@@ -5,8 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QClipboard;
 class QMimeData;
+
+namespace platform {
+class SystemClipboard;
+}
 
 namespace send {
 
@@ -17,8 +23,12 @@ namespace send {
 class ClipboardWriter
 {
 public:
-    // Writes to `clipboard`, QGuiApplication's when null.
+    // Writes to Qt's `clipboard`, QGuiApplication's when null.
     explicit ClipboardWriter(QClipboard *clipboard = nullptr);
+    // Writes to the clipboard a platform backend reaches; it must outlive
+    // the writer.
+    explicit ClipboardWriter(platform::SystemClipboard &clipboard);
+    ~ClipboardWriter();
 
     // Puts `text` on as plain text, line breaks (CR LF) as given. Returns true
     // (the clipboard holds the text afterwards).
@@ -38,7 +48,8 @@ private:
     // Hands `data` to the clipboard and notes it as ours.
     void place(QMimeData *data, Content content);
 
-    QClipboard *m_clipboard;
+    std::unique_ptr<platform::SystemClipboard> m_ownClipboard; // Qt's, when the writer made it
+    platform::SystemClipboard *m_clipboard;
     QPointer<QMimeData> m_placed; // the data set last; null once the clipboard dropped it
     Content m_content = Content::None;
     QString m_text; // the text put last, when m_content is Text
