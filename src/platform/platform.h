@@ -25,12 +25,12 @@ enum class Backend {
 
 // The platform services, owned together.
 struct Platform {
-    std::unique_ptr<WindowPlatform> window; // topmost and focus handling
-    std::unique_ptr<KeySender> keys;        // synthesised key presses
-    std::unique_ptr<ShellOpener> shell;     // opening pictures, documents and links
-    std::unique_ptr<GlobalHotkey> hotkey;   // the key that calls Velmora from anywhere
+    std::unique_ptr<WindowPlatform> window;     // topmost and focus handling
+    std::unique_ptr<KeySender> keys;            // synthesised key presses
+    std::unique_ptr<ShellOpener> shell;         // opening pictures, documents and links
+    std::unique_ptr<GlobalHotkey> hotkey;       // the key that calls Velmora from anywhere
     std::unique_ptr<SystemClipboard> clipboard; // where snippets are copied to
-    Backend backend = Backend::Null;        // which backend built them
+    Backend backend = Backend::Null;            // which backend built them
     // What the null backend was asked to do; null for the other backends.
     std::shared_ptr<NullRecording> recording;
 };

@@ -91,12 +91,14 @@ void TestWaylandSend::initTestCase()
     QVERIFY(m_chat.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 20000);
 
-    f = std::make_unique<FormFixture>(QString(), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
+    f = std::make_unique<FormFixture>(QString(),
+                                      QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
     m_picture = patternImage(64, 48);
     QVERIFY(m_picture.save(f->path("pic.png")));
-    f->write(QStringLiteral("kj.ini"), QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"您好！欢迎光临[fh]今天全场包邮\"\r\n"
-                                                      "3=\"`图`：%1\"\r\n")
-                                           .arg(f->path("pic.png")));
+    f->write(QStringLiteral("kj.ini"),
+             QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n2=\"您好！欢迎光临[fh]今天全场包邮\"\r\n"
+                            "3=\"`图`：%1\"\r\n")
+                 .arg(f->path("pic.png")));
     QCOMPARE(f->platform.backend, platform::Backend::Wayland);
     QCOMPARE(f->platform.window->windowRule(), platform::WindowRule::Offered);
 

@@ -98,9 +98,8 @@ PortalGlobalHotkey::PortalGlobalHotkey()
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
-    QDBusConnection::sessionBus().connect(
-        kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"), this,
-        SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"),
+                                          this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
 }
 
 PortalGlobalHotkey::~PortalGlobalHotkey()
@@ -118,9 +117,8 @@ HotkeyGrab PortalGlobalHotkey::grab(QKeyCombination keys)
     // A new id for a new key: KDE keeps the key bound to an id it knows.
     m_shortcutId = QStringLiteral("show-hide-") + trigger;
     const uint generation = ++m_generation;
-    QDBusMessage get = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                      QStringLiteral("org.freedesktop.DBus.Properties"),
-                                                      QStringLiteral("Get"));
+    QDBusMessage get = QDBusMessage::createMethodCall(
+        kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kGlobalShortcuts << QStringLiteral("version");
     auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
@@ -145,10 +143,9 @@ void PortalGlobalHotkey::release()
 
 void PortalGlobalHotkey::createSession(uint generation)
 {
-    const PortalShortcuts shortcuts{
-        {m_shortcutId,
-         {{QStringLiteral("description"), QStringLiteral("显示或隐藏 Velmora 窗口")},
-          {QStringLiteral("preferred_trigger"), m_trigger}}}};
+    const PortalShortcuts shortcuts{{m_shortcutId,
+                                     {{QStringLiteral("description"), QStringLiteral("显示或隐藏 Velmora 窗口")},
+                                      {QStringLiteral("preferred_trigger"), m_trigger}}}};
     // KDE's portal binds the shortcuts named at CreateSession without asking;
     // others take them only through BindShortcuts.
     const QVariantMap options{{QStringLiteral("session_handle_token"), kSessionToken},
@@ -183,19 +180,18 @@ void PortalGlobalHotkey::listShortcuts(uint generation)
 
 void PortalGlobalHotkey::bindShortcuts(uint generation)
 {
-    const PortalShortcuts shortcuts{
-        {m_shortcutId,
-         {{QStringLiteral("description"), QStringLiteral("显示或隐藏 Velmora 窗口")},
-          {QStringLiteral("preferred_trigger"), m_trigger}}}};
-    PortalRequest::call(kGlobalShortcuts, QStringLiteral("BindShortcuts"),
-                        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(),
-                         QVariantMap()},
-                        [this, generation](PortalResponse response, const QVariantMap &results) {
-                            if (generation != m_generation)
-                                return;
-                            if (response != PortalResponse::Granted || !settleFrom(results))
-                                grabSettled(HotkeyGrab::Unsupported);
-                        });
+    const PortalShortcuts shortcuts{{m_shortcutId,
+                                     {{QStringLiteral("description"), QStringLiteral("显示或隐藏 Velmora 窗口")},
+                                      {QStringLiteral("preferred_trigger"), m_trigger}}}};
+    PortalRequest::call(
+        kGlobalShortcuts, QStringLiteral("BindShortcuts"),
+        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariant::fromValue(shortcuts), QString(), QVariantMap()},
+        [this, generation](PortalResponse response, const QVariantMap &results) {
+            if (generation != m_generation)
+                return;
+            if (response != PortalResponse::Granted || !settleFrom(results))
+                grabSettled(HotkeyGrab::Unsupported);
+        });
 }
 
 bool PortalGlobalHotkey::settleFrom(const QVariantMap &results)

@@ -36,9 +36,9 @@ private:
     // among them.
     bool settleFrom(const QVariantMap &results);
 
-    QString m_trigger;    // the key as the portal names it ("CTRL+ALT+v")
-    QString m_shortcutId; // our shortcut's id, after the key
-    QString m_session;    // the session's object path, once created
+    QString m_trigger;     // the key as the portal names it ("CTRL+ALT+v")
+    QString m_shortcutId;  // our shortcut's id, after the key
+    QString m_session;     // the session's object path, once created
     uint m_generation = 0; // counts grabs and releases: answers to an earlier one are dropped
 };
 

@@ -60,9 +60,9 @@ private:
     RestoreTokenFile m_tokenFile;
     State m_state = State::Idle;
     QString m_reason;
-    QString m_session;          // the session's object path, once created
-    QList<KeyEvent> m_waiting;  // keys pressed while the session starts
-    QList<Key> m_held;          // keys sent down and not up yet
+    QString m_session;         // the session's object path, once created
+    QList<KeyEvent> m_waiting; // keys pressed while the session starts
+    QList<Key> m_held;         // keys sent down and not up yet
 };
 
 // The evdev key code the portal takes for `key` (KEY_LEFTCTRL, KEY_V).

@@ -67,16 +67,17 @@ void PortalRequest::call(const QString &interface, const QString &method, QVaria
                                                      QStringLiteral("Response"), request,
                                                      SLOT(response(uint, QVariantMap)));
             request->m_path = path;
-            QDBusConnection::sessionBus().connect(kPortalService, path, kRequestInterface,
-                                                  QStringLiteral("Response"), request,
-                                                  SLOT(response(uint, QVariantMap)));
+            QDBusConnection::sessionBus().connect(kPortalService, path, kRequestInterface, QStringLiteral("Response"),
+                                                  request, SLOT(response(uint, QVariantMap)));
         }
     });
 }
 
 void PortalRequest::response(uint code, const QVariantMap &results)
 {
-    finish(code == 0 ? PortalResponse::Granted : code == 1 ? PortalResponse::Cancelled : PortalResponse::Failed,
+    finish(code == 0   ? PortalResponse::Granted
+           : code == 1 ? PortalResponse::Cancelled
+                       : PortalResponse::Failed,
            results);
 }
 

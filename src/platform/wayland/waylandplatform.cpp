@@ -16,10 +16,7 @@ namespace {
 class FocusedQtClipboard : public QtSystemClipboard
 {
 public:
-    QString limitation() const override
-    {
-        return QStringLiteral("此桌面上只有窗口取得焦点时才能复制：请先单击本窗口");
-    }
+    QString limitation() const override { return QStringLiteral("此桌面上只有窗口取得焦点时才能复制：请先单击本窗口"); }
 };
 
 } // namespace

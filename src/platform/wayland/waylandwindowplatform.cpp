@@ -55,7 +55,8 @@ QString WaylandWindowPlatform::limitation() const
     }
     if (m_desktop == WaylandDesktop::Sway)
         return QString(); // the user guide gives the lines for sway's config
-    return QStringLiteral("此桌面不能让窗口保持在最前又不取走焦点：单击回复会取走聊天窗口的焦点，双击不能粘贴到聊天窗口");
+    return QStringLiteral(
+        "此桌面不能让窗口保持在最前又不取走焦点：单击回复会取走聊天窗口的焦点，双击不能粘贴到聊天窗口");
 }
 
 WindowRule WaylandWindowPlatform::windowRule() const
