@@ -8,14 +8,18 @@
 #include "../formfixture.h"
 #include "../x11/xdriver.h"
 #include "mainwin/desktopaccess.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
 #include "platform/wayland/kwinrule.h"
+#include "portalkeyboard.h"
 
 #include <QCheckBox>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QKeySequenceEdit>
+#include <QLineEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -71,6 +75,7 @@ private slots:
     void clickCopiesTwoLineReply();
     void clickCopiesPicture();
     void doubleClickPastesIntoChat();
+    void hotkeyLendsSearchTheFocus();
 
 private:
     QString chatFocus() const { return QString::fromLatin1(fileBytes(m_scratch.filePath("focus.txt"))); }
@@ -102,12 +107,14 @@ void TestWaylandSend::initTestCase()
     QCOMPARE(f->platform.backend, platform::Backend::Wayland);
     QCOMPARE(f->platform.window->windowRule(), platform::WindowRule::Offered);
 
-    // "设置…" with the window rule's box ticked.
+    // "设置…" with the window rule's box ticked and the usual hotkey.
     f->form->setDialogRunner([](QDialog &dialog) {
         auto *rule = dialog.findChild<QCheckBox *>(QStringLiteral("windowRuleCheck"));
-        if (!rule || rule->isHidden())
+        auto *hotkey = dialog.findChild<QKeySequenceEdit *>(QStringLiteral("hotkeyEdit"));
+        if (!rule || rule->isHidden() || !hotkey)
             return int(QDialog::Rejected);
         rule->setChecked(true);
+        hotkey->setKeySequence(QKeySequence(platform::defaultHotkey()));
         return int(QDialog::Accepted);
     });
     f->form->desktop().editSettings();
@@ -166,6 +173,35 @@ void TestWaylandSend::doubleClickPastesIntoChat()
     QTRY_VERIFY(!f->form->sending().pasting());
     QCOMPARE(chatFocus(), QStringLiteral("focused"));
     QVERIFY(!f->form->isActiveWindow());
+}
+
+void TestWaylandSend::hotkeyLendsSearchTheFocus()
+{
+    PortalKeyboard keyboard;
+    QVERIFY(keyboard.start());
+    const QString before = QString::fromUtf8(fileBytes(m_scratch.filePath("typed.txt")));
+    // The hotkey lends the search field the focus; Enter gives it back and
+    // pastes the best match into the chat.
+    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->search().typing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
+    QTRY_COMPARE(chatFocus(), QStringLiteral("unfocused"));
+    auto *field = widget<QLineEdit>(*f->form, QStringLiteral("searchField"));
+    for (int key : {PortalKeyboard::Q, PortalKeyboard::Z, PortalKeyboard::D})
+        keyboard.press({key});
+    QTRY_COMPARE(field->text(), QStringLiteral("qzd"));
+    keyboard.press({PortalKeyboard::Return});
+    QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(fileBytes(m_scratch.filePath("typed.txt"))),
+                              before + QStringLiteral("亲，在的"), 20000);
+    QVERIFY(!f->form->isActiveWindow());
+
+    // Pressed twice: shown for typing, then hidden, the focus back in the chat.
+    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
+    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    QTRY_VERIFY_WITH_TIMEOUT(!f->form->isVisible(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
 }
 
 QTEST_MAIN(TestWaylandSend)

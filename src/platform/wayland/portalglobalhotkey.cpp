@@ -98,8 +98,10 @@ PortalGlobalHotkey::PortalGlobalHotkey()
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<PortalShortcuts>();
+    // Taken whole: a slot that names the arguments' types must match their
+    // signature exactly, and QtDBus refuses the connection otherwise.
     QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kGlobalShortcuts, QStringLiteral("Activated"),
-                                          this, SLOT(activated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+                                          this, SLOT(activated(QDBusMessage)));
 }
 
 PortalGlobalHotkey::~PortalGlobalHotkey()
@@ -207,10 +209,13 @@ bool PortalGlobalHotkey::settleFrom(const QVariantMap &results)
     return false;
 }
 
-void PortalGlobalHotkey::activated(const QDBusObjectPath &session, const QString &shortcut, qulonglong,
-                                   const QVariantMap &)
+void PortalGlobalHotkey::activated(const QDBusMessage &signal)
 {
-    if (!m_session.isEmpty() && session.path() == m_session && shortcut == m_shortcutId)
+    // Activated(o session_handle, s shortcut_id, t timestamp, a{sv} options)
+    const QVariantList arguments = signal.arguments();
+    if (arguments.size() < 2 || m_session.isEmpty())
+        return;
+    if (arguments[0].value<QDBusObjectPath>().path() == m_session && arguments[1].toString() == m_shortcutId)
         pressed();
 }
 

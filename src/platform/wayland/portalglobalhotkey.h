@@ -4,7 +4,7 @@
 
 #include "platform/globalhotkey.h"
 
-#include <QDBusObjectPath>
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -25,8 +25,7 @@ public:
     void release() override;
 
 private slots:
-    void activated(const QDBusObjectPath &session, const QString &shortcut, qulonglong timestamp,
-                   const QVariantMap &options);
+    void activated(const QDBusMessage &signal);
 
 private:
     void createSession(uint generation);

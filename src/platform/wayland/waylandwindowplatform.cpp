@@ -6,6 +6,13 @@
 
 namespace platform {
 
+namespace {
+
+const QString kLendScript = QStringLiteral("velmora-lend-focus");
+const QString kGiveBackScript = QStringLiteral("velmora-give-focus-back");
+
+} // namespace
+
 QString typingWindowTitle()
 {
     return kKWinRuleTitle + QStringLiteral(" - 搜索");
@@ -28,19 +35,25 @@ void WaylandWindowPlatform::beginTyping(QWidget *window)
 {
     if (!window)
         return;
-    if (windowRule() == WindowRule::Installed)
-        window->setWindowTitle(typingWindowTitle());
     setTakesFocus(window, true);
+    if (windowRule() != WindowRule::Installed)
+        return;
+    window->setWindowTitle(typingWindowTitle());
+    m_scripts.stop(kGiveBackScript);
+    m_scripts.run(kLendScript, activateOwnWindowScript(typingWindowTitle()));
 }
 
 void WaylandWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
 {
-    Q_UNUSED(after);
     if (!window)
         return;
     setTakesFocus(window, false);
-    if (window->windowTitle() == typingWindowTitle())
-        window->setWindowTitle(kKWinRuleTitle);
+    if (window->windowTitle() != typingWindowTitle())
+        return;
+    window->setWindowTitle(kKWinRuleTitle);
+    m_scripts.stop(kLendScript);
+    if (after == FocusAfterTyping::GiveBack)
+        m_scripts.run(kGiveBackScript, activateWindowBelowScript());
 }
 
 QString WaylandWindowPlatform::limitation() const

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/wayland/kwinrule.h"
+#include "platform/wayland/kwinscript.h"
 #include "platform/wayland/waylanddesktop.h"
 #include "platform/windowplatform.h"
 
@@ -21,11 +22,13 @@ public:
     // note.
     void rememberActiveWindow() override {}
     void restoreActiveWindow() override {}
-    // Under KWin's rule the window's title changes while one types, so that
-    // the rule (which matches the title) lets it take the focus; then it
-    // asks for the focus (xdg-activation, which the compositor may refuse).
+    // Lets the window take the focus and asks for it (xdg-activation, which
+    // the compositor may refuse). Under KWin's rule the window's title
+    // changes while one types, so that the rule (which matches the title)
+    // lets it take the focus, and a KWin script activates it.
     void beginTyping(QWidget *window) override;
-    // Under KWin's rule the focus goes back to the window below ours.
+    // Under KWin's rule the title goes back and a KWin script gives the focus
+    // to the topmost other window.
     void endTyping(QWidget *window, FocusAfterTyping after) override;
 
     QString limitation() const override;
@@ -35,6 +38,7 @@ public:
 private:
     WaylandDesktop m_desktop;
     KWinRule m_rule;
+    KWinScripts m_scripts;
 };
 
 // The title of the main window while one types into it under KWin's rule.
