@@ -6,7 +6,6 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusMetaType>
-#include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
@@ -122,12 +121,10 @@ HotkeyGrab PortalGlobalHotkey::grab(QKeyCombination keys)
     QDBusMessage get = QDBusMessage::createMethodCall(
         kPortalService, kPortalPath, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
     get << kGlobalShortcuts << QStringLiteral("version");
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(get), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
+    whenAnswered(QDBusConnection::sessionBus().asyncCall(get), this, [this, generation](const QDBusPendingCall &call) {
         if (generation != m_generation)
             return;
-        if (QDBusPendingReply<QDBusVariant>(*watcher).isError())
+        if (QDBusPendingReply<QDBusVariant>(call).isError())
             grabSettled(HotkeyGrab::Unsupported);
         else
             createSession(generation);

@@ -26,6 +26,20 @@ QString expectedRequestPath(const QString &token)
 
 } // namespace
 
+void whenAnswered(const QDBusPendingCall &call, QObject *context,
+                  std::function<void(const QDBusPendingCall &reply)> done)
+{
+    auto *watcher = new QDBusPendingCallWatcher(call, context);
+    const auto finish = [watcher, done = std::move(done)] {
+        watcher->deleteLater();
+        done(*watcher);
+    };
+    if (watcher->isFinished())
+        QMetaObject::invokeMethod(watcher, finish, Qt::QueuedConnection);
+    else
+        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher, finish);
+}
+
 QString portalToken()
 {
     static int counter = 0;
@@ -52,10 +66,8 @@ void PortalRequest::call(const QString &interface, const QString &method, QVaria
 
     QDBusMessage message = QDBusMessage::createMethodCall(kPortalService, kPortalPath, interface, method);
     message.setArguments(arguments);
-    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(message), request);
-    connect(watcher, &QDBusPendingCallWatcher::finished, request, [request, watcher] {
-        watcher->deleteLater();
-        const QDBusPendingReply<QDBusObjectPath> reply = *watcher;
+    whenAnswered(bus.asyncCall(message), request, [request](const QDBusPendingCall &call) {
+        const QDBusPendingReply<QDBusObjectPath> reply = call;
         if (reply.isError()) {
             request->finish(PortalResponse::Failed, {});
             return;

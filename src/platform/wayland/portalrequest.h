@@ -11,6 +11,7 @@
 #include <functional>
 
 class QDBusMessage;
+class QDBusPendingCall;
 
 namespace platform {
 
@@ -46,6 +47,12 @@ private:
     Done m_done;
     QString m_path; // the Request object the Response signal comes from
 };
+
+// Runs `done` with the call's reply once it came, in `context`'s thread,
+// always from the event loop: also for a call that failed at once (no bus),
+// for which Qt's watcher never signals.
+void whenAnswered(const QDBusPendingCall &call, QObject *context,
+                  std::function<void(const QDBusPendingCall &reply)> done);
 
 // A fresh token for a portal handle (a request or a session): "velmora" and
 // a number this program has not used yet.
