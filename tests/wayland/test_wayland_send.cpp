@@ -11,9 +11,11 @@
 #include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
 #include "platform/wayland/kwinrule.h"
-#include "portalkeyboard.h"
+#include "portalinput.h"
 
 #include <QCheckBox>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDialog>
 #include <QFile>
 #include <QGuiApplication>
@@ -54,13 +56,38 @@ QByteArray pasted(const QStringList &args)
     return paste.readAllStandardOutput();
 }
 
-void clickEntry(QAbstractItemView *list, int row, bool twice = false)
+// Where KWin puts Velmora's main window for the test (a rule of the test's
+// own, without a frame), so that the screen's point of an entry is known.
+const QPoint kWindowPlace(420, 60);
+
+// Adds that rule to KWin's rules and has KWin read them.
+bool placeVelmoraWindow()
 {
-    const QPoint at = entryRect(list, row).center();
-    if (twice)
-        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
-    else
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kwinrulesrc";
+    QByteArray rules = fileBytes(path);
+    if (!rules.contains("rules=velmora-main-window"))
+        return false;
+    rules.replace("rules=velmora-main-window", "rules=velmora-main-window,test-place");
+    rules.replace("count=1", "count=2");
+    rules += "\n[test-place]\nwmclass=velmora\nwmclassmatch=1\ntitle=Velmora\ntitlematch=1\n"
+             "position=" +
+             QByteArray::number(kWindowPlace.x()) + "," + QByteArray::number(kWindowPlace.y()) +
+             "\npositionrule=2\nnoborder=true\nnoborderrule=2\n";
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rules) != rules.size())
+        return false;
+    file.close();
+    return QDBusConnection::sessionBus()
+               .call(QDBusMessage::createMethodCall("org.kde.KWin", "/KWin", "org.kde.KWin", "reconfigure"))
+               .type() == QDBusMessage::ReplyMessage;
+}
+
+// The screen's point of entry `row`, in the window KWin placed there.
+QPoint entryOnScreen(const mainwin::MainWindow &form, int row)
+{
+    const QAbstractItemView *list = itemList(form);
+    const QRect entry = entryRect(list, row);
+    return kWindowPlace + list->viewport()->mapTo(&form, QPoint(entry.left() + 20, entry.center().y()));
 }
 
 } // namespace
@@ -82,6 +109,7 @@ private:
 
     QTemporaryDir m_scratch;
     QProcess m_chat;
+    PortalInput m_input;
     std::unique_ptr<FormFixture> f;
     QImage m_picture;
 };
@@ -122,8 +150,13 @@ void TestWaylandSend::initTestCase()
     const QString rules = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kwinrulesrc";
     QVERIFY(platform::hasKWinRule(fileBytes(rules)));
 
+    QVERIFY(placeVelmoraWindow());
+    QVERIFY(m_input.start());
+
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    // No limit to tell on this desktop, and nothing said of X11.
+    QVERIFY(statusLine(*f->form)->isHidden());
 }
 
 void TestWaylandSend::cleanupTestCase()
@@ -144,7 +177,7 @@ void TestWaylandSend::windowShowsWithoutTakingFocus()
 
 void TestWaylandSend::clickCopiesTwoLineReply()
 {
-    clickEntry(itemList(*f->form), 1);
+    m_input.click(entryOnScreen(*f->form, 1));
     QTRY_COMPARE(itemList(*f->form)->currentRow(), 1);
     const QList<QByteArray> types = pasted({QStringLiteral("--list-types")}).split('\n');
     QVERIFY2(types.contains("text/plain;charset=utf-8"), types.join(' ').constData());
@@ -155,7 +188,7 @@ void TestWaylandSend::clickCopiesTwoLineReply()
 
 void TestWaylandSend::clickCopiesPicture()
 {
-    clickEntry(itemList(*f->form), 2);
+    m_input.click(entryOnScreen(*f->form, 2));
     QTRY_COMPARE(itemList(*f->form)->currentRow(), 2);
     QVERIFY(pasted({QStringLiteral("--list-types")}).split('\n').contains("image/png"));
     const QImage image = QImage::fromData(pasted({QStringLiteral("--type"), QStringLiteral("image/png")}), "PNG");
@@ -165,41 +198,42 @@ void TestWaylandSend::clickCopiesPicture()
 
 void TestWaylandSend::doubleClickPastesIntoChat()
 {
-    clickEntry(itemList(*f->form), 1);
-    clickEntry(itemList(*f->form), 1, true);
+    m_input.click(entryOnScreen(*f->form, 1), 2);
     // The first paste waits for the portal's session.
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(fileBytes(m_scratch.filePath("typed.txt"))).replace("\r\n", "\n"),
                               QStringLiteral("您好！欢迎光临\n今天全场包邮"), 30000);
     QTRY_VERIFY(!f->form->sending().pasting());
     QCOMPARE(chatFocus(), QStringLiteral("focused"));
     QVERIFY(!f->form->isActiveWindow());
+    QVERIFY(statusLine(*f->form)->isHidden());
 }
 
 void TestWaylandSend::hotkeyLendsSearchTheFocus()
 {
-    PortalKeyboard keyboard;
-    QVERIFY(keyboard.start());
     const QString before = QString::fromUtf8(fileBytes(m_scratch.filePath("typed.txt")));
     // The hotkey lends the search field the focus; Enter gives it back and
     // pastes the best match into the chat.
-    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    m_input.press({PortalInput::LeftCtrl, PortalInput::LeftAlt, PortalInput::V});
     QTRY_VERIFY_WITH_TIMEOUT(f->form->search().typing(), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
     QTRY_COMPARE(chatFocus(), QStringLiteral("unfocused"));
     auto *field = widget<QLineEdit>(*f->form, QStringLiteral("searchField"));
-    for (int key : {PortalKeyboard::Q, PortalKeyboard::Z, PortalKeyboard::D})
-        keyboard.press({key});
+    for (int key : {PortalInput::Q, PortalInput::Z, PortalInput::D})
+        m_input.press({key});
     QTRY_COMPARE(field->text(), QStringLiteral("qzd"));
-    keyboard.press({PortalKeyboard::Return});
+    m_input.press({PortalInput::Return});
     QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(QString::fromUtf8(fileBytes(m_scratch.filePath("typed.txt"))),
                               before + QStringLiteral("亲，在的"), 20000);
     QVERIFY(!f->form->isActiveWindow());
+    // Velmora's own Ctrl must be up before the test presses it again: the two
+    // sessions share the seat's keyboard.
+    QTRY_VERIFY(!f->form->sending().pasting());
 
     // Pressed twice: shown for typing, then hidden, the focus back in the chat.
-    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    m_input.press({PortalInput::LeftCtrl, PortalInput::LeftAlt, PortalInput::V});
     QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
-    keyboard.press({PortalKeyboard::LeftCtrl, PortalKeyboard::LeftAlt, PortalKeyboard::V});
+    m_input.press({PortalInput::LeftCtrl, PortalInput::LeftAlt, PortalInput::V});
     QTRY_VERIFY_WITH_TIMEOUT(!f->form->isVisible(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
 }

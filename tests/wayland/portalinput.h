@@ -1,6 +1,6 @@
-// The test's own keyboard on the Wayland desktop: a RemoteDesktop portal
-// session of its own that types key codes (evdev) into whatever has the
-// focus, as a person at the keyboard would.
+// The test's own keyboard and mouse on the Wayland desktop: a RemoteDesktop
+// portal session of its own that types key codes (evdev) into whatever has
+// the focus and clicks where it is told, as a person would.
 #pragma once
 
 #include "platform/wayland/portalrequest.h"
@@ -8,9 +8,10 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QPoint>
 #include <QTest>
 
-class PortalKeyboard
+class PortalInput
 {
 public:
     // evdev key codes (linux/input-event-codes.h).
@@ -35,7 +36,8 @@ public:
                     m_session = created.value(QStringLiteral("session_handle")).toString();
                     platform::PortalRequest::call(
                         kInterface, QStringLiteral("SelectDevices"),
-                        {QVariant::fromValue(QDBusObjectPath(m_session)), QVariantMap{{QStringLiteral("types"), 1u}}},
+                        {QVariant::fromValue(QDBusObjectPath(m_session)),
+                         QVariantMap{{QStringLiteral("types"), kKeyboardAndPointer}}},
                         [&](platform::PortalResponse r2, const QVariantMap &selected) {
                             step(r2, selected, [&](const QVariantMap &) {
                                 platform::PortalRequest::call(
@@ -61,7 +63,32 @@ public:
             send(*it, false);
     }
 
+    // Moves the pointer to `at` on the screen (Plasma 5.27 takes absolute
+    // places without a screen cast stream) and clicks the left button
+    // `times` times.
+    void click(const QPoint &at, int times = 1)
+    {
+        for (const QPoint &step : {QPoint(-5000, -5000), at}) {
+            QDBusMessage move = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,
+                                                               kInterface, QStringLiteral("NotifyPointerMotion"));
+            move << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << double(step.x())
+                 << double(step.y());
+            QDBusConnection::sessionBus().call(move);
+        }
+        for (int i = 0; i < times; ++i) {
+            for (uint state : {1u, 0u}) {
+                QDBusMessage button = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,
+                                                                     kInterface, QStringLiteral("NotifyPointerButton"));
+                button << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << kLeftButton << state;
+                QDBusConnection::sessionBus().call(button);
+            }
+        }
+    }
+
 private:
+    static constexpr uint kKeyboardAndPointer = 1 | 2;
+    static constexpr int kLeftButton = 0x110; // BTN_LEFT
+
     void send(int code, bool down)
     {
         QDBusMessage message = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,
