@@ -216,11 +216,14 @@ void TestWaylandLogic::noPortalIsToldOnFirstPaste()
     const QString reason = unavailable.first().first().toString();
     QVERIFY2(reason.contains(QStringLiteral("远程桌面门户")), qPrintable(reason));
     QVERIFY2(!reason.contains(QStringLiteral("X11")), qPrintable(reason));
-    QCOMPARE(keys.state(), platform::PortalKeySender::State::Unavailable);
     QTRY_VERIFY(!paste.isRunning());
-    // Told once, not at every paste.
-    QVERIFY(!paste.start());
+    // A portal may come up later (after us at login): the next paste asks
+    // again, and the window is told once, not at every paste.
+    QCOMPARE(keys.state(), platform::PortalKeySender::State::Idle);
+    QVERIFY(paste.start());
+    QTRY_VERIFY(!paste.isRunning());
     QCOMPARE(unavailable.count(), 1);
+    QCOMPARE(keys.state(), platform::PortalKeySender::State::Idle);
 }
 
 QTEST_MAIN(TestWaylandLogic)

@@ -47,6 +47,12 @@ QString responseText(PortalResponse response)
     return response == PortalResponse::Cancelled ? refusedText() : failedText();
 }
 
+// A refusal holds for this run; a portal that failed may work later.
+PortalKeySender::Retry retryAfter(PortalResponse response)
+{
+    return response == PortalResponse::Cancelled ? PortalKeySender::Retry::Never : PortalKeySender::Retry::Later;
+}
+
 } // namespace
 
 int evdevKeyCode(Key key)
@@ -71,10 +77,19 @@ PortalKeySender::~PortalKeySender()
     // Keys left down would stay down in the compositor.
     for (Key key : QList<Key>(m_held))
         send({key, false});
-    if (!m_session.isEmpty())
-        QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
-            QDBus::NoBlock);
+    closeSession();
+}
+
+void PortalKeySender::closeSession()
+{
+    if (m_session.isEmpty())
+        return;
+    QDBusConnection::sessionBus().disconnect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"),
+                                             this, SLOT(sessionClosed()));
+    QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
+        QDBus::NoBlock);
+    m_session.clear();
 }
 
 void PortalKeySender::keyDown(Key key)
@@ -122,7 +137,7 @@ void PortalKeySender::start()
     whenAnswered(QDBusConnection::sessionBus().asyncCall(get), this, [this](const QDBusPendingCall &call) {
         const QDBusPendingReply<QDBusVariant> reply = call;
         if (reply.isError())
-            fail(noPortalText());
+            fail(noPortalText(), Retry::Later);
         else
             createSession(reply.value().variant().toUInt());
     });
@@ -134,7 +149,7 @@ void PortalKeySender::createSession(uint version)
     PortalRequest::call(kRemoteDesktop, QStringLiteral("CreateSession"), {options},
                         [this, version](PortalResponse response, const QVariantMap &results) {
                             if (response != PortalResponse::Granted) {
-                                fail(responseText(response));
+                                fail(responseText(response), retryAfter(response));
                                 return;
                             }
                             m_session = results.value(QStringLiteral("session_handle")).toString();
@@ -160,7 +175,7 @@ void PortalKeySender::selectDevices(uint version)
                             if (response == PortalResponse::Granted)
                                 startSession();
                             else
-                                fail(responseText(response));
+                                fail(responseText(response), retryAfter(response));
                         });
 }
 
@@ -174,14 +189,14 @@ void PortalKeySender::startSession()
                             if (response == PortalResponse::Granted)
                                 ready(results);
                             else
-                                fail(responseText(response));
+                                fail(responseText(response), retryAfter(response));
                         });
 }
 
 void PortalKeySender::ready(const QVariantMap &results)
 {
     if (!(results.value(QStringLiteral("devices")).toUInt() & kKeyboard)) {
-        fail(refusedText());
+        fail(refusedText(), Retry::Never);
         return;
     }
     // Each restore hands out a new token and spends the old one.
@@ -194,14 +209,24 @@ void PortalKeySender::ready(const QVariantMap &results)
         send(event);
 }
 
-void PortalKeySender::fail(const QString &reason)
+void PortalKeySender::fail(const QString &reason, Retry retry)
 {
-    m_state = State::Unavailable;
-    m_reason = reason;
+    const bool keysWaited = !m_waiting.isEmpty();
     m_waiting.clear();
-    // A token that did not lead to a session is no use the next time.
-    m_tokenFile.write(QString());
-    becameUnavailable(m_reason);
+    closeSession();
+    if (retry == Retry::Never) {
+        // The user said no: no keys this run, and the kept permission is no
+        // use the next time either.
+        m_state = State::Unavailable;
+        m_reason = reason;
+        m_tokenFile.write(QString());
+    } else {
+        // No portal (yet: it may start after us at login), or it failed: the
+        // next key asks again, and a kept token stays for that.
+        m_state = State::Idle;
+    }
+    if (keysWaited || retry == Retry::Never)
+        becameUnavailable(reason);
 }
 
 void PortalKeySender::sessionClosed()

@@ -20,11 +20,13 @@ class PortalKeySender : public QObject, public KeySender
 public:
     // Where the session stands.
     enum class State {
-        Idle,        // none yet: the first key starts one
+        Idle,        // none (yet, or the portal failed): the next key starts one
         Starting,    // asked for; keys wait for it
         Ready,       // keys go through
-        Unavailable, // no portal, or the permission was refused
+        Unavailable, // the user refused the permission: no keys this run
     };
+    // Whether a session is asked for again after a failure.
+    enum class Retry { Later, Never };
 
     // Keeps the restore token in `token`. With a token kept from an earlier
     // run (restoring asks nobody) the session starts at once, else with the
@@ -34,6 +36,7 @@ public:
 
     void keyDown(Key key) override;
     void keyUp(Key key) override;
+    // True until the user refused: a session is asked for at the next key.
     bool canSynthesise() const override { return m_state != State::Unavailable; }
     QString unavailableReason() const override { return m_reason; }
 
@@ -54,8 +57,11 @@ private:
     void selectDevices(uint version);
     void startSession();
     void ready(const QVariantMap &results);
-    // Keys cannot be sent, for `reason`.
-    void fail(const QString &reason);
+    // The session could not start, for `reason`: keys waiting are dropped
+    // and the failure told when keys waited (or the user refused).
+    void fail(const QString &reason, Retry retry);
+    // Ends the session asked for, if any.
+    void closeSession();
 
     RestoreTokenFile m_tokenFile;
     State m_state = State::Idle;
