@@ -38,6 +38,7 @@ void WaylandWindowPlatform::beginTyping(QWidget *window)
     setTakesFocus(window, true);
     if (windowRule() != WindowRule::Installed)
         return;
+    m_lent = true;
     window->setWindowTitle(typingWindowTitle());
     m_scripts.stop(kGiveBackScript);
     m_scripts.run(kLendScript, activateOwnWindowScript(typingWindowTitle()));
@@ -48,8 +49,11 @@ void WaylandWindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
     if (!window)
         return;
     setTakesFocus(window, false);
-    if (window->windowTitle() != typingWindowTitle())
+    // Lent under the rule: what else set the title meanwhile (the tabs do)
+    // doesn't matter.
+    if (!m_lent)
         return;
+    m_lent = false;
     window->setWindowTitle(kKWinRuleTitle);
     m_scripts.stop(kLendScript);
     if (after == FocusAfterTyping::GiveBack)

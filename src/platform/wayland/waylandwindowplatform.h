@@ -39,6 +39,7 @@ private:
     WaylandDesktop m_desktop;
     KWinRule m_rule;
     KWinScripts m_scripts;
+    bool m_lent = false; // typing began under the rule: the title and the focus go back at its end
 };
 
 // The title of the main window while one types into it under KWin's rule.
