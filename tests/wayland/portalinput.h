@@ -15,7 +15,7 @@ class PortalInput
 {
 public:
     // evdev key codes (linux/input-event-codes.h).
-    enum Code { LeftCtrl = 29, LeftAlt = 56, V = 47, Q = 16, Z = 44, D = 32, Return = 28 };
+    enum Code { LeftCtrl = 29, LeftAlt = 56, V = 47, Q = 16, Z = 44, D = 32, Return = 28, Escape = 1 };
 
     // Starts the session; false when the portal refused.
     bool start()
@@ -63,10 +63,10 @@ public:
             send(*it, false);
     }
 
-    // Moves the pointer to `at` on the screen (Plasma 5.27 takes absolute
-    // places without a screen cast stream) and clicks the left button
-    // `times` times.
-    void click(const QPoint &at, int times = 1)
+    // Moves the pointer to `at` on the screen: into the top left corner
+    // first, where KWin stops it (Plasma 5.27 takes no absolute places
+    // without a screen cast stream), then by `at`.
+    void moveTo(const QPoint &at)
     {
         for (const QPoint &step : {QPoint(-5000, -5000), at}) {
             QDBusMessage move = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,
@@ -75,6 +75,11 @@ public:
                  << double(step.y());
             QDBusConnection::sessionBus().call(move);
         }
+    }
+    // Moves the pointer to `at` and clicks the left button `times` times.
+    void click(const QPoint &at, int times = 1)
+    {
+        moveTo(at);
         for (int i = 0; i < times; ++i) {
             for (uint state : {1u, 0u}) {
                 QDBusMessage button = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,

@@ -17,6 +17,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
@@ -60,19 +61,26 @@ QByteArray pasted(const QStringList &args)
 // own, without a frame), so that the screen's point of an entry is known.
 const QPoint kWindowPlace(420, 60);
 
-// Adds that rule to KWin's rules and has KWin read them.
-bool placeVelmoraWindow()
+// The chat window's size once KWin applies the test's rules.
+const QByteArray kChatSizeByRule("480x280");
+
+// Adds the test's rules to KWin's (Velmora's main window there, the chat
+// window at kChatSizeByRule: what tells the rules are in use, as KWin reads
+// them a while after it was asked to) and has KWin read them.
+bool addTestRules()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kwinrulesrc";
     QByteArray rules = fileBytes(path);
     if (!rules.contains("rules=velmora-main-window"))
         return false;
-    rules.replace("rules=velmora-main-window", "rules=velmora-main-window,test-place");
-    rules.replace("count=1", "count=2");
+    rules.replace("rules=velmora-main-window", "rules=velmora-main-window,test-place,test-chat");
+    rules.replace("count=1", "count=3");
     rules += "\n[test-place]\nwmclass=velmora\nwmclassmatch=1\ntitle=Velmora\ntitlematch=1\n"
              "position=" +
              QByteArray::number(kWindowPlace.x()) + "," + QByteArray::number(kWindowPlace.y()) +
-             "\npositionrule=2\nnoborder=true\nnoborderrule=2\n";
+             "\npositionrule=2\nnoborder=true\nnoborderrule=2\n"
+             "\n[test-chat]\ntitle=VelmoraTarget\ntitlematch=1\nsize=" +
+             QByteArray(kChatSizeByRule).replace('x', ',') + "\nsizerule=2\n";
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rules) != rules.size())
         return false;
@@ -98,10 +106,10 @@ class TestWaylandSend : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void windowShowsWithoutTakingFocus();
     void clickCopiesTwoLineReply();
     void clickCopiesPicture();
     void doubleClickPastesIntoChat();
+    void clickOnSearchFieldLendsTheFocus();
     void hotkeyLendsSearchTheFocus();
 
 private:
@@ -120,7 +128,8 @@ void TestWaylandSend::initTestCase()
     // As the program names itself (the application id KWin's rule matches).
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     m_chat.start(QStringLiteral(FOCUS_TARGET),
-                 {m_scratch.filePath(QStringLiteral("typed.txt")), m_scratch.filePath(QStringLiteral("focus.txt"))});
+                 {m_scratch.filePath(QStringLiteral("typed.txt")), m_scratch.filePath(QStringLiteral("focus.txt")),
+                  m_scratch.filePath(QStringLiteral("size.txt"))});
     QVERIFY(m_chat.waitForStarted());
     QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 20000);
 
@@ -150,11 +159,23 @@ void TestWaylandSend::initTestCase()
     const QString rules = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/kwinrulesrc";
     QVERIFY(platform::hasKWinRule(fileBytes(rules)));
 
-    QVERIFY(placeVelmoraWindow());
+    QVERIFY(addTestRules());
+    QTRY_COMPARE_WITH_TIMEOUT(fileBytes(m_scratch.filePath("size.txt")), kChatSizeByRule, 20000);
     QVERIFY(m_input.start());
 
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    // On the screen where the rule puts it once the pointer there is over
+    // it. KWin tells a window mapped under a pointer that stands still only
+    // when the pointer moves: moved again until it is in.
+    QWidget *list = itemList(*f->form)->viewport();
+    QElapsedTimer waited;
+    waited.start();
+    while (!list->underMouse() && waited.elapsed() < 20000) {
+        m_input.moveTo(entryOnScreen(*f->form, 1));
+        QTest::qWaitFor([&] { return list->underMouse(); }, 200);
+    }
+    QVERIFY(list->underMouse());
     // No limit to tell on this desktop, and nothing said of X11.
     QVERIFY(statusLine(*f->form)->isHidden());
 }
@@ -166,19 +187,14 @@ void TestWaylandSend::cleanupTestCase()
     m_chat.waitForFinished();
 }
 
-void TestWaylandSend::windowShowsWithoutTakingFocus()
-{
-    // A window KWin would focus when it maps, but for the rule. Give it the
-    // time a focus change takes to reach both programs.
-    QTest::qWait(500);
-    QCOMPARE(chatFocus(), QStringLiteral("focused"));
-    QVERIFY(!f->form->isActiveWindow());
-}
-
 void TestWaylandSend::clickCopiesTwoLineReply()
 {
     m_input.click(entryOnScreen(*f->form, 1));
     QTRY_COMPARE(itemList(*f->form)->currentRow(), 1);
+    // KWin would have focused the window when it mapped it, but for the
+    // rule; what it sent then came before this click.
+    QVERIFY(!f->form->isActiveWindow());
+    QCOMPARE(chatFocus(), QStringLiteral("focused"));
     const QList<QByteArray> types = pasted({QStringLiteral("--list-types")}).split('\n');
     QVERIFY2(types.contains("text/plain;charset=utf-8"), types.join(' ').constData());
     QCOMPARE(QString::fromUtf8(pasted({QStringLiteral("--no-newline")})),
@@ -236,6 +252,27 @@ void TestWaylandSend::hotkeyLendsSearchTheFocus()
     m_input.press({PortalInput::LeftCtrl, PortalInput::LeftAlt, PortalInput::V});
     QTRY_VERIFY_WITH_TIMEOUT(!f->form->isVisible(), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
+
+    // Pressed while hidden: shown again, for typing.
+    m_input.press({PortalInput::LeftCtrl, PortalInput::LeftAlt, PortalInput::V});
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->isVisible(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
+    QVERIFY(f->form->search().typing());
+    m_input.press({PortalInput::Escape});
+    QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
+}
+
+void TestWaylandSend::clickOnSearchFieldLendsTheFocus()
+{
+    auto *field = widget<QLineEdit>(*f->form, QStringLiteral("searchField"));
+    m_input.click(kWindowPlace + field->mapTo(f->form.get(), QPoint(10, field->height() / 2)));
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->search().typing(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f->form->isActiveWindow(), 10000);
+    QTRY_COMPARE(chatFocus(), QStringLiteral("unfocused"));
+    m_input.press({PortalInput::Escape});
+    QTRY_VERIFY_WITH_TIMEOUT(!f->form->search().typing(), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(chatFocus(), QStringLiteral("focused"), 10000);
+    QVERIFY(!f->form->isActiveWindow());
 }
 
 QTEST_MAIN(TestWaylandSend)

@@ -44,8 +44,14 @@ for (const window of windows) {
     if (!ours(window))
         continue;
     const now = function () {
-        if (window.caption === title)
-            activate(window);
+        if (window.caption !== title)
+            return;
+        // KWin matches its rules to a new title from its event loop, after
+        // this: the answer to a D-Bus call comes later still.
+        callDBus("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId", function () {
+            if (window.caption === title)
+                activate(window);
+        });
     };
     now();
     window.captionChanged.connect(now);
