@@ -68,13 +68,14 @@ public:
     // without a screen cast stream), then by `at`.
     void moveTo(const QPoint &at)
     {
-        for (const QPoint &step : {QPoint(-5000, -5000), at}) {
-            QDBusMessage move = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath,
-                                                               kInterface, QStringLiteral("NotifyPointerMotion"));
-            move << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << double(step.x())
-                 << double(step.y());
-            QDBusConnection::sessionBus().call(move);
-        }
+        moveBy(QPoint(-5000, -5000));
+        moveBy(at);
+    }
+    // Moves the pointer one pixel and back, where it is.
+    void nudge()
+    {
+        moveBy(QPoint(1, 0));
+        moveBy(QPoint(-1, 0));
     }
     // Moves the pointer to `at` and clicks the left button `times` times.
     void click(const QPoint &at, int times = 1)
@@ -92,6 +93,15 @@ public:
 
 private:
     static constexpr uint kKeyboardAndPointer = 1 | 2;
+
+    void moveBy(const QPoint &step)
+    {
+        QDBusMessage move = QDBusMessage::createMethodCall(platform::kPortalService, platform::kPortalPath, kInterface,
+                                                           QStringLiteral("NotifyPointerMotion"));
+        move << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap() << double(step.x())
+             << double(step.y());
+        QDBusConnection::sessionBus().call(move);
+    }
     static constexpr int kLeftButton = 0x110; // BTN_LEFT
 
     void send(int code, bool down)

@@ -61,8 +61,10 @@ QByteArray pasted(const QStringList &args)
 // own, without a frame), so that the screen's point of an entry is known.
 const QPoint kWindowPlace(420, 60);
 
-// The chat window's size once KWin applies the test's rules.
-const QByteArray kChatSizeByRule("480x280");
+// The chat window's size once KWin applies the test's rules; it is put at
+// the left, beside Velmora's, so that the two never overlap.
+const QByteArray kChatSizeByRule("400x280");
+const QByteArray kChatPlace("0,400");
 
 // Adds the test's rules to KWin's (Velmora's main window there, the chat
 // window at kChatSizeByRule: what tells the rules are in use, as KWin reads
@@ -80,7 +82,8 @@ bool addTestRules()
              QByteArray::number(kWindowPlace.x()) + "," + QByteArray::number(kWindowPlace.y()) +
              "\npositionrule=2\nnoborder=true\nnoborderrule=2\n"
              "\n[test-chat]\ntitle=VelmoraTarget\ntitlematch=1\nsize=" +
-             QByteArray(kChatSizeByRule).replace('x', ',') + "\nsizerule=2\n";
+             QByteArray(kChatSizeByRule).replace('x', ',') + "\nsizerule=2\nposition=" + kChatPlace +
+             "\npositionrule=2\n";
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(rules) != rules.size())
         return false;
@@ -166,15 +169,14 @@ void TestWaylandSend::initTestCase()
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
     // On the screen where the rule puts it once the pointer there is over
-    // it. KWin tells a window mapped under a pointer that stands still only
-    // when the pointer moves: moved again until it is in.
+    // it. A window mapped under a pointer that stands still learns of it only
+    // when the pointer moves: nudged until it is in.
     QWidget *list = itemList(*f->form)->viewport();
+    m_input.moveTo(entryOnScreen(*f->form, 1));
     QElapsedTimer waited;
     waited.start();
-    while (!list->underMouse() && waited.elapsed() < 20000) {
-        m_input.moveTo(entryOnScreen(*f->form, 1));
-        QTest::qWaitFor([&] { return list->underMouse(); }, 200);
-    }
+    while (!QTest::qWaitFor([&] { return list->underMouse(); }, 200) && waited.elapsed() < 20000)
+        m_input.nudge();
     QVERIFY(list->underMouse());
     // No limit to tell on this desktop, and nothing said of X11.
     QVERIFY(statusLine(*f->form)->isHidden());
@@ -195,8 +197,8 @@ void TestWaylandSend::clickCopiesTwoLineReply()
     // rule; what it sent then came before this click.
     QVERIFY(!f->form->isActiveWindow());
     QCOMPARE(chatFocus(), QStringLiteral("focused"));
-    const QList<QByteArray> types = pasted({QStringLiteral("--list-types")}).split('\n');
-    QVERIFY2(types.contains("text/plain;charset=utf-8"), types.join(' ').constData());
+    // Copied on the button's release, which may come in after the press.
+    QTRY_VERIFY(pasted({QStringLiteral("--list-types")}).split('\n').contains("text/plain;charset=utf-8"));
     QCOMPARE(QString::fromUtf8(pasted({QStringLiteral("--no-newline")})),
              QStringLiteral("您好！欢迎光临\r\n今天全场包邮"));
     QVERIFY(!f->form->isActiveWindow());
@@ -206,7 +208,7 @@ void TestWaylandSend::clickCopiesPicture()
 {
     m_input.click(entryOnScreen(*f->form, 2));
     QTRY_COMPARE(itemList(*f->form)->currentRow(), 2);
-    QVERIFY(pasted({QStringLiteral("--list-types")}).split('\n').contains("image/png"));
+    QTRY_VERIFY(pasted({QStringLiteral("--list-types")}).split('\n').contains("image/png"));
     const QImage image = QImage::fromData(pasted({QStringLiteral("--type"), QStringLiteral("image/png")}), "PNG");
     QCOMPARE(image.convertToFormat(QImage::Format_RGB32), m_picture);
     QCOMPARE(chatFocus(), QStringLiteral("focused"));
