@@ -6,11 +6,12 @@ set -euo pipefail
 
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins libicu-dev libbz2-dev unicode-data
             libx11-dev libxtst-dev fonts-noto-cjk qt6-translations-l10n qtkeychain-qt6-dev
-            libsimdjson-dev)
+            libsimdjson-dev libwayland-dev librust-wayland-protocols-dev qt6-wayland)
 test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
            g++-mingw-w64-x86-64-posix wine64
            dpkg-dev file desktop-file-utils appstream lintian
-           clang clang-format libfuzzer-14-dev libclang-rt-14-dev apache2)
+           clang clang-format libfuzzer-14-dev libclang-rt-14-dev apache2
+           kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 wl-clipboard dbus)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then

@@ -136,6 +136,9 @@ int main(int argc, char *argv[])
 
     QApplication app(argc, argv);
     setIdentity();
+    // The menu entry's name: the application id a Wayland compositor matches
+    // its window rules against, whatever the program file is called.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/icons/velmora-48.png"));
     icon.addFile(QStringLiteral(":/icons/velmora-256.png"));

@@ -33,8 +33,10 @@ void TestPlatformBackend::choose_data()
     const Backend native = Backend::X11;
     QTest::newRow("xcb") << "xcb"
                          << "" << native;
-    QTest::newRow("wayland: X11 backend, which reports no keys") << "wayland"
-                                                                 << "" << native;
+    QTest::newRow("wayland") << "wayland"
+                             << "" << Backend::Wayland;
+    QTest::newRow("wayland with a shell integration named") << "wayland-egl"
+                                                            << "" << Backend::Wayland;
 #endif
     QTest::newRow("offscreen") << "offscreen"
                                << "" << Backend::Null;

@@ -49,6 +49,10 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     m_trayNote->setWordWrap(true);
     m_trayNote->setVisible(!trayAvailable);
 
+    m_ruleCheck = new QCheckBox(QStringLiteral("安装 KWin 窗口规则：窗口保持在最前，不取走聊天窗口的焦点"), this);
+    m_ruleCheck->setObjectName(QStringLiteral("windowRuleCheck"));
+    m_ruleCheck->hide();
+
     m_okButton = new QPushButton(QStringLiteral("确定"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setDefault(true);
@@ -66,6 +70,7 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     grid->addWidget(m_hotkeyMessage, 2, 1, 1, 2);
     grid->addWidget(m_trayCheck, 3, 0, 1, 3);
     grid->addWidget(m_trayNote, 4, 0, 1, 3);
+    grid->addWidget(m_ruleCheck, 5, 0, 1, 3);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_okButton);
@@ -89,6 +94,21 @@ QKeyCombination DesktopSettingsDialog::hotkey() const
 bool DesktopSettingsDialog::trayIcon() const
 {
     return m_trayCheck->isChecked();
+}
+
+void DesktopSettingsDialog::offerWindowRule(platform::WindowRule rule)
+{
+    m_ruleCheck->setVisible(rule != platform::WindowRule::NotOffered);
+    const bool installed = rule == platform::WindowRule::Installed;
+    m_ruleCheck->setChecked(installed);
+    m_ruleCheck->setEnabled(!installed);
+    m_ruleCheck->setToolTip(installed ? QStringLiteral("KWin 窗口规则已安装")
+                                      : QStringLiteral("写入 ~/.config/kwinrulesrc 并让 KWin 重新读取窗口规则"));
+}
+
+bool DesktopSettingsDialog::installWindowRule() const
+{
+    return !m_ruleCheck->isHidden() && m_ruleCheck->isEnabled() && m_ruleCheck->isChecked();
 }
 
 } // namespace dialogs

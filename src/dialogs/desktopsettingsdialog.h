@@ -2,6 +2,8 @@
 // whether a tray icon is shown. Hands the choice over; writes nothing.
 #pragma once
 
+#include "platform/windowplatform.h"
+
 #include <QDialog>
 #include <QKeyCombination>
 
@@ -34,12 +36,20 @@ public:
     // The note shown while the desktop has no tray.
     static QString noTrayNote();
 
+    // Offers the desktop's window rule for the main window (KWin): a box to
+    // tick while it is Offered, a ticked and disabled one once Installed,
+    // nothing while NotOffered.
+    void offerWindowRule(platform::WindowRule rule);
+    // Whether the user asked for the window rule to be installed.
+    bool installWindowRule() const;
+
 private:
     HotkeyField *m_hotkeyField;
     QLabel *m_hotkeyMessage; // why a key pressed was refused
     QPushButton *m_noHotkeyButton;
     QCheckBox *m_trayCheck;
     QLabel *m_trayNote; // why there is no icon now
+    QCheckBox *m_ruleCheck;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
 };

@@ -33,6 +33,12 @@ QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab)
 DesktopAccess::DesktopAccess(MainWindow &window) : QObject(&window), w(window)
 {
     w.platform().hotkey->setHandler([this] { toggle(); });
+    // A desktop that answers a grab later (the portal) may refuse it then.
+    w.platform().hotkey->setSettledHandler([this](platform::HotkeyGrab grab) {
+        m_grab = grab;
+        if (grab != platform::HotkeyGrab::Grabbed)
+            w.showNotice(hotkeyProblem(m_hotkey, grab));
+    });
     m_tray = new TrayIcon(w);
 }
 
@@ -100,10 +106,19 @@ void DesktopAccess::editSettings()
     dialogs::DesktopSettingsDialog dialog(
         m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(),
         [&hotkey](QKeyCombination keys) { return hotkey.canGrab(keys); }, &w);
-    if (w.runDialog(dialog) == QDialog::Accepted)
-        change(dialog.hotkey(), dialog.trayIcon());
-    else
+    dialog.offerWindowRule(w.platform().window->windowRule());
+    if (w.runDialog(dialog) != QDialog::Accepted) {
         grab();
+        return;
+    }
+    change(dialog.hotkey(), dialog.trayIcon());
+    if (dialog.installWindowRule()) {
+        const QString error = w.platform().window->installWindowRule();
+        if (error.isEmpty())
+            w.updateStatusLine(); // the line that asked for the rule goes
+        else
+            w.showNotice(error);
+    }
 }
 
 } // namespace mainwin

@@ -108,6 +108,7 @@ MainWindow::~MainWindow()
     store::setBeforeWriteHook({});
     // The platform outlives the window; its hotkey must reach nothing here.
     m_platform.hotkey->setHandler({});
+    m_platform.hotkey->setSettledHandler({});
     m_platform.hotkey->release();
     // The helpers that watch the controls go before the controls do: the
     // event filters on the list and preview viewports, and the pending
@@ -237,6 +238,11 @@ void MainWindow::load()
     m_reorder->setUpList();
     updateStatusLine();
     m_desktop->start();
+    // What this desktop doesn't let the window do, said once (after the
+    // hotkey's grab, which updates the line).
+    const QString limits = platform::desktopLimitations(m_platform);
+    if (!limits.isEmpty())
+        showNotice(limits);
     m_team->start();
 }
 

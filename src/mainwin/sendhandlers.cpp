@@ -16,7 +16,7 @@
 
 namespace mainwin {
 SendHandlers::SendHandlers(MainWindow &window)
-    : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>()),
+    : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>(*window.platform().clipboard)),
       m_paste(std::make_unique<send::PasteSequencer>(*window.platform().keys))
 {
     w.items().watchMouse(this);

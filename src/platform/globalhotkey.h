@@ -30,6 +30,10 @@ public:
     virtual void release() = 0;
     // What runs on each press of the hotkey.
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
+    // What runs when a grab that grab() reported as Grabbed settles
+    // otherwise (a backend whose desktop answers only after a while); it gets
+    // how the grab went.
+    void setSettledHandler(std::function<void(HotkeyGrab)> handler) { m_settled = std::move(handler); }
 
 protected:
     // For the backends: the hotkey was pressed.
@@ -38,9 +42,16 @@ protected:
         if (m_handler)
             m_handler();
     }
+    // For the backends: the grab reported Grabbed went as `outcome` after all.
+    void grabSettled(HotkeyGrab outcome)
+    {
+        if (m_settled)
+            m_settled(outcome);
+    }
 
 private:
     std::function<void()> m_handler;
+    std::function<void(HotkeyGrab)> m_settled;
 };
 
 // Whether `keys` may be a hotkey at all: a key with Ctrl, Alt or Super

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace platform {
 
 // The keys Velmora presses: those of the paste shortcut.
@@ -25,6 +27,22 @@ public:
     virtual bool canSynthesise() const = 0;
     // Why canSynthesise() is false, for the user; empty when it is true.
     virtual QString unavailableReason() const = 0;
+
+    // What runs when keys turn out not to be available after all (a backend
+    // that learns it only once the desktop answered: no portal, permission
+    // refused); it gets unavailableReason().
+    void setUnavailableHandler(std::function<void(const QString &)> handler) { m_unavailable = std::move(handler); }
+
+protected:
+    // For the backends: keys can no longer be sent, for `reason`.
+    void becameUnavailable(const QString &reason)
+    {
+        if (m_unavailable)
+            m_unavailable(reason);
+    }
+
+private:
+    std::function<void(const QString &)> m_unavailable;
 };
 
 // Name of a key as used in logs and recordings ("LeftControl", "V").

@@ -12,6 +12,9 @@
 #if defined(Q_OS_WIN)
 #include "platform/win/winplatform.h"
 #endif
+#if defined(VELMORA_HAVE_WAYLAND)
+#include "platform/wayland/waylandplatform.h"
+#endif
 
 namespace platform {
 
@@ -23,17 +26,27 @@ Backend chooseBackend(const QString &qpaName, const QString &platformOverride)
 #if defined(Q_OS_WIN)
     return Backend::Windows;
 #else
+    if (qpaName.startsWith(QLatin1String("wayland")))
+        return Backend::Wayland;
     return Backend::X11;
 #endif
 }
 
-Platform createPlatform()
+namespace {
+
+Platform createChosenPlatform()
 {
     const Backend backend = chooseBackend(QGuiApplication::platformName(), qEnvironmentVariable("VELMORA_PLATFORM"));
     switch (backend) {
     case Backend::X11:
 #if defined(VELMORA_HAVE_X11)
         return createX11Platform();
+#else
+        break;
+#endif
+    case Backend::Wayland:
+#if defined(VELMORA_HAVE_WAYLAND)
+        return createWaylandPlatform();
 #else
         break;
 #endif
@@ -47,6 +60,26 @@ Platform createPlatform()
         break;
     }
     return createNullPlatform();
+}
+
+} // namespace
+
+Platform createPlatform()
+{
+    Platform platform = createChosenPlatform();
+    if (!platform.clipboard)
+        platform.clipboard = std::make_unique<QtSystemClipboard>();
+    return platform;
+}
+
+QString desktopLimitations(const Platform &platform)
+{
+    QStringList limits;
+    for (const QString &limit : {platform.window ? platform.window->limitation() : QString(),
+                                 platform.clipboard ? platform.clipboard->limitation() : QString()})
+        if (!limit.isEmpty())
+            limits.append(limit);
+    return limits.join(QStringLiteral("；"));
 }
 
 } // namespace platform

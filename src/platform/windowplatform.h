@@ -4,9 +4,19 @@
 // the focus while a search is typed.
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace platform {
+
+// A window rule of the desktop's own that makes the main window stay above
+// and never take the focus, where Qt's window flags can't (KWin on Wayland).
+enum class WindowRule {
+    NotOffered, // this desktop has none Velmora can install
+    Offered,    // it can be installed
+    Installed,  // it is in place
+};
 
 // Where the keyboard focus goes when typing into our window ends.
 enum class FocusAfterTyping {
@@ -46,6 +56,14 @@ public:
     // above it, without moving it or taking the focus: while another
     // program may show a window of its own for us (a secret store's set-up).
     virtual void setKeptAbove(QWidget *window, bool above) = 0;
+
+    // What the main window can't do on this desktop (stay above, leave the
+    // focus where it is), for the user; empty where it can.
+    virtual QString limitation() const { return QString(); }
+    // The desktop's window rule for the main window.
+    virtual WindowRule windowRule() const { return WindowRule::NotOffered; }
+    // Installs that rule; the error for the user, empty when it is in place.
+    virtual QString installWindowRule() { return QString(); }
 };
 
 } // namespace platform

@@ -1,8 +1,8 @@
 // Puts snippets on the system clipboard without retaking it needlessly.
 #include "send/clipboardwriter.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/systemclipboard.h"
+
 #include <QMimeData>
 
 namespace send {
@@ -37,9 +37,17 @@ QString withLineBreaks(const QString &text, LineBreaks breaks)
 }
 
 ClipboardWriter::ClipboardWriter(QClipboard *clipboard, LineBreaks breaks)
-    : m_clipboard(clipboard ? clipboard : QGuiApplication::clipboard()), m_breaks(breaks)
+    : m_ownClipboard(std::make_unique<platform::QtSystemClipboard>(clipboard)), m_clipboard(m_ownClipboard.get()),
+      m_breaks(breaks)
 {
 }
+
+ClipboardWriter::ClipboardWriter(platform::SystemClipboard &clipboard, LineBreaks breaks)
+    : m_clipboard(&clipboard), m_breaks(breaks)
+{
+}
+
+ClipboardWriter::~ClipboardWriter() = default;
 
 bool ClipboardWriter::putText(const QString &memoryText)
 {
@@ -71,7 +79,7 @@ bool ClipboardWriter::putImage(const QImage &image)
 
 void ClipboardWriter::clear()
 {
-    m_clipboard->clear(QClipboard::Clipboard);
+    m_clipboard->clear();
     m_placed = nullptr;
     m_content = Content::None;
     m_text.clear();
@@ -83,14 +91,14 @@ bool ClipboardWriter::stillHoldsOurData() const
     // QClipboard::ownsClipboard() alone is not enough: it stays true when
     // another part of this program replaced the data, and it is always false
     // on platforms without ownership (offscreen). The clipboard returns our
-    // own QMimeData only while it still holds it (on X11: while we own the
-    // selection); the QPointer turns null once Qt deleted it.
-    return m_placed && m_clipboard->mimeData(QClipboard::Clipboard) == m_placed.data();
+    // own QMimeData only while it still holds it; the QPointer turns null
+    // once the clipboard deleted it.
+    return m_placed && m_clipboard->ownData() == m_placed.data();
 }
 
 void ClipboardWriter::place(QMimeData *data, Content content)
 {
-    m_clipboard->setMimeData(data, QClipboard::Clipboard);
+    m_clipboard->setMimeData(data);
     m_placed = data;
     m_content = content;
 }

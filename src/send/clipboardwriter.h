@@ -5,8 +5,14 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 class QClipboard;
 class QMimeData;
+
+namespace platform {
+class SystemClipboard;
+}
 
 namespace send {
 
@@ -28,9 +34,13 @@ QString withLineBreaks(const QString &text, LineBreaks breaks);
 class ClipboardWriter
 {
 public:
-    // Writes to `clipboard`, QGuiApplication's when null, with line breaks
-    // as `breaks` says.
+    // Writes to Qt's `clipboard`, QGuiApplication's when null, with line
+    // breaks as `breaks` says.
     explicit ClipboardWriter(QClipboard *clipboard = nullptr, LineBreaks breaks = systemLineBreaks());
+    // Writes to the clipboard a platform backend reaches; it must outlive
+    // the writer.
+    explicit ClipboardWriter(platform::SystemClipboard &clipboard, LineBreaks breaks = systemLineBreaks());
+    ~ClipboardWriter();
 
     // Puts `text` on as plain text, its line breaks (CR LF in the memory
     // form) written as the writer's convention says. Returns true (the
@@ -51,7 +61,8 @@ private:
     // Hands `data` to the clipboard and notes it as ours.
     void place(QMimeData *data, Content content);
 
-    QClipboard *m_clipboard;
+    std::unique_ptr<platform::SystemClipboard> m_ownClipboard; // Qt's, when the writer made it
+    platform::SystemClipboard *m_clipboard;
     LineBreaks m_breaks;
     QPointer<QMimeData> m_placed; // the data set last; null once the clipboard dropped it
     Content m_content = Content::None;

@@ -9,12 +9,25 @@ namespace send {
 
 using platform::Key;
 
-PasteSequencer::PasteSequencer(platform::KeySender &keys, QObject *parent) : QObject(parent), m_keys(keys) {}
+PasteSequencer::PasteSequencer(platform::KeySender &keys, QObject *parent) : QObject(parent), m_keys(keys)
+{
+    // Keys that turn out unavailable while a keystroke waits for the desktop.
+    m_keys.setUnavailableHandler([this](const QString &reason) { reportUnavailable(reason); });
+}
 
 PasteSequencer::~PasteSequencer()
 {
+    m_keys.setUnavailableHandler({});
     if (m_controlDown)
         m_keys.keyUp(Key::LeftControl);
+}
+
+void PasteSequencer::reportUnavailable(const QString &reason)
+{
+    if (m_reportedUnavailable)
+        return;
+    m_reportedUnavailable = true;
+    emit unavailable(reason);
 }
 
 bool PasteSequencer::start()
@@ -22,10 +35,7 @@ bool PasteSequencer::start()
     if (m_running)
         return false;
     if (!m_keys.canSynthesise()) {
-        if (!m_reportedUnavailable) {
-            m_reportedUnavailable = true;
-            emit unavailable(m_keys.unavailableReason());
-        }
+        reportUnavailable(m_keys.unavailableReason());
         return false;
     }
     m_running = true;

@@ -38,7 +38,9 @@ public:
 signals:
     // The keystroke is complete: every key is released.
     void finished();
-    // Keys cannot be synthesised in this session; `reason` is for the user.
+    // Keys cannot be synthesised in this session (found at start(), or
+    // later by a KeySender that waits for the desktop's answer); `reason` is
+    // for the user.
     void unavailable(const QString &reason);
 
 private:
@@ -46,6 +48,8 @@ private:
     void pressV();
     // After the second pause: Ctrl up.
     void releaseControl();
+    // Emits unavailable() the first time.
+    void reportUnavailable(const QString &reason);
 
     platform::KeySender &m_keys;
     bool m_running = false;             // a keystroke is under way

@@ -63,6 +63,16 @@ void NullWindowPlatform::setKeptAbove(QWidget *window, bool above)
                      (above ? QStringLiteral("kept above: ") : QStringLiteral("not kept above: ")) + describe(window));
 }
 
+QString NullWindowPlatform::installWindowRule()
+{
+    m_recording->add(NullRecording::Kind::Window, QStringLiteral("install window rule"));
+    if (!m_installError.isEmpty())
+        return m_installError;
+    m_rule = WindowRule::Installed;
+    m_limitation.clear();
+    return QString();
+}
+
 NullKeySender::NullKeySender(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}
 
 void NullKeySender::keyDown(Key key)

@@ -22,9 +22,22 @@ public:
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
     void setKeptAbove(QWidget *window, bool above) override;
+    QString limitation() const override { return m_limitation; }
+    WindowRule windowRule() const override { return m_rule; }
+    // Records "install window rule"; then the rule is Installed and the
+    // limitation gone, unless an install error was set.
+    QString installWindowRule() override;
+
+    // Stand-ins for a desktop that limits the window and offers a rule.
+    void setLimitation(const QString &text) { m_limitation = text; }
+    void setWindowRule(WindowRule rule) { m_rule = rule; }
+    void setInstallError(const QString &error) { m_installError = error; }
 
 private:
     std::shared_ptr<NullRecording> m_recording;
+    QString m_limitation;
+    WindowRule m_rule = WindowRule::NotOffered;
+    QString m_installError;
 };
 
 // Records key presses and releases; sends nothing. Can pretend that keys
@@ -43,6 +56,13 @@ public:
     // Makes canSynthesise() false with `reason`; an empty reason makes it true
     // again.
     void setUnavailableReason(const QString &reason) { m_unavailableReason = reason; }
+    // The same, told as a backend tells it that learns it only later (the
+    // desktop refused).
+    void becomeUnavailable(const QString &reason)
+    {
+        m_unavailableReason = reason;
+        becameUnavailable(reason);
+    }
 
 private:
     std::shared_ptr<NullRecording> m_recording;
@@ -68,6 +88,9 @@ public:
     QKeyCombination grabbed() const { return m_grabbed; }
     // Presses the hotkey, when one is grabbed.
     void press();
+    // The grab reported Grabbed settles as `outcome`, as a desktop that
+    // answers later tells it.
+    void settle(HotkeyGrab outcome) { grabSettled(outcome); }
 
 private:
     std::shared_ptr<NullRecording> m_recording;

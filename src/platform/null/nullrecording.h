@@ -18,7 +18,7 @@ public:
         Window,   // "topmost no-activate: NAME", "dialog topmost: NAME",
                   // "remember active window", "restore active window",
                   // "begin typing: NAME", "end typing, focus back: NAME",
-                  // "end typing, focus stays: NAME"
+                  // "end typing, focus stays: NAME", "install window rule"
         Picture,  // a picture opened: its path
         Document, // a document opened: its path
         Url,      // a link opened: the link
