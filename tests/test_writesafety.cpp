@@ -365,6 +365,7 @@ void TestWriteSafety::editInPiecesIsReadBack()
         edit.removeLine(5);
         edit.insertBefore(6, "[3]\r\n1=\"e\"");
     }));
+    QVERIFY(transaction.commit());
     const QByteArray expected = "[1]\r\n1=\"a\"\rk=\"new\"\r\n2=\"b\"\n3=\"C\"\r\n[2]\r\n[3]\r\n1=\"e\"\r\n";
     COMPARE_BYTES(readBytes(path), expected);
     COMPARE_BYTES(store::loadProfile(path).doc->bytes(), expected);

@@ -3,6 +3,8 @@
 // Messages go to standard output, failures to standard error.
 #pragma once
 
+#include "store/filecommit.h"
+
 #include <QString>
 
 namespace app {
@@ -21,5 +23,9 @@ ExchangeStatus exportFromCommandLine(const QString &dataDir, const QString &path
 // would be added, the bad rows by line); unless dryRun, then backs up the
 // library and appends the new categories and replies.
 ExchangeStatus importFromCommandLine(const QString &dataDir, const QString &path, bool dryRun);
+
+// Prints what became of a commit of both files found interrupted when a
+// data folder is opened, when it could not be finished or rolled back.
+void reportRecovery(const store::CommitRecovery &recovery);
 
 } // namespace app

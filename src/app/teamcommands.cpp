@@ -75,6 +75,7 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
                          }
                          loop.quit();
                      });
+    reportRecovery(store::recoverInterruptedCommit(fromDir));
     publisher.publish(fromDir);
     loop.exec();
     return status;

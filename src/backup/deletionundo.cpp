@@ -4,11 +4,21 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace backup {
 
 MadeBackup DeletionUndo::prepare(const QString &dataDir, const QString &deletedName, const QDateTime &now)
 {
     clear();
+    // The files are read and backed up under the folder's lock, so the
+    // backup holds files that belong together.
+    std::optional<store::FolderLock> lock;
+    if (QFileInfo(dataDir).isDir()) {
+        lock.emplace(dataDir);
+        if (!lock->isLocked())
+            return {false, {}, QStringLiteral("数据文件夹被另一个程序锁定，未备份：%1").arg(lock->error())};
+    }
     DataFiles before;
     const FileOutcome read = readDataFiles(dataDir, before);
     if (!read.ok)

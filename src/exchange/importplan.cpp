@@ -420,7 +420,7 @@ ImportOutcome applyImport(const ImportPlan &plan)
         }
     }
     settings.append({store::kCategoryCountKey, QString::number(count)});
-    if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)))
+    if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)) && transaction.commit())
         return {true, {}};
     return {false, QStringLiteral("无法写入 %1：%2").arg(setPath, store::lastWriteStatus().error)};
 }

@@ -131,8 +131,9 @@ bool writeTextFile(const QString &path, const QString &text)
 {
     // The file is read first all the same: what can't be read is not replaced.
     ProfileTransaction transaction;
-    return transaction.update(
-        path, [bytes = encodeGbk(text) + "\r\n"](const ProfileDocument &) { return std::optional<QByteArray>(bytes); });
+    return transaction.update(path, [bytes = encodeGbk(text) + "\r\n"](const ProfileDocument &) {
+        return std::optional<QByteArray>(bytes);
+    }) && transaction.commit();
 }
 
 EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entries)
