@@ -134,11 +134,29 @@ QStringList DiskSync::problems() const
     }
     if (const auto failure = store::standingRecoveryFailure(w.dataDir()))
         out << failure->error;
+    for (const QString &path : {w.kjPath(), w.setPath()}) {
+        const store::FileForm form = store::fileFormOf(path);
+        const QString name = QFileInfo(path).fileName();
+        if (!form.writable)
+            out << QStringLiteral("%1 按 %2 读出后无法原样写回，不会写入它")
+                       .arg(name, store::encodingName(form.encoding));
+        else if (form.encoding == store::FileEncoding::Utf8NoMark)
+            out << QStringLiteral("%1 是不带标记的 UTF-8 文件，按 UTF-8 显示；Windows 版会把它读成乱码").arg(name);
+    }
     const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
     if (!count.valid)
         out << QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类显示")
                    .arg(count.storedText)
                    .arg(count.count);
+    return out;
+}
+
+QStringList DiskSync::unmarkedUtf8Files() const
+{
+    QStringList out;
+    for (const QString &path : {w.kjPath(), w.setPath()})
+        if (store::fileFormOf(path).encoding == store::FileEncoding::Utf8NoMark)
+            out << path;
     return out;
 }
 

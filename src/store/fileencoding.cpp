@@ -80,36 +80,48 @@ bool isValidGbk(QByteArrayView b)
     return true;
 }
 
-// Whether GBK reads every character of b (valid GBK) within GB2312: its
-// rows of symbols (lead A1-A9) and of hanzi (lead B0-F7), trail A1-FE.
-bool isWithinGb2312(QByteArrayView b)
+// Whether GBK would read b (valid GBK) as text nobody types, though not
+// impossible text: a character outside GB2312 (outside its rows of symbols,
+// lead A1-A9, and of hanzi, lead B0-F7, with trail A1-FE), but no pair
+// whose trail byte is ASCII (all of those lie outside GB2312, and UTF-8
+// makes them only where a character meets an ASCII letter, which Chinese
+// text in GBK makes as often).
+bool readsAsUntypedGbk(QByteArrayView b)
 {
+    bool outside = false;
     for (qsizetype i = 0; i < b.size();) {
         const quint8 c = byteAt(b, i);
         if (c < 0x80) {
             ++i;
             continue;
         }
-        if (i + 1 >= b.size())
-            return false;
+        if (c == 0x80 || i + 1 >= b.size()) {
+            outside = true;
+            ++i;
+            continue;
+        }
         const quint8 t = byteAt(b, i + 1);
-        const bool row = (c >= 0xA1 && c <= 0xA9) || (c >= 0xB0 && c <= 0xF7);
-        if (!row || t < 0xA1 || t > 0xFE)
+        if (t < 0x80)
             return false;
+        const bool row = (c >= 0xA1 && c <= 0xA9) || (c >= 0xB0 && c <= 0xF7);
+        outside = outside || !row || t < 0xA1 || t > 0xFE;
         i += 2;
     }
-    return true;
+    return outside;
 }
 
-// The characters a Chinese text holds beyond ASCII.
+// The characters beyond ASCII that the replies of Chinese users hold:
+// common hanzi, kana and bopomofo, CJK and full-width punctuation, and the
+// symbols and emoji typed among them. No letters of other scripts and no
+// rare hanzi: GBK pairs read as UTF-8 make those.
 bool isChineseTextCharacter(char32_t c)
 {
-    return (c >= 0x2010 && c <= 0x2027) || // dashes, quotes, ellipsis
-           (c >= 0x3000 && c <= 0x303F) || // CJK symbols and punctuation
-           (c >= 0x3400 && c <= 0x4DBF) || // CJK extension A
-           (c >= 0x4E00 && c <= 0x9FFF) || // CJK unified ideographs
+    return (c >= 0x2010 && c <= 0x2BFF) || // punctuation, arrows, symbols, dingbats
+           (c >= 0x3000 && c <= 0x312F) || // CJK punctuation, kana, bopomofo
+           (c >= 0x4E00 && c <= 0x9FFF) || // hanzi
+           (c >= 0xFE00 && c <= 0xFE0F) || // variation selectors (of emoji)
            (c >= 0xFF00 && c <= 0xFFEF) || // full-width forms
-           c == 0x00B7;                    // the middle dot of names
+           (c >= 0x1F000 && c <= 0x1FAFF); // emoji
 }
 
 // Whether every character beyond ASCII of the valid UTF-8 bytes b is one
@@ -231,7 +243,7 @@ FileEncoding detectEncoding(QByteArrayView bytes)
         return FileEncoding::Gbk;
     if (!isValidGbk(bytes))
         return FileEncoding::Utf8NoMark;
-    if (isChineseUtf8(bytes) && !isWithinGb2312(bytes))
+    if (isChineseUtf8(bytes) && readsAsUntypedGbk(bytes))
         return FileEncoding::Utf8NoMark;
     return FileEncoding::Gbk;
 }

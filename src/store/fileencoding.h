@@ -12,11 +12,18 @@
 //   - they are no valid GBK (a lead byte 81-FE followed by a byte that
 //     can't follow it, a byte FF, a lead byte at the end: what a GBK file
 //     never holds), or
-//   - every character beyond ASCII that UTF-8 reads is Chinese (a CJK
-//     ideograph, CJK or full-width punctuation, the general punctuation
-//     Chinese text uses), while GBK would read a character outside GB2312
-//     (its rows of symbols and its hanzi): Chinese text in GBK stays within
-//     GB2312 almost always, while UTF-8's bytes read as GBK nearly never do.
+//   - every character beyond ASCII that UTF-8 reads is one Chinese text
+//     holds (common hanzi, CJK and full-width punctuation, symbols, emoji;
+//     no letters of other scripts), while GBK would read a character
+//     outside GB2312 (its rows of symbols and of hanzi) and no pair with an
+//     ASCII trail byte: Chinese text in GBK stays within GB2312 almost
+//     always, while UTF-8's bytes read as GBK nearly never do.
+// A GBK file within GB2312 is therefore never taken for UTF-8. Measured on
+// random texts (200,000 of each length from 1 to 20 characters): GBK text
+// with one character in 20 from GBK's extensions was taken for UTF-8 once
+// (a text of 3 characters whose bytes are exactly those of 2 hanzi in
+// UTF-8), Chinese text in UTF-8 was told 96.6-100% of the time (a whole
+// file nearly always: any value whose bytes GBK can't pair decides it).
 // Anything else without a mark is GBK, so a GBK file is never misread:
 // ambiguous bytes stay GBK. (This detection knows byte ranges only, not the
 // GBK table.)

@@ -357,6 +357,38 @@ ProfileAccess checkProfile(const QString &path)
     return {true, {}, true};
 }
 
+FileForm fileFormOf(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    const PathState state = stateOf(path);
+    if (state.kind != PathKind::RegularFile || state.stamp.size > ProfileDocument::kMaxSize)
+        return {};
+    if (const std::shared_ptr<const ProfileDocument> cached = cachedWhole(path, state.stamp))
+        return {cached->encoding(), cached->writable()};
+    const auto sections = g_sections.constFind(path);
+    if (sections != g_sections.constEnd() && sections->stamp == state.stamp && sections->plainGbk == true)
+        return {};
+    {
+        FileReader file(path);
+        if (!file.isOpen())
+            return {};
+        GbkScan scan;
+        std::vector<char> buffer(size_t(qMax<qint64>(g_limits.scanBufferBytes, 4096)));
+        for (qint64 offset = 0;;) {
+            const qint64 n = file.read(offset, buffer.data(), qint64(buffer.size()));
+            if (n <= 0 || scan.feed(QByteArrayView(buffer.data(), n)))
+                break;
+            offset += n;
+        }
+        if (scan.isGbk()) {
+            sectionCache(path, state.stamp).plainGbk = true;
+            return {};
+        }
+    }
+    const LoadedProfile whole = loadLocked(path, state, std::nullopt);
+    return {whole.doc->encoding(), whole.doc->writable()};
+}
+
 void setSectionReadHook(SectionReadHook hook)
 {
     QMutexLocker lock(&g_mutex);

@@ -48,6 +48,17 @@ LoadedProfile loadProfileSection(const QString &path, const QString &section);
 // else the section alone (as loadProfileSection gives it).
 LoadedProfile loadProfileForSection(const QString &path, const QString &section);
 
+// The encoding a data file is in, and whether a change can be written back
+// in it (see ProfileDocument::writable); a missing file counts as GBK.
+// Taken from the load cache when it knows the file's version; a file
+// without a mark is read only as far as needed to tell (most GBK files tell
+// within their first line).
+struct FileForm {
+    FileEncoding encoding = FileEncoding::Gbk;
+    bool writable = true;
+};
+FileForm fileFormOf(const QString &path);
+
 // Whether a file can be read, told without reading it.
 struct ProfileAccess {
     bool readable = true; // false when something is there that can't be read

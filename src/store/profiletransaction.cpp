@@ -105,6 +105,18 @@ bool ProfileTransaction::editInPieces(const QString &path, const EditBuilder &bu
     });
 }
 
+bool ProfileTransaction::reencode(const QString &path, FileEncoding encoding)
+{
+    return change(path, [encoding](const ProfileDocument &current) -> std::optional<Saver> {
+        if (current.encoding() == encoding)
+            return std::nullopt;
+        return Saver([bytes = current.bytes(), encoding](StagedFile &file, std::optional<StoreForm> &written) {
+            written = StoreForm{bytes, encoding, true};
+            return file.write(toFileBytes(bytes, encoding));
+        });
+    });
+}
+
 bool ProfileTransaction::edit(const QString &path, const EditBuilder &build)
 {
     return update(path, [&build](const ProfileDocument &current) -> std::optional<QByteArray> {

@@ -54,6 +54,9 @@ public:
     // from the lines kept and the lines the edit adds, never joined in
     // memory, and the load cache reads it again when it is next loaded.
     bool editInPieces(const QString &path, const EditBuilder &build);
+    // Prepares writing the file at path in another encoding (with that
+    // encoding's mark), its text unchanged.
+    bool reencode(const QString &path, FileEncoding encoding);
     // Puts every file changed so far in its place, all or none; false when
     // that failed (nothing changed then) or a change failed before.
     bool commit();
