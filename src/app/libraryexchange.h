@@ -11,8 +11,9 @@ namespace app {
 
 // Exit statuses of the export and import runs.
 enum class ExchangeStatus {
-    Done = 0,   // written, or the dry run reported
-    Failed = 1, // refused or not written (the reason is printed)
+    Done = 0,          // written, or the dry run reported
+    Failed = 1,        // refused or not written (the reason is printed)
+    BadTeamSource = 4, // a team source that can't be used (it carries a password, or is empty)
 };
 
 // Writes the library of dataDir to `path`: JSON when it ends in ".json",
