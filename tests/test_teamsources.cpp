@@ -13,10 +13,13 @@
 #include "testutil.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using team::TeamFailure;
@@ -64,6 +67,7 @@ private slots:
     void oversizedFileIsRefused();
     void tricklingServerIsCut();
     void redirectIsNamed();
+    void fullDiskInCacheGivesReason();
 
 private:
     void sources();
@@ -752,6 +756,27 @@ void TestTeamSources::redirectIsNamed()
     QCOMPARE(received.error.failure, TeamFailure::Redirected);
     QCOMPARE(received.error.text(), QStringLiteral("团队库服务器把请求转到了别处，请改用它给出的地址：HTTP 302 → "
                                                    "https://cloud.example.com/team/manifest.json"));
+}
+
+void TestTeamSources::fullDiskInCacheGivesReason()
+{
+    // The cache's disk is full past 4 kB (a file-size limit in a child
+    // process): the line says what the system said, not "Unknown error".
+    const QString teamDir = m_work->filePath(QStringLiteral("team"));
+    team::FolderSource folder(teamDir);
+    const QString lead = leadLibrary("full disk");
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("pictures/qr.png")), QByteArray(20000, '\x89'));
+    QVERIFY(!publish(folder, lead).error.failed());
+    QProcess child;
+    child.start(QStringLiteral(TEAM_CHILD),
+                {teamDir, m_work->filePath(QStringLiteral("cache")), QStringLiteral("4096")});
+    QVERIFY(child.waitForFinished(30000));
+    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(line.startsWith(QStringLiteral("无法写入团队库文件")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("只写入了")) && line.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("Unknown error")), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)
