@@ -43,6 +43,12 @@ expect 0 "^已保存团队库：$work/team" -- env -u DISPLAY -u WAYLAND_DISPLAY
 grep -q "^\[team\]" "$work/desk/set.ini" || fail "the source was not stored without a display"
 grep -qF "$work/team" "$work/desk/set.ini" || fail "set.ini does not name the source"
 expect 4 "密码不可写在地址中" -- env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" --data-dir "$work/desk2" --team "https://a:b@127.0.0.1/t/"
+# A publish that can't reach its server says nothing was published (not
+# that a last copy stays in use).
+out=$(env VELMORA_TEAM_PASSWORD=x "$velmora" --publish-team "http://lead@127.0.0.1:9/team/" --from "$samples" 2>&1); status=$?
+[ "$status" -eq 1 ] || fail "an unreachable publish exited $status"
+printf '%s\n' "$out" | grep -q "^无法连接团队库，未发布" || fail "unexpected line: $out"
+printf '%s\n' "$out" | grep -q "继续使用上次的副本" && fail "a publish speaks of the last copy: $out"
 # --check-team receives once: the desk gets the team's version, then finds
 # it current; a folder without a subscription, or a team folder gone, fails.
 expect 0 "^已更新团队库到第 3 版" -- "$velmora" --check-team --data-dir "$work/desk"
