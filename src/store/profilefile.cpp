@@ -72,6 +72,8 @@ ProfileCacheLimits g_limits;
 SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
+// What fileFormOf() found for a version of a file it had to read whole.
+QHash<QString, std::pair<FileStamp, FileForm>> g_forms;
 
 // Why a file over ProfileDocument::kMaxSize is not read.
 QString tooLarge(const QString &path)
@@ -365,6 +367,8 @@ FileForm fileFormOf(const QString &path)
         return {};
     if (const std::shared_ptr<const ProfileDocument> cached = cachedWhole(path, state.stamp))
         return {cached->encoding(), cached->writable()};
+    if (const auto known = g_forms.constFind(path); known != g_forms.constEnd() && known->first == state.stamp)
+        return known->second;
     const auto sections = g_sections.constFind(path);
     if (sections != g_sections.constEnd() && sections->stamp == state.stamp && sections->plainGbk == true)
         return {};
@@ -386,7 +390,9 @@ FileForm fileFormOf(const QString &path)
         }
     }
     const LoadedProfile whole = loadLocked(path, state, std::nullopt);
-    return {whole.doc->encoding(), whole.doc->writable()};
+    const FileForm form{whole.doc->encoding(), whole.doc->writable()};
+    g_forms.insert(path, {state.stamp, form}); // not read whole again for this version
+    return form;
 }
 
 void setSectionReadHook(SectionReadHook hook)
