@@ -4,13 +4,13 @@
 // them back in their own encoding with their mark, every line it does not
 // change keeping its bytes, and a file that would not come back as it is is
 // never written.
+#include "encodedtext.h"
 #include "store/fileencoding.h"
 #include "store/gbk.h"
 #include "store/profile.h"
 #include "store/snippets.h"
 #include "testutil.h"
 
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,27 +19,6 @@ using testutil::readBytes;
 using testutil::writeBytes;
 
 Q_DECLARE_METATYPE(store::FileEncoding)
-
-namespace {
-
-QByteArray inEncoding(const QString &text, FileEncoding encoding)
-{
-    switch (encoding) {
-    case FileEncoding::Gbk:
-        return store::encodeGbk(text);
-    case FileEncoding::Utf8WithMark:
-        return "\xEF\xBB\xBF" + text.toUtf8();
-    case FileEncoding::Utf8NoMark:
-        return text.toUtf8();
-    case FileEncoding::Utf16Le:
-        return "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
-    case FileEncoding::Utf16Be:
-        return "\xFE\xFF" + QStringEncoder(QStringConverter::Utf16BE).encode(text);
-    }
-    return {};
-}
-
-} // namespace
 
 class TestFileEncoding : public QObject
 {

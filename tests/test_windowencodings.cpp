@@ -6,6 +6,7 @@
 // library up and writes both files in GBK.
 #include "backup/backupfolder.h"
 #include "dialogs/snippeteditor.h"
+#include "encodedtext.h"
 #include "formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/pendingcommands.h"
@@ -16,7 +17,6 @@
 #include "widgets/safetextedit.h"
 
 #include <QRegularExpression>
-#include <QStringEncoder>
 #include <QTest>
 
 using mainwin::MainWindow;
@@ -30,23 +30,6 @@ using namespace formtest;
 Q_DECLARE_METATYPE(store::FileEncoding)
 
 namespace {
-
-QByteArray inEncoding(const QString &text, FileEncoding encoding)
-{
-    switch (encoding) {
-    case FileEncoding::Gbk:
-        return store::encodeGbk(text);
-    case FileEncoding::Utf8WithMark:
-        return "\xEF\xBB\xBF" + text.toUtf8();
-    case FileEncoding::Utf8NoMark:
-        return text.toUtf8();
-    case FileEncoding::Utf16Le:
-        return "\xFF\xFE" + QStringEncoder(QStringConverter::Utf16LE).encode(text);
-    case FileEncoding::Utf16Be:
-        return "\xFE\xFF" + QStringEncoder(QStringConverter::Utf16BE).encode(text);
-    }
-    return {};
-}
 
 const QString kLibrary = QStringLiteral("[1]\r\n1=\"亲，您好！\"\r\n2=\"稍等😀\"\r\n[2]\r\n1=\"七天无理由退货\"\r\n");
 const QString kSettings = QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用语\"\r\nh2=\"售后\"\r\n; 手写的注释\r\n");

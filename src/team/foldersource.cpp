@@ -27,20 +27,26 @@ std::optional<TeamError> missingFolder(const QString &folder)
     return TeamError{TeamFailure::MissingFolder, folder};
 }
 
+// Opens the file name of the team folder for reading; the failure, if it
+// can't be.
+std::optional<TeamError> openForReading(const QString &folder, const QString &name, QFile &file)
+{
+    if (const auto missing = missingFolder(folder))
+        return missing;
+    file.setFileName(QDir(folder).filePath(name));
+    if (!file.exists())
+        return TeamError{TeamFailure::NotFound, name};
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return TeamError{TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    return std::nullopt;
+}
+
 FetchResult readFile(const QString &folder, const QString &name, const QByteArray &ifNoneMatch)
 {
     FetchResult result;
-    if (const auto missing = missingFolder(folder)) {
-        result.error = *missing;
-        return result;
-    }
-    QFile file(QDir(folder).filePath(name));
-    if (!file.exists()) {
-        result.error = {TeamFailure::NotFound, name};
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = {TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    QFile file;
+    if (const auto failure = openForReading(folder, name, file)) {
+        result.error = *failure;
         return result;
     }
     result.tag = tagOf(QFileInfo(file));
@@ -64,17 +70,9 @@ FetchResult readFile(const QString &folder, const QString &name, const QByteArra
 FileFetchResult copyToFile(const QString &folder, const QString &name, const QString &path, qint64 maxBytes)
 {
     FileFetchResult result;
-    if (const auto missing = missingFolder(folder)) {
-        result.error = *missing;
-        return result;
-    }
-    QFile file(QDir(folder).filePath(name));
-    if (!file.exists()) {
-        result.error = {TeamFailure::NotFound, name};
-        return result;
-    }
-    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly)) {
-        result.error = {TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    QFile file;
+    if (const auto failure = openForReading(folder, name, file)) {
+        result.error = *failure;
         return result;
     }
     if (file.size() > maxBytes) {
