@@ -459,8 +459,14 @@ void noteSaved(const QString &path, const std::optional<StoreForm> &written)
     // A small file is kept as written; a large one is read again when next
     // loaded, as no one holds it.
     forget(path);
-    if (written && state.kind == PathKind::RegularFile && written->bytes.size() <= g_limits.strongBytes &&
-        (written->encoding != FileEncoding::Gbk || state.stamp.size == written->bytes.size()))
+    // Kept only as a load would read it: bytes that now tell another
+    // encoding (GBK that lost the one byte UTF-8 can't have) are read again.
+    if (!written || state.kind != PathKind::RegularFile || written->bytes.size() > g_limits.strongBytes)
+        return;
+    const bool gbk = written->encoding == FileEncoding::Gbk;
+    if (gbk && state.stamp.size != written->bytes.size())
+        return;
+    if (detectEncoding(gbk ? written->bytes : toFileBytes(written->bytes, written->encoding)) == written->encoding)
         cacheWhole(path, state.stamp, std::make_shared<const ProfileDocument>(*written), std::nullopt);
 }
 
