@@ -3,7 +3,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <functional>
 
@@ -323,12 +325,7 @@ const QString &StagedFile::namePrefix()
     return prefix;
 }
 
-StagedFile::StagedFile(const QString &target)
-    : m_target(target), m_file(QFileInfo(target).absoluteDir().filePath(namePrefix() + QFileInfo(target).fileName() +
-                                                                        QStringLiteral(".XXXXXX")))
-{
-    m_file.setAutoRemove(false);
-}
+StagedFile::StagedFile(const QString &target) : m_target(target) {}
 
 StagedFile::~StagedFile()
 {
@@ -338,22 +335,46 @@ StagedFile::~StagedFile()
 
 bool StagedFile::open()
 {
-    if (!m_file.open()) {
+    const QFileInfo target(m_target);
+    const QString base = target.absoluteDir().filePath(namePrefix() + target.fileName() + QLatin1Char('.'));
+#ifdef Q_OS_UNIX
+    // Created with the usual permissions of a new file (the system applies
+    // the umask), under a name no other file has.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        m_temporary = base + QString::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(QFile::encodeName(m_temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0 || !m_file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, systemError(errno));
+        if (fd >= 0)
+            ::close(fd);
+        m_temporary.clear();
+        m_failed = true;
+        return false;
+    }
+#else
+    QTemporaryFile created(base + QStringLiteral("XXXXXX"));
+    created.setAutoRemove(false);
+    if (!created.open()) {
+        m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, created.errorString());
+        m_failed = true;
+        return false;
+    }
+    m_temporary = created.fileName();
+    created.close();
+    m_file.setFileName(m_temporary);
+    if (!m_file.open(QIODevice::ReadWrite)) {
         m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, m_file.errorString());
         m_failed = true;
         return false;
     }
-    // The permissions the file has, or those of a new file.
-    const QFileInfo target(m_target);
-    if (target.exists()) {
-        m_file.setPermissions(target.permissions());
-    } else {
-#ifdef Q_OS_UNIX
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(m_file.handle(), 0666 & ~mask);
 #endif
-    }
+    // The permissions the file has (a new one keeps the usual ones).
+    if (target.exists())
+        m_file.setPermissions(target.permissions());
     return true;
 }
 
@@ -418,8 +439,8 @@ bool StagedFile::finish()
 void StagedFile::discard()
 {
     m_file.close();
-    if (!m_kept)
-        QFile::remove(m_file.fileName());
+    if (!m_kept && !m_temporary.isEmpty())
+        QFile::remove(m_temporary);
 }
 
 QByteArray fileSha256(const QString &path)

@@ -7,9 +7,9 @@
 
 #include <QByteArrayView>
 #include <QCryptographicHash>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
-#include <QTemporaryFile>
 
 #include <vector>
 
@@ -93,7 +93,7 @@ public:
     void keep() { m_kept = true; }
 
     const QString &target() const { return m_target; }
-    QString temporaryPath() const { return m_file.fileName(); }
+    const QString &temporaryPath() const { return m_temporary; }
     // SHA-256 (hex) and size of what was written.
     QByteArray sha256Hex() const { return m_hash; }
     qint64 size() const { return m_written; }
@@ -104,7 +104,8 @@ private:
     void fail(qint64 put, qint64 wanted, int systemErrno);
 
     QString m_target;
-    QTemporaryFile m_file;
+    QString m_temporary;
+    QFile m_file;
     QCryptographicHash m_hashing{QCryptographicHash::Sha256};
     QByteArray m_hash;
     QString m_error;
