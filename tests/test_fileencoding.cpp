@@ -105,8 +105,12 @@ void TestFileEncoding::fileThatWouldNotComeBackIsNotWritten_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("UTF-8 mark, then an invalid byte") << QByteArray("\xEF\xBB\xBF[1]\r\n1=\"a\xFF\"\r\n");
-    QTest::newRow("UTF-16 LE of odd size") << QByteArray("\xFF\xFE[\0001\0]\0\r\0\n\0x", 15);
-    QTest::newRow("UTF-16 LE lone surrogate") << QByteArray("\xFF\xFE[\0001\0]\0\r\0\n\0\x00\xD8", 16);
+    QTest::newRow("UTF-16 LE of odd size") << QByteArray::fromHex("fffe"
+                                                                  "5b0031005d000d000a00"
+                                                                  "78");
+    QTest::newRow("UTF-16 LE lone surrogate") << QByteArray::fromHex("fffe"
+                                                                     "5b0031005d000d000a00"
+                                                                     "00d8");
 }
 
 void TestFileEncoding::fileThatWouldNotComeBackIsNotWritten()
