@@ -1,5 +1,6 @@
 #include "store/atomicfile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -398,8 +399,6 @@ bool StagedFile::write(const std::vector<QByteArrayView> &pieces)
 {
     if (m_failed || !m_file.isOpen())
         return false;
-    for (const QByteArrayView piece : pieces)
-        m_hashing.addData(piece);
 #ifdef Q_OS_UNIX
     return writePiecesTo(
         m_file.handle(), pieces, [this](qint64 put) { m_written += put; },
@@ -432,7 +431,6 @@ bool StagedFile::finish()
     }
 #endif
     m_file.close();
-    m_hash = m_hashing.result().toHex();
     return !m_failed;
 }
 

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QSaveFile>
 #include <QString>
@@ -94,8 +93,7 @@ public:
 
     const QString &target() const { return m_target; }
     const QString &temporaryPath() const { return m_temporary; }
-    // SHA-256 (hex) and size of what was written.
-    QByteArray sha256Hex() const { return m_hash; }
+    // Size of what was written.
     qint64 size() const { return m_written; }
     // Why the last step failed.
     const QString &error() const { return m_error; }
@@ -106,8 +104,6 @@ private:
     QString m_target;
     QString m_temporary;
     QFile m_file;
-    QCryptographicHash m_hashing{QCryptographicHash::Sha256};
-    QByteArray m_hash;
     QString m_error;
     qint64 m_written = 0;
     bool m_failed = false;

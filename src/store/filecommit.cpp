@@ -74,16 +74,23 @@ struct RecordLine {
     qint64 size = 0;
 };
 
+// The record of a commit of files; empty when a staged file can't be read
+// back to hash it (its SHA-256 is made only here, for commits of several
+// files: a single file's rename needs none).
 QByteArray recordText(const std::vector<FileReplacement> &files)
 {
     QByteArray text = kRecordHeader + '\n';
     for (const FileReplacement &file : files) {
         const QByteArray name = QFileInfo(file.target).fileName().toUtf8();
-        if (file.staged)
-            text += kReplace + '\t' + name + '\t' + QFileInfo(file.staged->temporaryPath()).fileName().toUtf8() + '\t' +
-                    file.staged->sha256Hex() + '\t' + QByteArray::number(file.staged->size()) + '\n';
-        else
+        if (!file.staged) {
             text += kRemove + '\t' + name + '\n';
+            continue;
+        }
+        const QByteArray hash = fileSha256(file.staged->temporaryPath());
+        if (hash.isEmpty())
+            return {};
+        text += kReplace + '\t' + name + '\t' + QFileInfo(file.staged->temporaryPath()).fileName().toUtf8() + '\t' +
+                hash + '\t' + QByteArray::number(file.staged->size()) + '\n';
     }
     return text;
 }
@@ -158,7 +165,12 @@ bool commitFiles(FolderLock &lock, const std::vector<FileReplacement> &files, QS
     const bool several = files.size() > 1;
     // One file needs no record: its rename alone is the commit.
     if (several) {
-        if (!writeFileAtomically(recordPath(folder), recordText(files), error)) {
+        const QByteArray record = recordText(files);
+        if (record.isEmpty()) {
+            error = QStringLiteral("无法开始修改：无法读回 %1 的新内容").arg(folder);
+            return false;
+        }
+        if (!writeFileAtomically(recordPath(folder), record, error)) {
             error = QStringLiteral("无法开始修改：%1").arg(error);
             return false;
         }

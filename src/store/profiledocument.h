@@ -110,7 +110,10 @@ public:
     // would not come back (see StoreForm::lossless).
     bool writable() const { return m_writable; }
     // The file's own bytes: bytes() in the file's encoding.
-    QByteArray fileBytes() const { return toFileBytes(m_bytes, m_encoding); }
+    QByteArray fileBytes() const
+    {
+        return m_encoding == FileEncoding::Gbk ? m_bytes : toFileBytes(m_bytes, m_encoding);
+    }
 
     // The file's bytes.
     const QByteArray &bytes() const { return m_bytes; }

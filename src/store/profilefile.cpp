@@ -214,6 +214,24 @@ std::shared_ptr<const ProfileDocument> heldSection(const QString &path, const Fi
     return it->docs[size_t(*section)].lock();
 }
 
+// Whether the open file is GBK without a mark, told by reading it only as
+// far as needed (most GBK files tell within their first line); false when
+// it must be read whole to tell, nothing when a read failed.
+std::optional<bool> scanIsGbk(FileReader &file)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    GbkScan scan;
+    for (qint64 offset = 0;;) {
+        const qint64 n = file.read(offset, buffer.get(), kPiece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || scan.feed(QByteArrayView(buffer.get(), n)))
+            return scan.isGbk();
+        offset += n;
+    }
+}
+
 // Reads the section from the file alone, through its section index. Nothing
 // when the file changed while it was read (or a read failed): the caller
 // tries again.
@@ -231,17 +249,10 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
     if (!cache.plainGbk) {
         // Told by reading as far as needed: most GBK files can't be UTF-8
         // within their first line.
-        GbkScan scan;
-        std::vector<char> buffer(size_t(qMax<qint64>(g_limits.scanBufferBytes, 4096)));
-        for (qint64 offset = 0;;) {
-            const qint64 n = file.read(offset, buffer.data(), qint64(buffer.size()));
-            if (n < 0)
-                return std::nullopt;
-            if (n == 0 || scan.feed(QByteArrayView(buffer.data(), n)))
-                break;
-            offset += n;
-        }
-        cache.plainGbk = scan.isGbk();
+        const std::optional<bool> gbk = scanIsGbk(file);
+        if (!gbk)
+            return std::nullopt;
+        cache.plainGbk = *gbk;
     }
     if (!*cache.plainGbk)
         return std::nullopt; // read whole, in its own encoding
@@ -376,15 +387,7 @@ FileForm fileFormOf(const QString &path)
         FileReader file(path);
         if (!file.isOpen())
             return {};
-        GbkScan scan;
-        std::vector<char> buffer(size_t(qMax<qint64>(g_limits.scanBufferBytes, 4096)));
-        for (qint64 offset = 0;;) {
-            const qint64 n = file.read(offset, buffer.data(), qint64(buffer.size()));
-            if (n <= 0 || scan.feed(QByteArrayView(buffer.data(), n)))
-                break;
-            offset += n;
-        }
-        if (scan.isGbk()) {
+        if (scanIsGbk(file) == true) {
             sectionCache(path, state.stamp).plainGbk = true;
             return {};
         }
