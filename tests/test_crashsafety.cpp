@@ -172,8 +172,8 @@ void TestCrashSafety::recordWithLostTemporaryIsRolledBack()
     fill(dir);
     const Files before = filesOf(dir);
     writeBytes(QDir(dir).filePath(store::kCommitRecordFile),
-               "velmora-commit 1\nreplace\tkj.ini\t.velmora-staged.kj.ini.aaaaaa\t" + QByteArray(64, '0') +
-                   "\t10\nreplace\tset.ini\t.velmora-staged.set.ini.bbbbbb\t" + QByteArray(64, '1') + "\t10\n");
+               "velmora-commit 1\nreplace\tkj.ini\t.velmora-staged.kj.ini.aaaaaa\t" + QByteArray(40, '0') +
+                   "\t10\nreplace\tset.ini\t.velmora-staged.set.ini.bbbbbb\t" + QByteArray(40, '1') + "\t10\n");
     QCOMPARE(store::recoverInterruptedCommit(dir).outcome, store::CommitRecovery::Outcome::RolledBack);
     QVERIFY(filesOf(dir) == before);
     QCOMPARE(commitLeftovers(dir), QStringList());

@@ -441,12 +441,12 @@ void StagedFile::discard()
         QFile::remove(m_temporary);
 }
 
-QByteArray fileSha256(const QString &path)
+QByteArray fileChecksum(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha256);
+    QCryptographicHash hash(QCryptographicHash::Sha1);
     if (!hash.addData(&file))
         return {};
     return hash.result().toHex();

@@ -110,9 +110,10 @@ private:
     bool m_kept = false;
 };
 
-// The SHA-256 (hex) of a file's content, read in pieces; empty when it
-// can't be read.
-QByteArray fileSha256(const QString &path);
+// The checksum (SHA-1, hex) of a file's content, read in pieces; empty when
+// it can't be read. It tells a file cut short or damaged (not one made by
+// an adversary), at a quarter of SHA-256's cost here.
+QByteArray fileChecksum(const QString &path);
 
 // Syncs a folder's list of names to disk (renames and removals in it), where
 // the system offers that; false when it failed.

@@ -17,7 +17,7 @@ namespace store {
 namespace {
 
 // The record's first line, then one line per file:
-//   replace <TAB> file name <TAB> temporary file name <TAB> SHA-256 <TAB> size
+//   replace <TAB> file name <TAB> temporary file name <TAB> checksum <TAB> size
 //   remove <TAB> file name
 // Names are plain file names in the record's own folder.
 const QByteArray kRecordHeader = "velmora-commit 1";
@@ -70,13 +70,13 @@ struct RecordLine {
     bool remove = false;
     QString target;    // file name
     QString temporary; // file name
-    QByteArray sha256;
+    QByteArray checksum;
     qint64 size = 0;
 };
 
 // The record of a commit of files; empty when a staged file can't be read
-// back to hash it (its SHA-256 is made only here, for commits of several
-// files: a single file's rename needs none).
+// back (its checksum is made only here, for commits of several files: a
+// single file's rename needs none).
 QByteArray recordText(const std::vector<FileReplacement> &files)
 {
     QByteArray text = kRecordHeader + '\n';
@@ -86,7 +86,7 @@ QByteArray recordText(const std::vector<FileReplacement> &files)
             text += kRemove + '\t' + name + '\n';
             continue;
         }
-        const QByteArray hash = fileSha256(file.staged->temporaryPath());
+        const QByteArray hash = fileChecksum(file.staged->temporaryPath());
         if (hash.isEmpty())
             return {};
         text += kReplace + '\t' + name + '\t' + QFileInfo(file.staged->temporaryPath()).fileName().toUtf8() + '\t' +
@@ -243,7 +243,7 @@ CommitRecovery recoverCommitLocked(FolderLock &lock, const QString &folder)
     QStringList named; // staged files the record names
     if (lines) {
         // What each file needs: its temporary file renamed over it (there
-        // with the right hash), nothing (it holds the new content already),
+        // with the right checksum), nothing (it holds the new content already),
         // or it is lost.
         enum class State { Pending, Done, Lost };
         std::vector<State> states;
@@ -257,9 +257,9 @@ CommitRecovery recoverCommitLocked(FolderLock &lock, const QString &folder)
                 named << line.temporary;
                 const QString temporary = dir.filePath(line.temporary);
                 if (QFileInfo(temporary).size() == line.size && QFileInfo::exists(temporary) &&
-                    fileSha256(temporary) == line.sha256)
+                    fileChecksum(temporary) == line.checksum)
                     state = State::Pending;
-                else if (fileSha256(dir.filePath(line.target)) == line.sha256)
+                else if (fileChecksum(dir.filePath(line.target)) == line.checksum)
                     state = State::Done;
                 else
                     state = State::Lost;

@@ -1,10 +1,10 @@
 // Several files of one folder replaced together, all or none, also across
 // a crash. Their new contents are written beside them first (StagedFile);
 // then a record of the commit is put into the folder, naming each file, the
-// temporary file that replaces it and that file's SHA-256; then the
+// temporary file that replaces it and that file's checksum; then the
 // temporary files are renamed over their files, and the record goes. A
 // record found later (the program was killed, the power went) is finished
-// when every temporary file it names is there with its hash, which the
+// when every temporary file it names is there with its checksum, which the
 // record's being there guarantees unless the disk lost them; a record
 // whose files can't be finished before any of them was replaced is rolled
 // back. FolderLock does this as soon as it takes a folder's lock, so no
