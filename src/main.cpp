@@ -23,8 +23,9 @@ enum ExitStatus {
     kNoDisplay = 1,      // no window can be shown here
     kBadCommandLine = 2, // an unknown option or a stray argument
     kFolderBusy = 3,     // another Velmora holds the data folder but does not answer
-    kBadTeamSource = 4,  // --team names no usable source, or set.ini can't be written
+    kBadTeamSource = 4,  // --team or --publish-team names no usable source, or set.ini can't be written
 };
+static_assert(kBadTeamSource == int(app::ExchangeStatus::BadTeamSource), "one status for an unusable team source");
 
 void setIdentity()
 {
@@ -109,6 +110,11 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         setIdentity();
         return runLibraryExchange(parser);
+    }
+    if (parser.isSet(checkTeamOptionName())) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return static_cast<int>(app::checkTeamFromCommandLine(chosenDataDir(parser)));
     }
     if (parser.isSet(publishTeamOptionName()) || parser.isSet(fromOptionName())) {
         QCoreApplication app(argc, argv);

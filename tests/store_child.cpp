@@ -45,7 +45,7 @@ bool writeThroughStore(const QString &operation, const QString &path, int length
         store::ProfileTransaction transaction;
         return transaction.editInPieces(path, [length](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
             edit.insertBefore(static_cast<int>(doc.lines().size()), "[9]\r\n1=\"" + QByteArray(length, 'p') + '"');
-        });
+        }) && transaction.commit();
     }
     if (operation == QLatin1String("exchangeSections"))
         return store::exchangeCategorySections(path, 1, 2);

@@ -89,6 +89,7 @@ private slots:
     void folderThinnedAsBackupsAreMade();
     void dailyBackupOncePerDay();
     void listingSkipsOtherFoldersAndUnfinishedOnes();
+    void killedBackupsLeftoverGoesWithTheNextBackup();
     void failedBackupLeavesNoEntry();
     void summaryCountsCategoriesAndReplies();
     void restorePutsBackExactBytes();
@@ -242,6 +243,20 @@ void TestBackups::listingSkipsOtherFoldersAndUnfinishedOnes()
     backup::thinBackups(dataDir(), QDateTime::currentDateTime().addSecs(7200));
     QVERIFY(!root.exists(QStringLiteral(".unfinished-abc123")));
     QVERIFY(root.exists(QStringLiteral("notes")));
+}
+
+void TestBackups::killedBackupsLeftoverGoesWithTheNextBackup()
+{
+    // What a backup killed halfway leaves: an unfinished folder with a full
+    // copy in it, made a moment ago. Backups are made under the folder's
+    // lock, so the next one knows nobody is still writing it.
+    writeBytes(kj(), "[1]\r\n1=\"a\"\r\n");
+    const QDir root(backup::backupFolder(dataDir()));
+    QVERIFY(root.mkpath(QStringLiteral(".unfinished-k1ll3d")));
+    writeBytes(root.filePath(QStringLiteral(".unfinished-k1ll3d/kj.ini")), QByteArray(100000, 'x'));
+    QVERIFY(backup::makeBackup(dataDir(), QDateTime::currentDateTime()).ok);
+    QVERIFY(!root.exists(QStringLiteral(".unfinished-k1ll3d")));
+    QCOMPARE(backup::listBackups(dataDir()).size(), 1);
 }
 
 void TestBackups::failedBackupLeavesNoEntry()

@@ -77,6 +77,11 @@ void TestProfile::read_data()
     QTest::newRow("line-break token") << kLibrary << "1"
                                       << "2"
                                       << "" << QStringLiteral("你好[fh]世界");
+    // Of two sections of one name, only the first is read (as Wine's
+    // kernel32 reads them).
+    QTest::newRow("key only in a second section of the name")
+        << QByteArray("[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n2=y\r\n") << "A"
+        << "2" << noData << noData;
     QTest::newRow("empty value is not absent") << kLibrary << "1"
                                                << "3" << noData << QString();
     QTest::newRow("absent key, sentinel") << kLibrary << "1"
@@ -354,12 +359,20 @@ void TestProfile::deletions_data()
     QTest::newRow("DelItem between CR and LF line ends")
         << "DelItem 2 1" << QByteArray("[2]\r1=\"x\"\r\n\n1=\"dup\"\r\n") << QByteArray("[2]\r\n\n1=\"dup\"\r\n");
     QTest::newRow("DelSec") << "DelSec 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
-    // Two sections of one name: emptying empties both, deleting deletes the
-    // first (the profile service does the same).
+    // Two sections of one name, as the profile service treats them (the
+    // same cases run through Wine's kernel32 give these files): emptying
+    // empties both, deleting a section deletes the first, the one reads
+    // find; deleting a key deletes it where a read finds it, and when the
+    // first section has no such key, in the first later one that has.
     const QByteArray twice = "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n";
     QTest::newRow("DelSec, two of the name") << "DelSec A" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\n");
     QTest::newRow("DelItemAll, two of the name")
         << "DelItemAll A" << twice << QByteArray("[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
+    QTest::newRow("DelItem, in the first of the name")
+        << "DelItem A x" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
+    const QByteArray apart = "[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n2=y\r\n";
+    QTest::newRow("DelItem, only in the second of the name")
+        << "DelItem A 2" << apart << QByteArray("[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n");
 }
 
 void TestProfile::deletions()

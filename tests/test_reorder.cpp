@@ -300,9 +300,10 @@ void TestReorder::menuMovesCategory_data()
     const QByteArray moved("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n[3]\r\n1=\"b\"\r\n[4]\r\n1=\"d\"\r\n");
     QTest::newRow("left from tab 3") << MenuItem::MoveCategoryLeft << 3 << plain << moved << 2;
     QTest::newRow("right from tab 2") << MenuItem::MoveCategoryRight << 2 << plain << moved << 3;
-    QTest::newRow("header with blanks kept")
+    // "[ 3 ]" is category 3 to every read, so it moves with it.
+    QTest::newRow("header with blanks moved")
         << MenuItem::MoveCategoryLeft << 3 << QByteArray("[2]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n")
-        << QByteArray("[3]\r\n1=\"b\"\r\n[ 3 ]\r\n1=\"c\"\r\n") << 2;
+        << QByteArray("[3]\r\n1=\"b\"\r\n[2]\r\n1=\"c\"\r\n") << 2;
 }
 
 void TestReorder::menuMovesCategory()

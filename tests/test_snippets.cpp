@@ -186,9 +186,15 @@ void TestSnippets::exchange_data()
                              << QByteArray("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"b\"\r\n[2]\r\n1=\"c\"\r\n[4]\r\n1=\"d\"\r\n");
     QTest::newRow("one has no section") << QByteArray("[1]\r\n1=\"a\"\r\n[3]\r\n1=\"c\"\r\n") << 2 << 3
                                         << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n");
-    QTest::newRow("header with blanks is not recognised")
+    // Reads take "[ 1 ]" for category 1, so the exchange does too (left
+    // alone, category 2 would vanish behind it).
+    QTest::newRow("header with blanks is exchanged")
         << QByteArray("[ 1 ]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n") << 1 << 2
-        << QByteArray("[ 1 ]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n");
+        << QByteArray("[2]\r\n1=\"a\"\r\n[1]\r\n1=\"b\"\r\n");
+    // Every section of each name, so a read finds what it found before.
+    QTest::newRow("duplicates keep their order")
+        << QByteArray("[1]\r\n1=\"a\"\r\n[1]\r\n1=\"dup\"\r\n[2]\r\n1=\"b\"\r\n") << 1 << 2
+        << QByteArray("[2]\r\n1=\"a\"\r\n[2]\r\n1=\"dup\"\r\n[1]\r\n1=\"b\"\r\n");
     QTest::newRow("other lines keep their bytes") << QByteArray("; x\n[1]\r\n1=\"\xFF\"\n[2]") << 1 << 2
                                                   << QByteArray("; x\n[2]\r\n1=\"\xFF\"\n[1]");
     // clang-format on
@@ -220,6 +226,15 @@ void TestSnippets::deleteAndRenumber_data()
                                   << QByteArray("[9]\r\n1=\"j\"\r\n[2]\r\n");
     QTest::newRow("other sections untouched") << QByteArray("[kj]\r\nsun=\"3\"\r\n[1]\r\n[2]\r\n1=\"b\"\r\n") << 1
                                               << QByteArray("[kj]\r\nsun=\"3\"\r\n[1]\r\n1=\"b\"\r\n");
+    // A second [2] (a hand edit) goes with the first: left, it would be
+    // what category 2 shows, before the former [3].
+    QTest::newRow("duplicate goes too") << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n[2]\r\n1=\"old\"\r\n[3]\r\n1=\"c\"\r\n") << 2
+                                        << QByteArray("[1]\r\n1=\"a\"\r\n[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("blanks, as reads see it") << QByteArray("[ 2 ]\r\n1=\"b\"\r\n[3]\r\n1=\"c\"\r\n") << 2
+                                             << QByteArray("[2]\r\n1=\"c\"\r\n");
+    // "[03]" is no category to a read: renumbered, it would become one.
+    QTest::newRow("leading zero is no category") << QByteArray("[1]\r\n1=\"a\"\r\n[03]\r\n1=\"x\"\r\n[3]\r\n1=\"c\"\r\n") << 1
+                                                 << QByteArray("[03]\r\n1=\"x\"\r\n[2]\r\n1=\"c\"\r\n");
     // clang-format on
 }
 

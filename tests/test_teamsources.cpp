@@ -4,6 +4,7 @@
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
 #include "team/holdingsource.h"
+#include "team/scriptedserver.h"
 #include "team/silentrelay.h"
 #include "team/teampoller.h"
 #include "team/teampublisher.h"
@@ -12,16 +13,20 @@
 #include "testutil.h"
 
 #include <QDateTime>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
 using team::TeamFailure;
 using team::TeamReceiver;
 
 Q_DECLARE_METATYPE(SilentRelay::Reach)
+Q_DECLARE_METATYPE(team::TeamFailure)
 
 class TestTeamSources : public QObject
 {
@@ -58,6 +63,11 @@ private slots:
     void downloadOfRemovedFileKeepsCopy();
     void failedRemovalLeavesPublishDone();
     void unwritableCacheKeepsCopy();
+    void oversizedFileIsRefused_data();
+    void oversizedFileIsRefused();
+    void tricklingServerIsCut();
+    void redirectIsNamed();
+    void fullDiskInCacheGivesReason();
 
 private:
     void sources();
@@ -630,6 +640,143 @@ void TestTeamSources::failedRemovalLeavesPublishDone()
     QVERIFY(QFile::exists(QDir(pictures).filePath(QStringLiteral("old.png"))));
     QVERIFY(testutil::readBytes(QDir(m_server.davFolder()).filePath(team::kManifestName)).contains("\"version\": 2"));
     QVERIFY(!QDir(m_server.davFolder()).exists(team::kPublishLockName));
+}
+
+namespace {
+
+// The set.ini of the team libraries below.
+const QByteArray kTeamSettings = "[kj]\r\nsun=\"1\"\r\n";
+
+// A manifest of version 1 whose kj.ini has the given hash, and set.ini
+// kTeamSettings.
+QByteArray manifestListing(const QByteArray &hash)
+{
+    team::TeamManifest manifest;
+    manifest.version = 1;
+    manifest.files = {{QStringLiteral("kj.ini"), hash}, {QStringLiteral("set.ini"), team::sha256Hex(kTeamSettings)}};
+    return manifest.toJson();
+}
+
+// Makes path a file of size bytes without writing them (a sparse file).
+bool makeSparse(const QString &path, qint64 size)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.resize(size);
+}
+
+// One check whose end the receiver itself reports (the test waits long,
+// but a check that never ends fails it).
+Received receiveAndWait(TeamReceiver &receiver)
+{
+    QSignalSpy done(&receiver, &TeamReceiver::checked);
+    receiver.check();
+    if (!done.wait(20000))
+        return {TeamReceiver::Outcome::Failed, {TeamFailure::None, QStringLiteral("test: the check never ended")}};
+    return {done.at(0).at(0).value<TeamReceiver::Outcome>(), done.at(0).at(1).value<team::TeamError>()};
+}
+
+} // namespace
+
+void TestTeamSources::oversizedFileIsRefused_data()
+{
+    QTest::addColumn<QString>("server"); // "apache", "folder" or "scripted"
+    QTest::addColumn<QString>("oversized");
+    QTest::addColumn<qint64>("limit"); // the receiver's, 0 for its own
+    // clang-format off
+    QTest::newRow("Apache, kj.ini of 3 GiB declared")        << "apache"   << "kj.ini"        << qint64(0);
+    QTest::newRow("Apache, manifest.json of 3 GiB declared") << "apache"   << "manifest.json" << qint64(0);
+    QTest::newRow("folder, kj.ini of 3 GiB")                 << "folder"   << "kj.ini"        << qint64(0);
+    QTest::newRow("folder, manifest.json of 3 GiB")          << "folder"   << "manifest.json" << qint64(0);
+    QTest::newRow("no length declared, past 1 MiB")          << "scripted" << "kj.ini"        << qint64(1 << 20);
+    // clang-format on
+}
+
+void TestTeamSources::oversizedFileIsRefused()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, oversized);
+    QFETCH(qint64, limit);
+    constexpr qint64 kHuge = qint64(3) << 30;
+    const QString folder =
+        server == QLatin1String("apache") ? m_server.davFolder() : m_work->filePath(QStringLiteral("team"));
+    ScriptedServer scripted;
+    std::unique_ptr<team::TeamSource> agentSource;
+    if (server == QLatin1String("scripted")) {
+        scripted.answer(team::kManifestName, {ScriptedServer::Kind::Whole, manifestListing(QByteArray(64, 'b'))});
+        scripted.answer(QStringLiteral("set.ini"), {ScriptedServer::Kind::Whole, kTeamSettings});
+        scripted.answer(QStringLiteral("kj.ini"), {ScriptedServer::Kind::Endless, {}});
+        agentSource = std::make_unique<team::WebDavSource>(scripted.url(), QString(), QString());
+    } else {
+        testutil::writeBytes(QDir(folder).filePath(team::kManifestName), manifestListing(QByteArray(64, 'b')));
+        testutil::writeBytes(QDir(folder).filePath(QStringLiteral("set.ini")), kTeamSettings);
+        QVERIFY(makeSparse(QDir(folder).filePath(oversized), kHuge));
+        if (server == QLatin1String("apache"))
+            agentSource = std::make_unique<team::WebDavSource>(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
+                                                               QString::fromLatin1(ApacheServer::kPassword));
+        else
+            agentSource = std::make_unique<team::FolderSource>(folder);
+    }
+    const QString cache = m_work->filePath(QStringLiteral("cache"));
+    TeamReceiver receiver(*agentSource, cache);
+    if (limit > 0)
+        receiver.setMaxFileBytes(limit);
+    const Received received = receiveAndWait(receiver);
+    QVERIFY2(received.error.failure == TeamFailure::TooLarge, qPrintable(received.error.text()));
+    QVERIFY(received.error.text().startsWith(QStringLiteral("团队库文件太大，继续使用上次的副本：") + oversized));
+    QVERIFY(receiver.cache().currentFolder().isEmpty());
+    QCOMPARE(versionFolders(cache), 0); // the staging folder went with what it held
+}
+
+void TestTeamSources::tricklingServerIsCut()
+{
+    // A byte every 50 ms, never silent long enough for the reply's own
+    // timeout: the whole-transfer deadline ends it.
+    ScriptedServer scripted;
+    scripted.answer(team::kManifestName, {ScriptedServer::Kind::Whole, manifestListing(QByteArray(64, 'b'))});
+    scripted.answer(QStringLiteral("set.ini"), {ScriptedServer::Kind::Whole, kTeamSettings});
+    scripted.answer(QStringLiteral("kj.ini"), {ScriptedServer::Kind::Trickle, {}});
+    team::WebDavSource agentSource(scripted.url(), QString(), QString());
+    agentSource.setTimeout(5000);
+    agentSource.setTransferDeadline(500, 0);
+    TeamReceiver receiver(agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receiveAndWait(receiver);
+    QVERIFY2(received.error.failure == TeamFailure::Timeout, qPrintable(received.error.text() + received.error.detail));
+    QCOMPARE(received.error.text(), QStringLiteral("连接团队库超时，继续使用上次的副本"));
+    QCOMPARE(versionFolders(m_work->filePath(QStringLiteral("cache"))), 0);
+}
+
+void TestTeamSources::redirectIsNamed()
+{
+    ScriptedServer scripted;
+    scripted.answer(team::kManifestName,
+                    {ScriptedServer::Kind::Redirect, "https://cloud.example.com/team/manifest.json"});
+    team::WebDavSource agentSource(scripted.url(), QString(), QString());
+    TeamReceiver receiver(agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receiveAndWait(receiver);
+    QCOMPARE(received.error.failure, TeamFailure::Redirected);
+    QCOMPARE(received.error.text(), QStringLiteral("团队库服务器把请求转到了别处，请改用它给出的地址：HTTP 302 → "
+                                                   "https://cloud.example.com/team/manifest.json"));
+}
+
+void TestTeamSources::fullDiskInCacheGivesReason()
+{
+    // The cache's disk is full past 4 kB (a file-size limit in a child
+    // process): the line says what the system said, not "Unknown error".
+    const QString teamDir = m_work->filePath(QStringLiteral("team"));
+    team::FolderSource folder(teamDir);
+    const QString lead = leadLibrary("full disk");
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("pictures/qr.png")), QByteArray(20000, '\x89'));
+    QVERIFY(!publish(folder, lead).error.failed());
+    QProcess child;
+    child.start(QStringLiteral(TEAM_CHILD),
+                {teamDir, m_work->filePath(QStringLiteral("cache")), QStringLiteral("4096")});
+    QVERIFY(child.waitForFinished(30000));
+    const QString line = QString::fromLocal8Bit(child.readAllStandardOutput()).trimmed();
+    QCOMPARE(child.exitCode(), 1);
+    QVERIFY2(line.startsWith(QStringLiteral("无法写入团队库文件")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("只写入了")) && line.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
+             qPrintable(line));
+    QVERIFY2(!line.contains(QLatin1String("Unknown error")), qPrintable(line));
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)

@@ -75,6 +75,7 @@ private slots:
     void copyOnlyFromARegularFile();
     void piecesReplaceTheFileOnCommit();
     void editInPiecesIsReadBack();
+    void uncommittedTransactionChangesNothing();
 
 private:
     QString file(const QString &name) const { return m_dir->filePath(name); }
@@ -365,10 +366,31 @@ void TestWriteSafety::editInPiecesIsReadBack()
         edit.removeLine(5);
         edit.insertBefore(6, "[3]\r\n1=\"e\"");
     }));
+    QVERIFY(transaction.commit());
     const QByteArray expected = "[1]\r\n1=\"a\"\rk=\"new\"\r\n2=\"b\"\n3=\"C\"\r\n[2]\r\n[3]\r\n1=\"e\"\r\n";
     COMPARE_BYTES(readBytes(path), expected);
     COMPARE_BYTES(store::loadProfile(path).doc->bytes(), expected);
     QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
+}
+
+void TestWriteSafety::uncommittedTransactionChangesNothing()
+{
+    // A transaction left before its commit (a caller's early return) leaves
+    // both files as they were and nothing staged beside them.
+    const QString setPath = file(QStringLiteral("set.ini"));
+    const QString kjPath = file(QStringLiteral("kj.ini"));
+    writeBytes(setPath, kSettings);
+    writeBytes(kjPath, "[1]\r\n1=\"a\"\r\n");
+    {
+        store::ProfileTransaction transaction;
+        QVERIFY(transaction.edit(setPath, store::settingEntries(QStringLiteral("kj"), {{QStringLiteral("sun"), "3"}})));
+        QVERIFY(transaction.edit(kjPath, [](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
+            edit.insertBefore(static_cast<int>(doc.lines().size()), "[3]\r\n1=\"c\"");
+        }));
+    }
+    COMPARE_BYTES(readBytes(setPath), kSettings);
+    COMPARE_BYTES(readBytes(kjPath), QByteArray("[1]\r\n1=\"a\"\r\n"));
+    QCOMPARE(dataFiles(m_dir->path()), (QStringList{"kj.ini", "set.ini"}));
 }
 
 QTEST_GUILESS_MAIN(TestWriteSafety)

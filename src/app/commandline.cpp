@@ -51,6 +51,11 @@ QString teamOptionName()
     return QStringLiteral("team");
 }
 
+QString checkTeamOptionName()
+{
+    return QStringLiteral("check-team");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -84,6 +89,10 @@ void describeOptions(QCommandLineParser &parser)
         QStringLiteral(
             "Receive the team library SOURCE (a WebDAV URL or a folder), kept in set.ini for the next starts."),
         QStringLiteral("SOURCE")));
+    parser.addOption(QCommandLineOption(
+        checkTeamOptionName(),
+        QStringLiteral("Receive the team library of the data folder once, print the outcome and exit "
+                       "(0 when the copy is current or was updated).")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

@@ -24,6 +24,8 @@ QString dryRunOptionName();
 QString publishTeamOptionName();
 QString fromOptionName();
 QString teamOptionName();
+// Receives the team library once and prints the outcome (--check-team).
+QString checkTeamOptionName();
 // The Qt platform plugin asked for on the command line, else in
 // QT_QPA_PLATFORM; and the X display asked for with -display.
 QString requestedQtPlatform(const QCommandLineParser &parser);

@@ -3,6 +3,7 @@
 #include "backup/backupfolder.h"
 #include "exchange/exporter.h"
 #include "exchange/importplan.h"
+#include "store/filecommit.h"
 
 #include <QDateTime>
 
@@ -18,8 +19,15 @@ void printLine(std::FILE *stream, const QString &text)
 
 } // namespace
 
+void reportRecovery(const store::CommitRecovery &recovery)
+{
+    if (recovery.outcome == store::CommitRecovery::Outcome::Failed)
+        printLine(stderr, recovery.error);
+}
+
 ExchangeStatus exportFromCommandLine(const QString &dataDir, const QString &path)
 {
+    reportRecovery(store::recoverInterruptedCommit(dataDir));
     const exchange::FileFormat format = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
                                             ? exchange::FileFormat::Json
                                             : exchange::FileFormat::Csv;
@@ -38,6 +46,7 @@ ExchangeStatus exportFromCommandLine(const QString &dataDir, const QString &path
 
 ExchangeStatus importFromCommandLine(const QString &dataDir, const QString &path, bool dryRun)
 {
+    reportRecovery(store::recoverInterruptedCommit(dataDir));
     const exchange::ImportPlan plan = exchange::planImport(dataDir, path);
     for (const QString &line : plan.report())
         printLine(plan.fatal.isEmpty() ? stdout : stderr, line);

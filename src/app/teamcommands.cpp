@@ -1,11 +1,16 @@
 #include "app/teamcommands.h"
 
+#include "store/datadir.h"
+#include "team/passwordstore.h"
 #include "team/sourcefactory.h"
+#include "team/teamcache.h"
 #include "team/teampublisher.h"
+#include "team/teamreceiver.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QUrl>
 
 #include <cstdio>
 #include <iostream>
@@ -43,6 +48,16 @@ QString readHidden(const QString &prompt)
 
 } // namespace
 
+QString withoutPassword(const QString &source)
+{
+    const QUrl url(source);
+    if (!url.isValid() || url.password().isEmpty())
+        return source;
+    QUrl shown = url;
+    shown.setPassword(QStringLiteral("***"));
+    return shown.toString();
+}
+
 QString teamPasswordFromConsole(const QString &user)
 {
     if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
@@ -55,8 +70,8 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
     const auto subscription = team::subscriptionFromText(source);
     if (!subscription) {
         printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中，请用环境变量 %1）：%2")
-                              .arg(QString::fromLatin1(kTeamPasswordVariable), source));
-        return ExchangeStatus::Failed;
+                              .arg(QString::fromLatin1(kTeamPasswordVariable), withoutPassword(source)));
+        return ExchangeStatus::BadTeamSource;
     }
     const QString password = subscription->isWebDav() ? teamPasswordFromConsole(subscription->user) : QString();
     const auto teamSource = team::createSource(*subscription, password);
@@ -66,7 +81,7 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
     QObject::connect(&publisher, &team::TeamPublisher::published, &loop,
                      [&](qint64 version, const team::TeamError &error) {
                          if (error.failed()) {
-                             printLine(stderr, error.text());
+                             printLine(stderr, error.text(team::TeamAction::Publish));
                          } else {
                              printLine(stdout, QStringLiteral("已发布团队库第 %1 版").arg(version));
                              if (!publisher.notRemovedText().isEmpty())
@@ -75,6 +90,7 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
                          }
                          loop.quit();
                      });
+    reportRecovery(store::recoverInterruptedCommit(fromDir));
     publisher.publish(fromDir);
     loop.exec();
     return status;
@@ -84,7 +100,7 @@ bool subscribeFromCommandLine(const QString &dataDir, const QString &source)
 {
     const auto subscription = team::subscriptionFromText(source);
     if (!subscription) {
-        printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中）：%1").arg(source));
+        printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中）：%1").arg(withoutPassword(source)));
         return false;
     }
     if (!QDir().mkpath(dataDir) ||
@@ -93,6 +109,76 @@ bool subscribeFromCommandLine(const QString &dataDir, const QString &source)
         return false;
     }
     return true;
+}
+
+namespace {
+
+// The password for subscription: the environment variable, else the
+// secret store, else asked on the terminal; empty when there is none.
+QString passwordFor(const team::TeamSubscription &subscription)
+{
+    if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
+        return qEnvironmentVariable(kTeamPasswordVariable);
+    team::PasswordStore store;
+    QEventLoop loop;
+    QString stored;
+    store.read(subscription, [&](team::PasswordLookup lookup, const QString &password) {
+        if (lookup == team::PasswordLookup::Found)
+            stored = password;
+        loop.quit();
+    });
+    loop.exec();
+    return stored.isEmpty() ? teamPasswordFromConsole(subscription.user) : stored;
+}
+
+} // namespace
+
+ExchangeStatus checkTeamFromCommandLine(const QString &dataDir)
+{
+    const auto subscription = team::readSubscription(store::settingsPath(dataDir));
+    if (!subscription) {
+        printLine(stderr, QStringLiteral("%1 没有订阅团队库（用 --team 设置）").arg(dataDir));
+        return ExchangeStatus::Failed;
+    }
+    const QString password = subscription->isWebDav() ? passwordFor(*subscription) : QString();
+    if (subscription->isWebDav() && password.isEmpty()) {
+        printLine(stderr, team::TeamError{team::TeamFailure::NoPassword, {}}.text());
+        return ExchangeStatus::Failed;
+    }
+    const auto source = team::createSource(*subscription, password);
+    team::TeamReceiver receiver(*source, QDir(dataDir).filePath(team::kCacheFolderName));
+    QEventLoop loop;
+    ExchangeStatus status = ExchangeStatus::Failed;
+    QObject::connect(&receiver, &team::TeamReceiver::applied, &loop, [&](qint64 version) {
+        printLine(stdout, QStringLiteral("已更新团队库到第 %1 版").arg(version));
+        status = ExchangeStatus::Done;
+        loop.quit();
+    });
+    QObject::connect(
+        &receiver, &team::TeamReceiver::checked, &loop,
+        [&](team::TeamReceiver::Outcome outcome, const team::TeamError &error) {
+            switch (outcome) {
+            case team::TeamReceiver::Outcome::Unchanged: {
+                const auto current = receiver.cache().currentManifest();
+                printLine(stdout, QStringLiteral("团队库已是最新（第 %1 版）").arg(current ? current->version : 0));
+                status = ExchangeStatus::Done;
+                loop.quit();
+                break;
+            }
+            case team::TeamReceiver::Outcome::Staged:
+                // No dialog waits here: the copy is put in use
+                // at once (applied, or checked with the failure).
+                receiver.applyStaged();
+                break;
+            case team::TeamReceiver::Outcome::Failed:
+                printLine(stderr, error.text());
+                loop.quit();
+                break;
+            }
+        });
+    receiver.check();
+    loop.exec();
+    return status;
 }
 
 } // namespace app

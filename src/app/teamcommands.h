@@ -23,6 +23,16 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
 // its set.ini); false with the reason printed when it can't be.
 bool subscribeFromCommandLine(const QString &dataDir, const QString &source);
 
+// Receives the team library the data folder dataDir subscribes to once, as
+// the window does at start, and prints the outcome: Done when the copy in
+// use is current or was updated, Failed with the failure's line. Runs the
+// event loop of the QCoreApplication that must exist.
+ExchangeStatus checkTeamFromCommandLine(const QString &dataDir);
+
+// A source as it may be echoed: a password written into a URL is replaced
+// by "***".
+QString withoutPassword(const QString &source);
+
 // The password for a WebDAV source: the environment variable, else asked
 // on the terminal; empty when there is neither.
 QString teamPasswordFromConsole(const QString &user);

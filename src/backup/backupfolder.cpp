@@ -56,12 +56,15 @@ QDateTime timeOfName(const QString &name)
     return QDateTime(date, time);
 }
 
-void removeUnfinished(const QDir &root, const QDateTime &now)
+// Removes the unfinished backups of root: every one of them when the data
+// folder's lock is held (backups are written under it, so an unfinished
+// one is then left by a process that ended), else those older than an hour.
+void removeUnfinished(const QDir &root, const QDateTime &now, bool locked)
 {
     const QStringList names = root.entryList({kUnfinishedPrefix + QLatin1Char('*')}, QDir::Dirs | QDir::Hidden);
     for (const QString &name : names) {
         const QFileInfo info(root.filePath(name));
-        if (info.lastModified().secsTo(now) > kUnfinishedAgeSecs)
+        if (locked || info.lastModified().secsTo(now) > kUnfinishedAgeSecs)
             QDir(info.filePath()).removeRecursively();
     }
 }
@@ -105,6 +108,13 @@ MadeBackup writeBackup(const QString &dataDir, const QDateTime &now, const Reten
     if (!QDir().mkpath(rootPath))
         return {false, {}, QStringLiteral("无法创建备份文件夹 %1").arg(rootPath)};
     const QDir root(rootPath);
+    // Every backup is written under the data folder's lock (which nests
+    // when the caller holds it): an unfinished one found now was left by a
+    // backup that was killed, and goes before this one is made.
+    store::FolderLock lock(dataDir);
+    if (!lock.isLocked())
+        return {false, {}, lock.failureText(QStringLiteral("未备份"))};
+    removeUnfinished(root, now, true);
     QTemporaryDir unfinished(root.filePath(kUnfinishedPrefix + QStringLiteral("XXXXXX")));
     if (!unfinished.isValid())
         return {false, {}, QStringLiteral("无法在 %1 中创建备份：%2").arg(rootPath, unfinished.errorString())};
@@ -229,7 +239,7 @@ BackupSummary summarize(const BackupEntry &entry)
     DataFiles files;
     if (!readDataFiles(entry.path, files).ok || !files.library)
         return summary;
-    const store::ProfileDocument doc(std::move(*files.library));
+    const store::ProfileDocument doc(store::toStoreForm(std::move(*files.library)));
     for (int c = 1; c <= summary.categories; ++c)
         summary.replies += static_cast<int>(store::categoryItemLines(doc, c).size());
     return summary;
@@ -252,7 +262,7 @@ int thinBackups(const QString &dataDir, const QDateTime &now, const RetentionPol
         removed += setAside(root, entry, toDelete) || QDir(entry.path).removeRecursively() ? 1 : 0;
     }
     deleteInBackground(toDelete);
-    removeUnfinished(root, now);
+    removeUnfinished(root, now, false);
     return removed;
 }
 

@@ -2,12 +2,16 @@
 
 #include "store/atomicfile.h"
 #include "store/datadir.h"
+#include "store/filecommit.h"
 #include "store/folderlock.h"
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <memory>
+#include <vector>
 
 namespace backup {
 namespace {
@@ -27,31 +31,6 @@ FileOutcome readOne(const QString &path, std::optional<QByteArray> &bytes)
         return {false, QStringLiteral("无法读取 %1：%2").arg(path, file.errorString())};
     bytes = std::move(data);
     return {};
-}
-
-// Makes one data file hold `bytes`, or removes it when bytes is empty,
-// under the folder's lock: the change is counted as a write under the lock,
-// and a write is reported to the store's write observer.
-FileOutcome putDataFile(store::FolderLock &lock, const QString &path, const std::optional<QByteArray> &bytes)
-{
-    if (!bytes) {
-        if (!QFileInfo::exists(path))
-            return {};
-        QFile file(path);
-        if (!file.remove()) {
-            store::reportWrite(store::WriteStatus{false, path, file.errorString()});
-            return {false, QStringLiteral("无法删除 %1：%2").arg(path, file.errorString())};
-        }
-        store::countLockedWrite(lock, path);
-        return {};
-    }
-    const store::WriteStatus status = store::saveProfile(path, *bytes);
-    if (status.ok)
-        store::countLockedWrite(lock, path);
-    store::reportWrite(status);
-    if (status.ok)
-        return {};
-    return {false, QStringLiteral("无法写入 %1：%2").arg(path, status.error)};
 }
 
 } // namespace
@@ -74,7 +53,7 @@ std::optional<DataFiles> loadedDataFiles(const QString &dir)
         if (!loaded.readable)
             return std::nullopt;
         if (loaded.exists)
-            bytes = loaded.doc->bytes();
+            bytes = loaded.doc->fileBytes(); // in the file's own encoding
     }
     return files;
 }
@@ -94,20 +73,35 @@ FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, co
     store::FolderLock lock(dataDir);
     if (!lock.isLocked())
         return {false, lock.failureText(QStringLiteral("未写入"))};
-    const QString libraryPath = store::libraryPath(dataDir);
-    if (target.library != current.library) {
-        const FileOutcome first = putDataFile(lock, libraryPath, target.library);
-        if (!first.ok)
-            return first;
-    }
-    if (target.settings != current.settings) {
-        const FileOutcome second = putDataFile(lock, store::settingsPath(dataDir), target.settings);
-        if (!second.ok) {
-            if (target.library != current.library && !putDataFile(lock, libraryPath, current.library).ok)
-                return {false, second.error + QStringLiteral("；kj.ini 也未能恢复原样")};
-            return second;
+    // Both files are written beside their places first, then put in place
+    // by one commit: a crash on the way leaves both as they were or both
+    // as the target has them.
+    const std::pair<const std::optional<QByteArray> &, const std::optional<QByteArray> &> parts[] = {
+        {target.library, current.library}, {target.settings, current.settings}};
+    const QString paths[] = {store::libraryPath(dataDir), store::settingsPath(dataDir)};
+    std::vector<std::unique_ptr<store::StagedFile>> staged;
+    std::vector<store::FileReplacement> files;
+    for (int i = 0; i < 2; ++i) {
+        const auto &[wanted, now] = parts[i];
+        if (wanted == now || (!wanted && !QFileInfo::exists(paths[i])))
+            continue;
+        store::FileReplacement file{paths[i], nullptr, now, std::nullopt};
+        if (wanted) {
+            staged.push_back(std::make_unique<store::StagedFile>(paths[i]));
+            file.staged = staged.back().get();
+            if (!(file.staged->open() && file.staged->write(*wanted) && file.staged->finish())) {
+                store::reportWrite(store::WriteStatus{false, paths[i], file.staged->error()});
+                return {false, QStringLiteral("无法写入 %1：%2").arg(paths[i], file.staged->error())};
+            }
         }
+        files.push_back(file);
     }
+    QString error;
+    const bool committed = store::commitFiles(lock, files, error);
+    for (const store::FileReplacement &file : files)
+        store::reportWrite(store::WriteStatus{committed, file.target, committed ? QString() : error});
+    if (!committed)
+        return {false, error};
     return {};
 }
 

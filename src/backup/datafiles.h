@@ -37,11 +37,12 @@ std::optional<DataFiles> loadedDataFiles(const QString &dir);
 // cached nor reported to the store's write observer.
 FileOutcome writeFileAtomically(const QString &path, const QByteArray &bytes);
 
-// Makes the data files of dataDir hold exactly `target`: each file replaced
-// atomically, a file missing from target removed, under the folder's write
-// lock (a caller that read `current` under it keeps holding it). `current`
-// is what the files hold now; when the second file fails, the first gets
-// that back. Each write is reported to the store's write observer.
+// Makes the data files of dataDir hold exactly `target`, a file missing
+// from target removed, under the folder's write lock (a caller that read
+// `current` under it keeps holding it): both files at once, by one commit
+// (store/filecommit.h), also across a crash. `current` is what the files
+// hold now; when the commit fails, they keep it. Each write is reported to
+// the store's write observer.
 FileOutcome replaceDataFiles(const QString &dataDir, const DataFiles &target, const DataFiles &current);
 
 } // namespace backup

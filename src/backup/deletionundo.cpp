@@ -4,11 +4,21 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace backup {
 
 MadeBackup DeletionUndo::prepare(const QString &dataDir, const QString &deletedName, const QDateTime &now)
 {
     clear();
+    // The files are read and backed up under the folder's lock, so the
+    // backup holds files that belong together.
+    std::optional<store::FolderLock> lock;
+    if (QFileInfo(dataDir).isDir()) {
+        lock.emplace(dataDir);
+        if (!lock->isLocked())
+            return {false, {}, lock->failureText(QStringLiteral("未备份"))};
+    }
     DataFiles before;
     const FileOutcome read = readDataFiles(dataDir, before);
     if (!read.ok)

@@ -375,8 +375,11 @@ ImportOutcome applyImport(const ImportPlan &plan)
         return changedMeanwhile;
     if (!libraryWritten)
         return {false, QStringLiteral("无法写入 %1：%2").arg(kjPath, store::lastWriteStatus().error)};
-    if (plan.newCategories == 0)
-        return {true, {}};
+    if (plan.newCategories == 0) {
+        if (transaction.commit())
+            return {true, {}};
+        return {false, QStringLiteral("无法写入 %1：%2").arg(kjPath, store::lastWriteStatus().error)};
+    }
 
     QList<QPair<QString, QString>> settings;
     int count = store::readCategoryCount(setPath);
@@ -387,7 +390,7 @@ ImportOutcome applyImport(const ImportPlan &plan)
         }
     }
     settings.append({store::kCategoryCountKey, QString::number(count)});
-    if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)))
+    if (transaction.edit(setPath, store::settingEntries(store::kSettingsSection, settings)) && transaction.commit())
         return {true, {}};
     return {false, QStringLiteral("无法写入 %1：%2").arg(setPath, store::lastWriteStatus().error)};
 }

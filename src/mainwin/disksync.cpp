@@ -5,6 +5,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/teamtabs.h"
+#include "store/filecommit.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -17,6 +18,9 @@ DiskSync::DiskSync(MainWindow &window) : w(window) {}
 
 void DiskSync::reload()
 {
+    // Another program's change of both files, cut short by a crash, is
+    // finished or rolled back before the window reads them.
+    store::recoverInterruptedCommit(w.dataDir());
     // A team category shown stays: the personal files are not what it shows.
     if (const int team = w.teamTabs().shownCategory(); team > 0) {
         if (syncTabs())
@@ -128,11 +132,31 @@ QStringList DiskSync::problems() const
         if (!access.readable)
             out << QStringLiteral("无法读取%1，不会写入它：%2").arg(QFileInfo(path).fileName(), access.error);
     }
+    if (const auto failure = store::standingRecoveryFailure(w.dataDir()))
+        out << failure->error;
+    for (const QString &path : {w.kjPath(), w.setPath()}) {
+        const store::FileForm form = store::fileFormOf(path);
+        const QString name = QFileInfo(path).fileName();
+        if (!form.writable)
+            out << QStringLiteral("%1 按 %2 读出后无法原样写回，不会写入它")
+                       .arg(name, store::encodingName(form.encoding));
+        else if (form.encoding == store::FileEncoding::Utf8NoMark)
+            out << QStringLiteral("%1 是不带标记的 UTF-8 文件，按 UTF-8 显示；Windows 版会把它读成乱码").arg(name);
+    }
     const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
     if (!count.valid)
         out << QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类显示")
                    .arg(count.storedText)
                    .arg(count.count);
+    return out;
+}
+
+QStringList DiskSync::unmarkedUtf8Files() const
+{
+    QStringList out;
+    for (const QString &path : {w.kjPath(), w.setPath()})
+        if (store::fileFormOf(path).encoding == store::FileEncoding::Utf8NoMark)
+            out << path;
     return out;
 }
 

@@ -30,8 +30,13 @@ public:
     void syncPreview();
 
     // What is wrong with the data files now, one message each: a file that
-    // exists but can't be read, a `sun` that is no count.
+    // exists but can't be read, a `sun` that is no count, a file in UTF-8
+    // without a mark (shown as UTF-8; the Windows version would garble it),
+    // a file that can't be written back in its encoding, a change of both
+    // files cut short that could not be finished.
     QStringList problems() const;
+    // The data files in UTF-8 without a mark ("转换为 GBK" converts them).
+    QStringList unmarkedUtf8Files() const;
 
 private:
     MainWindow &w;

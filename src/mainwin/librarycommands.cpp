@@ -10,6 +10,7 @@
 #include "mainwin/librarybackups.h"
 #include "mainwin/mainwindow.h"
 #include "platform/windowplatform.h"
+#include "store/profiletransaction.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -67,6 +68,18 @@ void LibraryCommands::restoreBackup()
     w.disk().reload();
     if (!outcome.ok)
         w.showMessage(QStringLiteral("恢复失败：%1").arg(outcome.error));
+}
+
+void LibraryCommands::convertToGbk()
+{
+    const QStringList files = w.disk().unmarkedUtf8Files();
+    if (files.isEmpty() || !w.backups().beforeRewrite())
+        return;
+    store::ProfileTransaction transaction;
+    for (const QString &path : files)
+        transaction.reencode(path, store::FileEncoding::Gbk);
+    transaction.commit(); // a failure is reported on the red line
+    w.disk().reload();
 }
 
 QString LibraryCommands::chooseFile(bool forExport)

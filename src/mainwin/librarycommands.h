@@ -41,6 +41,10 @@ public:
     // user agrees, backs up the library and adds the new categories and
     // replies.
     void importLibrary();
+    // "转换为 GBK" (on the red line while a data file is UTF-8 without a
+    // mark): backs up the library, then writes those files in GBK, their
+    // text unchanged, both in one commit.
+    void convertToGbk();
 
 private:
     // Asks the chooser with the chat window's focus kept aside.

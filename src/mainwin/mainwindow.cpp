@@ -22,6 +22,7 @@
 #include "mainwin/undoline.h"
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
+#include "store/filecommit.h"
 #include "store/profiletransaction.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -212,6 +213,9 @@ void MainWindow::moveTo(int left, int top)
 
 void MainWindow::load()
 {
+    // A change of both files cut short by a crash is finished or rolled
+    // back before anything reads them.
+    store::recoverInterruptedCommit(dataDir());
     // The start-up sequence, in order.
     m_state.categoryLimit = store::kCategoryLimit;
     m_state.currentCategory = 1;

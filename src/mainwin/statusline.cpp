@@ -4,10 +4,12 @@
 #include "mainwin/disksync.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
+#include "mainwin/librarycommands.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/teamlibrarylink.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 namespace mainwin {
 
@@ -18,6 +20,18 @@ StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&windo
     m_line->setWordWrap(false);
     m_line->setFixedHeight(kHeightPx);
     m_line->hide();
+    // Like the undo line's button, it never takes the focus: the chat
+    // window keeps it.
+    m_convert = new QPushButton(QStringLiteral("转换为 GBK"), &window);
+    m_convert->setObjectName(QStringLiteral("convertToGbkButton"));
+    m_convert->setFocusPolicy(Qt::NoFocus);
+    m_convert->setCursor(Qt::PointingHandCursor);
+    m_convert->setFlat(true);
+    m_convert->setStyleSheet(QStringLiteral("QPushButton { color: white; text-decoration: underline; border: none; "
+                                            "padding: 0 4px; background-color: #c00000; }"));
+    m_convert->setFixedHeight(m_line->height());
+    m_convert->hide();
+    QObject::connect(m_convert, &QPushButton::clicked, &window, [&window] { window.libraryCommands().convertToGbk(); });
 }
 
 void StatusLine::show(const QString &text, const QString &tip)
@@ -71,6 +85,11 @@ void StatusLine::update()
             text = w.desktop().problem();
         tip = text;
     }
+    const bool offerConversion =
+        !m_writeFailure && backupFailure.isEmpty() && !text.isEmpty() && !w.disk().unmarkedUtf8Files().isEmpty();
+    m_convert->setVisible(offerConversion);
+    if (offerConversion)
+        m_convert->raise();
     if (text.isEmpty()) {
         if (m_line->isHidden())
             return;
@@ -91,6 +110,11 @@ void StatusLine::placeOver(const TwipsRect &list)
 {
     if (!m_line->isHidden())
         m_line->setGeometry(toPixels(list.left), toPixels(list.top), qMax(0, toPixels(list.width)), m_line->height());
+    if (!m_convert->isHidden()) {
+        const int width = m_convert->sizeHint().width();
+        m_convert->setGeometry(toPixels(list.left) + qMax(0, toPixels(list.width) - width), toPixels(list.top), width,
+                               m_convert->height());
+    }
 }
 
 } // namespace mainwin

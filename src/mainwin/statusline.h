@@ -13,6 +13,7 @@
 #include <optional>
 
 class QLabel;
+class QPushButton;
 
 namespace mainwin {
 
@@ -44,6 +45,7 @@ private:
 
     MainWindow &w;
     QLabel *m_line = nullptr;
+    QPushButton *m_convert = nullptr;                 // "转换为 GBK", while a data file is UTF-8 without a mark
     std::optional<store::WriteStatus> m_writeFailure; // the latest write, when it failed
 };
 

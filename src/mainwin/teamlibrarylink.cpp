@@ -32,7 +32,7 @@ int pollInterval()
 
 QString TeamLibraryLink::cacheFolder() const
 {
-    return QDir(w.dataDir()).filePath(QStringLiteral("team"));
+    return QDir(w.dataDir()).filePath(team::kCacheFolderName);
 }
 
 TeamLibraryLink::TeamLibraryLink(MainWindow &window) : QObject(&window), w(window), m_retry(new QTimer(this))

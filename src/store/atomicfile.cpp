@@ -1,7 +1,14 @@
 #include "store/atomicfile.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <functional>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -132,6 +139,59 @@ bool copyContent(int from, int to, QString &failure)
 #endif
 }
 
+// Writes pieces one after another to fd, handed to the system a great many
+// at once (each write call costs about as much as copying tens of
+// kilobytes). written(n) is told of every n bytes put; on a failure,
+// failed(put, wanted, errno) of the call that failed, and false.
+bool writePiecesTo(int fd, const std::vector<QByteArrayView> &pieces, const std::function<void(qint64)> &written,
+                   const std::function<void(qint64, qint64, int)> &failed)
+{
+    constexpr size_t kMaxPiecesPerCall = 1024; // IOV_MAX on Linux
+    constexpr qint64 kMaxBytesPerCall = 4 << 20;
+    std::vector<iovec> batch;
+    batch.reserve(qMin(pieces.size(), kMaxPiecesPerCall));
+    size_t next = 0;
+    while (next < pieces.size()) {
+        batch.clear();
+        qint64 wanted = 0;
+        for (; next < pieces.size() && batch.size() < kMaxPiecesPerCall && wanted < kMaxBytesPerCall; ++next) {
+            const QByteArrayView piece = pieces[next];
+            if (piece.isEmpty())
+                continue;
+            batch.push_back({const_cast<char *>(piece.data()), size_t(piece.size())});
+            wanted += piece.size();
+        }
+        // A call may put fewer bytes than asked (a full disk, a signal):
+        // the rest is asked for again until it puts none.
+        size_t first = 0;
+        qint64 put = 0;
+        while (first < batch.size()) {
+            const ssize_t n = ::writev(fd, batch.data() + first, int(batch.size() - first));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0) {
+                // Nothing put and no reason given: the disk is full.
+                failed(put, wanted, n < 0 ? errno : ENOSPC);
+                return false;
+            }
+            put += n;
+            for (size_t left = size_t(n); left > 0;) {
+                iovec &piece = batch[first];
+                if (left >= piece.iov_len) {
+                    left -= piece.iov_len;
+                    ++first;
+                } else {
+                    piece.iov_base = static_cast<char *>(piece.iov_base) + left;
+                    piece.iov_len -= left;
+                    left = 0;
+                }
+            }
+        }
+        written(put);
+    }
+    return true;
+}
+
 #endif
 
 } // namespace
@@ -226,72 +286,28 @@ void AtomicFileWriter::written(qint64 bytes)
 
 bool AtomicFileWriter::write(QByteArrayView piece)
 {
-    if (m_failed || !m_file.isOpen())
-        return false;
-    const qint64 written = m_file.write(piece.data(), piece.size());
-    if (written != piece.size()) {
-        fail(written, piece.size());
-        return false;
-    }
-    this->written(written);
-    return true;
+    // Through the system's calls, so a short write (a full disk, a file
+    // size limit) is told with the system's reason.
+    return write(std::vector<QByteArrayView>{piece});
 }
 
 bool AtomicFileWriter::write(const std::vector<QByteArrayView> &pieces)
 {
-#ifdef Q_OS_UNIX
     if (m_failed || !m_file.isOpen())
         return false;
-    // Each write call costs the system about as much as copying tens of
-    // kilobytes: many small pieces go in one call.
-    constexpr size_t kMaxPiecesPerCall = 1024; // IOV_MAX on Linux
-    constexpr qint64 kMaxBytesPerCall = 4 << 20;
-    std::vector<iovec> batch;
-    batch.reserve(qMin(pieces.size(), kMaxPiecesPerCall));
-    size_t next = 0;
-    while (next < pieces.size()) {
-        batch.clear();
-        qint64 wanted = 0;
-        for (; next < pieces.size() && batch.size() < kMaxPiecesPerCall && wanted < kMaxBytesPerCall; ++next) {
-            const QByteArrayView piece = pieces[next];
-            if (piece.isEmpty())
-                continue;
-            batch.push_back({const_cast<char *>(piece.data()), size_t(piece.size())});
-            wanted += piece.size();
-        }
-        // A call may put fewer bytes than asked (a full disk, a signal):
-        // the rest is asked for again until it puts none.
-        size_t first = 0;
-        qint64 put = 0;
-        while (first < batch.size()) {
-            const ssize_t n = ::writev(m_file.handle(), batch.data() + first, int(batch.size() - first));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0) {
-                // Nothing put and no reason given: the disk is full.
-                fail(put, wanted, n < 0 ? errno : ENOSPC);
-                return false;
-            }
-            put += n;
-            for (size_t left = size_t(n); left > 0;) {
-                iovec &piece = batch[first];
-                if (left >= piece.iov_len) {
-                    left -= piece.iov_len;
-                    ++first;
-                } else {
-                    piece.iov_base = static_cast<char *>(piece.iov_base) + left;
-                    piece.iov_len -= left;
-                    left = 0;
-                }
-            }
+#ifdef Q_OS_UNIX
+    return writePiecesTo(
+        m_file.handle(), pieces, [this](qint64 put) { written(put); },
+        [this](qint64 put, qint64 wanted, int error) { fail(put, wanted, error); });
+#else
+    for (const QByteArrayView piece : pieces) {
+        const qint64 put = m_file.write(piece.data(), piece.size());
+        if (put != piece.size()) {
+            fail(put, piece.size());
+            return false;
         }
         written(put);
     }
-    return true;
-#else
-    for (const QByteArrayView piece : pieces)
-        if (!write(piece))
-            return false;
     return true;
 #endif
 }
@@ -302,6 +318,153 @@ bool AtomicFileWriter::commit()
         return false;
     m_failed = !commitBeside(m_file, m_path, m_error);
     return !m_failed;
+}
+
+const QString &StagedFile::namePrefix()
+{
+    static const QString prefix = QStringLiteral(".velmora-staged.");
+    return prefix;
+}
+
+StagedFile::StagedFile(const QString &target) : m_target(target) {}
+
+StagedFile::~StagedFile()
+{
+    if (!m_kept)
+        discard();
+}
+
+bool StagedFile::open()
+{
+    const QFileInfo target(m_target);
+    const QString base = target.absoluteDir().filePath(namePrefix() + target.fileName() + QLatin1Char('.'));
+#ifdef Q_OS_UNIX
+    // Created with the usual permissions of a new file (the system applies
+    // the umask), under a name no other file has.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+        m_temporary = base + QString::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(QFile::encodeName(m_temporary).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0 || !m_file.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, systemError(errno));
+        if (fd >= 0)
+            ::close(fd);
+        m_temporary.clear();
+        m_failed = true;
+        return false;
+    }
+#else
+    QTemporaryFile created(base + QStringLiteral("XXXXXX"));
+    created.setAutoRemove(false);
+    if (!created.open()) {
+        m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, created.errorString());
+        m_failed = true;
+        return false;
+    }
+    m_temporary = created.fileName();
+    created.close();
+    m_file.setFileName(m_temporary);
+    if (!m_file.open(QIODevice::ReadWrite)) {
+        m_error = QStringLiteral("无法在 %1 旁边创建文件：%2").arg(m_target, m_file.errorString());
+        m_failed = true;
+        return false;
+    }
+#endif
+    // The permissions the file has (a new one keeps the usual ones).
+    if (target.exists())
+        m_file.setPermissions(target.permissions());
+    return true;
+}
+
+void StagedFile::fail(qint64 put, qint64 wanted, int systemErrno)
+{
+    m_error = QStringLiteral("%3 只写入了 %1 字节（共 %2 字节）")
+                  .arg(m_written + qMax<qint64>(put, 0))
+                  .arg(m_written + wanted)
+                  .arg(m_target);
+#ifdef Q_OS_UNIX
+    if (systemErrno != 0)
+        m_error += QStringLiteral("：") + systemError(systemErrno);
+#else
+    Q_UNUSED(systemErrno);
+    m_error += QStringLiteral("：") + m_file.errorString();
+#endif
+    m_failed = true;
+}
+
+bool StagedFile::write(const std::vector<QByteArrayView> &pieces)
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+#ifdef Q_OS_UNIX
+    return writePiecesTo(
+        m_file.handle(), pieces, [this](qint64 put) { m_written += put; },
+        [this](qint64 put, qint64 wanted, int error) { fail(put, wanted, error); });
+#else
+    for (const QByteArrayView piece : pieces) {
+        const qint64 put = m_file.write(piece.data(), piece.size());
+        if (put != piece.size()) {
+            fail(put, piece.size(), 0);
+            return false;
+        }
+        m_written += put;
+    }
+    return true;
+#endif
+}
+
+bool StagedFile::finish()
+{
+    if (m_failed || !m_file.isOpen())
+        return false;
+    if (!m_file.flush()) {
+        m_error = QStringLiteral("无法写入 %1：%2").arg(m_target, m_file.errorString());
+        m_failed = true;
+    }
+#ifdef Q_OS_UNIX
+    else if (syncData(m_file.handle()) != 0) {
+        m_error = QStringLiteral("无法把 %1 写入磁盘：%2").arg(m_target, systemError(errno));
+        m_failed = true;
+    }
+#endif
+    m_file.close();
+    return !m_failed;
+}
+
+void StagedFile::discard()
+{
+    m_file.close();
+    if (!m_kept && !m_temporary.isEmpty())
+        QFile::remove(m_temporary);
+}
+
+QByteArray fileChecksum(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    if (!hash.addData(&file))
+        return {};
+    return hash.result().toHex();
+}
+
+bool syncFolder(const QString &folder)
+{
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    Q_UNUSED(folder);
+    return true;
+#endif
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 
@@ -61,5 +62,61 @@ private:
     // for the reason the system gave (0: the file's own).
     void fail(qint64 put, qint64 wanted, int systemErrno = 0);
 };
+
+// A file's new content, written into a temporary file beside it and synced
+// to disk, but not yet in its place: several of them are put in place
+// together by a commit (filecommit.h). The temporary file takes the
+// target's permissions (a new one the usual ones). Destroyed while not
+// kept, the temporary file goes.
+class StagedFile
+{
+public:
+    // The name every staged file starts with, in the target's folder.
+    static const QString &namePrefix();
+
+    explicit StagedFile(const QString &target);
+    ~StagedFile();
+    StagedFile(const StagedFile &) = delete;
+    StagedFile &operator=(const StagedFile &) = delete;
+
+    // Creates the temporary file; false when it can't.
+    bool open();
+    // Appends pieces; false when not all of them were written.
+    bool write(const std::vector<QByteArrayView> &pieces);
+    bool write(QByteArrayView piece) { return write(std::vector<QByteArrayView>{piece}); }
+    // Syncs the file to disk and closes it; false on failure.
+    bool finish();
+    // Removes the temporary file (also done on destruction unless kept).
+    void discard();
+    // Leaves the temporary file to whoever put it in place.
+    void keep() { m_kept = true; }
+
+    const QString &target() const { return m_target; }
+    const QString &temporaryPath() const { return m_temporary; }
+    // Size of what was written.
+    qint64 size() const { return m_written; }
+    // Why the last step failed.
+    const QString &error() const { return m_error; }
+
+private:
+    void fail(qint64 put, qint64 wanted, int systemErrno);
+
+    QString m_target;
+    QString m_temporary;
+    QFile m_file;
+    QString m_error;
+    qint64 m_written = 0;
+    bool m_failed = false;
+    bool m_kept = false;
+};
+
+// The checksum (SHA-1, hex) of a file's content, read in pieces; empty when
+// it can't be read. It tells a file cut short or damaged (not one made by
+// an adversary), at a quarter of SHA-256's cost here.
+QByteArray fileChecksum(const QString &path);
+
+// Syncs a folder's list of names to disk (renames and removals in it), where
+// the system offers that; false when it failed.
+bool syncFolder(const QString &folder);
 
 } // namespace store

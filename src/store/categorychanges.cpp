@@ -25,7 +25,8 @@ bool exchangeCategories(const QString &setPath, const QString &kjPath, int a, in
         const QString nameB = settingIn(doc, categoryNameKey(b), QStringLiteral("0"));
         settingEntries(kSettingsSection, {{categoryNameKey(a), nameB}, {categoryNameKey(b), nameA}})(doc, edit);
     };
-    return transaction.edit(setPath, exchangeNames) && transaction.edit(kjPath, exchangingSections(a, b));
+    return transaction.edit(setPath, exchangeNames) && transaction.edit(kjPath, exchangingSections(a, b)) &&
+           transaction.commit();
 }
 
 bool deleteCategory(const QString &setPath, const QString &kjPath, int k, int count)
@@ -38,7 +39,8 @@ bool deleteCategory(const QString &setPath, const QString &kjPath, int k, int co
         names.append({kCategoryCountKey, QString::number(count - 1)});
         settingEntries(kSettingsSection, names)(doc, edit);
     };
-    return transaction.edit(setPath, shiftNames) && transaction.edit(kjPath, deletingSection(k));
+    return transaction.edit(setPath, shiftNames) && transaction.edit(kjPath, deletingSection(k)) &&
+           transaction.commit();
 }
 
 } // namespace store

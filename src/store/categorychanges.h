@@ -1,8 +1,9 @@
 // Category changes that touch both data files: the names and the count in
 // set.ini, the sections in kj.ini. Each is all or nothing: both files are
-// changed under the data folder's write lock, and when kj.ini can't be
-// written set.ini is put back byte for byte. The failure is reported
-// (reportWrite) and the functions return false.
+// changed under the data folder's write lock and put in place together by
+// one commit (filecommit.h), so neither a failed write nor a crash leaves
+// names and sections apart. A failure is reported (reportWrite) and the
+// functions return false.
 #pragma once
 
 #include <QString>

@@ -197,6 +197,9 @@ FolderLock::FolderLock(const QString &folder) : m_folder(folderKey(folder))
         held.owner = nullptr;
         g_released.wakeAll();
     }
+    lock.unlock();
+    if (m_locked && QFileInfo::exists(QDir(m_folder).filePath(kCommitRecordFile)))
+        m_recovery = recoverCommitLocked(*this, m_folder);
 }
 
 FolderLock::~FolderLock()

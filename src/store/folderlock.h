@@ -3,6 +3,8 @@
 // new file is in place, so no process writes over a change it has not seen.
 #pragma once
 
+#include "store/filecommit.h"
+
 #include <QString>
 
 namespace store {
@@ -22,7 +24,10 @@ public:
     // How long a write waits for another process's write to end.
     static constexpr int kWaitMs = 10000;
 
-    // Takes the lock of folder, waiting up to kWaitMs.
+    // Takes the lock of folder, waiting up to kWaitMs. Taken anew (not
+    // nested), it first finishes or rolls back a commit of several files
+    // that was interrupted there (filecommit.h), so its holder never sees
+    // half of one.
     explicit FolderLock(const QString &folder);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;
@@ -43,12 +48,15 @@ public:
     quint64 generation() const;
     // Counts one more write; false when the count could not be stored.
     bool countWrite();
+    // What became of an interrupted commit found when the lock was taken.
+    const CommitRecovery &recovery() const { return m_recovery; }
 
 private:
     QString m_folder;
     bool m_locked = false;
     bool m_heldElsewhere = false;
     QString m_error;
+    CommitRecovery m_recovery;
 };
 
 } // namespace store

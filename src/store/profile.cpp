@@ -110,10 +110,20 @@ bool writeValues(const QString &path, const QString &section, const QList<KeyVal
 bool removeKey(const QString &path, const QString &section, const QString &key)
 {
     return updateProfile(path, [&](const ProfileDocument &doc, ProfileEdit &edit) {
-        const int s = doc.findSection(ProfileName(section));
-        const int line = s >= 0 ? doc.findEntry(s, ProfileName(key)) : -1;
-        if (line >= 0)
-            edit.removeLine(line);
+        // The entry a read finds; when the first section of the name has no
+        // such key, the first later one that has (as the profile service
+        // deletes it).
+        const ProfileName name(section);
+        const ProfileName item(key);
+        const auto &sections = doc.sections();
+        for (int s = doc.findSection(name); s >= 0 && s < static_cast<int>(sections.size()); ++s) {
+            if (!name.matches(doc.name(sections[s].header)))
+                continue;
+            if (const int line = doc.findEntry(s, item); line >= 0) {
+                edit.removeLine(line);
+                return;
+            }
+        }
     });
 }
 
@@ -131,8 +141,9 @@ bool writeTextFile(const QString &path, const QString &text)
 {
     // The file is read first all the same: what can't be read is not replaced.
     ProfileTransaction transaction;
-    return transaction.update(
-        path, [bytes = encodeGbk(text) + "\r\n"](const ProfileDocument &) { return std::optional<QByteArray>(bytes); });
+    return transaction.update(path, [bytes = encodeGbk(text) + "\r\n"](const ProfileDocument &) {
+        return std::optional<QByteArray>(bytes);
+    }) && transaction.commit();
 }
 
 EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entries)

@@ -33,7 +33,9 @@ bool writeValue(const QString &path, const QString &section, const QString &key,
 // Sets several keys of one section in a single atomic write, in the order
 // given, with the effect of one writeValue per pair.
 bool writeValues(const QString &path, const QString &section, const QList<KeyValue> &entries);
-// Removes key from section; false on a failed write.
+// Removes key from section: the entry a read finds, or, when the first
+// section of that name has none, the key in the first later section of the
+// name that holds it (as the profile service does). False on a failed write.
 bool removeKey(const QString &path, const QString &section, const QString &key);
 // Removes section with its header and all its lines.
 bool removeSection(const QString &path, const QString &section);

@@ -191,6 +191,12 @@ ProfileDocument::ProfileDocument(QByteArray bytes) : m_bytes(std::move(bytes))
     index();
 }
 
+ProfileDocument::ProfileDocument(const StoreForm &form)
+    : m_bytes(form.bytes), m_encoding(form.encoding), m_writable(form.lossless)
+{
+    index();
+}
+
 void ProfileDocument::index()
 {
     const char *data = m_bytes.constData();

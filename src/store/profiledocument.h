@@ -6,6 +6,8 @@
 // is never taken for "[", "]", "=", a quote or a blank.
 #pragma once
 
+#include "store/fileencoding.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QHash>
@@ -94,8 +96,24 @@ public:
     ProfileDocument() = default;
     // Largest file indexed (offsets are 32-bit).
     static constexpr qint64 kMaxSize = 0x7fffffff;
-    // Indexes the given file bytes (at most kMaxSize of them).
+    // Indexes the given file bytes (at most kMaxSize of them), GBK.
     explicit ProfileDocument(QByteArray bytes);
+    // The same for a file's store form (see fileencoding.h): the text in
+    // GBK bytes, the file's encoding, and whether its bytes come back when
+    // the text is written in that encoding again.
+    explicit ProfileDocument(const StoreForm &form);
+
+    // The encoding of the file the document was read from; a change is
+    // written back in it.
+    FileEncoding encoding() const { return m_encoding; }
+    // Whether a change may be written back: false when the file's bytes
+    // would not come back (see StoreForm::lossless).
+    bool writable() const { return m_writable; }
+    // The file's own bytes: bytes() in the file's encoding.
+    QByteArray fileBytes() const
+    {
+        return m_encoding == FileEncoding::Gbk ? m_bytes : toFileBytes(m_bytes, m_encoding);
+    }
 
     // The file's bytes.
     const QByteArray &bytes() const { return m_bytes; }
@@ -132,6 +150,8 @@ private:
     void index();
 
     QByteArray m_bytes;
+    FileEncoding m_encoding = FileEncoding::Gbk;
+    bool m_writable = true;
     std::vector<Line> m_lines;
     std::vector<Section> m_sections;
 

@@ -28,6 +28,9 @@ struct CacheEntry {
 struct SectionCache {
     FileStamp stamp;
     SectionIndex index;
+    // Whether the file is GBK (without a mark), so that its sections can be
+    // read alone at their byte offsets; nothing until that is known.
+    std::optional<bool> plainGbk;
     std::vector<std::weak_ptr<const ProfileDocument>> docs; // by section, while held
     // The sections given out last, newest first, kept while their bytes
     // together stay within the limit for small files (the newest always):
@@ -69,6 +72,8 @@ ProfileCacheLimits g_limits;
 SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
 WriteObserver g_observer;
+// What fileFormOf() found for a version of a file it had to read whole.
+QHash<QString, std::pair<FileStamp, FileForm>> g_forms;
 
 // Why a file over ProfileDocument::kMaxSize is not read.
 QString tooLarge(const QString &path)
@@ -98,7 +103,7 @@ SectionCache &sectionCache(const QString &path, const FileStamp &stamp)
 {
     SectionCache &cache = g_sections[path];
     if (!(cache.stamp == stamp))
-        cache = SectionCache{stamp, SectionIndex(g_limits.scanBufferBytes), {}, {}};
+        cache = SectionCache{stamp, SectionIndex(g_limits.scanBufferBytes), {}, {}, {}};
     return cache;
 }
 
@@ -110,7 +115,8 @@ void cacheWhole(const QString &path, const FileStamp &stamp, const std::shared_p
     g_cache.insert(path, CacheEntry{stamp, small ? doc : nullptr, doc, generation});
     if (!small) {
         SectionCache &sections = sectionCache(path, stamp);
-        if (!sections.index.complete())
+        sections.plainGbk = doc->encoding() == FileEncoding::Gbk;
+        if (!sections.index.complete() && *sections.plainGbk)
             sections.index = SectionIndex::of(*doc);
     }
 }
@@ -150,10 +156,10 @@ LoadedProfile loadLocked(const QString &path, const PathState &state, const std:
         return unreadable(error);
     }
     std::shared_ptr<const ProfileDocument> doc;
-    if (cached && bytes == cached->bytes())
+    if (cached && cached->encoding() == FileEncoding::Gbk && bytes == cached->bytes())
         doc = cached; // unchanged: no need to index it again
     else
-        doc = std::make_shared<const ProfileDocument>(std::move(bytes));
+        doc = std::make_shared<const ProfileDocument>(toStoreForm(std::move(bytes)));
     // Cache only a file that did not change while it was read.
     if (stamp.size >= 0)
         cacheWhole(path, stamp, doc, generation);
@@ -208,6 +214,24 @@ std::shared_ptr<const ProfileDocument> heldSection(const QString &path, const Fi
     return it->docs[size_t(*section)].lock();
 }
 
+// Whether the open file is GBK without a mark, told by reading it only as
+// far as needed (most GBK files tell within their first line); false when
+// it must be read whole to tell, nothing when a read failed.
+std::optional<bool> scanIsGbk(FileReader &file)
+{
+    constexpr qint64 kPiece = 64 * 1024;
+    const std::unique_ptr<char[]> buffer(new char[kPiece]);
+    GbkScan scan;
+    for (qint64 offset = 0;;) {
+        const qint64 n = file.read(offset, buffer.get(), kPiece);
+        if (n < 0)
+            return std::nullopt;
+        if (n == 0 || scan.feed(QByteArrayView(buffer.get(), n)))
+            return scan.isGbk();
+        offset += n;
+    }
+}
+
 // Reads the section from the file alone, through its section index. Nothing
 // when the file changed while it was read (or a read failed): the caller
 // tries again.
@@ -222,6 +246,16 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
     if (!stamp)
         return std::nullopt;
     SectionCache &cache = sectionCache(path, *stamp);
+    if (!cache.plainGbk) {
+        // Told by reading as far as needed: most GBK files can't be UTF-8
+        // within their first line.
+        const std::optional<bool> gbk = scanIsGbk(file);
+        if (!gbk)
+            return std::nullopt;
+        cache.plainGbk = *gbk;
+    }
+    if (!*cache.plainGbk)
+        return std::nullopt; // read whole, in its own encoding
     const std::optional<int> section =
         cache.index.find(name, [&file](qint64 offset, char *into, qint64 max) { return file.read(offset, into, max); });
     const auto unchanged = [&] {
@@ -273,6 +307,9 @@ LoadedProfile loadSection(const QString &path, const QString &section, SectionSc
          ++attempt) {
         if (std::optional<LoadedProfile> read = readSection(path, name))
             return *read;
+        const auto known = g_sections.constFind(path);
+        if (known != g_sections.constEnd() && known->stamp == state.stamp && known->plainGbk == false)
+            break; // a file in another encoding is read whole
         state = stateOf(path);
         if (state.kind != PathKind::RegularFile)
             break;
@@ -333,6 +370,34 @@ ProfileAccess checkProfile(const QString &path)
     return {true, {}, true};
 }
 
+FileForm fileFormOf(const QString &path)
+{
+    QMutexLocker lock(&g_mutex);
+    const PathState state = stateOf(path);
+    if (state.kind != PathKind::RegularFile || state.stamp.size > ProfileDocument::kMaxSize)
+        return {};
+    if (const std::shared_ptr<const ProfileDocument> cached = cachedWhole(path, state.stamp))
+        return {cached->encoding(), cached->writable()};
+    if (const auto known = g_forms.constFind(path); known != g_forms.constEnd() && known->first == state.stamp)
+        return known->second;
+    const auto sections = g_sections.constFind(path);
+    if (sections != g_sections.constEnd() && sections->stamp == state.stamp && sections->plainGbk == true)
+        return {};
+    {
+        FileReader file(path);
+        if (!file.isOpen())
+            return {};
+        if (scanIsGbk(file) == true) {
+            sectionCache(path, state.stamp).plainGbk = true;
+            return {};
+        }
+    }
+    const LoadedProfile whole = loadLocked(path, state, std::nullopt);
+    const FileForm form{whole.doc->encoding(), whole.doc->writable()};
+    g_forms.insert(path, {state.stamp, form}); // not read whole again for this version
+    return form;
+}
+
 void setSectionReadHook(SectionReadHook hook)
 {
     QMutexLocker lock(&g_mutex);
@@ -353,36 +418,59 @@ void setProfileCacheLimits(const ProfileCacheLimits &limits)
     g_sections.clear();
 }
 
-WriteStatus saveProfile(const QString &path, const QByteArray &bytes)
+WriteStatus saveProfile(const QString &path, const QByteArray &bytes, FileEncoding encoding)
 {
     WriteStatus status;
     status.path = path;
-    if (!writeFileAtomically(path, bytes, status.error)) {
+    const QByteArray fileBytes = encoding == FileEncoding::Gbk ? bytes : toFileBytes(bytes, encoding);
+    if (!writeFileAtomically(path, fileBytes, status.error)) {
         status.ok = false;
         return status;
     }
+    noteSaved(path, StoreForm{bytes, encoding, true});
+    return status;
+}
+
+WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces, FileEncoding encoding)
+{
+    WriteStatus status;
+    status.path = path;
+    AtomicFileWriter writer(path);
+    bool ok = writer.open();
+    if (encoding == FileEncoding::Gbk) {
+        ok = ok && writer.write(pieces);
+    } else {
+        // A file in another encoding is converted whole (such files come
+        // from editors, and are small).
+        QByteArray joined;
+        for (QByteArrayView piece : pieces)
+            joined.append(piece);
+        ok = ok && writer.write(toFileBytes(joined, encoding));
+    }
+    if (!(ok && writer.commit())) {
+        status.ok = false;
+        status.error = writer.error();
+    }
+    noteSaved(path, std::nullopt);
+    return status;
+}
+
+void noteSaved(const QString &path, const std::optional<StoreForm> &written)
+{
     QMutexLocker lock(&g_mutex);
     const PathState state = stateOf(path);
     // A small file is kept as written; a large one is read again when next
     // loaded, as no one holds it.
     forget(path);
-    if (state.kind == PathKind::RegularFile && state.stamp.size == bytes.size() && bytes.size() <= g_limits.strongBytes)
-        cacheWhole(path, state.stamp, std::make_shared<const ProfileDocument>(bytes), std::nullopt);
-    return status;
-}
-
-WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces)
-{
-    WriteStatus status;
-    status.path = path;
-    AtomicFileWriter writer(path);
-    if (!(writer.open() && writer.write(pieces) && writer.commit())) {
-        status.ok = false;
-        status.error = writer.error();
-    }
-    QMutexLocker lock(&g_mutex);
-    forget(path);
-    return status;
+    // Kept only as a load would read it: bytes that now tell another
+    // encoding (GBK that lost the one byte UTF-8 can't have) are read again.
+    if (!written || state.kind != PathKind::RegularFile || written->bytes.size() > g_limits.strongBytes)
+        return;
+    const bool gbk = written->encoding == FileEncoding::Gbk;
+    if (gbk && state.stamp.size != written->bytes.size())
+        return;
+    if (detectEncoding(gbk ? written->bytes : toFileBytes(written->bytes, written->encoding)) == written->encoding)
+        cacheWhole(path, state.stamp, std::make_shared<const ProfileDocument>(*written), std::nullopt);
 }
 
 void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> after)

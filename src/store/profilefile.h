@@ -48,6 +48,17 @@ LoadedProfile loadProfileSection(const QString &path, const QString &section);
 // else the section alone (as loadProfileSection gives it).
 LoadedProfile loadProfileForSection(const QString &path, const QString &section);
 
+// The encoding a data file is in, and whether a change can be written back
+// in it (see ProfileDocument::writable); a missing file counts as GBK.
+// Taken from the load cache when it knows the file's version; a file
+// without a mark is read only as far as needed to tell (most GBK files tell
+// within their first line).
+struct FileForm {
+    FileEncoding encoding = FileEncoding::Gbk;
+    bool writable = true;
+};
+FileForm fileFormOf(const QString &path);
+
 // Whether a file can be read, told without reading it.
 struct ProfileAccess {
     bool readable = true; // false when something is there that can't be read
@@ -85,15 +96,21 @@ void setSectionReadHook(SectionReadHook hook);
 // seen even when it left the file's size, time and inode as they were.
 LoadedProfile loadProfileLocked(const QString &path, quint64 generation);
 
-// Replaces the file's content with bytes atomically: written unbuffered
-// beside it, every byte count checked, synced to disk, renamed over it. On
-// any failure the temporary file goes and the file is left as it was.
-WriteStatus saveProfile(const QString &path, const QByteArray &bytes);
+// Replaces the file's content with bytes (its store form, written in
+// `encoding`) atomically: written unbuffered beside it, every byte count
+// checked, synced to disk, renamed over it. On any failure the temporary
+// file goes and the file is left as it was.
+WriteStatus saveProfile(const QString &path, const QByteArray &bytes, FileEncoding encoding = FileEncoding::Gbk);
 
 // The same for content given as pieces written one after another, for a
 // large file that is never joined in memory. The load cache forgets the
 // file: it is read again when it is next loaded.
-WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces);
+WriteStatus saveProfilePieces(const QString &path, const std::vector<QByteArrayView> &pieces,
+                              FileEncoding encoding = FileEncoding::Gbk);
+
+// Tells the load cache that the file at path was replaced, with `written`
+// when its new content is known (a small one is then kept as written).
+void noteSaved(const QString &path, const std::optional<StoreForm> &written);
 
 // Records that path was saved under its folder's lock, which moved the
 // folder's write count from `before` to `after`; other cached files of the

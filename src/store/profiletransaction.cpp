@@ -1,5 +1,7 @@
 #include "store/profiletransaction.h"
 
+#include "store/filecommit.h"
+#include "store/filestate.h"
 #include "store/folderlock.h"
 
 #include <QFile>
@@ -54,6 +56,7 @@ ProfileTransaction::ProfileTransaction() = default;
 
 ProfileTransaction::~ProfileTransaction()
 {
+    m_changes.clear(); // staged files go while their folders are locked
     // Locks go in the reverse order of their taking.
     while (!m_locks.empty())
         m_locks.pop_back();
@@ -72,59 +75,44 @@ FolderLock *ProfileTransaction::lockFor(const QString &path)
 
 bool ProfileTransaction::update(const QString &path, const ContentBuilder &build)
 {
-    return change(path, [&path, &build](const ProfileDocument &current) -> std::optional<Saver> {
+    return change(path, [&build](const ProfileDocument &current) -> std::optional<Saver> {
         std::optional<QByteArray> bytes = build(current);
         if (!bytes)
             return std::nullopt;
-        return Saver([&path, bytes = std::move(*bytes)] { return saveProfile(path, bytes); });
+        const FileEncoding encoding = current.encoding();
+        return Saver([bytes = std::move(*bytes), encoding](StagedFile &file, std::optional<StoreForm> &written) {
+            written = StoreForm{bytes, encoding, true};
+            return file.write(encoding == FileEncoding::Gbk ? bytes : toFileBytes(bytes, encoding));
+        });
     });
 }
 
 bool ProfileTransaction::editInPieces(const QString &path, const EditBuilder &build)
 {
-    return change(path, [&path, &build](const ProfileDocument &current) -> std::optional<Saver> {
+    return change(path, [&build](const ProfileDocument &current) -> std::optional<Saver> {
         auto edit = std::make_shared<ProfileEdit>(current);
         build(current, *edit);
         if (edit->isEmpty())
             return std::nullopt;
-        return Saver([&path, edit] { return saveProfilePieces(path, edit->pieces()); });
+        const FileEncoding encoding = current.encoding();
+        return Saver([edit, encoding](StagedFile &file, std::optional<StoreForm> &) {
+            if (encoding == FileEncoding::Gbk)
+                return file.write(edit->pieces());
+            return file.write(toFileBytes(edit->apply(), encoding)); // an editor's file, small
+        });
     });
 }
 
-bool ProfileTransaction::change(const QString &path,
-                                const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare)
+bool ProfileTransaction::reencode(const QString &path, FileEncoding encoding)
 {
-    if (m_failed)
-        return reportWrite(WriteStatus{false, path, QStringLiteral("未写入：前一处修改已失败")});
-    FolderLock *lock = lockFor(path);
-    WriteStatus status{true, path, {}};
-    if (!lock->isLocked()) {
-        status = {false, path, lock->error()};
-    } else {
-        const LoadedProfile loaded = loadProfileLocked(path, lock->generation());
-        if (!loaded.readable) {
-            // Never replace what could not be read: it may hold the data.
-            status = {false, path, loaded.error};
-        } else if (const std::optional<Saver> save = prepare(*loaded.doc)) {
-            runBeforeWriteHook(path);
-            status = (*save)();
-            if (status.ok) {
-                countLockedWrite(*lock, path);
-                const bool seen = std::any_of(m_changes.begin(), m_changes.end(),
-                                              [&path](const Change &c) { return c.path == path; });
-                if (!seen)
-                    m_changes.push_back(
-                        Change{path, loaded.exists ? std::optional<QByteArray>(loaded.doc->bytes()) : std::nullopt});
-            }
-        }
-    }
-    if (!status.ok) {
-        m_failed = true;
-        const QString notRestored = rollBack();
-        if (!notRestored.isEmpty())
-            status.error += QStringLiteral("; ") + notRestored;
-    }
-    return reportWrite(status);
+    return change(path, [encoding](const ProfileDocument &current) -> std::optional<Saver> {
+        if (current.encoding() == encoding)
+            return std::nullopt;
+        return Saver([bytes = current.bytes(), encoding](StagedFile &file, std::optional<StoreForm> &written) {
+            written = StoreForm{bytes, encoding, true};
+            return file.write(toFileBytes(bytes, encoding));
+        });
+    });
 }
 
 bool ProfileTransaction::edit(const QString &path, const EditBuilder &build)
@@ -138,30 +126,90 @@ bool ProfileTransaction::edit(const QString &path, const EditBuilder &build)
     });
 }
 
-QString ProfileTransaction::rollBack()
+bool ProfileTransaction::fail(WriteStatus status)
 {
-    QStringList failures;
-    for (auto it = m_changes.rbegin(); it != m_changes.rend(); ++it) {
-        FolderLock *lock = lockFor(it->path);
-        if (it->before) {
-            const WriteStatus restored = saveProfile(it->path, *it->before);
-            if (!restored.ok)
-                failures.append(QStringLiteral("%1 无法还原：%2").arg(it->path, restored.error));
-        } else {
-            QFile file(it->path);
-            if (!file.remove())
-                failures.append(QStringLiteral("%1 无法再次删除：%2").arg(it->path, file.errorString()));
+    m_failed = true;
+    m_changes.clear(); // nothing was put in place: the staged files go
+    return reportWrite(status);
+}
+
+bool ProfileTransaction::change(const QString &path,
+                                const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare)
+{
+    if (m_failed)
+        return reportWrite(WriteStatus{false, path, QStringLiteral("未写入：前一处修改已失败")});
+    FolderLock *lock = lockFor(path);
+    if (!lock->isLocked())
+        return fail({false, path, lock->error()});
+    const auto earlier =
+        std::find_if(m_changes.begin(), m_changes.end(), [&path](const Change &c) { return c.path == path; });
+    // What the file holds now, or what an earlier change staged for it.
+    LoadedProfile loaded;
+    if (earlier != m_changes.end()) {
+        QByteArray bytes;
+        FileStamp stamp;
+        QString error;
+        if (!readRegularFile(earlier->staged->temporaryPath(), bytes, stamp, error))
+            return fail({false, path, error});
+        loaded = {std::make_shared<const ProfileDocument>(toStoreForm(std::move(bytes))), true, {}, true};
+    } else {
+        loaded = loadProfileLocked(path, lock->generation());
+    }
+    // Never replace what could not be read: it may hold the data.
+    if (!loaded.readable)
+        return fail({false, path, loaded.error});
+    if (!loaded.doc->writable())
+        return fail({false, path,
+                     QStringLiteral("%1 按其编码（%2）读出后无法原样写回，为免改动未编辑的行，不写入")
+                         .arg(path, encodingName(loaded.doc->encoding()))});
+    const std::optional<Saver> save = prepare(*loaded.doc);
+    if (!save)
+        return reportWrite(WriteStatus{true, path, {}});
+    runBeforeWriteHook(path);
+    auto staged = std::make_unique<StagedFile>(path);
+    std::optional<StoreForm> written;
+    if (!(staged->open() && (*save)(*staged, written) && staged->finish()))
+        return fail({false, path, staged->error()});
+    if (earlier != m_changes.end()) {
+        earlier->staged = std::move(staged);
+        earlier->written = std::move(written);
+        return true;
+    }
+    m_changes.push_back(Change{path, loaded.exists ? std::optional<QByteArray>(loaded.doc->fileBytes()) : std::nullopt,
+                               std::move(staged), std::move(written), loaded.doc->encoding()});
+    return true;
+}
+
+bool ProfileTransaction::commit()
+{
+    if (m_failed)
+        return false;
+    // The files of each folder together (a transaction's files are those
+    // of one data folder).
+    for (int f = 0; f < m_lockedFolders.size(); ++f) {
+        std::vector<FileReplacement> files;
+        for (const Change &c : m_changes)
+            if (QFileInfo(c.path).absolutePath() == m_lockedFolders[f])
+                files.push_back({c.path, c.staged.get(), c.before, c.written});
+        if (files.empty())
+            continue;
+        QString error;
+        if (!commitFiles(*m_locks[size_t(f)], files, error)) {
+            // The first file that could not be put in place, or the first.
+            const QString failedPath = files.front().target;
+            return fail({false, failedPath, error});
         }
-        countLockedWrite(*lock, it->path);
+        for (const FileReplacement &file : files)
+            reportWrite(WriteStatus{true, file.target, {}});
     }
     m_changes.clear();
-    return failures.join(QStringLiteral("; "));
+    return true;
 }
 
 bool updateProfile(const QString &path, const EditBuilder &build)
 {
     ProfileTransaction transaction;
-    return transaction.edit(path, build);
+    return transaction.edit(path, build) && transaction.commit();
 }
 
 } // namespace store

@@ -2,6 +2,7 @@
 // that change several files all or nothing.
 #pragma once
 
+#include "store/atomicfile.h"
 #include "store/profilefile.h"
 
 #include <QByteArray>
@@ -26,20 +27,25 @@ using EditBuilder = std::function<void(const ProfileDocument &current, ProfileEd
 // One change of one or more data files. Each file is changed under the
 // write lock of its folder, which is held until the transaction ends: the
 // file is read as it is then, the change is built from that content, and
-// the new file replaces it atomically. When a change fails, every file the
-// transaction changed before is put back byte for byte (a file it created
-// is removed again) and later changes are refused. Every outcome is
-// reported (reportWrite).
+// the new content is written beside the file (in the file's own encoding).
+// commit() then puts every changed file in its place at once: all of them
+// or none, also when the program is killed or the power goes on the way
+// (filecommit.h). When a change fails, nothing changes and later changes
+// are refused. Every outcome is reported (reportWrite).
 class ProfileTransaction
 {
 public:
     ProfileTransaction();
+    // Drops what was changed and not committed: a transaction left early
+    // (a failure, a file changed meanwhile) changes no file.
     ~ProfileTransaction();
     ProfileTransaction(const ProfileTransaction &) = delete;
     ProfileTransaction &operator=(const ProfileTransaction &) = delete;
 
-    // Replaces the file at path with what build makes of it. False when the
-    // file can't be read or written, or an earlier change failed.
+    // Prepares the replacement of the file at path with what build makes
+    // of it (of what an earlier change of this transaction made of it).
+    // False when the file can't be read or written, or an earlier change
+    // failed.
     bool update(const QString &path, const ContentBuilder &build);
     // Applies the line edits build adds; the lines it doesn't touch keep
     // their bytes.
@@ -48,22 +54,32 @@ public:
     // from the lines kept and the lines the edit adds, never joined in
     // memory, and the load cache reads it again when it is next loaded.
     bool editInPieces(const QString &path, const EditBuilder &build);
-    // Whether a change failed (and the earlier ones were put back).
+    // Prepares writing the file at path in another encoding (with that
+    // encoding's mark), its text unchanged.
+    bool reencode(const QString &path, FileEncoding encoding);
+    // Puts every file changed so far in its place, all or none; false when
+    // that failed (nothing changed then) or a change failed before.
+    bool commit();
+    // Whether a change failed.
     bool failed() const { return m_failed; }
 
 private:
-    // Saves a file's new content and says how that went.
-    using Saver = std::function<WriteStatus()>;
-    // Replaces the file at path with what prepare makes of its current
-    // content; no saver means the file stays as it is.
+    // Writes a file's new content into the staged file; says what the
+    // store reads there when that is known.
+    using Saver = std::function<bool(StagedFile &file, std::optional<StoreForm> &written)>;
+    // Stages the replacement of the file at path with what prepare makes
+    // of its current content; no saver means the file stays as it is.
     bool change(const QString &path, const std::function<std::optional<Saver>(const ProfileDocument &)> &prepare);
     FolderLock *lockFor(const QString &path);
-    // Puts back every file changed so far; returns why that failed, if it did.
-    QString rollBack();
+    // Gives up: drops every staged file and reports status.
+    bool fail(WriteStatus status);
 
     struct Change {
         QString path;
-        std::optional<QByteArray> before; // no value: the file was missing
+        std::optional<QByteArray> before; // its bytes before the transaction; none: it was missing
+        std::unique_ptr<StagedFile> staged;
+        std::optional<StoreForm> written;
+        FileEncoding encoding = FileEncoding::Gbk;
     };
     std::vector<std::unique_ptr<FolderLock>> m_locks;
     QStringList m_lockedFolders;

@@ -203,11 +203,13 @@ std::vector<std::optional<QString>> readItemRange(const QString &kjPath, int cat
 
 namespace {
 
-// The number a header names, or -1 when its name is not a decimal number.
+// The category a header names as reads find it (its name a number in
+// decimal without leading zeros), or -1: "[03]" is no category's, and
+// renumbering it would make a section nobody saw the section of a category.
 qint64 headerNumber(const ProfileDocument &doc, int line)
 {
     const QByteArrayView name = doc.name(line);
-    if (name.isEmpty() || name.size() > 12)
+    if (name.isEmpty() || name.size() > 12 || (name.size() > 1 && name.front() == '0'))
         return -1;
     for (char c : name)
         if (c < '0' || c > '9')
@@ -225,14 +227,15 @@ QByteArray header(qint64 number)
 EditBuilder exchangingSections(int a, int b)
 {
     return [a, b](const ProfileDocument &doc, ProfileEdit &edit) {
-        // Whole lines are compared: a header with blanks is not a category's.
-        const QByteArray headerA = header(a), headerB = header(b);
+        // Every header a read takes for a or b ("[ 1 ]" too), duplicates
+        // included, so each name's sections keep their order and a read of
+        // either finds what it found under the other.
         for (const auto &sec : doc.sections()) {
-            const QByteArrayView line = doc.lineBytes(sec.header);
-            if (line == headerA)
-                edit.replaceLine(sec.header, headerB);
-            else if (line == headerB)
-                edit.replaceLine(sec.header, headerA);
+            const qint64 n = headerNumber(doc, sec.header);
+            if (n == a)
+                edit.replaceLine(sec.header, header(b));
+            else if (n == b)
+                edit.replaceLine(sec.header, header(a));
         }
     };
 }
@@ -240,17 +243,17 @@ EditBuilder exchangingSections(int a, int b)
 EditBuilder deletingSection(int k)
 {
     return [k](const ProfileDocument &doc, ProfileEdit &edit) {
-        const int removed = doc.findSection(ProfileName(QString::number(k)));
+        // Every section of the name goes: a second [k] that reads never
+        // reached would otherwise become the section of category k.
         for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
             const auto &sec = doc.sections()[s];
-            if (s == removed) {
+            const qint64 n = headerNumber(doc, sec.header);
+            if (n == k) {
                 for (int i = sec.header; i < sec.end; ++i)
                     edit.removeLine(i);
-                continue;
-            }
-            const qint64 n = headerNumber(doc, sec.header);
-            if (n > k)
+            } else if (n > k) {
                 edit.replaceLine(sec.header, header(n - 1));
+            }
         }
     };
 }

@@ -72,12 +72,15 @@ EditBuilder exchangingSections(int a, int b);
 // The edit of deleteCategorySection, for use in a ProfileTransaction.
 EditBuilder deletingSection(int k);
 
-// Exchanges the section headers [a] and [b] in kj.ini; every other line
-// keeps its bytes. A missing file counts as empty (nothing to do).
+// Exchanges the section headers of categories a and b in kj.ini: every
+// header a read takes for one of them (duplicates too) becomes the other's;
+// every other line keeps its bytes. A missing file counts as empty.
 bool exchangeCategorySections(const QString &kjPath, int a, int b);
 
-// Removes section [k] and renumbers every section [n] with n > k to
-// [n - 1], in one atomic write.
+// Removes section [k] (every section of that name: reads find the first,
+// and no later one may take its place) and renumbers every section [n]
+// with n > k to [n - 1], in one atomic write. Headers whose name is no
+// category number as reads find them ("[03]", "[x]") stay as they are.
 bool deleteCategorySection(const QString &kjPath, int k);
 
 } // namespace store

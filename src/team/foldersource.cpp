@@ -1,6 +1,7 @@
 #include "team/foldersource.h"
 
 #include "store/atomicfile.h"
+#include "team/downloadfile.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -26,20 +27,26 @@ std::optional<TeamError> missingFolder(const QString &folder)
     return TeamError{TeamFailure::MissingFolder, folder};
 }
 
+// Opens the file name of the team folder for reading; the failure, if it
+// can't be.
+std::optional<TeamError> openForReading(const QString &folder, const QString &name, QFile &file)
+{
+    if (const auto missing = missingFolder(folder))
+        return missing;
+    file.setFileName(QDir(folder).filePath(name));
+    if (!file.exists())
+        return TeamError{TeamFailure::NotFound, name};
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return TeamError{TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    return std::nullopt;
+}
+
 FetchResult readFile(const QString &folder, const QString &name, const QByteArray &ifNoneMatch)
 {
     FetchResult result;
-    if (const auto missing = missingFolder(folder)) {
-        result.error = *missing;
-        return result;
-    }
-    QFile file(QDir(folder).filePath(name));
-    if (!file.exists()) {
-        result.error = {TeamFailure::NotFound, name};
-        return result;
-    }
-    if (!file.open(QIODevice::ReadOnly)) {
-        result.error = {TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    QFile file;
+    if (const auto failure = openForReading(folder, name, file)) {
+        result.error = *failure;
         return result;
     }
     result.tag = tagOf(QFileInfo(file));
@@ -47,9 +54,56 @@ FetchResult readFile(const QString &folder, const QString &name, const QByteArra
         result.notModified = true;
         return result;
     }
-    result.body = file.readAll();
+    // Read no further than the limit: a file grown meanwhile is refused too.
+    result.body = file.read(kMaxInMemoryFetchBytes + 1);
+    if (result.body.size() > kMaxInMemoryFetchBytes) {
+        result.body.clear();
+        result.error =
+            DownloadFile::tooLarge(name, qMax(file.size(), kMaxInMemoryFetchBytes + 1), kMaxInMemoryFetchBytes);
+        return result;
+    }
     if (file.error() != QFileDevice::NoError)
         result.error = {TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+    return result;
+}
+
+FileFetchResult copyToFile(const QString &folder, const QString &name, const QString &path, qint64 maxBytes)
+{
+    FileFetchResult result;
+    QFile file;
+    if (const auto failure = openForReading(folder, name, file)) {
+        result.error = *failure;
+        return result;
+    }
+    if (file.size() > maxBytes) {
+        result.error = DownloadFile::tooLarge(name, file.size(), maxBytes);
+        return result;
+    }
+    DownloadFile target(path, maxBytes);
+    if (!target.open()) {
+        result.error = target.error();
+        return result;
+    }
+    QByteArray buffer;
+    for (;;) {
+        buffer = file.read(qint64(1) << 20);
+        if (buffer.isEmpty())
+            break;
+        if (!target.write(buffer)) {
+            result.error = target.error();
+            return result;
+        }
+    }
+    if (file.error() != QFileDevice::NoError) {
+        result.error = {TeamFailure::Forbidden, name + QStringLiteral(" ") + file.errorString()};
+        return result;
+    }
+    if (!target.finish()) {
+        result.error = target.error();
+        return result;
+    }
+    result.size = target.size();
+    result.sha256 = target.sha256Hex();
     return result;
 }
 
@@ -64,15 +118,16 @@ StoreResult writeFile(const QString &folder, const QString &name, const QByteArr
     const QString path = QDir(folder).filePath(name);
     if (rule == WriteRule::CreateOnly) {
         QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
             if (file.exists())
                 result.preconditionFailed = true;
             else
                 result.error = {TeamFailure::WriteFailed, name + QStringLiteral(" ") + file.errorString()};
             return result;
         }
-        if (file.write(bytes) != bytes.size() || !file.flush()) {
-            result.error = {TeamFailure::WriteFailed, name + QStringLiteral(" ") + file.errorString()};
+        QString reason;
+        if (!writeAll(file, bytes, reason)) {
+            result.error = {TeamFailure::WriteFailed, reason};
             file.remove();
         }
         return result;
@@ -141,6 +196,13 @@ void FolderSource::fetch(const QString &name, const QByteArray &ifNoneMatch, Fet
 {
     runInBackground<FetchResult>([folder = m_folder, name, ifNoneMatch] { return readFile(folder, name, ifNoneMatch); },
                                  std::move(done));
+}
+
+void FolderSource::fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done)
+{
+    runInBackground<FileFetchResult>(
+        [folder = m_folder, name, path, maxBytes] { return copyToFile(folder, name, path, maxBytes); },
+        std::move(done));
 }
 
 void FolderSource::store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,

@@ -17,6 +17,7 @@ public:
     ~FolderSource() override;
 
     void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) override;
+    void fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done) override;
     void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                StoreDone done) override;
     void remove(const QString &name, StoreDone done) override;

@@ -16,6 +16,9 @@
 
 namespace team {
 
+// The cache's folder inside a data folder.
+inline const QString kCacheFolderName = QStringLiteral("team");
+
 class TeamCache
 {
 public:

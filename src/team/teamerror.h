@@ -24,7 +24,13 @@ enum class TeamFailure {
     Conflict,      // another lead published at the same time
     NothingToSend, // the folder to publish holds no library
     NoPassword,    // no password was given for a WebDAV source
+    TooLarge,      // a file is larger than a library's file may be
+    Redirected,    // the server sent the request elsewhere (3xx)
 };
+
+// What a failure interrupted: receiving (the copy in use stays) or
+// publishing (nothing was published).
+enum class TeamAction { Receive, Publish };
 
 // A failure with what it concerns (a file name, an HTTP status, the
 // system's reason).
@@ -34,7 +40,9 @@ struct TeamError {
 
     bool failed() const { return failure != TeamFailure::None; }
     // The one line shown for it, in Chinese; empty when nothing failed.
-    QString text() const;
+    // Receiving, it says that the last copy stays in use where that is so;
+    // publishing, that nothing was published.
+    QString text(TeamAction action = TeamAction::Receive) const;
 };
 
 } // namespace team

@@ -76,17 +76,15 @@ void TeamReceiver::fetchNext()
         return finish(Outcome::Staged);
     }
     const QString name = m_download->pending.back();
-    m_source.fetch(name, QByteArray(), [this, name](const FetchResult &result) { onFile(name, result); });
+    m_source.fetchToFile(name, QDir(m_download->staging).filePath(name), m_maxFileBytes,
+                         [this, name](const FileFetchResult &result) { onFile(name, result); });
 }
 
-void TeamReceiver::onFile(const QString &name, const FetchResult &result)
+void TeamReceiver::onFile(const QString &name, const FileFetchResult &result)
 {
     TeamError error = result.error;
-    if (!error.failed() && sha256Hex(result.body) != m_download->manifest.files.at(name))
+    if (!error.failed() && result.sha256 != m_download->manifest.files.at(name))
         error = {TeamFailure::HashMismatch, name};
-    QString why;
-    if (!error.failed() && !store::writeFileAtomically(QDir(m_download->staging).filePath(name), result.body, why))
-        error = {TeamFailure::WriteFailed, why};
     if (error.failed()) {
         QDir(m_download->staging).removeRecursively();
         m_download.reset();

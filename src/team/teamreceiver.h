@@ -1,7 +1,8 @@
 // Receives a team library from its source into the local cache: reads
 // manifest.json (conditionally, with the tag of the copy in use), gets the
-// files whose hash changed (the others are copied from the copy in use),
-// verifies every hash and writes them into a staging folder. A complete,
+// files whose hash changed (the others are copied from the copy in use)
+// straight into a staging folder, each hashed as it arrives and bounded in
+// size, and verifies every hash. A complete,
 // verified copy is staged and put in use by applyStaged(), when its owner
 // allows (the window waits while a dialog or a reorder mode is open). On
 // any failure the copy in use stays and the staging folder is dropped.
@@ -40,6 +41,10 @@ public:
     // Puts the staged copy in use; false (and failed()) when that fails.
     bool applyStaged();
 
+    // The most one file of the library may hold (kMaxTeamFileBytes unless
+    // set): a larger one is refused before or while it is read.
+    void setMaxFileBytes(qint64 bytes) { m_maxFileBytes = bytes; }
+
     const TeamCache &cache() const { return m_cache; }
     TeamSource &source() { return m_source; }
 
@@ -59,11 +64,12 @@ private:
     // Copies the files unchanged since the copy in use; false on a failure.
     bool copyUnchanged(Download &download, TeamError &error);
     void fetchNext();
-    void onFile(const QString &name, const FetchResult &result);
+    void onFile(const QString &name, const FileFetchResult &result);
     void finish(Outcome outcome, const TeamError &error = {});
 
     TeamSource &m_source;
     TeamCache m_cache;
+    qint64 m_maxFileBytes = kMaxTeamFileBytes;
     bool m_busy = false;
     std::optional<Download> m_download; // the check's files while it runs
     std::optional<Download> m_staged;   // a verified copy not yet in use

@@ -23,6 +23,20 @@ struct FetchResult {
     QByteArray tag; // the version tag (ETag) of what was read
 };
 
+// What a read into a file brought back.
+struct FileFetchResult {
+    TeamError error;
+    qint64 size = 0;   // bytes written
+    QByteArray sha256; // of those bytes, in hex
+};
+
+// The most a read into memory takes (manifest.json, the lock's stamp):
+// their own size is a small fraction of it.
+constexpr qint64 kMaxInMemoryFetchBytes = qint64(16) << 20;
+// The most a file of a team library may hold: as much as a data file may
+// (store::ProfileDocument::kMaxSize).
+constexpr qint64 kMaxTeamFileBytes = 0x7fffffff;
+
 // What a write or a removal brought back.
 struct StoreResult {
     TeamError error;
@@ -41,13 +55,20 @@ class TeamSource : public QObject
     Q_OBJECT
 public:
     using FetchDone = std::function<void(const FetchResult &)>;
+    using FileFetchDone = std::function<void(const FileFetchResult &)>;
     using StoreDone = std::function<void(const StoreResult &)>;
 
     using QObject::QObject;
 
-    // Reads the file name ("kj.ini", "pictures/x.png"); with a tag, a copy
-    // still carrying it answers notModified without its bytes.
+    // Reads the file name ("kj.ini", "pictures/x.png") into memory, at most
+    // kMaxInMemoryFetchBytes of it (more fails with TooLarge); with a tag,
+    // a copy still carrying it answers notModified without its bytes.
     virtual void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) = 0;
+    // Reads the file name into the file at path (created, or emptied), its
+    // bytes written and hashed as they arrive and never held whole; a file
+    // larger than maxBytes, as declared or as it arrives, fails with
+    // TooLarge. A failure may leave part of it at path.
+    virtual void fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done) = 0;
     // Writes the file name as rule allows; tag is the one MatchingTag asks for.
     virtual void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                        StoreDone done) = 0;

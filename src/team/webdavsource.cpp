@@ -1,10 +1,14 @@
 #include "team/webdavsource.h"
 
+#include "team/downloadfile.h"
+
 #include <QHostAddress>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QTimer>
+
+#include <memory>
 
 namespace team {
 
@@ -41,6 +45,13 @@ TeamError errorOf(QNetworkReply *reply, const QString &name)
     }
     if (status >= 400)
         return {TeamFailure::ServerError, QStringLiteral("HTTP %1").arg(status)};
+    // Redirects are not followed (the password would go along to wherever
+    // they point): the answer is no file.
+    if (status >= 300 && status != kNotModified) {
+        const QString location = QString::fromUtf8(reply->rawHeader("Location"));
+        return {TeamFailure::Redirected, location.isEmpty() ? QStringLiteral("HTTP %1").arg(status)
+                                                            : QStringLiteral("HTTP %1 → %2").arg(status).arg(location)};
+    }
     switch (reply->error()) {
     case QNetworkReply::NoError:
         return {};
@@ -124,16 +135,47 @@ void WebDavSource::fetch(const QString &name, const QByteArray &ifNoneMatch, Fet
     QNetworkRequest request = requestFor(name);
     if (!ifNoneMatch.isEmpty())
         request.setRawHeader("If-None-Match", ifNoneMatch);
-    whenFinished(m_network->get(request), name, [done](QNetworkReply *reply, TeamError error) {
+    QNetworkReply *reply = m_network->get(request);
+    TransferLimits limits = m_deadline;
+    limits.maxBytes = kMaxInMemoryFetchBytes;
+    auto *transfer = new BoundedTransfer(reply, name, limits, nullptr);
+    whenFinished(reply, name, [done, transfer](QNetworkReply *reply, TeamError error) {
+        transfer->readAvailable();
         FetchResult result;
         result.tag = reply->rawHeader("ETag");
         result.notModified = statusOf(reply) == kNotModified;
         if (result.notModified)
             error = {};
+        if (transfer->cutShort().failed())
+            error = transfer->cutShort();
         result.error = error;
         if (!error.failed() && !result.notModified)
-            result.body = reply->readAll();
+            result.body = transfer->takeBody();
         done(result);
+    });
+}
+
+void WebDavSource::fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done)
+{
+    auto file = std::make_shared<DownloadFile>(path, maxBytes);
+    TeamError refused = refusal();
+    if (!refused.failed() && !file->open())
+        refused = file->error();
+    if (refused.failed()) {
+        QTimer::singleShot(0, this, [done, refused] { done(FileFetchResult{refused, 0, {}}); });
+        return;
+    }
+    QNetworkReply *reply = m_network->get(requestFor(name));
+    TransferLimits limits = m_deadline;
+    limits.maxBytes = maxBytes;
+    auto *transfer = new BoundedTransfer(reply, name, limits, file.get());
+    whenFinished(reply, name, [done, transfer, file](QNetworkReply *, TeamError error) {
+        transfer->readAvailable();
+        if (transfer->cutShort().failed())
+            error = transfer->cutShort();
+        if (!error.failed() && !file->finish())
+            error = file->error();
+        done(FileFetchResult{error, file->size(), error.failed() ? QByteArray() : file->sha256Hex()});
     });
 }
 

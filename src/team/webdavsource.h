@@ -7,6 +7,7 @@
 // http elsewhere fails with InsecureUrl and is never sent.
 #pragma once
 
+#include "team/boundedtransfer.h"
 #include "team/teamsource.h"
 
 #include <QUrl>
@@ -31,8 +32,16 @@ public:
 
     // How long a request may go without any byte moving (30 s unless set).
     void setTimeout(int milliseconds) { m_timeoutMs = milliseconds; }
+    // How long a whole read may take: floorMs plus msPerMiB for each MiB of
+    // the file (30 s and 1 s unless set), however its bytes trickle in.
+    void setTransferDeadline(int floorMs, int msPerMiB)
+    {
+        m_deadline.floorMs = floorMs;
+        m_deadline.msPerMiB = msPerMiB;
+    }
 
     void fetch(const QString &name, const QByteArray &ifNoneMatch, FetchDone done) override;
+    void fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done) override;
     void store(const QString &name, const QByteArray &bytes, WriteRule rule, const QByteArray &tag,
                StoreDone done) override;
     void remove(const QString &name, StoreDone done) override;
@@ -54,6 +63,7 @@ private:
     QByteArray m_authorization; // the basic authentication header's value
     QNetworkAccessManager *m_network;
     int m_timeoutMs = 30000;
+    TransferLimits m_deadline; // its floor and time per MiB; the size bound is each read's
 };
 
 } // namespace team

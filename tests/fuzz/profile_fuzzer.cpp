@@ -6,6 +6,7 @@
 // Input layout: the last byte gives the number of operations (0-7); each
 // operation takes the four bytes before it (kind and three arguments); the
 // bytes in front of them are the file.
+#include "store/fileencoding.h"
 #include "store/gbk.h"
 #include "store/profile.h"
 #include "store/profiledocument.h"
@@ -181,6 +182,7 @@ QByteArray sectionBytes(const store::ProfileDocument &doc, int section)
 void checkSections(const QByteArray &bytes)
 {
     const store::ProfileDocument doc(bytes);
+    const store::ProfileDocument stored(store::toStoreForm(bytes));
     store::SectionIndex index(1 + qint64(bytes.size() % 13));
     const auto read = [&bytes](qint64 offset, char *into, qint64 max) {
         const qint64 n = qBound<qint64>(0, bytes.size() - offset, max);
@@ -199,14 +201,18 @@ void checkSections(const QByteArray &bytes)
         if (section >= 0 &&
             bytes.mid(index.span(section).offset, index.span(section).length) != sectionBytes(doc, section))
             fail("the section index has other bounds", wanted.bytes());
-        if (store::loadProfileSection(filePath(), *name).doc->bytes() != sectionBytes(doc, section))
+        // Loaded, the section is in the store's form: the file's own bytes
+        // unless they read as UTF-8 without a mark.
+        if (store::loadProfileSection(filePath(), *name).doc->bytes() !=
+            sectionBytes(stored, stored.findSection(wanted)))
             fail("a section loaded alone has other bytes", wanted.bytes());
     }
 }
 
 void readEveryKey(const QByteArray &bytes)
 {
-    const store::ProfileDocument doc(bytes);
+    // The file as the store reads it (its text in GBK bytes).
+    const store::ProfileDocument doc(store::toStoreForm(bytes));
     for (int s = 0; s < static_cast<int>(doc.sections().size()); ++s) {
         const auto &sec = doc.sections()[s];
         const QString section = store::decodeGbk(doc.name(sec.header));
@@ -245,7 +251,11 @@ void runOperation(const quint8 op[4])
         const auto [removed, added] = changedLines(linesBefore, linesOf(after));
         if (removed > 1 || added > 2 || (removed == 1 && added != 1))
             fail("a write changed more than one line", after);
-        if (writable(section, key) && ReadINI(section, key, QStringLiteral("\x01"), filePath()) != value)
+        // (Unless the file's bytes now read as UTF-8 without a mark: for
+        // such rare bytes the store's detection trades this away, see
+        // store/fileencoding.h.)
+        if (writable(section, key) && store::detectEncoding(after) == store::FileEncoding::Gbk &&
+            ReadINI(section, key, QStringLiteral("\x01"), filePath()) != value)
             fail("a written value reads back different", after);
         break;
     }
@@ -304,6 +314,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         ops.push_back(data + end);
     }
     const QByteArray file(reinterpret_cast<const char *>(data), static_cast<qsizetype>(end));
+    // A file in another encoding (a byte order mark, UTF-8 without one) is
+    // read through its store form, which gives the file back when it says
+    // it does; the operations below are for GBK files.
+    const store::StoreForm form = store::toStoreForm(file);
+    if (form.encoding != store::FileEncoding::Gbk) {
+        if (form.lossless && store::toFileBytes(form.bytes, form.encoding) != file)
+            fail("a file does not come back from its store form", file);
+        store::setProfileCacheLimits(store::ProfileCacheLimits());
+        writeFile(file);
+        readEveryKey(file);
+        return 0;
+    }
     checkRoundTrip(store::decodeGbk(file));
     // Half the files are read as a large library is, by sections, with a
     // buffer of a few bytes; the others whole.

@@ -35,6 +35,15 @@ public:
         }
         m_inner.fetch(name, ifNoneMatch, std::move(done));
     }
+    void fetchToFile(const QString &name, const QString &path, qint64 maxBytes, FileFetchDone done) override
+    {
+        if (!m_name.isEmpty() && name == m_name) {
+            m_name.clear();
+            m_held = [this, name, path, maxBytes, done] { m_inner.fetchToFile(name, path, maxBytes, done); };
+            return;
+        }
+        m_inner.fetchToFile(name, path, maxBytes, std::move(done));
+    }
     void store(const QString &name, const QByteArray &bytes, team::WriteRule rule, const QByteArray &tag,
                StoreDone done) override
     {
