@@ -4,6 +4,7 @@
 #include "app/singleinstance.h"
 #include "app/teamcommands.h"
 #include "app/translations.h"
+#include "app/usagereport.h"
 #include "mainwin/mainwindow.h"
 #include "platform/displaycheck.h"
 #include "platform/platform.h"
@@ -110,6 +111,12 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         setIdentity();
         return runLibraryExchange(parser);
+    }
+    if (parser.isSet(usageReportOptionName())) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return static_cast<int>(
+            app::usageReportFromCommandLine(chosenDataDir(parser), parser.value(usageReportOptionName())));
     }
     if (parser.isSet(checkTeamOptionName())) {
         QCoreApplication app(argc, argv);

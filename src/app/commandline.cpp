@@ -56,6 +56,11 @@ QString checkTeamOptionName()
     return QStringLiteral("check-team");
 }
 
+QString usageReportOptionName()
+{
+    return QStringLiteral("usage-report");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -93,6 +98,11 @@ void describeOptions(QCommandLineParser &parser)
         checkTeamOptionName(),
         QStringLiteral("Receive the team library of the data folder once, print the outcome and exit "
                        "(0 when the copy is current or was updated).")));
+    parser.addOption(QCommandLineOption(
+        usageReportOptionName(),
+        QStringLiteral("Write how often each reply was sent (CSV: category, number, kind, content, count, last_used) "
+                       "to FILE and exit."),
+        QStringLiteral("FILE")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);

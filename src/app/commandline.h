@@ -1,5 +1,6 @@
 // The command line: --data-dir DIR, --export FILE, --import FILE,
 // [--dry-run], --publish-team SOURCE --from DIR, --team SOURCE,
+// --check-team, --usage-report FILE,
 // --help and --version, and the options
 // Qt's own GUI layer takes (-platform, -display, -style, ...), which the
 // QApplication consumes. It is read before any QApplication exists, so a
@@ -26,6 +27,8 @@ QString fromOptionName();
 QString teamOptionName();
 // Receives the team library once and prints the outcome (--check-team).
 QString checkTeamOptionName();
+// Writes how often each reply was sent as CSV (--usage-report FILE).
+QString usageReportOptionName();
 // The Qt platform plugin asked for on the command line, else in
 // QT_QPA_PLATFORM; and the X display asked for with -display.
 QString requestedQtPlatform(const QCommandLineParser &parser);
