@@ -7,6 +7,28 @@
 
 namespace send {
 
+namespace {
+
+// Clipboard data that tells when a program reads it.
+class ObservedMimeData : public QMimeData
+{
+public:
+    explicit ObservedMimeData(std::shared_ptr<std::function<void()>> onRead) : m_onRead(std::move(onRead)) {}
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        if (m_onRead && *m_onRead)
+            (*m_onRead)();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+
+private:
+    std::shared_ptr<std::function<void()>> m_onRead;
+};
+
+} // namespace
+
 LineBreaks systemLineBreaks()
 {
 #if defined(Q_OS_WIN)
@@ -38,23 +60,28 @@ QString withLineBreaks(const QString &text, LineBreaks breaks)
 
 ClipboardWriter::ClipboardWriter(QClipboard *clipboard, LineBreaks breaks)
     : m_ownClipboard(std::make_unique<platform::QtSystemClipboard>(clipboard)), m_clipboard(m_ownClipboard.get()),
-      m_breaks(breaks)
+      m_breaks(breaks), m_readHandler(std::make_shared<std::function<void()>>())
 {
 }
 
 ClipboardWriter::ClipboardWriter(platform::SystemClipboard &clipboard, LineBreaks breaks)
-    : m_clipboard(&clipboard), m_breaks(breaks)
+    : m_clipboard(&clipboard), m_breaks(breaks), m_readHandler(std::make_shared<std::function<void()>>())
 {
 }
 
-ClipboardWriter::~ClipboardWriter() = default;
+ClipboardWriter::~ClipboardWriter()
+{
+    // The data on the clipboard outlives the writer; whoever asked to hear
+    // of reads may not.
+    *m_readHandler = {};
+}
 
 bool ClipboardWriter::putText(const QString &memoryText)
 {
     const QString text = withLineBreaks(memoryText, m_breaks);
     if (m_content == Content::Text && m_text == text && stillHoldsOurData())
         return true;
-    auto *data = new QMimeData;
+    auto *data = new ObservedMimeData(m_readHandler);
     data->setText(text);
     m_text = text;
     m_image = QImage();
@@ -69,7 +96,7 @@ bool ClipboardWriter::putImage(const QImage &image)
     if (m_content == Content::Image && (m_image.cacheKey() == image.cacheKey() || m_image == image) &&
         stillHoldsOurData())
         return true;
-    auto *data = new QMimeData;
+    auto *data = new ObservedMimeData(m_readHandler);
     data->setImageData(image);
     m_text.clear();
     m_image = image;
@@ -84,6 +111,25 @@ void ClipboardWriter::clear()
     m_content = Content::None;
     m_text.clear();
     m_image = QImage();
+}
+
+bool ClipboardWriter::putSelectionText(const QString &memoryText)
+{
+    auto *data = new ObservedMimeData(m_readHandler);
+    data->setText(withLineBreaks(memoryText, m_breaks));
+    return m_clipboard->setSelectionMimeData(data);
+}
+
+QString ClipboardWriter::textBeforeOurs()
+{
+    if (!stillHoldsOurData())
+        m_foreignText = m_clipboard->text();
+    return m_foreignText;
+}
+
+void ClipboardWriter::setReadHandler(std::function<void()> handler)
+{
+    *m_readHandler = std::move(handler);
 }
 
 bool ClipboardWriter::stillHoldsOurData() const

@@ -78,7 +78,6 @@ void PasteSequencer::runStep()
         runStep();
         return;
     }
-    m_fetched = false;
     if (!m_placer) {
         pressChord();
         return;
@@ -97,9 +96,6 @@ void PasteSequencer::placed(bool ok)
         finish();
         return;
     }
-    // The clipboard may have been read while the content was placed; only
-    // a read after this counts.
-    m_fetched = false;
     pressChord();
 }
 
@@ -116,6 +112,8 @@ void PasteSequencer::pressChord()
 void PasteSequencer::pressKey()
 {
     const Key key = pasteKeyChord(m_pasteKey).back();
+    // Only a read after the key counts: a clipboard manager reads at once.
+    m_fetched = false;
     m_keys.keyDown(key);
     m_keys.keyUp(key);
     QTimer::singleShot(kPauseMs, this, &PasteSequencer::releaseModifiers);
