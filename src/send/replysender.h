@@ -43,6 +43,10 @@ struct ReplyOrigin {
     }
 };
 
+} // namespace send
+Q_DECLARE_METATYPE(send::ReplyOrigin)
+namespace send {
+
 // A reply to send.
 struct OutgoingReply {
     QString text;           // a text reply in memory form (CR LF breaks)
