@@ -13,7 +13,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -51,7 +50,7 @@ void printError(const QString &text)
 QString chosenDataDir(const QCommandLineParser &parser)
 {
     return store::resolveDataDir(parser.value(dataDirOptionName()), QCoreApplication::applicationDirPath(),
-                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+                                 store::userDataDir());
 }
 
 // Runs --export or --import without a window; returns the exit status.
