@@ -6,7 +6,9 @@
 ; uninstaller and the entry in the list of installed programs. /S installs
 ; (and, for the uninstaller, removes) silently. The library itself lives in
 ; %APPDATA%\Velmora, or beside velmora.exe, and is never removed.
-Unicode true
+; A 64-bit installer for the 64-bit program (it also runs where Windows, or
+; Wine, has no 32-bit part).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 
 !define PRODUCT "Velmora"
