@@ -10,7 +10,7 @@ cmake --build build -j"$(nproc)"
 # The Windows build (scripts/build-windows.sh: velmora.exe, its tests, the
 # zip and the installer) and its tests under Wine.
 bash scripts/build-windows.sh
-(cd build-windows && ctest --output-on-failure --timeout 600)
+(cd build-windows && ctest --output-on-failure --timeout 600 -j"$(nproc)")
 
 # The tests that need no X server once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any finding fails the test); no benchmarks.

@@ -150,12 +150,19 @@ check "Notepad kept the focus" "$notepad_title" "$(probe foreground)"
 # 4. The hotkey lends the window the focus for a search; Esc gives it back.
 # (Esc through Windows' input: under Wine with openbox the X focus stays
 # with Notepad, so a key typed on the X keyboard would reach Notepad.)
+# The paste keystroke releases Ctrl last, 111 ms after V: the hotkey is
+# pressed once it has.
+ctrl_up() { [ "$(probe key-down 0x11)" = 0 ]; }
+wait_until 10 ctrl_up || fail "Ctrl stays down after the paste"
 xdotool key ctrl+alt+v
-wait_until 10 foreground_is Velmora && pass "the hotkey gave the window the focus" ||
-    fail "the hotkey left the focus in [$(probe foreground)]"
-probe key 0x1B
-wait_until 10 foreground_is "$notepad_title" && pass "Esc gave the focus back to Notepad" ||
-    fail "after Esc the focus is in [$(probe foreground)]"
+if wait_until 10 foreground_is Velmora; then
+    pass "the hotkey gave the window the focus"
+    probe key 0x1B
+    wait_until 10 foreground_is "$notepad_title" && pass "Esc gave the focus back to Notepad" ||
+        fail "after Esc the focus is in [$(probe foreground)]"
+else
+    fail "the hotkey left the focus in [$(probe foreground)], so Esc has none to give back"
+fi
 
 # 5. Moved, then closed: set.ini gets the new place, kj.ini stays as it was.
 probe move Velmora 200 150

@@ -13,6 +13,7 @@
 //   window_probe text CLASS             the text of the first EDIT control in the
 //                                       window of that class (Notepad's), as UTF-8
 //   window_probe hotkey-taken MODS VK   "taken" when another program holds that hotkey
+//   window_probe key-down VK            1 while that key is held down, else 0
 //   window_probe clipboard              the clipboard's text (CF_UNICODETEXT) as UTF-8
 //   window_probe key VK                 presses and releases a key through SendInput, as
 //                                       the keyboard would: it goes to the focused window
@@ -101,6 +102,10 @@ int run(int argc, wchar_t **argv)
         } else {
             std::puts(GetLastError() == ERROR_HOTKEY_ALREADY_REGISTERED ? "taken" : "failed");
         }
+        return 0;
+    }
+    if (command == L"key-down" && argc == 3) {
+        std::printf("%d\n", GetAsyncKeyState(int(std::wcstoul(argv[2], nullptr, 0))) < 0 ? 1 : 0);
         return 0;
     }
     if (command == L"clipboard") {
