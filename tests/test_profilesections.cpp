@@ -19,6 +19,9 @@
 #include <sys/stat.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <io.h>
+#include <windows.h>
 #endif
 
 using store::ProfileDocument;
@@ -301,7 +304,9 @@ void TestProfileSections::sectionComesFromTheWholeDocumentWhenHeld()
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
 #else
-    const QDateTime before = QFileInfo(path()).lastModified(); // to the millisecond, as the store reads it there
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    QVERIFY(::GetFileAttributesExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path()).utf16()),
+                                   GetFileExInfoStandard, &before));
 #endif
     {
         QFile file(path());
@@ -310,7 +315,8 @@ void TestProfileSections::sectionComesFromTheWholeDocumentWhenHeld()
         QCOMPARE(file.write("9"), qint64(1));
 #ifndef Q_OS_UNIX
         QVERIFY(file.flush());
-        QVERIFY(file.setFileTime(before, QFileDevice::FileModificationTime));
+        const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+        QVERIFY(::SetFileTime(handle, nullptr, nullptr, &before.ftLastWriteTime));
 #endif
     }
 #ifdef Q_OS_UNIX
