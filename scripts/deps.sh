@@ -15,7 +15,7 @@ test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
 # The Windows build: the MinGW-w64 cross compiler, Ninja, xz for the packed
 # SDK, NSIS for the installer, and Wine with an X server for its tests.
 windows_pkgs=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 ninja-build
-              xz-utils nsis wine64 xvfb xauth openbox xdotool x11-utils xclip fontconfig)
+              xz-utils dpkg-dev nsis wine64 xvfb xauth openbox xdotool x11-utils xclip fontconfig)
 
 pkgs=("${build_pkgs[@]}")
 if [ "${1:-build}" = test ]; then
