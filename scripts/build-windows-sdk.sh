@@ -30,19 +30,7 @@ DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install 
   qt6-base-dev qt6-base-dev-tools >/dev/null
 
 # 2. Sources, through a private apt list folder (the system's apt configuration is left alone).
-A=$W/apt; mkdir -p "$A/lists/partial" "$A/parts" "$A/cache/archives/partial"
-cat > "$A/parts/src.sources" <<'EOF'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-APT=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$A/parts" -o Dir::State::Lists="$A/lists"
-     -o Dir::Cache="$A/cache")
-[ "$(id -u)" -ne 0 ] || APT+=(-o APT::Sandbox::User=root)
-apt-get "${APT[@]}" update -qq
-(cd "$W" && apt-get "${APT[@]}" source -qq "qt6-base=$QT_V" "icu=$ICU_V" "qtkeychain=$QTKC_V" >/dev/null)
+bash "$(dirname "$0")/debian-source.sh" "$W" "qt6-base=$QT_V" "icu=$ICU_V" "qtkeychain=$QTKC_V"
 QTS=$(echo "$W"/qt6-base-*/); ICUS=$(echo "$W"/icu-*/source); QTKCS=$(echo "$W"/qtkeychain-*/)
 
 # 3. The toolchain file; it lives at the top of the SDK and finds the SDK beside itself.

@@ -19,22 +19,7 @@ if [ ! -e "$stamp" ]; then
     echo "Building simdjson $simdjson_version for Windows from Debian's sources" >&2
     work=$(mktemp -d "${TMPDIR:-/tmp}/winlibs.XXXXXX")
     trap 'rm -rf "$work"' EXIT
-    # The source through a private apt list folder, as scripts/build-windows-sdk.sh fetches its own:
-    # apt checks the signature of the list and the checksums of the files.
-    A=$work/apt
-    mkdir -p "$A/lists/partial" "$A/parts" "$A/cache/archives/partial"
-    cat >"$A/parts/src.sources" <<'SOURCES'
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-SOURCES
-    APT=(-o Dir::Etc::SourceList=/dev/null -o Dir::Etc::SourceParts="$A/parts" -o Dir::State::Lists="$A/lists"
-        -o Dir::Cache="$A/cache")
-    [ "$(id -u)" -ne 0 ] || APT+=(-o APT::Sandbox::User=root)
-    apt-get "${APT[@]}" update -qq
-    (cd "$work" && apt-get "${APT[@]}" source -qq "simdjson=$simdjson_version" >/dev/null 2>&1)
+    bash "$(dirname "$0")/debian-source.sh" "$work" "simdjson=$simdjson_version"
     rm -rf "$prefix"
     cmake -S "$(echo "$work"/simdjson-*/)" -B "$work/build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$sdk/mingw-w64-x86_64.cmake" \
         -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
