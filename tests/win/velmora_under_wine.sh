@@ -12,8 +12,9 @@
 #  - closing writes the window's new place to set.ini and leaves kj.ini
 #    byte-identical;
 #  - the installer installs silently, the installed velmora.exe answers
-#    --version, and the uninstaller removes what it installed (a library
-#    beside the program stays).
+#    --version, keeps its library in %APPDATA%\Velmora or, when they are
+#    there, in the kj.ini and set.ini beside it; the uninstaller removes what
+#    it installed (a library beside the program stays).
 # Windows are read through window_probe.exe (their text, place, styles and
 # focus as Win32 reports them), never through pixels; every wait is for a
 # condition, with a time limit.
@@ -189,12 +190,24 @@ check "the installed velmora.exe answers --version" "velmora 1.0" \
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && pass "listed among the installed programs" ||
     fail "no uninstall entry"
-printf '[1]\r\n' >"$installed/kj.ini"
+
+# 7. Where the library lives without --data-dir: %APPDATA%\Velmora, unless
+# kj.ini or set.ini stand beside velmora.exe (read here through --export).
+exported() { "$wine" "$installed/velmora.exe" --export "$(winpath "$work/$1")" >/dev/null 2>&1; tr -d '\r' <"$work/$1"; }
+listing=$(exported own.csv)
+roaming=$(find "$WINEPREFIX/drive_c/users" -maxdepth 4 -path '*/AppData/Roaming/Velmora' | head -1)
+[ -n "$roaming" ] && pass "the library folder is %APPDATA%\\Velmora" || fail "no %APPDATA%\\Velmora"
+[ -n "$listing" ] && [ "$(wc -l <<<"$listing")" -eq 1 ] && pass "a new library there, with no reply" ||
+    fail "the new library exports as [$listing]"
+cp "$library/kj.ini" "$library/set.ini" "$installed/"
+grep -q "今天下单全场满99元包邮哦" <<<"$(exported beside.csv)" && pass "kj.ini and set.ini beside velmora.exe are the library" ||
+    fail "the library beside velmora.exe is not used: $(cat "$work/beside.csv")"
 "$wine" "$installed/uninstall.exe" /S >/dev/null 2>&1 || fail "the uninstaller failed"
 # The uninstaller goes on from a copy of itself: wait for its work.
 uninstalled() { [ ! -e "$installed/velmora.exe" ] && [ ! -e "$installed/uninstall.exe" ]; }
 wait_until 60 uninstalled && pass "the uninstaller removed the program" || fail "the program is still installed"
-[ -f "$installed/kj.ini" ] && pass "a library beside the program stays" || fail "the uninstaller removed kj.ini"
+[ -f "$installed/kj.ini" ] && [ -f "$installed/set.ini" ] && pass "a library beside the program stays" ||
+    fail "the uninstaller removed the library beside the program"
 [ -z "$(start_menu_entry)" ] && pass "the Start-menu entry is gone" || fail "the Start-menu entry stays"
 "$wine" reg query "$uninstall_key" >/dev/null 2>&1 && fail "the uninstall entry stays" ||
     pass "the uninstall entry is gone"
