@@ -13,7 +13,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -160,8 +162,26 @@ void narrowedKeystroke(benchmark::State &state, Fixture &fx, const QString &quer
 
 } // namespace
 
+// The value of a "--library_scale=N" argument, removed from the arguments:
+// N times the generated library (10: 1,000,000 snippets); 1 without one.
+int takeScale(int &argc, char **argv)
+{
+    const char prefix[] = "--library_scale=";
+    int scale = 1;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            scale = std::max(1, std::atoi(argv[i] + sizeof prefix - 1));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return scale;
+}
+
 int main(int argc, char **argv)
 {
+    const int scale = takeScale(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -171,7 +191,7 @@ int main(int argc, char **argv)
         return 1;
     }
     Fixture fx;
-    fx.lib = benchgen::writeLargeLibrary(temp.filePath(QStringLiteral("library")));
+    fx.lib = benchgen::writeLargeLibrary(temp.filePath(QStringLiteral("library")), scale);
     if (fx.lib.kjPath.isEmpty()) {
         std::fprintf(stderr, "cannot write the generated library\n");
         return 1;
