@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <optional>
 
@@ -290,68 +291,100 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
     const std::uint64_t needed = pattern.needed();
 
     // The snippets are looked at in parts, side by side on a large index;
-    // each part keeps its own matches and marks its own snippets found.
+    // each part keeps its own best and marks its own snippets found.
     struct Part {
         int first = 0; // snippets first .. last - 1, or those candidates
         int last = 0;
-        std::vector<Candidate> keys;
+        std::vector<Rank> best;   // at most `limit`, as a heap: the worst first
+        std::vector<int> matched; // every snippet it found, in index order
+    };
+    // Keeps a match among the part's best `limit` by its true rank. A match
+    // that may need a rare reading ranks as if by common readings (which is
+    // never worse than its true rank); only when that would be among the
+    // best is it matched by the common readings alone and takes its true
+    // rank. So few snippets are matched twice, however many matched.
+    const auto keep = [&](Part &part, Rank rank, bool unsure) {
+        std::vector<Rank> &best = part.best;
+        const bool full = best.size() == std::size_t(limit);
+        if (full && !(rank < best.front()))
+            return;
+        if (unsure) {
+            Match match;
+            if (matchByLetters(*common, rank.snippet, match))
+                rank = {false, match.kind, match.position, rank.length, rank.snippet};
+            else
+                rank.rareReading = true;
+            if (full && !(rank < best.front()))
+                return;
+        }
+        if (full) {
+            std::pop_heap(best.begin(), best.end());
+            best.back() = rank;
+        } else {
+            best.push_back(rank);
+        }
+        std::push_heap(best.begin(), best.end());
     };
     const auto searchPart = [&](Part &part) {
-        std::vector<Candidate> &keys = part.keys;
         const auto matchLetters = [&](int s) {
             Match match;
             if (!found[std::size_t(s)] && (m_letters[std::size_t(s)] & needed) == needed &&
                 matchByLetters(pattern, s, match)) {
                 // A match that passed no character with a fitting rare
-                // reading is the same by the common readings alone; one that
-                // did is looked at again below.
-                keys.push_back({{false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare});
+                // reading is the same by the common readings alone.
+                keep(part, {false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare);
                 found[std::size_t(s)] = 1;
             }
         };
+        const auto from = candidates.begin() + (narrow ? part.first : 0);
+        const auto to = candidates.begin() + (narrow ? part.last : 0);
         if (narrow) {
-            const auto from = candidates.begin() + part.first, to = candidates.begin() + part.last;
             if (!numbers.empty()) {
                 for (auto it = from; it != to; ++it) {
                     const int s = *it;
                     const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
                     if (at >= 0) {
-                        keys.push_back({{false, MatchKind::Substring, int(at), lengthOf(s), s}, false});
+                        keep(part, {false, MatchKind::Substring, int(at), lengthOf(s), s}, false);
                         found[std::size_t(s)] = 1;
                     }
                 }
             }
             if (byLetters)
                 std::for_each(from, to, matchLetters);
-            return;
-        }
-        if (!numbers.empty()) {
-            const qsizetype end = m_offsets[std::size_t(part.last)];
-            const QStringView texts = all.first(end);
-            for (qsizetype from = texts.indexOf(QChar(numbers[0]), m_offsets[std::size_t(part.first)]); from >= 0;
-                 from = texts.indexOf(QChar(numbers[0]), from)) {
-                if (all.mid(from + 1, rest.size()) != rest) {
-                    ++from;
-                    continue;
+        } else {
+            if (!numbers.empty()) {
+                const qsizetype end = m_offsets[std::size_t(part.last)];
+                const QStringView texts = all.first(end);
+                for (qsizetype at = texts.indexOf(QChar(numbers[0]), m_offsets[std::size_t(part.first)]); at >= 0;
+                     at = texts.indexOf(QChar(numbers[0]), at)) {
+                    if (all.mid(at + 1, rest.size()) != rest) {
+                        ++at;
+                        continue;
+                    }
+                    const int s = int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(at)) -
+                                      m_offsets.begin()) -
+                                  1;
+                    keep(part, {false, MatchKind::Substring, int(at - m_offsets[s]), lengthOf(s), s}, false);
+                    found[std::size_t(s)] = 1;
+                    at = m_offsets[s + 1];
+                    if (at >= end)
+                        break;
                 }
-                const int s =
-                    int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(from)) - m_offsets.begin()) -
-                    1;
-                keys.push_back({{false, MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s}, false});
-                found[std::size_t(s)] = 1;
-                from = m_offsets[s + 1];
-                if (from >= end)
-                    break;
+            }
+            if (byLetters)
+                for (int s = part.first; s < part.last; ++s)
+                    matchLetters(s);
+        }
+        if (narrowing && plainLetters(needle)) {
+            if (narrow) {
+                std::copy_if(from, to, std::back_inserter(part.matched),
+                             [&](int s) { return found[std::size_t(s)] != 0; });
+            } else {
+                for (int s = part.first; s < part.last; ++s)
+                    if (found[std::size_t(s)])
+                        part.matched.push_back(s);
             }
         }
-        if (byLetters)
-            for (int s = part.first; s < part.last; ++s)
-                matchLetters(s);
-    };
-    // Each part keeps its best `limit` in their true rank.
-    const auto searchAndKeepBest = [&](Part &part) {
-        searchPart(part);
-        keepBest(part.keys, limit, common ? &*common : nullptr);
     };
 
     const int work = narrow ? int(candidates.size()) : snippetCount();
@@ -363,58 +396,27 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         parts[std::size_t(p)].last = int(qint64(work) * (p + 1) / partCount);
     }
     if (partCount == 1)
-        searchAndKeepBest(parts.front());
+        searchPart(parts.front());
     else
-        QtConcurrent::blockingMap(parts, searchAndKeepBest);
-    std::vector<Candidate> keys = std::move(parts.front().keys);
-    for (std::size_t p = 1; p < parts.size(); ++p)
-        keys.insert(keys.end(), parts[p].keys.begin(), parts[p].keys.end());
+        QtConcurrent::blockingMap(parts, searchPart);
 
     if (narrowing && plainLetters(needle)) {
         narrowing->needle = needle;
-        for (int s = 0, n = snippetCount(); s < n; ++s)
-            if (found[std::size_t(s)])
-                narrowing->matched.push_back(s);
+        for (const Part &part : parts)
+            narrowing->matched.insert(narrowing->matched.end(), part.matched.begin(), part.matched.end());
         narrowing->valid = true;
     }
 
     // The best `limit` of all: the best of the parts' best.
-    std::sort(keys.begin(), keys.end(), [](const Candidate &x, const Candidate &y) { return x.rank < y.rank; });
+    std::vector<Rank> best;
+    for (const Part &part : parts)
+        best.insert(best.end(), part.best.begin(), part.best.end());
+    std::sort(best.begin(), best.end());
     QList<Hit> hits;
-    hits.reserve(qsizetype(std::min(keys.size(), std::size_t(limit))));
-    for (std::size_t i = 0; i < keys.size() && hits.size() < limit; ++i)
-        hits.append(hitFor(keys[i].rank));
+    hits.reserve(qsizetype(std::min(best.size(), std::size_t(limit))));
+    for (std::size_t i = 0; i < best.size() && hits.size() < limit; ++i)
+        hits.append(hitFor(best[i]));
     return hits;
-}
-
-void SearchIndex::keepBest(std::vector<Candidate> &keys, int limit, const QueryPattern *common) const
-{
-    // The best `limit`, in order. A match that may need a rare reading
-    // ranks as if by common readings until it comes up among the best; then
-    // it is matched by the common readings alone and takes its true rank,
-    // which is never better. So only about `limit` snippets are matched
-    // twice, however many matched.
-    const auto worse = [](const Candidate &a, const Candidate &b) { return b.rank < a.rank; };
-    std::make_heap(keys.begin(), keys.end(), worse);
-    std::vector<Candidate> best;
-    best.reserve(std::min(keys.size(), std::size_t(limit)));
-    while (best.size() < std::size_t(limit) && !keys.empty()) {
-        std::pop_heap(keys.begin(), keys.end(), worse);
-        Candidate &top = keys.back();
-        if (!top.unsure) {
-            best.push_back(top);
-            keys.pop_back();
-            continue;
-        }
-        Match match;
-        if (matchByLetters(*common, top.rank.snippet, match))
-            top.rank = {false, match.kind, match.position, top.rank.length, top.rank.snippet};
-        else
-            top.rank.rareReading = true;
-        top.unsure = false;
-        std::push_heap(keys.begin(), keys.end(), worse);
-    }
-    keys.swap(best);
 }
 
 QString SearchIndex::contentOf(int snippet) const

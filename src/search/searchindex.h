@@ -120,17 +120,7 @@ private:
         int position;
         bool sawRare; // a character passed on the way has a rare reading that fits
     };
-    // A snippet that matched, and whether its rank may still have to take a
-    // rare reading into account.
-    struct Candidate {
-        Rank rank;
-        bool unsure = false;
-    };
     bool matchByLetters(const class QueryPattern &pattern, int snippet, Match &match) const;
-    // Leaves in `keys` the best `limit` of them, best first, each in its
-    // true rank (matched again by `common`, the query by common readings
-    // alone, where that may change it).
-    void keepBest(std::vector<Candidate> &keys, int limit, const QueryPattern *common) const;
     QString contentOf(int snippet) const;
     std::uint16_t numberOf(char32_t codePoint) const;
     std::uint16_t addToAlphabet(char32_t codePoint);
