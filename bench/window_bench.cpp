@@ -6,8 +6,9 @@
 // backup the window makes before a rewriting command, a category move and a
 // snippet deletion with their backups, and the undo of that deletion; one
 // keystroke in the search field, until its results are listed (on 100,000
-// and 1,000,000 replies); the hotkey with a query typed at once on 10, 51
-// and 200 MB, with the longest time the window could not answer.
+// and 1,000,000 replies); the hotkey with a query typed at once on 10, 51,
+// 100 (1,000,000 replies) and 200 MB, with the longest time the window
+// could not answer.
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
@@ -553,7 +554,7 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }
-    for (const int scale : {1, 5, 20}) {
+    for (const int scale : {1, 5, 10, 20}) {
         benchmark::RegisterBenchmark(("Window/HotkeyStall/" + std::to_string(scale * 10) + "MB").c_str(),
                                      [scale](benchmark::State &state) { hotkeyStall(state, scale); })
             ->Unit(benchmark::kMillisecond)
