@@ -14,6 +14,7 @@
 #include "send/pictureloader.h"
 #include "store/datadir.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 #include "widgets/emptyhintlist.h"
@@ -318,6 +319,15 @@ QString ItemView::storedSnippet(int category, int row) const
 {
     if (w.teamTabs().shownCategory() > 0)
         return w.teamTabs().storedSnippet(row);
+    // The row's own line, when the section it was listed from is the one
+    // kj.ini holds now (the store gives the same document while the file is
+    // unchanged): no looking up of its key among thousands.
+    const int line = category == w.state().currentCategory ? m_entries->lineOf(row) : -1;
+    if (line >= 0) {
+        const store::LoadedProfile section = store::loadProfileSection(w.kjPath(), QString::number(category));
+        if (section.doc == m_entries->document())
+            return store::toMemoryForm(section.doc->value(line));
+    }
     return store::toMemoryForm(
         store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }
