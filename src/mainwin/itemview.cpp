@@ -14,11 +14,13 @@
 #include "send/pictureloader.h"
 #include "store/datadir.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 #include "widgets/emptyhintlist.h"
 #include "widgets/picturebox.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,6 +52,11 @@ void ItemView::createWidgets()
     m_list->setModel(m_entries);
     m_list->setAccessibleName(QStringLiteral("回复列表"));
     m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
+    // A first start, with neither file in the data folder: the library may
+    // still be in a folder of the Windows version.
+    m_list->setHintLink(legacyImportOffer(),
+                        [this] { return !QFileInfo::exists(w.kjPath()) && !QFileInfo::exists(w.setPath()); });
+    connect(m_list, &EmptyHintList::hintLinkActivated, this, &ItemView::legacyImportRequested);
     m_list->setFont(listFont);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,6 +96,16 @@ void ItemView::createWidgets()
 QString ItemView::emptyListHint()
 {
     return QStringLiteral("右键单击这里或点击「帮助」，添加分类和回复");
+}
+
+QString ItemView::legacyImportOffer()
+{
+    return QStringLiteral("导入旧版的 kj.ini…");
+}
+
+bool ItemView::offersLegacyImport() const
+{
+    return m_list->showsHintLink();
 }
 
 bool ItemView::showsEmptyHint() const
@@ -302,6 +319,15 @@ QString ItemView::storedSnippet(int category, int row) const
 {
     if (w.teamTabs().shownCategory() > 0)
         return w.teamTabs().storedSnippet(row);
+    // The row's own line, when the section it was listed from is the one
+    // kj.ini holds now (the store gives the same document while the file is
+    // unchanged): no looking up of its key among thousands.
+    const int line = category == w.state().currentCategory ? m_entries->lineOf(row) : -1;
+    if (line >= 0) {
+        const store::LoadedProfile section = store::loadProfileSection(w.kjPath(), QString::number(category));
+        if (section.doc == m_entries->document())
+            return store::toMemoryForm(section.doc->value(line));
+    }
     return store::toMemoryForm(
         store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
 }

@@ -14,6 +14,8 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 namespace mainwin {
 SendHandlers::SendHandlers(MainWindow &window)
     : QObject(&window), w(window), m_clipboard(std::make_unique<send::ClipboardWriter>(*window.platform().clipboard)),
@@ -24,17 +26,29 @@ SendHandlers::SendHandlers(MainWindow &window)
     connect(&w.items(), &ItemView::pictureReleased, this, [this](Qt::MouseButton b) { pictureReleased(b); });
     connect(&w.items(), &ItemView::pictureDoubleClicked, this, [this] { pictureDoubleClicked(); });
     connect(m_paste.get(), &send::PasteSequencer::unavailable, &w, &MainWindow::showNotice);
+    // A picture is on the clipboard once its PNG is made: a paste asked for
+    // meanwhile goes then.
+    connect(m_clipboard.get(), &send::ClipboardWriter::placed, this, [this] {
+        if (std::exchange(m_pasteWhenPlaced, false))
+            m_paste->start();
+    });
+    // A paste waiting for a picture is for that picture only.
+    connect(m_clipboard.get(), &send::ClipboardWriter::dropped, this, [this] { m_pasteWhenPlaced = false; });
 }
 
 SendHandlers::~SendHandlers() = default;
 
 bool SendHandlers::pasting() const
 {
-    return m_paste->isRunning();
+    return m_paste->isRunning() || m_pasteWhenPlaced;
 }
 
 bool SendHandlers::paste()
 {
+    if (m_clipboard->pending()) {
+        m_pasteWhenPlaced = true;
+        return true;
+    }
     return m_paste->start();
 }
 

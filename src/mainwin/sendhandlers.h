@@ -46,6 +46,7 @@ private:
     MainWindow &w;
     std::unique_ptr<send::ClipboardWriter> m_clipboard;
     std::unique_ptr<send::PasteSequencer> m_paste;
+    bool m_pasteWhenPlaced = false; // a paste waits for a picture's PNG
 };
 
 } // namespace mainwin

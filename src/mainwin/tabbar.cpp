@@ -329,9 +329,11 @@ void TabBar::click(int i)
     }
     w.setWindowTitle(kWindowTitle);
     ItemView &items = w.items();
-    items.clearList();
-    items.setPreviewText(QString());
-    items.fillList(i);
+    // The rows are replaced at once (not emptied first, which would lay the
+    // list out twice); selecting the first previews it, and an empty
+    // category leaves an empty preview.
+    if (items.fillList(i) == 0)
+        items.setPreviewText(QString());
     w.hideMenu();
     items.showPreview();
 }

@@ -208,7 +208,27 @@ void ReplySender::startPaste(const OutgoingReply &reply, const QHash<QString, QS
             return;
         }
         const auto it = m_pictures.find(step.text);
-        done(m_clipboard.putImage(it != m_pictures.end() ? it->second : whole));
+        if (!m_clipboard.putImage(it != m_pictures.end() ? it->second : whole)) {
+            done(false);
+            return;
+        }
+        if (!m_clipboard.pending()) {
+            done(true);
+            return;
+        }
+        // The picture is on the clipboard once its PNG is made.
+        auto once = std::make_shared<QMetaObject::Connection>();
+        auto dropped = std::make_shared<QMetaObject::Connection>();
+        *once = connect(&m_clipboard, &ClipboardWriter::placed, this, [once, dropped, done] {
+            disconnect(*once);
+            disconnect(*dropped);
+            done(true);
+        });
+        *dropped = connect(&m_clipboard, &ClipboardWriter::dropped, this, [once, dropped, done] {
+            disconnect(*once);
+            disconnect(*dropped);
+            done(false);
+        });
     };
     if (m_sequencer->start(plan, choice.key, placer))
         emit sent(reply.origin);
