@@ -32,11 +32,10 @@ public:
         if (key != Key::V && key != Key::Insert)
             return;
         const QMimeData *data = QGuiApplication::clipboard()->mimeData();
-        if (data && data->hasImage())
-            pasted << QStringLiteral("[图 %1x%2]")
-                          .arg(qvariant_cast<QImage>(data->imageData()).width())
-                          .arg(qvariant_cast<QImage>(data->imageData()).height());
-        else if (data)
+        if (data && data->hasFormat(QStringLiteral("image/png"))) {
+            const QImage image = QImage::fromData(data->data(QStringLiteral("image/png")), "PNG");
+            pasted << QStringLiteral("[图 %1x%2]").arg(image.width()).arg(image.height());
+        } else if (data)
             pasted << data->text();
     }
     QStringList pasted;
