@@ -4,6 +4,9 @@
 #include "search/querypattern.h"
 #include "search/readingtable.h"
 #include "store/snippets.h"
+#include "usage/usagefile.h"
+
+#include <QCryptographicHash>
 
 #include <QStringView>
 #include <QThread>
@@ -81,6 +84,9 @@ bool SearchIndex::Builder::addSnippet(const QString &content)
     }
     index.m_chars.push_back(0);
     index.m_letters.push_back(letters);
+    const QByteArray key = QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha1);
+    const auto *keyBytes = reinterpret_cast<const std::uint8_t *>(key.constData());
+    index.m_keys.append(keyBytes, keyBytes + key.size());
     if (keepStored) {
         index.m_storedSnippets.push_back(int(index.m_letters.size()) - 1);
         index.m_storedOffsets.push_back(std::uint32_t(index.m_storedChars.size()));
@@ -101,6 +107,7 @@ SearchIndex SearchIndex::Builder::finish()
     index.m_storedSnippets.shrink_to_fit();
     index.m_storedOffsets.shrink_to_fit();
     index.m_storedChars.shrink_to_fit();
+    index.m_keys.shrink_to_fit();
     SearchIndex done = std::move(index);
     *this = Builder();
     return done;
@@ -158,7 +165,7 @@ qsizetype SearchIndex::memoryBytes() const
                         m_offsets.capacity() * sizeof(std::uint32_t) + m_letters.capacity() * sizeof(std::uint64_t) +
                         m_storedSnippets.capacity() * sizeof(int) + m_storedOffsets.capacity() * sizeof(std::uint32_t) +
                         m_storedChars.capacity() * sizeof(char16_t) +
-                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int);
+                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int) + m_keys.capacity();
     for (const QString &name : m_categoryNames)
         bytes += sizeof(QString) + std::size_t(name.capacity()) * sizeof(QChar);
     return qsizetype(bytes);
@@ -249,8 +256,26 @@ bool plainLetters(const QString &needle)
 
 } // namespace
 
-QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing) const
+std::vector<usage::KeyedPlace> SearchIndex::keyedPlaces() const
 {
+    constexpr int kKeyBytes = 20;
+    std::vector<usage::KeyedPlace> places;
+    places.reserve(std::size_t(snippetCount()));
+    for (std::size_t c = 0; c < m_categoryFirst.size(); ++c) {
+        const int first = m_categoryFirst[c];
+        const int end = c + 1 < m_categoryFirst.size() ? m_categoryFirst[c + 1] : snippetCount();
+        for (int s = first; s < end; ++s) {
+            const auto *key = reinterpret_cast<const char *>(m_keys.data() + std::size_t(s) * kKeyBytes);
+            places.push_back({QByteArray(key, kKeyBytes).toHex(), m_categoryNames[qsizetype(c)], m_categoryNumbers[c],
+                              s - first + 1});
+        }
+    }
+    return places;
+}
+
+QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing, const std::vector<int> &sends) const
+{
+    const auto fewerSends = [&sends](int s) { return std::size_t(s) < sends.size() ? -sends[std::size_t(s)] : 0; };
     const QString needle = normalisedQuery(query);
     const bool narrow = narrowing && narrowing->valid && plainLetters(needle) && plainLetters(narrowing->needle) &&
                         needle.startsWith(narrowing->needle);
@@ -311,7 +336,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         if (unsure) {
             Match match;
             if (matchByLetters(*common, rank.snippet, match))
-                rank = {false, match.kind, match.position, rank.length, rank.snippet};
+                rank = {false, rank.fewerSends, match.kind, match.position, rank.length, rank.snippet};
             else
                 rank.rareReading = true;
             if (full && !(rank < best.front()))
@@ -332,7 +357,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
                 matchByLetters(pattern, s, match)) {
                 // A match that passed no character with a fitting rare
                 // reading is the same by the common readings alone.
-                keep(part, {false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare);
+                keep(part, {false, fewerSends(s), match.kind, match.position, lengthOf(s), s}, common && match.sawRare);
                 found[std::size_t(s)] = 1;
             }
         };
@@ -344,7 +369,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
                     const int s = *it;
                     const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
                     if (at >= 0) {
-                        keep(part, {false, MatchKind::Substring, int(at), lengthOf(s), s}, false);
+                        keep(part, {false, fewerSends(s), MatchKind::Substring, int(at), lengthOf(s), s}, false);
                         found[std::size_t(s)] = 1;
                     }
                 }
@@ -364,7 +389,8 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
                     const int s = int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(at)) -
                                       m_offsets.begin()) -
                                   1;
-                    keep(part, {false, MatchKind::Substring, int(at - m_offsets[s]), lengthOf(s), s}, false);
+                    keep(part, {false, fewerSends(s), MatchKind::Substring, int(at - m_offsets[s]), lengthOf(s), s},
+                         false);
                     found[std::size_t(s)] = 1;
                     at = m_offsets[s + 1];
                     if (at >= end)

@@ -177,7 +177,18 @@ bool UsageFile::write()
 
 std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<ReplyPlace> &library) const
 {
+    std::vector<KeyedPlace> keyed;
+    keyed.reserve(library.size());
+    for (const ReplyPlace &reply : library)
+        keyed.push_back({contentKey(reply.content), reply.category, reply.categoryNumber, reply.item});
+    return resolve(keyed);
+}
+
+std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<KeyedPlace> &library) const
+{
     std::vector<const UsageRecord *> result(library.size(), nullptr);
+    if (m_records.empty())
+        return result;
     QHash<QByteArray, const UsageRecord *> byKey;
     for (const UsageRecord &record : m_records)
         byKey.insert(record.key, &record);
@@ -186,10 +197,9 @@ std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<ReplyPlace
     QHash<QString, int> byNameAndItem;  // "name\nitem" -> reply, the first of that name
     QHash<qint64, int> byNumberAndItem; // number * 2^32 + item -> reply
     for (std::size_t i = 0; i < library.size(); ++i) {
-        const ReplyPlace &reply = library[i];
-        const QByteArray key = contentKey(reply.content);
-        present.insert(key);
-        result[i] = byKey.value(key, nullptr);
+        const KeyedPlace &reply = library[i];
+        present.insert(reply.key);
+        result[i] = byKey.value(reply.key, nullptr);
         categoryNames.insert(reply.category);
         const QString nameKey = reply.category + QLatin1Char('\n') + QString::number(reply.item);
         if (!byNameAndItem.contains(nameKey))
@@ -212,9 +222,9 @@ std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<ReplyPlace
         if (target < 0 || result[std::size_t(target)])
             continue;
         // The reply takes it, and so do the other replies of its value.
-        const QString value = library[std::size_t(target)].content;
+        const QByteArray key = library[std::size_t(target)].key;
         for (std::size_t i = 0; i < library.size(); ++i)
-            if (!result[i] && library[i].content == value)
+            if (!result[i] && library[i].key == key)
                 result[i] = orphan;
     }
     return result;

@@ -35,6 +35,15 @@ inline const QString kUsageFile = QStringLiteral("usage.ini");
 // The key of a reply's entry: the SHA-1 of its stored value, in hex.
 QByteArray contentKey(const QString &storedValue);
 
+// A reply by its key and place, as resolve() takes it when the values
+// themselves are not at hand (the search index keeps their keys).
+struct KeyedPlace {
+    QByteArray key;         // contentKey() of its value
+    QString category;       // its category's name
+    int categoryNumber = 0; // the category's number
+    int item = 0;           // its number in the category
+};
+
 // The count of one reply (of one value).
 struct UsageRecord {
     QByteArray key;         // contentKey() of the value
@@ -71,6 +80,8 @@ public:
     // The entry of each reply of `library` (in its order) by the rules
     // above, null for a reply never sent.
     std::vector<const UsageRecord *> resolve(const std::vector<ReplyPlace> &library) const;
+    // The same for replies known by their keys.
+    std::vector<const UsageRecord *> resolve(const std::vector<KeyedPlace> &library) const;
     // The positions in `library` of the `limit` most sent replies, most
     // sent first (the later last send first among equals, then library
     // order); replies of one value once, at the first place it has.
