@@ -80,6 +80,12 @@ bool InputPrompt::eventFilter(QObject *watched, QEvent *event)
     return QFrame::eventFilter(watched, event);
 }
 
+void InputPrompt::cancel()
+{
+    if (m_done)
+        finish(false, true);
+}
+
 void InputPrompt::finish(bool answered, bool giveBack)
 {
     QHash<QString, QString> answers;

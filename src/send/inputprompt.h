@@ -34,6 +34,8 @@ public:
     void ask(const QStringList &names, std::function<void(Answers)> done) override;
     // Whether it is asking now.
     bool asking() const { return bool(m_done); }
+    // Cancels the asking, as Esc does (the user turned to the list).
+    void cancel();
     // The fields, in the order of the names.
     const QList<QLineEdit *> &fields() const { return m_fields; }
 
