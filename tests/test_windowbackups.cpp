@@ -359,7 +359,7 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     // Nor does a write of another folder's files on the next day.
     m_now = m_now.addDays(1);
     QTemporaryDir other;
-    QCOMPARE(WriteINI("kj", "sun", "1", other.filePath("set.ini")), QStringLiteral("1"));
+    QVERIFY(store::writeValue(other.filePath("set.ini"), "kj", "sun", "1"));
     QCOMPARE(backups().size(), 1);
     QVERIFY(!QFileInfo::exists(other.filePath("backups")));
 
@@ -384,7 +384,7 @@ void TestWindowBackups::failedDailyBackupLetsWriteGoOn()
     w->pendingCommands().applyCategoryCommand();
     // The category is added and kept; the red line says that the backup failed.
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
-    QCOMPARE(ReadINI("kj", "h4", "-", f->path("set.ini")), QStringLiteral("新分类"));
+    QCOMPARE(store::readValue(f->path("set.ini"), "kj", "h4", "-"), QStringLiteral("新分类"));
     QVERIFY(!formtest::statusLine(*w)->isHidden());
     QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("今天的备份失败")),
              qPrintable(formtest::statusLine(*w)->text()));

@@ -23,6 +23,7 @@
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
 #include "store/filecommit.h"
+#include "store/library.h"
 #include "store/profiletransaction.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -65,6 +66,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     // The window is never activated, and Qt shows tool tips only in the
     // active window unless told otherwise.
     setAttribute(Qt::WA_AlwaysShowToolTips);
+    m_files = new store::Library(m_dataDir, this);
     m_backups = new LibraryBackups(m_dataDir, this);
     // The parts create their widgets in stacking order, bottom first.
     m_tabs = std::make_unique<TabBar>(*this);
@@ -92,7 +94,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     connect(m_reload, &QTimer::timeout, this, &MainWindow::reloadWhenIdle);
     m_watch = new DataFileWatcher({kjPath(), setPath()}, this);
     connect(m_watch, &DataFileWatcher::changed, this, &MainWindow::scheduleReload);
-    store::setWriteObserver([this](const store::WriteStatus &status) {
+    connect(m_files, &store::Library::written, this, [this](const store::WriteStatus &status) {
         m_undoLine->noteWrite(status);
         m_status->noteWrite(status);
     });
@@ -100,13 +102,14 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     connect(m_undoLine, &UndoLine::shownChanged, this, [this] { m_items->placeUndoLine(); });
     connect(m_undoLine, &UndoLine::restored, this, [this] { m_disk->reload(); });
     // The day's first write of the library is preceded by a backup.
-    store::setBeforeWriteHook([this](const QString &path) { m_backups->beforeWrite(path); });
+    connect(m_files, &store::Library::aboutToWrite, m_backups, &LibraryBackups::beforeWrite, Qt::DirectConnection);
 }
 
 MainWindow::~MainWindow()
 {
-    store::setWriteObserver({});
-    store::setBeforeWriteHook({});
+    // The library's signals reach nothing here any more.
+    m_files->disconnect(this);
+    m_files->disconnect(m_backups);
     // The platform outlives the window; its hotkey must reach nothing here.
     m_platform.hotkey->setHandler({});
     m_platform.hotkey->setSettledHandler({});

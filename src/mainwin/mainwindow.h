@@ -25,6 +25,10 @@ namespace dialogs {
 class PicturePicker;
 } // namespace dialogs
 
+namespace store {
+class Library;
+} // namespace store
+
 namespace mainwin {
 
 class TabBar;
@@ -139,6 +143,8 @@ public:
     platform::ShellOpener &shell() override { return *m_platform.shell; }
     MainWindowState &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
+    // The data folder, whose signals tell of the store's writes there.
+    store::Library &library() { return *m_files; }
 
     // Hides the command menu panel.
     void hideMenu();
@@ -170,6 +176,7 @@ private:
 
     QString m_dataDir;
     platform::Platform &m_platform;
+    store::Library *m_files = nullptr; // the data folder; its signals tell of writes
     MainWindowState m_state;
     // The parts that own widgets, in the order their widgets stack.
     std::unique_ptr<TabBar> m_tabs;
