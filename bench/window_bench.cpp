@@ -9,10 +9,10 @@
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
@@ -343,7 +343,7 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
         if (timeUndo)
             state.PauseTiming();
         list->setCurrentRow(0);
-        window.pendingCommands().deleteSelectedSnippet();
+        window.edits().apply(mainwin::SnippetDeletion{});
         if (!window.undoLine().offered()) {
             state.SkipWithError("deletion not offered for undo");
             break;

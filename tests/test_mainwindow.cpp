@@ -4,9 +4,9 @@
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
 #include "mainwin/disksync.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "platform/null/nullrecording.h"
@@ -781,9 +781,7 @@ void TestMainWindow::unreadableFileIsSaidAndKept()
 
     // A snippet added, then the window closed: nothing is written over the
     // file that could not be read, and the line stays.
-    w.pending().snippetCommand = dialogs::SnippetCommand::Add;
-    w.setPreviewText(QStringLiteral("新的"));
-    w.pendingCommands().applySnippetCommand();
+    w.edits().apply(dialogs::SnippetEdit{dialogs::SnippetCommand::Add, QStringLiteral("新的"), QString()});
     w.close();
     QVERIFY(QFileInfo(f.path(file)).isDir());
     QVERIFY(!statusLine(w)->isHidden());

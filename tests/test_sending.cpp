@@ -342,7 +342,7 @@ void TestSending::sendsTheSelectedPicture()
     const QColor colour = copied.pixelColor(20, 15);
     QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
     // The item editor starts from the same picture.
-    const QImage editorPicture = w->previewPicture();
+    const QImage editorPicture = w->items().previewImage();
     QVERIFY(!editorPicture.isNull());
     QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
     QVERIFY(pictureNotice(*w)->isHidden());
@@ -384,7 +384,7 @@ void TestSending::unreadablePictureSendsNothing()
 
     QVERIFY(QGuiApplication::clipboard()->image().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-    QVERIFY(w->previewPicture().isNull()); // nothing for the item editor either
+    QVERIFY(w->items().previewImage().isNull()); // nothing for the item editor either
     QVERIFY(pictureNotice(*w)->isVisible());
     QCOMPARE(pictureNoticeText(*w)->text(), notice);
     // Over the list while the preview is hidden, over the picture box when it

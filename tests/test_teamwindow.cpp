@@ -243,7 +243,7 @@ void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
     QCOMPARE(w.teamTabs().shownCategory(), 1);
     QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->look(), ButtonLook::TeamSelected);
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("second")});
-    QCOMPARE(w.previewText(), QStringLiteral("second"));
+    QCOMPARE(w.items().previewText(), QStringLiteral("second"));
 }
 
 void TestTeamWindow::teamTabsAreReadOnlyAndSend()
@@ -313,7 +313,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     second->click();
     const QString copied =
         QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
-    QCOMPARE(w.previewText(), store::pictureSnippet(copied));
+    QCOMPARE(w.items().previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
     // "复制到我的分类": the picture goes into the data folder's pictures/, the

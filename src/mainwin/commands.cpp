@@ -6,6 +6,7 @@
 #include "help/guidewindow.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/desktopaccess.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/librarycommands.h"
@@ -15,6 +16,7 @@
 #include "mainwin/teamcopy.h"
 #include "mainwin/teamlibrarylink.h"
 #include "store/categorychanges.h"
+#include "store/snippets.h"
 
 namespace mainwin {
 
@@ -68,7 +70,7 @@ bool MenuCommands::run(MenuItem item)
             w.showMessage(categoryLimitMessage());
             return false;
         }
-        addCategory();
+        editCategory(CategoryCommand::Add);
         return true;
     case MenuItem::RenameCategory:
         editCategory(CategoryCommand::Rename);
@@ -157,26 +159,24 @@ void MenuCommands::moveCategory(int d)
     state.currentCategory = current + d;
 }
 
-void MenuCommands::addCategory()
-{
-    w.pending().categoryCommand = CategoryCommand::Add;
-    dialogs::CategoryDialog dialog(w);
-    w.runDialog(dialog);
-}
-
 void MenuCommands::editCategory(CategoryCommand command)
 {
-    w.pending().preselectedCategory = QString::number(w.state().menuTab);
-    w.pending().categoryCommand = command;
-    dialogs::CategoryDialog dialog(w);
-    w.runDialog(dialog);
+    // A rename or a deletion preselects the tab the menu was last opened on.
+    dialogs::CategoryDialog dialog(w,
+                                   {command, w.categoryNames(), command == CategoryCommand::Add ? 0 : w.state().menuTab,
+                                    [this](int number) { return w.replyCount(number); }});
+    if (const std::optional<dialogs::CategoryEdit> edit = dialog.ask())
+        w.edits().queue(*edit);
 }
 
 void MenuCommands::editSnippet(SnippetCommand command)
 {
-    w.pending().snippetCommand = command;
-    dialogs::SnippetEditor dialog(w, w.picturePicker());
-    w.runDialog(dialog);
+    const QString preview = w.items().previewText();
+    dialogs::SnippetEditor dialog(
+        w, w.picturePicker(),
+        {command, preview, store::isPictureSnippet(preview), w.items().previewImage(), w.dataDir()});
+    if (const std::optional<dialogs::SnippetEdit> edit = dialog.ask())
+        w.edits().queue(*edit);
 }
 
 void MenuCommands::showGuide()

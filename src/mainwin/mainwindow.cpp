@@ -6,12 +6,12 @@
 #include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
 #include "mainwin/disksync.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/filewatch.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/librarycommands.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/sendhandlers.h"
@@ -79,7 +79,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_undoLine->setObjectName(QStringLiteral("undoLine"));
     m_menu = std::make_unique<CommandMenu>(*this);
     m_send = new SendHandlers(*this);
-    m_pending = new PendingCommands(*this);
+    m_edits = new EditCommands(*this);
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_disk = std::make_unique<DiskSync>(*this);
@@ -115,16 +115,16 @@ MainWindow::~MainWindow()
     m_platform.hotkey->setSettledHandler({});
     m_platform.hotkey->release();
     // The helpers that watch the controls go before the controls do: the
-    // event filters on the list and preview viewports, and the pending
-    // commands' timers. The child widgets are destroyed after this body and
+    // event filters on the list and preview viewports, and the queued
+    // edit commands. The child widgets are destroyed after this body and
     // after the parts below (tabs, item view, reorder mode), so signals they
     // raise while going must reach nothing.
     delete m_watch;
     m_watch = nullptr;
     delete m_send;
     m_send = nullptr;
-    delete m_pending;
-    m_pending = nullptr;
+    delete m_edits;
+    m_edits = nullptr;
     // Typing ends with the window, the focus going back; the search's
     // filter on its field must not see the focus leave as the window goes.
     m_search->endTyping();
@@ -358,36 +358,6 @@ void MainWindow::showMessage(const QString &text)
     runDialog(box);
 }
 
-dialogs::PendingSlots &MainWindow::pending()
-{
-    return m_pending->handover;
-}
-
-QString MainWindow::previewText() const
-{
-    return m_items->previewText();
-}
-
-void MainWindow::setPreviewText(const QString &text)
-{
-    m_items->setPreviewText(text);
-}
-
-bool MainWindow::previewIsPicture() const
-{
-    return store::isPictureSnippet(m_items->previewText());
-}
-
-void MainWindow::setPreviewPicture(const QString &path)
-{
-    m_items->setPreviewText(store::pictureSnippet(path));
-}
-
-QImage MainWindow::previewPicture() const
-{
-    return m_items->previewImage();
-}
-
 QStringList MainWindow::categoryNames() const
 {
     return m_tabs->shownCaptions();
@@ -396,11 +366,6 @@ QStringList MainWindow::categoryNames() const
 int MainWindow::replyCount(int number) const
 {
     return int(store::loadCategoryEntries(kjPath(), number).lines.size());
-}
-
-void MainWindow::enableTimer(dialogs::PendingTimer timer)
-{
-    m_pending->enable(timer);
 }
 
 void MainWindow::showNotice(const QString &text)
@@ -421,10 +386,9 @@ void MainWindow::scheduleReload()
 
 void MainWindow::reloadWhenIdle()
 {
-    // A pending command carries its payload in the preview and the list's
-    // selection, and a dialog may be about to hand one over: the reload
-    // waits for them.
-    if (m_pending->busy() || QApplication::activeModalWidget()) {
+    // A queued command works on the list's selection as it is, and a dialog
+    // may be about to return one: the reload waits for them.
+    if (m_edits->busy() || QApplication::activeModalWidget()) {
         m_reload->start(kReloadRetryMs);
         return;
     }

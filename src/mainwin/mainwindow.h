@@ -39,7 +39,7 @@ class CommandMenu;
 class SendHandlers;
 class DiskSync;
 class DataFileWatcher;
-class PendingCommands;
+class EditCommands;
 class StatusLine;
 class WindowDrag;
 class LibraryBackups;
@@ -107,7 +107,8 @@ public:
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
     WindowDrag &drag() { return *m_drag; }
-    PendingCommands &pendingCommands() { return *m_pending; }
+    // The edit commands the dialogs return, applied once they have closed.
+    EditCommands &edits() { return *m_edits; }
     LibraryBackups &backups() { return *m_backups; }
     LibraryCommands &libraryCommands() { return *m_library; }
     // The offer to undo the last deletion, over the foot of the list.
@@ -127,17 +128,13 @@ public:
     // The system's one message box, with an OK button only.
     void showMessage(const QString &text);
 
+    // Captions of the category tabs, in tab order.
+    QStringList categoryNames() const;
+    // How many snippets category `number` (1 and up) holds.
+    int replyCount(int number) const;
+    // Folder of kj.ini and set.ini.
+    QString dataDir() const { return m_dataDir; }
     // What the dialogs need of the main window.
-    dialogs::PendingSlots &pending() override;
-    QString previewText() const override;
-    void setPreviewText(const QString &text) override;
-    bool previewIsPicture() const override;
-    void setPreviewPicture(const QString &path) override;
-    QImage previewPicture() const override;
-    QStringList categoryNames() const override;
-    int replyCount(int number) const override;
-    void enableTimer(dialogs::PendingTimer timer) override;
-    QString dataDir() const override { return m_dataDir; }
     QWidget *ownerWindow() override { return this; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
@@ -187,7 +184,7 @@ private:
     std::unique_ptr<CommandMenu> m_menu;
     SendHandlers *m_send = nullptr;
     std::unique_ptr<MenuCommands> m_commands;
-    PendingCommands *m_pending = nullptr;
+    EditCommands *m_edits = nullptr;
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known

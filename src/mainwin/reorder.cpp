@@ -2,6 +2,7 @@
 
 #include "dialogs/deleteconfirmation.h"
 #include "mainwin/commandmenu.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/listbox.h"
@@ -287,17 +288,18 @@ void ReorderMode::deleteSelected()
         dropPressedLook();
         return;
     }
-    dialogs::DeleteConfirmation confirm(w);
+    QString prompt;
     if (categories) {
         const int number = m_list->currentRow() + 1;
-        confirm.setPrompt(dialogs::deleteCategoryPrompt(w.tabs().caption(number), w.replyCount(number)),
-                          dialogs::DeleteTarget::SelectedCategory);
+        prompt = dialogs::deleteCategoryPrompt(w.tabs().caption(number), w.replyCount(number));
     } else {
         const ItemView &items = w.items();
-        const QString snippet = items.storedSnippet(w.state().currentCategory, items.currentRow());
-        confirm.setPrompt(dialogs::deleteSnippetPrompt(headline(snippet)), dialogs::DeleteTarget::SelectedSnippet);
+        prompt =
+            dialogs::deleteSnippetPrompt(headline(items.storedSnippet(w.state().currentCategory, items.currentRow())));
     }
-    w.runDialog(confirm);
+    dialogs::DeleteConfirmation confirm(w, prompt);
+    if (confirm.ask() == dialogs::DeleteChoice::Delete)
+        w.edits().queue(categories ? EditCommand(CategoryDeletion{}) : EditCommand(SnippetDeletion{}));
     dropPressedLook();
 }
 

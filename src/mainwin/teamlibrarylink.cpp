@@ -2,8 +2,8 @@
 
 #include "dialogs/teampassworddialog.h"
 #include "dialogs/teamsourcedialog.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/mainwindow.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "team/passwordstore.h"
 #include "team/sourcefactory.h"
@@ -194,8 +194,7 @@ QString TeamLibraryLink::copyInUse() const
 
 bool TeamLibraryLink::mayApply() const
 {
-    return !QApplication::activeModalWidget() && !w.pendingCommands().busy() &&
-           w.reorder().mode() == ReorderMode::Mode::Off;
+    return !QApplication::activeModalWidget() && !w.edits().busy() && w.reorder().mode() == ReorderMode::Mode::Off;
 }
 
 void TeamLibraryLink::setFailure(const team::TeamError &error)

@@ -1,4 +1,4 @@
-#include "mainwin/pendingcommands.h"
+#include "mainwin/editcommands.h"
 
 #include "mainwin/disksync.h"
 #include "mainwin/itemview.h"
@@ -16,91 +16,61 @@
 namespace mainwin {
 
 using dialogs::CategoryCommand;
-using dialogs::PendingTimer;
 using dialogs::SnippetCommand;
 
 namespace {
 
-QTimer *oneShot(QObject *parent, int ms)
-{
-    auto *timer = new QTimer(parent);
-    timer->setSingleShot(true);
-    timer->setInterval(ms);
-    return timer;
-}
-
-// Runs a command once its timer has fired, never while another one is
-// being applied: then the timer starts again to try once that one is done.
-class RunGuard
-{
-public:
-    RunGuard(bool &flag, QTimer *timer) : m_flag(flag), m_entered(!flag)
-    {
-        timer->stop();
-        if (m_entered)
-            m_flag = true;
-        else
-            timer->start();
-    }
-    ~RunGuard()
-    {
-        if (m_entered)
-            m_flag = false;
-    }
-    bool entered() const { return m_entered; }
-
-private:
-    bool &m_flag;
-    bool m_entered;
-};
+// How soon a command that waits for another to be applied looks again.
+constexpr int kBusyRetryMs = 10;
 
 } // namespace
 
-PendingCommands::PendingCommands(MainWindow &window) : QObject(&window), w(window)
+EditCommands::EditCommands(MainWindow &window) : QObject(&window), w(window) {}
+
+void EditCommands::queue(EditCommand command)
 {
-    categoryCommandTimer = oneShot(this, 66);
-    snippetCommandTimer = oneShot(this, 11);
-    snippetDeletionTimer = oneShot(this, 111);
-    categoryDeletionTimer = oneShot(this, 111);
-    connect(categoryCommandTimer, &QTimer::timeout, this, &PendingCommands::applyCategoryCommand);
-    connect(snippetCommandTimer, &QTimer::timeout, this, &PendingCommands::applySnippetCommand);
-    connect(snippetDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedSnippet);
-    connect(categoryDeletionTimer, &QTimer::timeout, this, &PendingCommands::deleteSelectedCategory);
+    m_queue.push_back(std::move(command));
+    QTimer::singleShot(0, this, &EditCommands::applyQueued);
 }
 
-void PendingCommands::enable(PendingTimer timer)
+bool EditCommands::busy() const
 {
-    switch (timer) {
-    case PendingTimer::CategoryCommand:
-        categoryCommandTimer->start();
-        break;
-    case PendingTimer::SnippetCommand:
-        snippetCommandTimer->start();
-        break;
-    case PendingTimer::SnippetDeletion:
-        snippetDeletionTimer->start();
-        break;
-    case PendingTimer::CategoryDeletion:
-        categoryDeletionTimer->start();
-        break;
-    }
+    return m_running || !m_queue.empty();
 }
 
-bool PendingCommands::busy() const
+void EditCommands::apply(const EditCommand &command)
 {
-    return m_running || categoryCommandTimer->isActive() || snippetCommandTimer->isActive() ||
-           snippetDeletionTimer->isActive() || categoryDeletionTimer->isActive();
-}
-
-void PendingCommands::applyCategoryCommand()
-{
-    RunGuard guard(m_running, categoryCommandTimer);
-    if (!guard.entered())
+    if (m_running) {
+        queue(command);
         return;
-    const QString name = handover.categoryName;
-    const int k = handover.categoryNumber.trimmed().toInt();
+    }
+    m_running = true;
+    std::visit([this](const auto &c) { run(c); }, command);
+    m_running = false;
+}
+
+void EditCommands::applyQueued()
+{
+    if (m_queue.empty())
+        return;
+    if (m_running) {
+        // Never while another is being applied: once that one is done.
+        QTimer::singleShot(kBusyRetryMs, this, &EditCommands::applyQueued);
+        return;
+    }
+    const EditCommand command = std::move(m_queue.front());
+    m_queue.pop_front();
+    apply(command);
+    if (!m_queue.empty())
+        QTimer::singleShot(0, this, &EditCommands::applyQueued);
+}
+
+void EditCommands::run(const dialogs::CategoryEdit &edit)
+{
+    const QString &name = edit.name;
+    const int k = edit.category;
     MainWindowState &state = w.state();
-    switch (handover.categoryCommand) {
+    switch (edit.command) {
     case CategoryCommand::Rename:
         if (k >= 1 && k <= state.categoryCount) {
             w.tabs().setCaption(k, name);
@@ -128,21 +98,15 @@ void PendingCommands::applyCategoryCommand()
         }
         break;
     }
-    case CategoryCommand::None:
-        break;
     }
-    handover.categoryName.clear();
-    handover.categoryNumber.clear();
-    handover.categoryCommand = CategoryCommand::None;
 }
 
-void PendingCommands::applySnippetCommand()
+void EditCommands::run(const dialogs::SnippetEdit &edit)
 {
-    RunGuard guard(m_running, snippetCommandTimer);
-    if (!guard.entered())
-        return;
-    const SnippetCommand command = handover.snippetCommand;
-    const QString content = w.items().previewText();
+    const SnippetCommand command = edit.command;
+    const QString content = edit.picture.isEmpty() ? edit.content : store::pictureSnippet(edit.picture);
+    // The preview shows what is stored, and keeps it.
+    w.items().setPreviewText(content);
     const QString category = QString::number(w.state().currentCategory);
     const QString entry = store::listDisplayString(content);
     const QString stored = store::isPictureSnippet(content) ? content : store::toStoredForm(content);
@@ -161,14 +125,10 @@ void PendingCommands::applySnippetCommand()
         }
     }
     w.items().showPreview();
-    handover.snippetCommand = SnippetCommand::None;
 }
 
-void PendingCommands::deleteSelectedSnippet()
+void EditCommands::run(SnippetDeletion)
 {
-    RunGuard guard(m_running, snippetDeletionTimer);
-    if (!guard.entered())
-        return;
     ItemView &items = w.items();
     const int i = items.currentRow();
     if (items.entryCount() == 0 || i < 0)
@@ -192,11 +152,8 @@ void PendingCommands::deleteSelectedSnippet()
     items.removeEntry(i);
 }
 
-void PendingCommands::deleteSelectedCategory()
+void EditCommands::run(CategoryDeletion)
 {
-    RunGuard guard(m_running, categoryDeletionTimer);
-    if (!guard.entered())
-        return;
     const int selected = w.reorder().selectedCategoryRow();
     if (selected >= 0 && selected + 1 <= w.state().categoryCount)
         deleteCategory(w, selected + 1);
