@@ -83,7 +83,7 @@ void TestX11Journey::firstSession()
     auto f = std::make_unique<FormFixture>(QString(), QString());
     MainWindow *w = f->form.get();
     w->load();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, xdriver::kWaitMs));
     w->moveTo(9000, 600);
 
     auto chooseItem = [w](MenuItem i) { return [w, i] { return Journey::clickAt(centre(menuItem(*w, i))); }; };
