@@ -13,11 +13,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 
-#include <csignal>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -72,6 +75,7 @@ int main(int argc, char *argv[])
         for (int i = 0;; ++i)
             store::writeValue(path, QStringLiteral("1"), QStringLiteral("1"), i % 2 ? b : a);
     }
+#ifdef Q_OS_UNIX // a user to drop to and a file-size limit: POSIX only
     if (mode == QLatin1String("write-unprivileged")) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 3;
@@ -98,6 +102,7 @@ int main(int argc, char *argv[])
             return 3;
         return reportFailureExpected(writeThroughStore(args.at(4), path, args.at(5).toInt()));
     }
+#endif
     if (mode == QLatin1String("hammer") && args.size() == 5) {
         // hammer PATH PREFIX COUNT: adds keys PREFIX0, PREFIX1, ... one write
         // each; the exit status counts the writes reported as failed.
@@ -114,7 +119,7 @@ int main(int argc, char *argv[])
         std::puts(lock.isLocked() ? "locked" : "not locked");
         std::fflush(stdout);
         for (;;)
-            pause();
+            QThread::sleep(3600);
     }
     return 2;
 }

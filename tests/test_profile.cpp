@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
 
 using testutil::readBytes;
@@ -490,7 +489,9 @@ void TestProfile::refusesToOverwriteWhatItCannotRead_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
+#ifdef Q_OS_UNIX // Windows has no named pipes among its files
     QTest::newRow("a named pipe") << "pipe";
+#endif
     QTest::newRow("over 2 GiB") << "huge";
 }
 
@@ -500,8 +501,10 @@ void TestProfile::refusesToOverwriteWhatItCannotRead()
     const qint64 hugeSize = (qint64(1) << 31) + 10; // sparse: takes no disk space
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path()));
+#ifdef Q_OS_UNIX
     } else if (kind == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+#endif
     } else {
         QFile huge(path());
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(hugeSize));
@@ -528,6 +531,9 @@ void TestProfile::refusesToOverwriteWhatItCannotRead()
 
 void TestProfile::failedWriteInReadOnlyFolderIsReported()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a folder its owner cannot write to, and a user to drop to, are POSIX's");
+#endif
     // Root writes anywhere, so the child drops to an unprivileged user.
     const QString folder = m_dir->filePath(QStringLiteral("ro"));
     QVERIFY(QDir().mkpath(folder));
@@ -566,7 +572,7 @@ void TestProfile::killedWriterLeavesOldOrNewFile()
         child.start(QStringLiteral(STORE_CHILD), {QStringLiteral("loop"), path()});
         QVERIFY(child.waitForReadyRead(30000));
         QTest::qSleep(QRandomGenerator::global()->bounded(5, 120));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.kill(); // SIGKILL; TerminateProcess on Windows
         QVERIFY(child.waitForFinished(30000));
         const QByteArray now = readBytes(path());
         QVERIFY2(now == versionA || now == versionB,

@@ -11,13 +11,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <io.h>
+#include <windows.h>
+#endif
 
 using store::ProfileDocument;
 using store::ProfileName;
@@ -294,16 +300,29 @@ void TestProfileSections::sectionComesFromTheWholeDocumentWhenHeld()
     const store::LoadedProfile whole = store::loadProfile(path());
     // Rewritten with its stamp kept (same size, time put back): a read of
     // the file would see "k=9", the document held still says "k=1".
+#ifdef Q_OS_UNIX
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+#else
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    QVERIFY(::GetFileAttributesExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path()).utf16()),
+                                   GetFileExInfoStandard, &before));
+#endif
     {
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.seek(10));
         QCOMPARE(file.write("9"), qint64(1));
+#ifndef Q_OS_UNIX
+        QVERIFY(file.flush());
+        const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+        QVERIFY(::SetFileTime(handle, nullptr, nullptr, &before.ftLastWriteTime));
+#endif
     }
+#ifdef Q_OS_UNIX
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+#endif
     const store::LoadedProfile section = store::loadProfileSection(path(), QStringLiteral("ABC"));
     COMPARE_BYTES(section.doc->bytes(), QByteArray("[Abc]\r\nk=1\r\n"));
     QVERIFY(section.doc != whole.doc);
@@ -334,6 +353,7 @@ void TestProfileSections::seesChangesBetweenLookups()
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(after), after.size());
+        QVERIFY(file.flush()); // a write at the close would stamp the file anew
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     } else if (change == QLatin1String("replaced")) {
         after = "[0]\r\n[3]\r\n1=\"new\"\r\n[1]\r\n1=\"z\"\r\n";
@@ -372,6 +392,10 @@ void TestProfileSections::seesChangeBetweenScanAndRead()
     QCOMPARE(after.size() == before.size(), change != QLatin1String("shortened"));
     writeBytes(path(), before);
     int calls = 0;
+#ifndef Q_OS_UNIX
+    if (change == QLatin1String("replaced"))
+        QSKIP("Windows lets no program replace a file that the store has open");
+#endif
     // Once section 2 was found and before it is read, the file changes.
     store::Library library(m_dir->path());
     connect(
@@ -387,6 +411,7 @@ void TestProfileSections::seesChangeBetweenScanAndRead()
                 QFile file(path());
                 QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
                 QCOMPARE(file.write(after), after.size());
+                QVERIFY(file.flush()); // a write at the close would stamp the file anew
                 QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
             }
         },
@@ -450,6 +475,7 @@ void TestProfileSections::missingAndUnreadableFiles()
 
     writeBytes(path(), "[1]\r\n1=\"a\"\r\n");
     QVERIFY(store::checkProfile(path()).exists);
+#ifdef Q_OS_UNIX            // Windows has no permission that keeps its owner from reading
     if (::geteuid() != 0) { // root reads whatever the permissions say
         QFile::setPermissions(path(), QFileDevice::WriteOwner);
         const store::LoadedProfile locked = store::loadProfileSection(path(), QStringLiteral("1"));
@@ -457,6 +483,7 @@ void TestProfileSections::missingAndUnreadableFiles()
         QCOMPARE(store::checkProfile(path()).readable, false);
         QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestProfileSections)

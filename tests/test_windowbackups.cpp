@@ -128,6 +128,7 @@ private slots:
     void restoreWithoutBackups();
     void exportThenImport_data();
     void exportThenImport();
+    void firstStartOffersLegacyImport();
     void importPreviewListsBadRows_data();
     void importPreviewListsBadRows();
     void exchangeFailuresAreShown_data();
@@ -645,6 +646,34 @@ void TestWindowBackups::exportThenImport()
     // With a backup of the library from before.
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).library, store::encodeGbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n")));
+}
+
+void TestWindowBackups::firstStartOffersLegacyImport()
+{
+    // Only a first start, with neither file in the data folder, offers it.
+    QVERIFY(open(QString(), settingsText({})));
+    QVERIFY(w->items().showsEmptyHint());
+    QVERIFY(!w->items().offersLegacyImport());
+
+    // The folder of the Windows version: kj.ini with its set.ini.
+    QTemporaryDir legacy;
+    writeBytes(legacy.filePath("kj.ini"), store::encodeGbk(libraryText()));
+    writeBytes(legacy.filePath("set.ini"), store::encodeGbk(settingsText(kNames)));
+    m_importPath = legacy.filePath("kj.ini");
+    QVERIFY(open(QString(), QString()));
+    QVERIFY(w->items().offersLegacyImport());
+    auto *link = childNamed<QLabel>(*w, QStringLiteral("emptyHintLink"));
+    QVERIFY(link->text().contains(QStringLiteral("导入旧版的 kj.ini…")));
+    // A click on the link's text: the import, its preview, the library shown.
+    const QPoint onText(link->width() / 2, link->fontMetrics().height() / 2);
+    QTest::mouseClick(link, Qt::LeftButton, {}, onText);
+    QCOMPARE(d.kinds, (QStringList{"dialogs::ImportPreviewDialog", "QMessageBox"}));
+    QCOMPARE(d.messages, QStringList{"已导入：新增 3 个分类、6 条回复"});
+    QCOMPARE(captions(*w), kNames);
+    for (int c = 1; c <= kNames.size(); ++c)
+        QCOMPARE(store::readCategoryItems(f->path("kj.ini"), c), store::readCategoryItems(m_importPath, c));
+    QVERIFY(!w->items().offersLegacyImport());
+    QVERIFY(link->isHidden());
 }
 
 void TestWindowBackups::importPreviewListsBadRows_data()

@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
 #include <thread>
 
@@ -116,6 +115,9 @@ void TestWriteSafety::fullDiskKeepsOldFile_data()
 
 void TestWriteSafety::fullDiskKeepsOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the full disk is a file-size limit (RLIMIT_FSIZE), which Windows has none of");
+#endif
     QFETCH(QString, name);
     QFETCH(QByteArray, before);
     QFETCH(int, limit);
@@ -157,7 +159,7 @@ void TestWriteSafety::crashedLockHolderBlocksNothing()
     holder.start(QStringLiteral(STORE_CHILD), {"hold-lock", m_dir->path()});
     QVERIFY(holder.waitForReadyRead(30000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
-    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    holder.kill(); // SIGKILL; TerminateProcess on Windows
     QVERIFY(holder.waitForFinished(30000));
     QVERIFY(store::writeValue(file("kj.ini"), "1", "1", "a"));
     COMPARE_BYTES(readBytes(file("kj.ini")), "[1]\r\n1=\"a\"\r\n");
@@ -216,6 +218,9 @@ void TestWriteSafety::failedCategoryChangePutsSettingsBack()
         writeBytes(file("kj.ini"), library);
 
     if (kj == QLatin1String("large")) {
+#ifndef Q_OS_UNIX
+        QSKIP("the full disk is a file-size limit (RLIMIT_FSIZE), which Windows has none of");
+#endif
         // set.ini fits under the child's file-size limit, kj.ini does not.
         int status = 0;
         const QByteArray out = runChild({"write-limited", m_dir->path(), "20000", "exchangeCategories", "0"}, status);
@@ -328,7 +333,9 @@ void TestWriteSafety::copyOnlyFromARegularFile_data()
     QTest::newRow("an empty file") << QStringLiteral("empty") << true;
     QTest::newRow("missing") << QStringLiteral("missing") << false;
     QTest::newRow("a folder") << QStringLiteral("folder") << false;
+#ifdef Q_OS_UNIX // Windows has no named pipes among its files
     QTest::newRow("a pipe, never waited on") << QStringLiteral("pipe") << false;
+#endif
 }
 
 void TestWriteSafety::copyOnlyFromARegularFile()
@@ -345,8 +352,10 @@ void TestWriteSafety::copyOnlyFromARegularFile()
         writeBytes(from, bytes);
     } else if (source == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(from));
+#ifdef Q_OS_UNIX
     } else if (source == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
+#endif
     }
     const QString to = file(QStringLiteral("kj.ini"));
     writeBytes(to, kSettings);

@@ -19,6 +19,7 @@
 #include "widgets/emptyhintlist.h"
 #include "widgets/picturebox.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -50,6 +51,11 @@ void ItemView::createWidgets()
     m_list->setModel(m_entries);
     m_list->setAccessibleName(QStringLiteral("回复列表"));
     m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
+    // A first start, with neither file in the data folder: the library may
+    // still be in a folder of the Windows version.
+    m_list->setHintLink(legacyImportOffer(),
+                        [this] { return !QFileInfo::exists(w.kjPath()) && !QFileInfo::exists(w.setPath()); });
+    connect(m_list, &EmptyHintList::hintLinkActivated, this, &ItemView::legacyImportRequested);
     m_list->setFont(listFont);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -89,6 +95,16 @@ void ItemView::createWidgets()
 QString ItemView::emptyListHint()
 {
     return QStringLiteral("右键单击这里或点击「帮助」，添加分类和回复");
+}
+
+QString ItemView::legacyImportOffer()
+{
+    return QStringLiteral("导入旧版的 kj.ini…");
+}
+
+bool ItemView::offersLegacyImport() const
+{
+    return m_list->showsHintLink();
 }
 
 bool ItemView::showsEmptyHint() const

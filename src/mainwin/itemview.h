@@ -83,6 +83,12 @@ public:
     // Whether the list shows that hint now: it has no entry (no category,
     // or an empty one) and no reorder mode is on.
     bool showsEmptyHint() const;
+    // The link under that hint while the data folder holds neither kj.ini
+    // nor set.ini (a first start): it offers the import of a kj.ini with its
+    // set.ini, as from the Windows version.
+    static QString legacyImportOffer();
+    // Whether the list shows that link now.
+    bool offersLegacyImport() const;
 
     // The list's entries, its current row (-1 for none) and the text of the
     // current entry ("" for none).
@@ -193,6 +199,8 @@ signals:
     void picturePressed();
     void pictureReleased(Qt::MouseButton button);
     void pictureDoubleClicked();
+    // The link under the empty list's hint was clicked: import a kj.ini.
+    void legacyImportRequested();
 
 private:
     void createWidgets();

@@ -85,6 +85,7 @@ MainWindow::MainWindow(const QString &dataDir, platform::Platform &platform, QWi
     m_disk = std::make_unique<DiskSync>(*this);
     m_drag = std::make_unique<WindowDrag>(*this);
     m_library = std::make_unique<LibraryCommands>(*this);
+    connect(m_items.get(), &ItemView::legacyImportRequested, this, [this] { m_library->importLibrary(); });
     m_desktop = new DesktopAccess(*this);
     m_team = new TeamLibraryLink(*this);
     connect(m_team, &TeamLibraryLink::copyChanged, this,

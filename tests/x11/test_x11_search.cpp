@@ -170,9 +170,10 @@ void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
     QCOMPARE(other.grab(keys), platform::HotkeyGrab::Grabbed);
     platform::X11GlobalHotkey ours;
     QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Taken);
-    // Once the other lets go, it is free.
+    // Once the other lets go, it is free (as soon as the server has taken
+    // the other connection's release, which our grab may overtake).
     other.release();
-    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
+    QTRY_COMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
 }
 
 void TestX11Search::hotkeyTkEnterPastesTheRefund()
