@@ -250,14 +250,14 @@ void switchTab(benchmark::State &state, int category)
     const int size = g_library.categorySizes.value(category - 1);
     const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
-        window.tabs().click(category);
+        window.showCategory(category);
         QCoreApplication::processEvents();
         if (list->count() != size || list->currentRow() != 0) {
             state.SkipWithError("category not listed");
             break;
         }
         state.PauseTiming();
-        window.tabs().click(other);
+        window.showCategory(other);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -337,7 +337,7 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
-    window.tabs().click(g_library.bigCategory);
+    window.showCategory(g_library.bigCategory);
     auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         if (timeUndo)

@@ -11,7 +11,7 @@
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/tabbar.h"
 #include "send/clipboardwriter.h"
 #include "store/profilefile.h"
@@ -191,7 +191,7 @@ int TestReorder::answer(QDialog &dialog)
 void TestReorder::enteringCategoryModeListsNames()
 {
     QVERIFY(open(settings(kNames, 5, true)));
-    w->tabs().click(2);
+    w->showCategory(2);
     w->commands().choose(MenuItem::ReorderCategories);
     QVERIFY(!categoryOrderList(*w)->isHidden());
     QVERIFY(!upButton(*w)->isHidden() && !leaveButton(*w)->isHidden());
@@ -457,7 +457,7 @@ void TestReorder::wayOutOfEachMode()
     // as the way out, and choosing it leaves the mode as "→" does.
     QFETCH(MenuItem, item);
     QVERIFY(open(settings(kNames, 5, true)));
-    w->tabs().click(2);
+    w->showCategory(2);
     w->commands().choose(item);
     QVERIFY(!upButton(*w)->isHidden());
     itemList(*w)->setCurrentRow(1);

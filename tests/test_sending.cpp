@@ -7,7 +7,7 @@
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/tabbar.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
@@ -200,7 +200,7 @@ void TestSending::nothingPastedInReorderModeOrFromEmptyList()
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
     w->commands().choose(MenuItem::ReorderSnippets); // out of it
 
-    w->tabs().click(3); // a category without snippets
+    w->showCategory(3); // a category without snippets
     QCOMPARE(itemList(*w)->count(), 0);
     QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(300);

@@ -9,7 +9,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
 #include "platform/null/nullrecording.h"

@@ -28,10 +28,7 @@ QString categoryLimitMessage()
     return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
 }
 
-MenuCommands::MenuCommands(MainWindow &window) : w(window)
-{
-    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](MenuItem item) { choose(item); });
-}
+MenuCommands::MenuCommands(MainWindow &window) : w(window) {}
 
 void MenuCommands::choose(MenuItem item)
 {
@@ -121,7 +118,8 @@ bool MenuCommands::run(MenuItem item)
         w.desktop().editSettings();
         return true;
     case MenuItem::CopyToPersonal:
-        copyToPersonal(w);
+        copyToPersonal(w.items(), w.teamTabs(), w.state(), w.categoryNames(), w.library(), w,
+                       [this](const QString &text) { w.showNotice(text); });
         return true;
     case MenuItem::TeamLibrary:
         w.teamLibrary().editSubscription();

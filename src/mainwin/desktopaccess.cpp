@@ -1,6 +1,7 @@
 #include "mainwin/desktopaccess.h"
 
 #include "dialogs/desktopsettingsdialog.h"
+#include "mainwin/commands.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/trayicon.h"
@@ -39,7 +40,9 @@ DesktopAccess::DesktopAccess(MainWindow &window) : QObject(&window), w(window)
         if (grab != platform::HotkeyGrab::Grabbed)
             w.showNotice(hotkeyProblem(m_hotkey, grab));
     });
-    m_tray = new TrayIcon(w);
+    m_tray = new TrayIcon(w, *w.platform().shell, w.dataDir());
+    connect(m_tray, &TrayIcon::hiding, &w.search(), &SearchPanel::endTyping);
+    connect(m_tray, &TrayIcon::guideRequested, this, [this] { w.commands().choose(MenuItem::UserGuide); });
 }
 
 void DesktopAccess::start()

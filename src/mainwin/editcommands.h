@@ -4,15 +4,25 @@
 #pragma once
 
 #include "dialogs/edits.h"
+#include "mainwin/windowstate.h"
 
 #include <QObject>
 
 #include <deque>
+#include <functional>
 #include <variant>
+
+namespace store {
+class Library;
+}
 
 namespace mainwin {
 
-class MainWindow;
+class DiskSync;
+class ItemView;
+class ReorderMode;
+class TabBar;
+class UndoLine;
 
 // The delete confirmation's OK for the snippet selected in the item list,
 // and for the category selected in the category order list: the target is
@@ -29,7 +39,12 @@ class EditCommands : public QObject
 {
     Q_OBJECT
 public:
-    explicit EditCommands(MainWindow &window);
+    // Applies commands to `files` and to the parts that show them;
+    // `showCategory` shows a category as a click on its tab does
+    // (MainWindow::showCategory).
+    EditCommands(MainWindowState &state, const store::Library &files, TabBar &tabs, ItemView &items,
+                 ReorderMode &reorder, UndoLine &undo, DiskSync &disk, std::function<void(int)> showCategory,
+                 QObject *parent = nullptr);
 
     // Applies `command` once the event loop is back: after the dialog that
     // chose it has closed and the menu command that opened it has ended.
@@ -50,14 +65,20 @@ private:
     void run(const dialogs::SnippetEdit &edit);
     void run(SnippetDeletion);
     void run(CategoryDeletion);
+    // Deletes category n with its snippets and renumbers every later
+    // category in set.ini, kj.ini and the tab bar.
+    void deleteCategory(int n);
 
-    MainWindow &w;
+    MainWindowState &m_state;
+    const store::Library &m_files;
+    TabBar &m_tabs;
+    ItemView &m_items;
+    ReorderMode &m_reorder;
+    UndoLine &m_undo;
+    DiskSync &m_disk;
+    std::function<void(int)> m_showCategory;
     std::deque<EditCommand> m_queue;
     bool m_running = false; // a command is being applied
 };
-
-// Deletes category n with its snippets and renumbers every later category
-// in set.ini, kj.ini and the tab bar.
-void deleteCategory(MainWindow &w, int n);
 
 } // namespace mainwin

@@ -1,14 +1,20 @@
 // The main window: always on top, never activated, with the category tabs,
 // the item list and the preview. Its concerns live in their own parts, each
-// owning its widgets: TabBar (the tabs), ItemView (list, preview and the
-// picture notice), ReorderMode (the category list and the button column),
-// SearchPanel (the search field and the results over the list),
-// CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
-// the parts, the shared state and the window's own events.
+// owning its widgets: TabBar (the tabs), TeamTabs, ItemView (list, preview
+// and the picture notice), ReorderMode (the category list and the button
+// column), SearchPanel (the search field and the results over the list),
+// CommandMenu (the menu panel), StatusLine (the red line), UndoLine; and the
+// parts without widgets: ListMouse (the list's mouse), SnippetSender,
+// WindowDrag, EditCommands, DiskSync, LibraryCommands, TeamLibraryLink,
+// DesktopAccess. Each part gets what it needs through its constructor and
+// tells what happened through its signals; MainWindow makes the parts,
+// connects their signals in one place, lays them out, holds the shared
+// state and handles the window's own events.
 #pragma once
 
 #include "dialogs/dialoghost.h"
 #include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 #include "platform/platform.h"
 #include "store/profilefile.h"
 
@@ -36,7 +42,8 @@ class ReorderMode;
 class MenuCommands;
 class ItemView;
 class CommandMenu;
-class SendHandlers;
+class ListMouse;
+class SnippetSender;
 class DiskSync;
 class DataFileWatcher;
 class EditCommands;
@@ -49,17 +56,6 @@ class SearchPanel;
 class DesktopAccess;
 class TeamLibraryLink;
 class TeamTabs;
-
-// The window's title, and the caption of its message box.
-inline const QString kWindowTitle = QStringLiteral("Velmora");
-
-// State shared by the parts of the main window.
-struct MainWindowState {
-    int categoryCount = 0;   // tabs 1 to categoryCount; mirrors `sun`
-    int categoryLimit = 255; // highest allowed category count
-    int currentCategory = 1; // category whose items the item list shows
-    int menuTab = 0;         // category whose tab was last right-clicked
-};
 
 class MainWindow : public QWidget, public dialogs::DialogHost
 {
@@ -98,7 +94,8 @@ public:
     TabBar &tabs() { return *m_tabs; }
     ItemView &items() { return *m_items; }
     CommandMenu &menu() { return *m_menu; }
-    SendHandlers &sending() { return *m_send; }
+    // Copying and pasting the selected snippet.
+    SnippetSender &sending() { return *m_sender; }
     ReorderMode &reorder() { return *m_reorder; }
     SearchPanel &search() { return *m_search; }
     // The global hotkey (and the tray icon).
@@ -143,6 +140,12 @@ public:
     // The data folder, whose signals tell of the store's writes there.
     store::Library &library() { return *m_files; }
 
+    // Shows category i as a click on its tab does: in the list, with its tab
+    // selected (nothing for the Help tab; only selects it in the category
+    // reorder mode, nothing in the snippet reorder mode).
+    void showCategory(int i);
+    // Shows team category t (1 and up) in the list; not in a reorder mode.
+    void showTeamCategory(int t);
     // Hides the command menu panel.
     void hideMenu();
     // Shows a message in the window without taking the focus.
@@ -167,6 +170,22 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Makes the parts and connects them.
+    void createParts();
+    void connectParts();
+    // Fills the window at start: the tabs laid out, the preview as the
+    // settings say, category 1.
+    void fillWindow(bool previewShown);
+    // A mouse button released over tab i (0: the Help tab).
+    void onTabReleased(int i, int button);
+    // Places the widgets that lie over the item list: the list and the
+    // preview, the category order list, the search results, the status
+    // line and the undo line.
+    void placeParts();
+    // Lays the undo line, while it is shown, over the foot of the list.
+    void placeUndoLine();
+    // A write of the library ended: the undo and status lines take note.
+    void noteWrite(const store::WriteStatus &status);
     void applyPendingOuterSize();
     void noteNormalGeometry();
     void reloadWhenIdle();
@@ -182,15 +201,16 @@ private:
     SearchPanel *m_search = nullptr;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
-    SendHandlers *m_send = nullptr;
+    std::unique_ptr<WindowDrag> m_drag;
+    SnippetSender *m_sender = nullptr;
+    ListMouse *m_listMouse = nullptr;
     std::unique_ptr<MenuCommands> m_commands;
     EditCommands *m_edits = nullptr;
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
-    std::unique_ptr<DiskSync> m_disk;
-    std::unique_ptr<WindowDrag> m_drag;
+    DiskSync *m_disk = nullptr;
     LibraryBackups *m_backups = nullptr; // backups before writes and commands
     UndoLine *m_undoLine = nullptr;
     std::unique_ptr<LibraryCommands> m_library;

@@ -7,7 +7,7 @@
 #include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/teamtabs.h"
@@ -257,7 +257,7 @@ bool SearchPanel::showHit(int row, Reread reread)
     const bool otherCategory = w.state().currentCategory != hit.category || w.teamTabs().shownCategory() > 0;
     if (otherCategory || w.items().currentRow() != hit.item - 1) {
         if (otherCategory)
-            w.tabs().click(hit.category);
+            w.showCategory(hit.category);
         w.items().selectRow(hit.item - 1);
     } else if (reread == Reread::Yes) {
         w.items().onItemSelected();

@@ -273,7 +273,7 @@ void TestX11Journey::firstSession()
     QCOMPARE(again.tabs().caption(1), QStringLiteral("售后"));
     QCOMPARE(again.tabs().caption(2), QStringLiteral("常用语"));
     QCOMPARE(itemList(again)->count(), 0);
-    again.tabs().click(2);
+    again.showCategory(2);
     QCOMPARE(itemList(again)->count(), 1);
     QCOMPARE(itemList(again)->entryText(0), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());

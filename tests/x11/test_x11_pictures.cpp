@@ -5,7 +5,7 @@
 #include "../formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "widgets/picturebox.h"
 #include "xdriver.h"
 

@@ -10,7 +10,7 @@
 #include "mainwin/desktopaccess.h"
 #include "mainwin/itemview.h"
 #include "mainwin/searchpanel.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/x11/x11globalhotkey.h"
 #include "xdriver.h"
 
