@@ -8,7 +8,7 @@ set -euo pipefail
 build_pkgs=(cmake make g++ pkg-config qt6-base-dev qt6-image-formats-plugins libicu-dev libbz2-dev unicode-data
             libx11-dev libxtst-dev fonts-noto-cjk qt6-translations-l10n qtkeychain-qt6-dev
             libsimdjson-dev libwayland-dev librust-wayland-protocols-dev qt6-wayland)
-test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip
+test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip libxdamage-dev
            g++-mingw-w64-x86-64-posix wine64
            dpkg-dev file desktop-file-utils appstream lintian
            clang clang-format libfuzzer-14-dev libclang-rt-14-dev apache2

@@ -215,6 +215,8 @@ void TestTeamWindow::searchBesideTeamTabs()
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, QStringLiteral("qin"));
     QVERIFY(results->isVisible());
+    // Once the index is built, on another thread.
+    QTRY_VERIFY(results->count() > 0);
     QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亲，您好"));
     QCOMPARE(w.teamTabs().shownCategory(), 0);

@@ -83,6 +83,11 @@ void DesktopAccess::toggle()
         w.hide();
         return;
     }
+    // What is typed from now on is Velmora's, even before the window has the
+    // focus (it comes a little later, later still for a hidden window), and
+    // the index, if it must be built, starts on another thread.
+    w.platform().hotkey->holdKeyboard();
+    search.prepare();
     w.bringForward();
     if (shown)
         search.beginTyping();

@@ -10,6 +10,7 @@
 #include "store/datadir.h"
 #include "store/library.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 #include "widgets/emptyhintlist.h"
@@ -305,6 +306,16 @@ QString ItemView::storedSnippet(int category, int row) const
 {
     if (m_team.shownCategory() > 0)
         return m_team.storedSnippet(row);
+    // The row's own line, when the section it was listed from is the one
+    // kj.ini holds now (the store gives the same document while the file is
+    // unchanged): no looking up of its key among thousands.
+    const int line = category == m_state.currentCategory ? m_entries->lineOf(row) : -1;
+    if (line >= 0) {
+        const store::LoadedProfile section =
+            store::loadProfileSection(m_files.snippetFile(), QString::number(category));
+        if (section.doc == m_entries->document())
+            return store::toMemoryForm(section.doc->value(line));
+    }
     return store::toMemoryForm(
         store::readValue(m_files.snippetFile(), QString::number(category), QString::number(row + 1), QString()));
 }

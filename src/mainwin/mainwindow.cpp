@@ -201,9 +201,11 @@ void MainWindow::showCategory(int i)
         return;
     }
     setWindowTitle(kWindowTitle);
-    m_items->clearList();
-    m_items->setPreviewText(QString());
-    m_items->fillList(i);
+    // The rows are replaced at once (not emptied first, which would lay the
+    // list out twice); selecting the first previews it, and an empty
+    // category leaves an empty preview.
+    if (m_items->fillList(i) == 0)
+        m_items->setPreviewText(QString());
     hideMenu();
     m_items->showPreview();
 }

@@ -15,6 +15,7 @@
 #include "ui/fonts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -39,6 +40,7 @@ QString resultLine(const search::Hit &hit)
 SearchPanel::SearchPanel(MainWindow &window) : QObject(&window), w(window), m_search(w.kjPath(), w.setPath())
 {
     createWidgets();
+    connect(&m_search, &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
 }
 
 SearchPanel::~SearchPanel() = default;
@@ -122,22 +124,44 @@ void SearchPanel::placeResults()
 
 void SearchPanel::prepare()
 {
-    m_search.refresh();
+    m_search.refreshInBackground();
 }
 
 void SearchPanel::beginTyping()
 {
     if (m_typing)
         return;
-    prepare();
     if (w.reorder().mode() != ReorderMode::Mode::Off)
         w.reorder().leave();
     w.hideMenu();
     m_typing = true;
     m_pasteAfterReturn->stop();
+    // The focus first; the index is built meanwhile, elsewhere.
     m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
     w.platform().window->beginTyping(&w);
+    prepare();
+    if (m_field->hasFocus())
+        replayHeldKeys();
+}
+
+void SearchPanel::replayHeldKeys()
+{
+    for (const platform::HeldKey &held : w.platform().hotkey->releaseKeyboard()) {
+        // What follows an Enter or an Esc was typed for the chat window.
+        if (!m_typing)
+            break;
+        QKeyEvent press(QEvent::KeyPress, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(m_field, &press);
+        QKeyEvent release(QEvent::KeyRelease, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(m_field, &release);
+    }
+}
+
+void SearchPanel::onIndexBuilt()
+{
+    if (m_waiting || m_resultsBehind)
+        runQuery();
 }
 
 void SearchPanel::endTyping()
@@ -150,6 +174,8 @@ void SearchPanel::stopTyping(bool giveBack)
     if (!m_typing)
         return;
     m_typing = false;
+    // Keys held for a search that ended unseen are let go.
+    w.platform().hotkey->releaseKeyboard();
     w.platform().window->endTyping(&w, giveBack ? platform::FocusAfterTyping::GiveBack
                                                 : platform::FocusAfterTyping::StayPut);
 }
@@ -163,7 +189,15 @@ void SearchPanel::close()
 void SearchPanel::runQuery()
 {
     const QString text = query();
-    m_hits = text.trimmed().isEmpty() ? QList<search::Hit>() : m_search.search(text, kResultLimit);
+    const bool blank = text.trimmed().isEmpty();
+    // An index behind the files is searched while the next one is built;
+    // with none built yet, the query waits for it.
+    const bool current = blank || m_search.refreshInBackground();
+    m_waiting = !blank && !current && m_search.buildCount() == 0;
+    m_resultsBehind = !blank && !current && !m_waiting;
+    if (blank || m_waiting)
+        m_pendingSend.reset();
+    m_hits = blank || m_waiting ? QList<search::Hit>() : m_search.searchBuilt(text, kResultLimit);
     m_results->setUpdatesEnabled(false);
     m_results->clear();
     QStringList lines;
@@ -174,13 +208,19 @@ void SearchPanel::runQuery()
     if (!m_hits.isEmpty())
         m_results->setCurrentRow(0);
     m_results->setUpdatesEnabled(true);
-    const bool shown = !text.trimmed().isEmpty();
+    const bool shown = !blank;
     if (shown) {
         placeResults();
         m_results->show();
         m_results->raise();
     } else {
         m_results->hide();
+    }
+    // Enter pressed before there were results acts on them now.
+    if (!m_waiting && m_pendingSend) {
+        const Send how = *m_pendingSend;
+        m_pendingSend.reset();
+        sendHighlighted(how);
     }
 }
 
@@ -196,6 +236,11 @@ bool SearchPanel::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             return fieldKey(key->key(), key->modifiers());
         }
+        case QEvent::FocusIn:
+            // The focus has come: the keys typed before it are the field's.
+            if (m_typing)
+                replayHeldKeys();
+            return false;
         case QEvent::FocusOut:
             // The user activated another window: the focus is already there.
             if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
@@ -226,10 +271,17 @@ bool SearchPanel::fieldKey(int key, Qt::KeyboardModifiers modifiers)
         moveHighlight(10);
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        sendHighlighted(modifiers & Qt::ControlModifier ? Send::Copy : Send::Paste);
+    case Qt::Key_Enter: {
+        const Send how = modifiers & Qt::ControlModifier ? Send::Copy : Send::Paste;
+        // Typed before the index was ready: sent once the results are there.
+        if (m_waiting)
+            m_pendingSend = how;
+        else
+            sendHighlighted(how);
         return true;
+    }
     case Qt::Key_Escape:
+        m_pendingSend.reset();
         close();
         return true;
     default:

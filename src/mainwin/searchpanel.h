@@ -12,6 +12,7 @@
 #include <QObject>
 
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QListWidget;
@@ -54,10 +55,15 @@ public:
     // Empties the field (the results go) and gives the focus back.
     void close();
 
-    // Builds the index now if the library changed since it was built, so
-    // that the keystrokes find it ready. Done as typing begins: a window
-    // that is never searched holds no index.
+    // Starts building the index on another thread if the library changed
+    // since it was built, so that the keystrokes find it ready. Done as
+    // typing begins: a window that is never searched holds no index. What
+    // is typed meanwhile is searched once it is ready.
     void prepare();
+    // Whether the index is built from the files as they are now.
+    bool indexReady() const { return m_search.current(); }
+    // Whether the results wait for the index (a query typed, no index yet).
+    bool waitingForIndex() const { return m_waiting; }
 
     // Places the field across the top of the window.
     void placeField();
@@ -76,6 +82,11 @@ private:
 
     void createWidgets();
     void runQuery();
+    // The index was built: what waited for it is searched.
+    void onIndexBuilt();
+    // Types into the field the keys pressed between the hotkey and the
+    // focus reaching the field (held for us by the platform).
+    void replayHeldKeys();
     // Result `row` in full: its category's name, then the whole snippet
     // (a picture's entry as listed).
     QString resultFullText(int row) const;
@@ -101,6 +112,9 @@ private:
     search::LibrarySearch m_search;
     QList<search::Hit> m_hits;
     bool m_typing = false;
+    bool m_waiting = false;            // a query waits for the index
+    bool m_resultsBehind = false;      // the results came from an index behind the files
+    std::optional<Send> m_pendingSend; // Enter pressed while the query waited
 };
 
 } // namespace mainwin

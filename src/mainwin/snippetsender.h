@@ -53,6 +53,7 @@ private:
     ItemView &m_items;
     std::unique_ptr<send::ClipboardWriter> m_clipboard;
     std::unique_ptr<send::PasteSequencer> m_paste;
+    bool m_pasteWhenPlaced = false; // a paste waits for a picture's PNG
 };
 
 } // namespace mainwin

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +61,7 @@ private slots:
     void hotkeyHeldByAnotherProgramIsTaken();
     void dialogWhileTypingHandsTheFocusToTheChat();
     void hotkeyTkEnterPastesTheRefund();
+    void keysTypedRightAfterTheHotkeyStayOutOfTheChat();
     void grabsWhatItSaysItCan();
 
 private:
@@ -201,6 +203,27 @@ void TestX11Search::hotkeyTkEnterPastesTheRefund()
     key(QStringLiteral("Return"));
     WAIT_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
     QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::keysTypedRightAfterTheHotkeyStayOutOfTheChat()
+{
+    // Hidden, the window is mapped first and has the focus only some time
+    // after the hotkey. What is typed at once after it, Enter included,
+    // reaches the search field all the same, and none of it the chat.
+    f->form->hide();
+    QTRY_VERIFY(!f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QProcess typing;
+    // One xdotool run, so that nothing waits between the keys.
+    typing.start(QStringLiteral("xdotool"),
+                 QStringLiteral("key --clearmodifiers ctrl+alt+v sleep 0.05 key --delay 30 t u i h u o Return")
+                     .split(QLatin1Char(' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, 20000);
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(searchField(*f->form)->text(), QStringLiteral("tuihuo"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QTest::qWait(300);
+    QCOMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
 }
 
 void TestX11Search::grabsWhatItSaysItCan()
