@@ -22,6 +22,7 @@
 #include "mainwin/tabbar.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
+#include "mainwin/trayicon.h"
 #include "mainwin/undoline.h"
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
@@ -73,13 +74,13 @@ void MainWindow::createParts()
     m_items = std::make_unique<ItemView>(*this, m_state, *m_files, *m_teamTabs, reorderMode);
     m_reorder =
         std::make_unique<ReorderMode>(*this, m_state, *m_files, *m_backups, *m_tabs, *m_items, *this, showCategoryFn);
-    m_search = new SearchPanel(*this);
+    m_sender = new SnippetSender(*m_items, m_platform, this);
+    m_search = new SearchPanel(*this, m_state, *m_files, *m_items, *m_teamTabs, *m_sender, m_platform, showCategoryFn);
     m_status = std::make_unique<StatusLine>(*this);
     m_undoLine = new UndoLine(*m_backups, this);
     m_undoLine->setObjectName(QStringLiteral("undoLine"));
     m_menu = std::make_unique<CommandMenu>(*this, m_state, *m_tabs, *m_items, *m_reorder, *m_teamTabs);
     m_drag = std::make_unique<WindowDrag>(*this);
-    m_sender = new SnippetSender(*m_items, m_platform, this);
     m_listMouse = new ListMouse(*m_items, *m_sender, *m_drag, *m_platform.shell, *m_files, reorderMode, this);
     m_disk = new DiskSync(m_state, *m_files, *m_tabs, *m_items, *m_reorder, *m_teamTabs,
                           [this](int t) { showTeamCategory(t); });
@@ -89,7 +90,7 @@ void MainWindow::createParts()
     m_commands = std::make_unique<MenuCommands>(*this);
     m_picker = std::make_unique<dialogs::FileDialogPicturePicker>();
     m_library = std::make_unique<LibraryCommands>(*this, *m_files, *m_backups, *m_disk, *m_platform.window);
-    m_desktop = new DesktopAccess(*this);
+    m_desktop = new DesktopAccess(*this, *this, *m_files, m_platform, *m_search);
     m_team = new TeamLibraryLink(*this, *this, *m_files, *m_platform.window, [this] {
         // A received copy waits for dialogs, edit commands and reorder modes.
         return !QApplication::activeModalWidget() && !m_edits->busy() && m_reorder->mode() == ReorderMode::Mode::Off;
@@ -152,6 +153,11 @@ void MainWindow::connectParts()
     connect(m_listMouse, &ListMouse::menuDismissed, this, &MainWindow::hideMenu);
     connect(m_sender, &SnippetSender::unavailable, this, &MainWindow::showNotice);
     connect(m_reorder.get(), &ReorderMode::beginning, m_search, &SearchPanel::close);
+    connect(m_search, &SearchPanel::typingBegins, this, [this] {
+        if (m_reorder->mode() != ReorderMode::Mode::Off)
+            m_reorder->leave();
+        hideMenu();
+    });
     connect(m_reorder.get(), &ReorderMode::listReleased, this, &MainWindow::hideMenu);
     connect(m_reorder.get(), &ReorderMode::deletionConfirmed, this, [this](bool category) {
         m_edits->queue(category ? EditCommand(CategoryDeletion{}) : EditCommand(SnippetDeletion{}));
@@ -174,6 +180,11 @@ void MainWindow::connectParts()
             [this] { m_teamTabs->load(m_team->copyInUse(), m_team->sourceName()); });
     connect(m_team, &TeamLibraryLink::failureChanged, this, &MainWindow::updateStatusLine);
     connect(m_team, &TeamLibraryLink::notice, this, &MainWindow::showNotice);
+
+    // The hotkey and the tray.
+    connect(m_desktop, &DesktopAccess::problemChanged, this, &MainWindow::updateStatusLine);
+    connect(m_desktop, &DesktopAccess::notice, this, &MainWindow::showNotice);
+    connect(&m_desktop->tray(), &TrayIcon::guideRequested, this, [this] { m_commands->choose(MenuItem::UserGuide); });
 }
 
 void MainWindow::noteWrite(const store::WriteStatus &status)
@@ -265,7 +276,7 @@ void MainWindow::placeParts()
     const int bar = m_status->shownHeight();
     m_items->place(bar);
     m_reorder->placeList(bar);
-    m_search->placeResults();
+    m_search->placeResults(m_items->listArea(), bar);
     m_status->placeOver(m_items->listArea());
     placeUndoLine();
 }
