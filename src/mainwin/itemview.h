@@ -243,7 +243,7 @@ private:
     const store::Library &m_files;
     const TeamTabs &m_team;
     std::function<ReorderMode::Mode()> m_reorderMode;
-    int m_tabsBottom = 0; // foot of the tab rows, twips
+    int m_tabsBottom = kTabsTop; // foot of the tab rows, twips
     EmptyHintList *m_list = nullptr;
     EntryModel *m_entries = nullptr; // the rows of m_list
     QPlainTextEdit *m_previewEdit = nullptr;
