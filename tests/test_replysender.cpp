@@ -84,6 +84,7 @@ private slots:
     void pictureThatCantBeReadSendsNothing();
     void clipboardBeforeTheSend();
     void copyForTheMenu();
+    void copyDuringAPasteWaitsForIt();
 
 private:
     std::shared_ptr<NullRecording> m_recording;
@@ -185,10 +186,11 @@ void TestReplySender::inputsAskedOnceEscCancels()
     QCOMPARE(sent.count(), 1);
 
     // A click alone asks once the double-click would have come.
+    QGuiApplication::clipboard()->setText(QStringLiteral("别的"));
     m_sender->copy(reply);
     QTRY_COMPARE(m_asker.asked.size(), 2);
-    QTRY_COMPARE(clipboardText(), QStringLiteral("张三您好，张三"));
-    QCOMPARE(sent.count(), 2);
+    QTRY_COMPARE(sent.count(), 2);
+    QCOMPARE(clipboardText(), QStringLiteral("张三您好，张三"));
 
     // Esc: nothing pasted, nothing counted, the clipboard as it was.
     m_asker.answers.clear();
@@ -238,6 +240,23 @@ void TestReplySender::copyForTheMenu()
     QTest::qWait(200);
     QCOMPARE(sent.count(), 0);
     QVERIFY(m_asker.asked.isEmpty());
+}
+
+void TestReplySender::copyDuringAPasteWaitsForIt()
+{
+    QSignalSpy sent(m_sender.get(), &ReplySender::sent);
+    const OutgoingReply first = text(QStringLiteral("第一条"), 1);
+    QVERIFY(m_sender->paste(first));
+    QVERIFY(m_sender->busy());
+    // The double-click's last release: part of the same send.
+    m_sender->copy(first);
+    // A click on another reply while the keys are typed.
+    m_sender->copy(text(QStringLiteral("第二条"), 2));
+    QTRY_COMPARE(clipboardText(), QStringLiteral("第二条"));
+    QCOMPARE(m_keys->pasted, QStringList{"第一条"});
+    QTRY_COMPARE(sent.count(), 2);
+    QCOMPARE(sent.at(0).first().value<ReplyOrigin>().item, 1);
+    QCOMPARE(sent.at(1).first().value<ReplyOrigin>().item, 2);
 }
 
 QTEST_MAIN(TestReplySender)

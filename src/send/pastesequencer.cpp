@@ -39,6 +39,14 @@ void PasteSequencer::reportUnavailable(const QString &reason)
     emit unavailable(reason);
 }
 
+bool PasteSequencer::canSynthesise()
+{
+    if (m_keys.canSynthesise())
+        return true;
+    reportUnavailable(m_keys.unavailableReason());
+    return false;
+}
+
 bool PasteSequencer::start()
 {
     return start(PastePlan{PasteStep{}}, PasteKey::CtrlV, {});
@@ -48,10 +56,8 @@ bool PasteSequencer::start(PastePlan plan, PasteKey key, Placer placer)
 {
     if (m_running || plan.empty())
         return false;
-    if (!m_keys.canSynthesise()) {
-        reportUnavailable(m_keys.unavailableReason());
+    if (!canSynthesise())
         return false;
-    }
     m_running = true;
     m_plan = std::move(plan);
     m_pasteKey = key;

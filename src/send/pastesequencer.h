@@ -51,6 +51,9 @@ public:
     // cannot be synthesised (then unavailable() is emitted, the first time
     // only).
     bool start();
+    // Whether keys can be synthesised here; when not, unavailable() is
+    // emitted (the first time only).
+    bool canSynthesise();
     // Runs `plan`, pasting with `key`; `placer` puts each part on the
     // clipboard. The same conditions as start().
     bool start(PastePlan plan, PasteKey key, Placer placer);

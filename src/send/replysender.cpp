@@ -34,6 +34,7 @@ ReplySender::ReplySender(ClipboardWriter &clipboard, platform::KeySender &keys, 
     connect(m_sequencer, &PasteSequencer::finished, this, [this] {
         m_pictures.clear();
         emit pasteFinished();
+        QTimer::singleShot(0, this, &ReplySender::runQueuedCopy);
     });
     m_clipboard.setReadHandler([this] { m_sequencer->contentFetched(); });
 
@@ -89,8 +90,13 @@ void ReplySender::putCopy(const OutgoingReply &reply, const QHash<QString, QStri
 
 void ReplySender::copy(const OutgoingReply &reply, Copy how)
 {
-    if (busy())
+    if (busy()) {
+        // A copy of another reply waits until the send under way is done;
+        // one of the reply sent is that send's (a double-click's release).
+        if (!(reply.origin == m_busyWith))
+            m_queuedCopy = QueuedCopy{reply, how};
         return;
+    }
     const bool asks = !reply.isPicture && !inputNames(reply.text).isEmpty();
     if (how == Copy::ForMenu) {
         // The menu is what the user wants: nothing is asked, and a reply that
@@ -138,6 +144,7 @@ void ReplySender::withAnswers(const OutgoingReply &reply, std::function<void(con
         return;
     }
     m_asking = true;
+    m_busyWith = reply.origin;
     const int generation = ++m_askGeneration;
     m_asker->ask(names, [this, generation, then](InputAsker::Answers answers) {
         if (generation != m_askGeneration)
@@ -145,6 +152,7 @@ void ReplySender::withAnswers(const OutgoingReply &reply, std::function<void(con
         m_asking = false;
         if (answers)
             then(*answers); // Esc: the send is cancelled, nothing changes
+        QTimer::singleShot(0, this, &ReplySender::runQueuedCopy);
     });
 }
 
@@ -160,10 +168,9 @@ bool ReplySender::paste(const OutgoingReply &reply)
     } else {
         flushCount();
     }
-    if (!m_keys.canSynthesise()) {
-        emit unavailable(m_keys.unavailableReason());
+    if (!m_sequencer->canSynthesise())
         return false;
-    }
+    m_busyWith = reply.origin;
     withAnswers(reply, [this, reply](const QHash<QString, QString> &answers) { startPaste(reply, answers); });
     return true;
 }
@@ -174,8 +181,13 @@ void ReplySender::startPaste(const OutgoingReply &reply, const QHash<QString, QS
     PastePlan plan;
     m_pictures.clear();
     if (reply.isPicture) {
-        if (reply.picture.isNull())
+        if (reply.picture.isNull()) {
+            // The window shows why; the paste key goes over an empty
+            // clipboard, as for any picture that can't be read.
+            m_clipboard.clear();
+            m_sequencer->start();
             return;
+        }
         FilledReply whole;
         whole.parts.push_back({true, QString()});
         plan = planPaste(whole, choice);
@@ -232,6 +244,15 @@ void ReplySender::startPaste(const OutgoingReply &reply, const QHash<QString, QS
     };
     if (m_sequencer->start(plan, choice.key, placer))
         emit sent(reply.origin);
+}
+
+void ReplySender::runQueuedCopy()
+{
+    if (busy() || !m_queuedCopy)
+        return;
+    const QueuedCopy queued = *m_queuedCopy;
+    m_queuedCopy.reset();
+    copy(queued.reply, queued.how);
 }
 
 } // namespace send

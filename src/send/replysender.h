@@ -98,7 +98,8 @@ public:
     // Puts the reply on the clipboard: its filled text without the
     // pictures, or the picture of a picture reply (an empty clipboard when
     // that can't be sent). A reply with inputs asks once the double-click
-    // interval has passed without a paste. Ignored while busy().
+    // interval has passed without a paste. While busy(), a copy of another
+    // reply than the one being sent waits until the send is done.
     void copy(const OutgoingReply &reply, Copy how = Copy::Send);
     // Pastes the reply into the window that has the focus; false when busy()
     // or keys can't be synthesised here (unavailable() says why).
@@ -127,6 +128,8 @@ private:
     // Asks for the reply's inputs, then runs `then` with the answers.
     void withAnswers(const OutgoingReply &reply, std::function<void(const QHash<QString, QString> &)> then);
     void startPaste(const OutgoingReply &reply, const QHash<QString, QString> &answers);
+    // Runs the copy that waited for the send, once nothing is under way.
+    void runQueuedCopy();
 
     ClipboardWriter &m_clipboard;
     platform::KeySender &m_keys;
@@ -145,6 +148,12 @@ private:
     std::optional<ReplyOrigin> m_pendingCount;
     std::map<QString, QImage> m_pictures; // the pictures of the paste under way, by file as written
     int m_askGeneration = 0;
+    ReplyOrigin m_busyWith; // the reply being sent (asked for or pasted)
+    struct QueuedCopy {
+        OutgoingReply reply;
+        Copy how;
+    };
+    std::optional<QueuedCopy> m_queuedCopy; // a copy asked for meanwhile
 };
 
 } // namespace send
