@@ -12,10 +12,10 @@
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
@@ -269,14 +269,14 @@ void switchTab(benchmark::State &state, int category)
     const int size = g_library.categorySizes.value(category - 1);
     const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
-        window.tabs().click(category);
+        window.showCategory(category);
         QCoreApplication::processEvents();
         if (list->count() != size || list->currentRow() != 0) {
             state.SkipWithError("category not listed");
             break;
         }
         state.PauseTiming();
-        window.tabs().click(other);
+        window.showCategory(other);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -459,13 +459,13 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
-    window.tabs().click(g_library.bigCategory);
+    window.showCategory(g_library.bigCategory);
     auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         if (timeUndo)
             state.PauseTiming();
         list->setCurrentRow(0);
-        window.pendingCommands().deleteSelectedSnippet();
+        window.edits().apply(mainwin::SnippetDeletion{});
         if (!window.undoLine().offered()) {
             state.SkipWithError("deletion not offered for undo");
             break;

@@ -3,6 +3,7 @@
 // bytes it holds and wherever the scan's buffer ends; and a file changed by
 // another program is read as it is now.
 #include "store/gbk.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/sectionindex.h"
 #include "store/snippets.h"
@@ -164,7 +165,6 @@ void TestProfileSections::init()
 
 void TestProfileSections::cleanup()
 {
-    store::setSectionReadHook({});
     store::setProfileCacheLimits(store::ProfileCacheLimits());
 }
 
@@ -397,21 +397,25 @@ void TestProfileSections::seesChangeBetweenScanAndRead()
         QSKIP("Windows lets no program replace a file that the store has open");
 #endif
     // Once section 2 was found and before it is read, the file changes.
-    store::setSectionReadHook([&](const QString &) {
-        if (calls++ > 0)
-            return;
-        if (change == QLatin1String("replaced")) {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            writeBytes(other, after);
-            QVERIFY(QFile::rename(other, path()) || (QFile::remove(path()) && QFile::rename(other, path())));
-        } else {
-            QFile file(path());
-            QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-            QCOMPARE(file.write(after), after.size());
-            QVERIFY(file.flush()); // a write at the close would stamp the file anew
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-        }
-    });
+    store::Library library(m_dir->path());
+    connect(
+        &library, &store::Library::aboutToReadSection, this,
+        [&](const QString &) {
+            if (calls++ > 0)
+                return;
+            if (change == QLatin1String("replaced")) {
+                const QString other = m_dir->filePath(QStringLiteral("other"));
+                writeBytes(other, after);
+                QVERIFY(QFile::rename(other, path()) || (QFile::remove(path()) && QFile::rename(other, path())));
+            } else {
+                QFile file(path());
+                QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                QCOMPARE(file.write(after), after.size());
+                QVERIFY(file.flush()); // a write at the close would stamp the file anew
+                QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            }
+        },
+        Qt::DirectConnection);
     const store::LoadedProfile section = store::loadProfileSection(path(), QStringLiteral("2"));
     QVERIFY(calls >= 1);
     // A file replaced meanwhile leaves the one opened whole and unchanged:

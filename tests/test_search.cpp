@@ -378,11 +378,11 @@ void TestSearch::indexFollowsTheFiles()
     QVERIFY(dir.isValid());
     const QString kj = dir.filePath(QStringLiteral("kj.ini"));
     const QString set = dir.filePath(QStringLiteral("set.ini"));
-    QCOMPARE(WriteINI("kj", "sun", "2", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("kj", "h1", "问候", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("kj", "h2", "退换", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("1", "1", "亲，您好", kj), QStringLiteral("1"));
-    QCOMPARE(WriteINI("2", "1", "七天无理由退换货", kj), QStringLiteral("1"));
+    QVERIFY(store::writeValue(set, "kj", "sun", "2"));
+    QVERIFY(store::writeValue(set, "kj", "h1", "问候"));
+    QVERIFY(store::writeValue(set, "kj", "h2", "退换"));
+    QVERIFY(store::writeValue(kj, "1", "1", "亲，您好"));
+    QVERIFY(store::writeValue(kj, "2", "1", "七天无理由退换货"));
 
     search::LibrarySearch library(kj, set);
     QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), QStringList{"1.1"});
@@ -391,13 +391,13 @@ void TestSearch::indexFollowsTheFiles()
     QVERIFY(!library.refresh());
     QCOMPARE(library.buildCount(), 1);
 
-    QCOMPARE(WriteINI("2", "2", "退款三天内到账", kj), QStringLiteral("1"));
+    QVERIFY(store::writeValue(kj, "2", "2", "退款三天内到账"));
     const QList<Hit> refund = library.search(QStringLiteral("tuikuan"), 10);
     QCOMPARE(places(refund), QStringList{"2.2"});
     QCOMPARE(refund[0].categoryName, QStringLiteral("退换"));
     QCOMPARE(library.buildCount(), 2);
 
-    QCOMPARE(WriteINI("kj", "h2", "售后", set), QStringLiteral("1"));
+    QVERIFY(store::writeValue(set, "kj", "h2", "售后"));
     QCOMPARE(library.search(QStringLiteral("tuikuan"), 10).value(0).categoryName, QStringLiteral("售后"));
     QCOMPARE(library.buildCount(), 3);
 

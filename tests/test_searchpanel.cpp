@@ -8,7 +8,7 @@
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
 #include "mainwin/searchpanel.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/null/nullrecording.h"
 #include "store/snippets.h"
 

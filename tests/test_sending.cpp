@@ -8,7 +8,7 @@
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/tabbar.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
@@ -201,7 +201,7 @@ void TestSending::nothingPastedInReorderModeOrFromEmptyList()
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
     w->commands().choose(MenuItem::ReorderSnippets); // out of it
 
-    w->tabs().click(3); // a category without snippets
+    w->showCategory(3); // a category without snippets
     QCOMPARE(itemList(*w)->count(), 0);
     QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(300);
@@ -343,7 +343,7 @@ void TestSending::sendsTheSelectedPicture()
     const QColor colour = copied.pixelColor(20, 15);
     QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
     // The item editor starts from the same picture.
-    const QImage editorPicture = w->previewPicture();
+    const QImage editorPicture = w->items().previewImage();
     QVERIFY(!editorPicture.isNull());
     QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
     QVERIFY(pictureNotice(*w)->isHidden());
@@ -385,7 +385,7 @@ void TestSending::unreadablePictureSendsNothing()
 
     QVERIFY(clipboardPicture().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-    QVERIFY(w->previewPicture().isNull()); // nothing for the item editor either
+    QVERIFY(w->items().previewImage().isNull()); // nothing for the item editor either
     QVERIFY(pictureNotice(*w)->isVisible());
     QCOMPARE(pictureNoticeText(*w)->text(), notice);
     // Over the list while the preview is hidden, over the picture box when it

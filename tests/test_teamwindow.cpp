@@ -9,7 +9,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
 #include "platform/null/nullrecording.h"
@@ -245,7 +245,7 @@ void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
     QCOMPARE(w.teamTabs().shownCategory(), 1);
     QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->look(), ButtonLook::TeamSelected);
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("second")});
-    QCOMPARE(w.previewText(), QStringLiteral("second"));
+    QCOMPARE(w.items().previewText(), QStringLiteral("second"));
 }
 
 void TestTeamWindow::teamTabsAreReadOnlyAndSend()
@@ -315,7 +315,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
     second->click();
     const QString copied =
         QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
-    QCOMPARE(w.previewText(), store::pictureSnippet(copied));
+    QCOMPARE(w.items().previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
     // "复制到我的分类": the picture goes into the data folder's pictures/, the

@@ -4,13 +4,11 @@
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/listbox.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
-#include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
-#include "mainwin/statusline.h"
-#include "mainwin/tabbar.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/teamtabs.h"
+#include "platform/platform.h"
+#include "store/library.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 
@@ -37,7 +35,11 @@ QString resultLine(const search::Hit &hit)
 
 } // namespace
 
-SearchPanel::SearchPanel(MainWindow &window) : QObject(&window), w(window), m_search(w.kjPath(), w.setPath())
+SearchPanel::SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
+                         const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
+                         std::function<void(int)> showCategory)
+    : QObject(&window), m_window(window), m_state(state), m_items(items), m_team(team), m_sender(sender),
+      m_platform(platform), m_showCategory(std::move(showCategory)), m_search(files.snippetFile(), files.settingsFile())
 {
     createWidgets();
     connect(&m_search, &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
@@ -52,7 +54,7 @@ QString SearchPanel::placeholder()
 
 void SearchPanel::createWidgets()
 {
-    m_field = new QLineEdit(&w);
+    m_field = new QLineEdit(&m_window);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(placeholder());
     m_field->setAccessibleName(QStringLiteral("搜索回复"));
@@ -64,7 +66,7 @@ void SearchPanel::createWidgets()
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this] { runQuery(); });
 
-    m_results = new QListWidget(&w);
+    m_results = new QListWidget(&m_window);
     m_results->setObjectName(QStringLiteral("searchResults"));
     // Read as the item list it lies over.
     m_results->setFont(ui::chineseFont(12));
@@ -88,7 +90,7 @@ void SearchPanel::createWidgets()
     m_pasteAfterReturn = new QTimer(this);
     m_pasteAfterReturn->setSingleShot(true);
     m_pasteAfterReturn->setInterval(kFocusReturnMs);
-    connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { w.sending().paste(); });
+    connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { m_sender.paste(); });
 }
 
 QString SearchPanel::resultFullText(int row) const
@@ -112,12 +114,19 @@ int SearchPanel::highlightedRow() const
 
 void SearchPanel::placeField()
 {
-    placeInTwips(m_field, searchFieldArea(w.clientWidth()));
+    placeInTwips(m_field, searchFieldArea(clientWidthOf(m_window)));
+}
+
+void SearchPanel::placeResults(const TwipsRect &list, int statusBarPx)
+{
+    m_resultsArea = list;
+    m_statusBarPx = statusBarPx;
+    placeResults();
 }
 
 void SearchPanel::placeResults()
 {
-    placeInTwips(m_results, w.items().listArea(), w.statusLine().shownHeight());
+    placeInTwips(m_results, m_resultsArea, m_statusBarPx);
     if (m_results->isVisible())
         m_results->raise();
 }
@@ -131,15 +140,13 @@ void SearchPanel::beginTyping()
 {
     if (m_typing)
         return;
-    if (w.reorder().mode() != ReorderMode::Mode::Off)
-        w.reorder().leave();
-    w.hideMenu();
+    emit typingBegins();
     m_typing = true;
     m_pasteAfterReturn->stop();
     // The focus first; the index is built meanwhile, elsewhere.
     m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
-    w.platform().window->beginTyping(&w);
+    m_platform.window->beginTyping(&m_window);
     prepare();
     if (m_field->hasFocus())
         replayHeldKeys();
@@ -147,7 +154,7 @@ void SearchPanel::beginTyping()
 
 void SearchPanel::replayHeldKeys()
 {
-    for (const platform::HeldKey &held : w.platform().hotkey->releaseKeyboard()) {
+    for (const platform::HeldKey &held : m_platform.hotkey->releaseKeyboard()) {
         // What follows an Enter or an Esc was typed for the chat window.
         if (!m_typing)
             break;
@@ -175,9 +182,9 @@ void SearchPanel::stopTyping(bool giveBack)
         return;
     m_typing = false;
     // Keys held for a search that ended unseen are let go.
-    w.platform().hotkey->releaseKeyboard();
-    w.platform().window->endTyping(&w, giveBack ? platform::FocusAfterTyping::GiveBack
-                                                : platform::FocusAfterTyping::StayPut);
+    m_platform.hotkey->releaseKeyboard();
+    m_platform.window->endTyping(&m_window,
+                                 giveBack ? platform::FocusAfterTyping::GiveBack : platform::FocusAfterTyping::StayPut);
 }
 
 void SearchPanel::close()
@@ -302,21 +309,21 @@ bool SearchPanel::showHit(int row, Reread reread)
     if (row < 0 || row >= m_hits.size())
         return false;
     const search::Hit &hit = m_hits[row];
-    if (hit.category < 1 || hit.category > w.state().categoryCount)
+    if (hit.category < 1 || hit.category > m_state.categoryCount)
         return false;
     // A hit is a personal reply: while a team category is shown, its own
     // category is shown first.
-    const bool otherCategory = w.state().currentCategory != hit.category || w.teamTabs().shownCategory() > 0;
-    if (otherCategory || w.items().currentRow() != hit.item - 1) {
+    const bool otherCategory = m_state.currentCategory != hit.category || m_team.shownCategory() > 0;
+    if (otherCategory || m_items.currentRow() != hit.item - 1) {
         if (otherCategory)
-            w.tabs().click(hit.category);
-        w.items().selectRow(hit.item - 1);
+            m_showCategory(hit.category);
+        m_items.selectRow(hit.item - 1);
     } else if (reread == Reread::Yes) {
-        w.items().onItemSelected();
+        m_items.onItemSelected();
     }
     // The list shows the file as it is now: when another program changed
     // the snippet since the search, another one is not sent in its place.
-    return w.items().currentRow() == hit.item - 1 && w.items().previewText() == store::toMemoryForm(hit.content);
+    return m_items.currentRow() == hit.item - 1 && m_items.previewText() == store::toMemoryForm(hit.content);
 }
 
 void SearchPanel::sendHighlighted(Send how)
@@ -326,7 +333,7 @@ void SearchPanel::sendHighlighted(Send how)
         runQuery();
         return;
     }
-    w.sending().copyPreview();
+    m_sender.copyPreview();
     if (how == Send::Copy)
         return;
     // The focus goes back first, so that the keystroke reaches that window.
@@ -350,14 +357,14 @@ bool SearchPanel::resultsMouse(QEvent *event)
         return false;
     case QEvent::MouseButtonRelease:
         if (row >= 0 && row == highlightedRow() && showHit(row, Reread::Yes))
-            w.sending().copyPreview();
+            m_sender.copyPreview();
         return false;
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton && row >= 0 && showHit(row, Reread::Yes)) {
             // What the press and release before it copied, should they have
             // gone elsewhere.
-            w.sending().copyPreview();
-            w.sending().paste();
+            m_sender.copyPreview();
+            m_sender.paste();
         }
         return false;
     default:

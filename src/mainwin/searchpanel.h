@@ -6,11 +6,14 @@
 // the field, the results list and the search state.
 #pragma once
 
+#include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 #include "search/librarysearch.h"
 
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,16 +21,31 @@ class QLineEdit;
 class QListWidget;
 class QTimer;
 
+namespace platform {
+struct Platform;
+}
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class SnippetSender;
+class TeamTabs;
 class EntryToolTips;
 
 class SearchPanel : public QObject
 {
     Q_OBJECT
 public:
-    explicit SearchPanel(MainWindow &window);
+    // The search of `window` over `files`: a hit is shown in `items` (its
+    // category through `showCategory`, as a click on its tab shows it; a
+    // team category `team` shows gives way) and sent through `sender`; the
+    // focus is lent and given back, and keys held, through `platform`.
+    SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
+                const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
+                std::function<void(int)> showCategory);
     ~SearchPanel() override;
 
     // The field's hint while it is empty.
@@ -67,8 +85,14 @@ public:
 
     // Places the field across the top of the window.
     void placeField();
-    // Places the results over the item list, as it is placed now.
-    void placeResults();
+    // Places the results over the item list at `list`, their top
+    // `statusBarPx` pixels under the status line.
+    void placeResults(const TwipsRect &list, int statusBarPx);
+
+signals:
+    // Typing is about to begin: a reorder mode ends, the menu closes (search
+    // and reordering exclude each other).
+    void typingBegins();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -104,7 +128,18 @@ private:
     // Ends typing; the focus goes back, or stays where the user put it.
     void stopTyping(bool giveBack);
 
-    MainWindow &w;
+    // Places the results where placeResults put them last.
+    void placeResults();
+
+    QWidget &m_window;
+    const MainWindowState &m_state;
+    ItemView &m_items;
+    const TeamTabs &m_team;
+    SnippetSender &m_sender;
+    platform::Platform &m_platform;
+    std::function<void(int)> m_showCategory;
+    TwipsRect m_resultsArea;
+    int m_statusBarPx = 0;
     QLineEdit *m_field = nullptr;
     QListWidget *m_results = nullptr;
     std::unique_ptr<EntryToolTips> m_resultTips;
