@@ -2,13 +2,15 @@
 // keys): a double-click on the list and Enter in the search go through the
 // reply's placeholders and count once in usage.ini, never in kj.ini; the
 // counts stay with their replies across a category's rename and move, and
-// the search puts the most sent first among equal readings.
+// the search puts the most sent first among equal readings. A picture from
+// the editor's clipboard is saved as PNG before the reply naming it.
 #include "formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/editcommands.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/snippetsender.h"
 #include "platform/null/nullrecording.h"
+#include "store/snippets.h"
 #include "testutil.h"
 #include "usage/usagefile.h"
 
@@ -75,6 +77,7 @@ private slots:
     void cleanup();
     void countsStayAcrossRenameAndMove();
     void searchSendsFilledAndRanksByUse();
+    void pastedPictureSavedBeforeTheReply();
 
 private:
     // Double-clicks entry `row` of the list and waits for the paste.
@@ -168,6 +171,19 @@ void TestWindowUsage::searchSendsFilledAndRanksByUse()
     QTRY_VERIFY(!w->sending().pasting());
     search(QStringLiteral("nh"));
     QCOMPARE(resultLines(*w).mid(0, 2), (QStringList{"【常用】你好", "【常用】您好"}));
+}
+
+void TestWindowUsage::pastedPictureSavedBeforeTheReply()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString path = f->path(QStringLiteral("pictures/截图-20270103-160542.png"));
+    const QString reply = QStringLiteral("看图{图片:%1}").arg(path);
+    w->edits().apply(dialogs::SnippetEdit{dialogs::SnippetCommand::Add, reply, QString(), {{path, image}}});
+    const QImage saved(path, "PNG");
+    QCOMPARE(saved.size(), QSize(8, 6));
+    QCOMPARE(saved.pixelColor(2, 2), QColor(Qt::red));
+    QCOMPARE(store::readCategoryItems(f->path(QStringLiteral("kj.ini")), 1).last(), reply);
 }
 
 QTEST_MAIN(TestWindowUsage)

@@ -192,6 +192,7 @@ void MainWindow::connectParts()
     // The hotkey and the tray.
     connect(m_desktop, &DesktopAccess::problemChanged, this, &MainWindow::updateStatusLine);
     connect(m_desktop, &DesktopAccess::notice, this, &MainWindow::showNotice);
+    connect(m_edits, &EditCommands::notice, this, &MainWindow::showNotice);
     connect(m_desktop, &DesktopAccess::sendSettingsChanged, this, &MainWindow::applySendSettings);
     connect(&m_desktop->tray(), &TrayIcon::guideRequested, this, [this] { m_commands->choose(MenuItem::UserGuide); });
 }
