@@ -58,6 +58,7 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     auto *sending = new QGroupBox(QStringLiteral("发送"), this);
     m_pasteKeys = new PasteKeyEditor(sending);
     m_pasteKeys->setTable(send::PasteKeyTable::defaults());
+    m_pasteKeys->setMinimumWidth(480);
     m_frequentCheck = new QCheckBox(QStringLiteral("显示“常用”标签：最常发送的 20 条回复"), sending);
     m_frequentCheck->setObjectName(QStringLiteral("frequentTabCheck"));
     auto *sendingLayout = new QVBoxLayout(sending);
