@@ -10,11 +10,14 @@
 #include "mainwin/searchpanel.h"
 #include "mainwin/snippetsender.h"
 #include "platform/null/nullrecording.h"
+#include "store/sendsettings.h"
 #include "store/snippets.h"
 #include "testutil.h"
 #include "usage/usagefile.h"
 
+#include <QCheckBox>
 #include <QClipboard>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
@@ -78,6 +81,7 @@ private slots:
     void countsStayAcrossRenameAndMove();
     void searchSendsFilledAndRanksByUse();
     void pastedPictureSavedBeforeTheReply();
+    void frequentTabListsTheMostSent();
 
 private:
     // Double-clicks entry `row` of the list and waits for the paste.
@@ -184,6 +188,47 @@ void TestWindowUsage::pastedPictureSavedBeforeTheReply()
     QCOMPARE(saved.size(), QSize(8, 6));
     QCOMPARE(saved.pixelColor(2, 2), QColor(Qt::red));
     QCOMPARE(store::readCategoryItems(f->path(QStringLiteral("kj.ini")), 1).last(), reply);
+}
+
+void TestWindowUsage::frequentTabListsTheMostSent()
+{
+    auto *frequent = widget<QWidget>(*w, QStringLiteral("frequentTab"));
+    QVERIFY(frequent->isHidden()); // off by default
+    doubleClick(0);
+    doubleClick(2);
+    doubleClick(2);
+    QTRY_COMPARE(counts(f->dir.path()), (QStringList{"1.1 常用=1", "1.2 常用=0", "1.3 常用=2", "2.1 售后=0"}));
+    // Switched on in 设置….
+    w->setDialogRunner([](QDialog &dialog) {
+        auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("frequentTabCheck"));
+        if (!check)
+            return int(QDialog::Rejected);
+        check->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    w->commands().choose(MenuItem::DesktopSettings);
+    QVERIFY(store::readSendSettings(f->path(QStringLiteral("set.ini"))).frequentTab);
+    QVERIFY(frequent->isVisible());
+    QVERIFY(frequent->geometry().left() >= tab(*w, 2)->geometry().right());
+
+    // Its click lists the sent replies, most sent first, over the list.
+    QTest::mouseClick(frequent, Qt::LeftButton);
+    auto *results = widget<QListWidget>(*w, QStringLiteral("searchResults"));
+    QVERIFY(results->isVisible());
+    QCOMPARE(resultLines(*w), (QStringList{"【常用】你好", "【常用】您好"}));
+    // A double-click sends as from the list.
+    f->platform.recording->clear();
+    const QRect row = results->visualItemRect(results->item(1));
+    QTest::mouseDClick(results->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    QTRY_COMPARE(f->platform.recording->keyEvents(),
+                 (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
+    QTRY_VERIFY(!w->sending().pasting());
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("您好"));
+    QTRY_COMPARE(counts(f->dir.path()), (QStringList{"1.1 常用=2", "1.2 常用=0", "1.3 常用=2", "2.1 售后=0"}));
+    // A category's tab shows the category again.
+    QTest::mouseClick(tab(*w, 2), Qt::LeftButton);
+    QVERIFY(results->isHidden());
+    QCOMPARE(w->state().currentCategory, 2);
 }
 
 QTEST_MAIN(TestWindowUsage)

@@ -118,6 +118,13 @@ void MainWindow::connectParts()
         showCategory(i);
     });
     connect(m_tabs.get(), &TabBar::released, this, &MainWindow::onTabReleased);
+    connect(m_tabs.get(), &TabBar::frequentClicked, this, [this] {
+        // The most used replies, listed over the list as search results are.
+        if (m_reorder->mode() != ReorderMode::Mode::Off)
+            return;
+        hideMenu();
+        m_search->listReplies(m_usage->mostUsed(UsageCounts::kFrequentLimit));
+    });
     connect(m_teamTabs.get(), &TeamTabs::clicked, this, [this](int t) {
         m_search->close();
         showTeamCategory(t);
@@ -261,6 +268,7 @@ void MainWindow::applySendSettings()
     const store::SendSettings settings = store::readSendSettings(setPath());
     m_sender->setPasteKeys(settings.pasteKeys ? send::PasteKeyTable::fromText(*settings.pasteKeys)
                                               : send::PasteKeyTable::defaults());
+    m_tabs->setFrequentTabShown(settings.frequentTab);
 }
 
 void MainWindow::onTabReleased(int i, int button)

@@ -1,6 +1,7 @@
 #include "mainwin/usagecounts.h"
 
 #include "store/library.h"
+#include "store/snippets.h"
 #include "usage/usagefile.h"
 
 namespace mainwin {
@@ -22,6 +23,26 @@ void UsageCounts::count(const send::ReplyOrigin &origin)
         return;
     }
     emit counted();
+}
+
+QList<search::Hit> UsageCounts::mostUsed(int limit) const
+{
+    usage::UsageFile file(m_files.dataDir());
+    QList<search::Hit> hits;
+    if (!file.load() || file.records().empty())
+        return hits;
+    const std::vector<usage::ReplyPlace> replies = usage::readLibraryReplies(m_files.dataDir());
+    for (const int at : file.mostUsed(replies, limit)) {
+        const usage::ReplyPlace &reply = replies[std::size_t(at)];
+        search::Hit hit;
+        hit.category = reply.categoryNumber;
+        hit.item = reply.item;
+        hit.categoryName = reply.category;
+        hit.content = reply.content;
+        hit.display = store::listDisplayString(reply.content);
+        hits << hit;
+    }
+    return hits;
 }
 
 } // namespace mainwin

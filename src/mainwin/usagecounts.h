@@ -3,6 +3,7 @@
 // the desk's own and are not counted).
 #pragma once
 
+#include "search/searchindex.h"
 #include "send/replysender.h"
 
 #include <QDateTime>
@@ -26,6 +27,11 @@ public:
 
     // Counts one send of the reply at `origin`.
     void count(const send::ReplyOrigin &origin);
+    // The replies sent most often, at most `limit`, most sent first, as the
+    // search lists its results.
+    QList<search::Hit> mostUsed(int limit) const;
+    // How many the "常用" tab lists.
+    static constexpr int kFrequentLimit = 20;
 
 signals:
     // The count could not be written: the window tells why.
