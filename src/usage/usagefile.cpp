@@ -141,7 +141,12 @@ bool UsageFile::recordSend(const ReplyPlace &reply, const QDateTime &when,
         return false;
     const QByteArray key = contentKey(reply.content);
     UsageRecord *record = const_cast<UsageRecord *>(find(key));
-    if (!record && library) {
+    // Rule 2 gives a reply only an entry noted at its place: without one,
+    // the library (read whole) is not needed.
+    const bool entryAtItsPlace = std::any_of(m_records.begin(), m_records.end(), [&reply](const UsageRecord &r) {
+        return r.item == reply.item && (r.category == reply.category || r.categoryNumber == reply.categoryNumber);
+    });
+    if (!record && library && entryAtItsPlace) {
         // Rule 2: an entry whose value is gone may belong to this reply.
         const std::vector<ReplyPlace> replies = library();
         const auto at = std::find(replies.begin(), replies.end(), reply);
