@@ -18,13 +18,7 @@
 #include <string>
 
 #ifdef Q_OS_WIN
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/windowsapi.h"
 #else
 #include <termios.h>
 #include <unistd.h>
