@@ -194,10 +194,6 @@ void TestWindowUsage::frequentTabListsTheMostSent()
 {
     auto *frequent = widget<QWidget>(*w, QStringLiteral("frequentTab"));
     QVERIFY(frequent->isHidden()); // off by default
-    doubleClick(0);
-    doubleClick(2);
-    doubleClick(2);
-    QTRY_COMPARE(counts(f->dir.path()), (QStringList{"1.1 常用=1", "1.2 常用=0", "1.3 常用=2", "2.1 售后=0"}));
     // Switched on in 设置….
     w->setDialogRunner([](QDialog &dialog) {
         auto *check = dialog.findChild<QCheckBox *>(QStringLiteral("frequentTabCheck"));
@@ -210,6 +206,16 @@ void TestWindowUsage::frequentTabListsTheMostSent()
     QVERIFY(store::readSendSettings(f->path(QStringLiteral("set.ini"))).frequentTab);
     QVERIFY(frequent->isVisible());
     QVERIFY(frequent->geometry().left() >= tab(*w, 2)->geometry().right());
+    // Nothing sent yet: the window says so.
+    QTest::mouseClick(frequent, Qt::LeftButton);
+    QVERIFY(resultLines(*w).isEmpty());
+    QVERIFY(statusLine(*w)->text().contains(QStringLiteral("还没有发送过的回复")));
+    QTest::mouseClick(tab(*w, 1), Qt::LeftButton);
+
+    doubleClick(0);
+    doubleClick(2);
+    doubleClick(2);
+    QTRY_COMPARE(counts(f->dir.path()), (QStringList{"1.1 常用=1", "1.2 常用=0", "1.3 常用=2", "2.1 售后=0"}));
 
     // Its click lists the sent replies, most sent first, over the list.
     QTest::mouseClick(frequent, Qt::LeftButton);

@@ -123,7 +123,10 @@ void MainWindow::connectParts()
         if (m_reorder->mode() != ReorderMode::Mode::Off)
             return;
         hideMenu();
-        m_search->listReplies(m_usage->mostUsed(UsageCounts::kFrequentLimit));
+        const QList<search::Hit> replies = m_usage->mostUsed(UsageCounts::kFrequentLimit);
+        m_search->listReplies(replies);
+        if (replies.isEmpty())
+            showNotice(QStringLiteral("还没有发送过的回复：发送过的回复会按次数列在“常用”里"));
     });
     connect(m_teamTabs.get(), &TeamTabs::clicked, this, [this](int t) {
         m_search->close();

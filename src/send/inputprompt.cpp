@@ -4,6 +4,7 @@
 #include "platform/windowplatform.h"
 
 #include <QFocusEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -32,17 +33,27 @@ void InputPrompt::ask(const QStringList &names, std::function<void(Answers)> don
         done(std::nullopt);
         return;
     }
-    qDeleteAll(m_fields);
+    qDeleteAll(m_rows);
+    m_rows.clear();
     m_fields.clear();
     m_names = names;
     m_done = std::move(done);
     for (const QString &name : names) {
-        auto *field = new QLineEdit(this);
+        // Each field with its name before it, which stays while one types.
+        auto *row = new QWidget(this);
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        auto *label = new QLabel(name + QStringLiteral("："), row);
+        auto *field = new QLineEdit(row);
         field->setPlaceholderText(name);
         field->setAccessibleName(name);
         field->setObjectName(QStringLiteral("inputField"));
         field->installEventFilter(this);
-        layout()->addWidget(field);
+        label->setBuddy(field);
+        rowLayout->addWidget(label);
+        rowLayout->addWidget(field, 1);
+        layout()->addWidget(row);
+        m_rows.append(row);
         m_fields.append(field);
     }
     adjustSize();

@@ -51,6 +51,7 @@ private:
     platform::WindowPlatform &m_window;
     QLabel *m_title = nullptr;
     QList<QLineEdit *> m_fields;
+    QList<QWidget *> m_rows; // each field with its name
     QStringList m_names;
     std::function<void(Answers)> m_done;
 };
