@@ -94,6 +94,7 @@ private slots:
     void indexFollowsTheFiles();
     void typingOnNarrowsToTheSameHits_data();
     void typingOnNarrowsToTheSameHits();
+    void everyCharacterKeptAsStored();
 };
 
 void TestSearch::readings_data()
@@ -462,6 +463,36 @@ void TestSearch::typingOnNarrowsToTheSameHits()
             QCOMPARE(narrowed[i].position, full[i].position);
         }
     }
+}
+
+// Replies of more different characters than the index numbers (beyond the
+// Basic Multilingual Plane too) keep their stored values, and a character
+// the index numbers late is found where it is.
+void TestSearch::everyCharacterKeptAsStored()
+{
+    Category category{1, QStringLiteral("生僻字"), {}};
+    constexpr int kReplies = 64;
+    constexpr int kLength = 1000;
+    char32_t next = 0x4E00;
+    for (int n = 0; n < kReplies; ++n) {
+        QString reply = QStringLiteral("<%1>").arg(n);
+        for (int i = 0; i < kLength; ++i, ++next) {
+            if (next == 0xA000)
+                next = 0x20000;
+            reply += QString::fromUcs4(&next, 1);
+        }
+        category.items << reply + QStringLiteral("[fh]End");
+    }
+    const SearchIndex index({category});
+    for (int n = 0; n < kReplies; ++n) {
+        const QList<Hit> hits = index.search(QStringLiteral("<%1>").arg(n), 1);
+        QCOMPARE(places(hits), QStringList{QStringLiteral("1.%1").arg(n + 1)});
+        QCOMPARE(hits[0].content, category.items[n]);
+    }
+    const QString late = category.items[20].mid(4 + 700, 2); // about the 20,700th character
+    const QList<Hit> found = index.search(late, 10);
+    QCOMPARE(places(found), QStringList{"1.21"});
+    QCOMPARE(found[0].position, 4 + 700);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -134,7 +134,9 @@ std::uint16_t SearchIndex::numberOf(char32_t codePoint) const
 
 std::uint16_t SearchIndex::addToAlphabet(char32_t codePoint)
 {
-    if (m_alphabet.size() >= kMaxAlphabet) {
+    // The last number is kept for U+FFFD, which stands for the characters
+    // beyond the room.
+    if (m_alphabet.size() >= kMaxAlphabet - 1 && codePoint != 0xFFFD) {
         const std::uint16_t replacement = numberOf(0xFFFD);
         return replacement ? replacement : addToAlphabet(0xFFFD);
     }
