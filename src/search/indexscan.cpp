@@ -319,7 +319,7 @@ LetterMatch SearchIndex::Scan::matchByLetters(const QueryPattern &pattern, int s
             spelled &= role == Role::LatinGap ? 0 : ~std::uint64_t(0);
             continue;
         }
-        const Entry &entry = entries[role];
+        const Entry &entry = entries[role - Role::FirstEntry];
         sawRare |= entry.rare;
         std::uint64_t nextSpelled = 0, nextGapped = 0;
         for (int n = 1; n <= entry.longest; ++n) {
@@ -350,7 +350,7 @@ LetterMatch SearchIndex::Scan::matchByLetters(const QueryPattern &pattern, int s
                 // Whether a character up to here has a rare reading that fits.
                 for (const std::uint8_t *passed = begin; !sawRare && passed < at;) {
                     const Role role = Role(roles[charcode::decode(passed)]);
-                    sawRare = role >= Role::FirstEntry && entries[role].rare;
+                    sawRare = role >= Role::FirstEntry && entries[role - Role::FirstEntry].rare;
                 }
                 return {LetterMatch::Exact, MatchKind::Initials, i, sawRare};
             }

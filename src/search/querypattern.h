@@ -76,7 +76,7 @@ public:
     Role role(std::uint16_t character) const { return Role(m_roles[character]); }
     const Entry &entry(Role role) const { return m_entries[role - FirstEntry]; }
     const std::uint16_t *roles() const { return m_roles.data(); }
-    const Entry *entries() const { return m_entries.data() - FirstEntry; } // by role
+    const Entry *entries() const { return m_entries.data(); } // by role - FirstEntry
 
     // What a character does to a row of initials alone: the row goes on
     // where `initial` fits it, and is kept as it was where `keep` is set
