@@ -584,21 +584,29 @@ void TestSearch::theBestFewAreTheFirstOfAllHits()
                        .arg(hit.rareReading ? "r" : "");
         return out;
     };
+    // Never sent, and a few sent up to five times (ranked right after the
+    // readings).
+    std::vector<int> none;
+    std::vector<int> some(std::size_t(index.snippetCount()), 0);
+    for (int &count : some)
+        count = below(8) ? 0 : 1 + below(5);
     int matched = 0;
-    for (const QString &query : queries) {
-        const QList<Hit> all = index.search(query, 1 << 20);
-        matched += all.isEmpty() ? 0 : 1;
-        for (const Hit &hit : all)
-            QCOMPARE(hit.content, library[std::size_t(hit.category - 1)].items[hit.item - 1]);
-        for (const int limit : {1, 4, 30}) {
-            QCOMPARE(described(index.search(query, limit)), described(all.mid(0, limit)));
-            search::Found found;
-            for (qsizetype typed = 1; typed <= query.size(); ++typed)
-                QCOMPARE(described(index.search(query.left(typed), limit, &found)),
-                         described(index.search(query.left(typed), 1 << 20).mid(0, limit)));
+    for (const std::vector<int> *sends : {&none, &some}) {
+        for (const QString &query : queries) {
+            const QList<Hit> all = index.search(query, 1 << 20, nullptr, *sends);
+            matched += all.isEmpty() ? 0 : 1;
+            for (const Hit &hit : all)
+                QCOMPARE(hit.content, library[std::size_t(hit.category - 1)].items[hit.item - 1]);
+            for (const int limit : {1, 4, 30}) {
+                QCOMPARE(described(index.search(query, limit, nullptr, *sends)), described(all.mid(0, limit)));
+                search::Found found;
+                for (qsizetype typed = 1; typed <= query.size(); ++typed)
+                    QCOMPARE(described(index.search(query.left(typed), limit, &found, *sends)),
+                             described(index.search(query.left(typed), 1 << 20, nullptr, *sends).mid(0, limit)));
+            }
         }
     }
-    QVERIFY(matched > queries.size() / 2);
+    QVERIFY(matched > queries.size());
 }
 
 // Replies of more different characters than the index numbers (beyond the
