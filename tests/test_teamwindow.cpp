@@ -16,6 +16,7 @@
 #include "store/snippets.h"
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
+#include "team/publication.h"
 #include "team/teampublisher.h"
 #include "team/teamsettings.h"
 #include "team/webdavsource.h"
@@ -93,7 +94,7 @@ QByteArray publishTo(const QString &teamFolder, const QString &work, const QByte
 std::unique_ptr<FormFixture> subscribedWindow(const QString &teamFolder)
 {
     auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
-    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}))
+    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString(), QString()}))
         return nullptr;
     return f;
 }
@@ -311,8 +312,10 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
 
     // The picture is the team copy's, not the lead's path.
     second->click();
+    const QString teamName =
+        team::pictureCopyName(QStringLiteral("qr.png"), team::fileSha256Hex(lead + QStringLiteral("/pictures/qr.png")));
     const QString copied =
-        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
+        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/") + teamName));
     QCOMPARE(w.previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
@@ -322,7 +325,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
         return int(dialog.objectName() == QLatin1String("categoryChooser") ? QDialog::Accepted : QDialog::Rejected);
     });
     w.commands().choose(MenuItem::CopyToPersonal);
-    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/qr.png")));
+    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/") + teamName));
     QCOMPARE(testutil::readBytes(personalPicture), testutil::readBytes(lead + QStringLiteral("/pictures/qr.png")));
     first->click();
     formtest::itemList(w)->setCurrentRow(1);
@@ -439,7 +442,7 @@ void TestTeamWindow::subscribesThroughTheMenu()
     w.commands().choose(MenuItem::TeamLibrary);
     QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"from dav\"\r\n"));
     QTRY_COMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("dav"));
-    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user}));
+    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user, QString()}));
     for (QDirIterator it(f.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         QVERIFY2(!testutil::readBytes(it.next()).contains(password.toUtf8()), qPrintable(it.filePath()));
 
@@ -484,7 +487,7 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     }
     auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
     QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
-                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser)}));
+                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser), QString()}));
     QString prompt;
     QStringList windowCallsBeforePrompt;
     f->form->setDialogRunner([&](QDialog &dialog) {

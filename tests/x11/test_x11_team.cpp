@@ -80,7 +80,7 @@ void TestX11Team::initTestCase()
     f = std::make_unique<FormFixture>(QStringLiteral("[1]\r\n1=\"我的回复\"\r\n"),
                                       QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"9000\"\r\n"
                                                      "top=\"600\"\r\nshowTxt=\"True\"\r\n"));
-    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}));
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString(), QString()}));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
