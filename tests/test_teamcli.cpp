@@ -49,14 +49,7 @@ void TestTeamCli::initTestCase()
 
 void TestTeamCli::init()
 {
-    // Each test starts on an empty server folder.
-    QDir dav(m_server.davFolder());
-    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (QFileInfo(dav.filePath(name)).isDir())
-            QDir(dav.filePath(name)).removeRecursively();
-        else
-            dav.remove(name);
-    }
+    m_server.emptyFolder(); // each test starts on an empty server folder
 }
 
 TestTeamCli::Run TestTeamCli::velmora(const QStringList &arguments, const QString &password,

@@ -184,14 +184,7 @@ void TestTeamSources::init()
 {
     m_work = std::make_unique<QTemporaryDir>();
     QDir(m_work->path()).mkpath(QStringLiteral("team"));
-    // Each test starts on an empty server folder.
-    QDir dav(m_server.davFolder());
-    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (QFileInfo(dav.filePath(name)).isDir())
-            QDir(dav.filePath(name)).removeRecursively();
-        else
-            dav.remove(name);
-    }
+    m_server.emptyFolder(); // each test starts on an empty server folder
 }
 
 void TestTeamSources::sources()

@@ -119,6 +119,18 @@ public:
         m_process.waitForFinished(2000);
     }
 
+    // Removes everything in the served folder.
+    void emptyFolder() const
+    {
+        QDir dav(davFolder());
+        for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            if (QFileInfo(dav.filePath(name)).isDir())
+                QDir(dav.filePath(name)).removeRecursively();
+            else
+                dav.remove(name);
+        }
+    }
+
     // The served folder on disk, and its URL (without user or password).
     QString davFolder() const { return QDir(m_dir.path()).filePath(QStringLiteral("dav")); }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
