@@ -254,6 +254,9 @@ void TestTeamManifest::pictureCopyNames()
     QCOMPARE(made, QString::fromLatin1(hash.left(16)) + QLatin1Char('-') + copy);
     QVERIFY(made.toUtf8().size() <= 255);
     QVERIFY(team::isAcceptedFileName(QStringLiteral("pictures/") + made));
+    // The own name comes back from the copy's; another name stays.
+    QCOMPARE(team::pictureOwnName(made), copy);
+    QCOMPARE(team::pictureOwnName(copy), copy);
 }
 
 void TestTeamManifest::subscriptionKeepsOtherLines()
@@ -273,6 +276,20 @@ void TestTeamManifest::subscriptionKeepsOtherLines()
         after.mid(before.size()),
         "[team]\r\nsource=\"https://cloud.example.com/remote.php/dav/files/lead/team/\"\r\nuser=\"agent7\"\r\n");
     QVERIFY(team::readSubscription(setPath) == *subscription);
+
+    // A CA file is kept beside them, and emptied when it goes.
+    team::TeamSubscription withCa = *subscription;
+    withCa.ca = QStringLiteral("/etc/velmora/shop-ca.pem");
+    QVERIFY(team::writeSubscription(setPath, withCa));
+    COMPARE_BYTES(
+        testutil::readBytes(setPath).mid(before.size()),
+        "[team]\r\nsource=\"https://cloud.example.com/remote.php/dav/files/lead/team/\"\r\nuser=\"agent7\"\r\n"
+        "ca=\"/etc/velmora/shop-ca.pem\"\r\n");
+    QVERIFY(team::readSubscription(setPath) == withCa);
+    QVERIFY(team::writeSubscription(setPath, *subscription));
+    QVERIFY(testutil::readBytes(setPath).endsWith("ca=\"\"\r\n"));
+    QVERIFY(team::readSubscription(setPath) == *subscription);
+    QVERIFY(testutil::readBytes(setPath).startsWith(before));
 }
 
 void TestTeamManifest::subscriptionFromText_data()

@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace team {
 
 namespace {
@@ -179,6 +181,16 @@ QString pictureCopyName(const QString &fileName, const QByteArray &sha256Hex)
     while (name.toUtf8().size() > kMaxNameBytes)
         name.chop(name.at(name.size() - 1).isLowSurrogate() ? 2 : 1);
     return name;
+}
+
+QString pictureOwnName(const QString &copyName)
+{
+    const bool copy =
+        copyName.size() > kHashDigitsInName + 1 && copyName.at(kHashDigitsInName) == QLatin1Char('-') &&
+        std::all_of(copyName.begin(), copyName.begin() + kHashDigitsInName, [](QChar c) {
+            return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
+        });
+    return copy ? copyName.mid(kHashDigitsInName + 1) : copyName;
 }
 
 std::optional<Publication> preparePublication(const QString &folder, TeamError &error)

@@ -39,6 +39,9 @@ struct Publication {
 // system (no control characters, none of \ / : * ? " < > |, no trailing dot
 // or blank), at most 255 bytes in UTF-8 with its extension kept.
 QString pictureCopyName(const QString &fileName, const QByteArray &sha256Hex);
+// The picture's own name again (as safe as the copy's) from a copy's name;
+// any other name as it is.
+QString pictureOwnName(const QString &copyName);
 
 // The publication of the library in folder (a data folder: kj.ini, set.ini,
 // pictures named by path, a relative path taken from the folder). A picture
