@@ -70,7 +70,7 @@ expect 1 "没有订阅团队库" -- "$velmora" --check-team --data-dir "$work/de
 # certificate.
 expect 2 "use --team-ca FILE with" -- "$velmora" --team-ca "$picture" --data-dir "$work/desk"
 printf 'no certificate\n' > "$work/ca.pem"
-expect 4 "^团队库的证书机构文件无法使用.*$work/ca.pem（其中没有 PEM 或 DER 格式的证书）" -- \
+expect 4 "^团队库的证书机构文件无法使用，团队库未保存：$work/ca.pem（其中没有 PEM 或 DER 格式的证书）" -- \
   env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" --data-dir "$work/desk3" --team "https://a@127.0.0.1/t/" --team-ca "$work/ca.pem"
 [ ! -e "$work/desk3/set.ini" ] || fail "a source with an unusable CA file was stored"
 mv "$work/team" "$work/team-gone"

@@ -49,16 +49,33 @@ QString readHidden(const QString &prompt)
     return QString::fromLocal8Bit(line.c_str());
 }
 
+// What became of a command refused for its CA file.
+enum class CaRefusal {
+    Publish, // nothing was published
+    Receive, // the copy in use stays
+    Store,   // the source was not stored
+};
+
 // The CA file given on the command line, made absolute; false with the
 // reason printed when it can't be used.
-bool checkedCaFile(const QString &given, QString &absolute, team::TeamAction action)
+bool checkedCaFile(const QString &given, QString &absolute, CaRefusal refusal)
 {
     absolute.clear();
     if (given.isEmpty())
         return true;
     team::TeamError error;
     if (!team::readCaFile(given, error)) {
-        printLine(stderr, error.text(action));
+        switch (refusal) {
+        case CaRefusal::Publish:
+            printLine(stderr, error.text(team::TeamAction::Publish));
+            break;
+        case CaRefusal::Receive:
+            printLine(stderr, error.text(team::TeamAction::Receive));
+            break;
+        case CaRefusal::Store:
+            printLine(stderr, QStringLiteral("团队库的证书机构文件无法使用，团队库未保存：") + error.detail);
+            break;
+        }
         return false;
     }
     absolute = QFileInfo(given).absoluteFilePath();
@@ -92,7 +109,7 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
                               .arg(QString::fromLatin1(kTeamPasswordVariable), withoutPassword(source)));
         return ExchangeStatus::BadTeamSource;
     }
-    if (!checkedCaFile(caFile, subscription->ca, team::TeamAction::Publish))
+    if (!checkedCaFile(caFile, subscription->ca, CaRefusal::Publish))
         return ExchangeStatus::BadTeamSource;
     const QString password = subscription->isWebDav() ? teamPasswordFromConsole(subscription->user) : QString();
     const auto teamSource = team::createSource(*subscription, password);
@@ -126,7 +143,7 @@ bool subscribeFromCommandLine(const QString &dataDir, const QString &source, con
         printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中）：%1").arg(withoutPassword(source)));
         return false;
     }
-    if (!checkedCaFile(caFile, subscription->ca, team::TeamAction::Receive))
+    if (!checkedCaFile(caFile, subscription->ca, CaRefusal::Store))
         return false;
     if (!QDir().mkpath(dataDir) ||
         !team::writeSubscription(QDir(dataDir).filePath(team::kSettingsName), *subscription)) {
@@ -213,7 +230,7 @@ ExchangeStatus checkTeamFromCommandLine(const QString &dataDir, const QString &c
         return ExchangeStatus::Failed;
     }
     QString ca;
-    if (!checkedCaFile(caFile, ca, team::TeamAction::Receive))
+    if (!checkedCaFile(caFile, ca, CaRefusal::Receive))
         return ExchangeStatus::BadTeamSource;
     if (!ca.isEmpty())
         subscription->ca = ca;
