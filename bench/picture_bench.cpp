@@ -7,7 +7,7 @@
 // what the previous one read.
 #include "mainwin/itemview.h"
 #include "mainwin/mainwindow.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/platform.h"
 #include "send/pictureloader.h"
 #include "store/gbk.h"

@@ -1,7 +1,9 @@
 // Timings of the search on the generated library (255 categories, 100,000
-// snippets): building the index, beside reading the file it comes from, and
-// one keystroke's search over all snippets for queries of 1, 2 and 4
-// letters. The index's memory is reported as counters.
+// snippets; --library_scale=10 for 1,000,000): building the index, beside
+// reading the file it comes from, and one keystroke's search over all
+// snippets for queries of 1, 2 and 4 letters. The index's memory is
+// reported as counters, and the peak memory of building it from the file
+// (before anything else is loaded) in the context.
 #include "librarygen.h"
 #include "search/librarysearch.h"
 #include "search/searchindex.h"
@@ -13,7 +15,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <unistd.h>
 #include <vector>
@@ -35,6 +39,49 @@ qint64 residentBytes()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+}
+
+// The peak of this process's resident memory (VmHWM) in bytes, or -1.
+qint64 peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+// Lets the peak start again from the resident memory of now.
+bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// The index built from the files as the window builds it, and how far the
+// resident memory rose above what it was before meanwhile: the build's
+// peak memory, all it read and decoded on the way included.
+struct FileBuild {
+    qint64 ms = -1;
+    qint64 peakGrowth = -1;
+    int snippets = 0;
+};
+FileBuild buildFromFile(const benchgen::LargeLibrary &lib)
+{
+    FileBuild result;
+    search::LibrarySearch library(lib.kjPath, lib.setPath);
+    const qint64 before = residentBytes();
+    if (!resetPeakResident())
+        return result;
+    QElapsedTimer clock;
+    clock.start();
+    library.refresh();
+    result.ms = clock.elapsed();
+    result.peakGrowth = peakResidentBytes() - before;
+    result.snippets = library.index().snippetCount();
+    return result;
 }
 
 // Rewrites the file in place with a modification time no earlier rewrite
@@ -160,8 +207,26 @@ void narrowedKeystroke(benchmark::State &state, Fixture &fx, const QString &quer
 
 } // namespace
 
+// The value of a "--library_scale=N" argument, removed from the arguments:
+// N times the generated library (10: 1,000,000 snippets); 1 without one.
+int takeScale(int &argc, char **argv)
+{
+    const char prefix[] = "--library_scale=";
+    int scale = 1;
+    int kept = 0;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], prefix, sizeof prefix - 1) == 0)
+            scale = std::max(1, std::atoi(argv[i] + sizeof prefix - 1));
+        else
+            argv[kept++] = argv[i];
+    }
+    argc = kept;
+    return scale;
+}
+
 int main(int argc, char **argv)
 {
+    const int scale = takeScale(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -171,11 +236,24 @@ int main(int argc, char **argv)
         return 1;
     }
     Fixture fx;
-    fx.lib = benchgen::writeLargeLibrary(temp.filePath(QStringLiteral("library")));
+    fx.lib = benchgen::writeLargeLibrary(temp.filePath(QStringLiteral("library")), scale);
     if (fx.lib.kjPath.isEmpty()) {
         std::fprintf(stderr, "cannot write the generated library\n");
         return 1;
     }
+    // First, while nothing else is in memory: the index built from the file.
+    const FileBuild fromFile = buildFromFile(fx.lib);
+    if (fromFile.snippets != fx.lib.snippetCount) {
+        std::fprintf(stderr, "the index built from the file holds %d snippets\n", fromFile.snippets);
+        return 1;
+    }
+    benchmark::AddCustomContext("index_from_file",
+                                QStringLiteral("built from kj.ini in %1 ms; resident memory peaked %2 bytes above "
+                                               "where it was (%3 times the file)")
+                                    .arg(fromFile.ms)
+                                    .arg(fromFile.peakGrowth)
+                                    .arg(double(fromFile.peakGrowth) / double(fx.lib.kjBytes), 0, 'f', 2)
+                                    .toStdString());
     QFile kj(fx.lib.kjPath);
     if (kj.open(QIODevice::ReadOnly))
         fx.kjBytes = kj.readAll();

@@ -78,13 +78,13 @@ void splitLines(const QByteArray &bytes, std::vector<QByteArrayView> &lines)
 }
 
 // The big category listed the way a caller without readCategoryItems would:
-// ReadINI for keys 1, 2, ... up to the first absent or empty one.
+// readValue for keys 1, 2, ... up to the first absent or empty one.
 QStringList listKeyByKey(const QString &kjPath, int category)
 {
     const QString section = QString::number(category);
     QStringList items;
     for (int n = 1;; ++n) {
-        QString value = ReadINI(section, QString::number(n), store::kNoData, kjPath);
+        QString value = store::readValue(kjPath, section, QString::number(n), store::kNoData);
         if (value == store::kNoData || value.isEmpty())
             return items;
         items.append(std::move(value));
@@ -191,7 +191,7 @@ void loadBigSectionChanged(benchmark::State &state, const Fixture &fx)
     loadSectionChanged(state, fx, fx.lib.bigCategory);
 }
 
-// n + 1 ReadINI calls for the n items, the file unchanged.
+// n + 1 readValue calls for the n items, the file unchanged.
 void listKeyByKeyWarm(benchmark::State &state, const Fixture &fx)
 {
     if (listKeyByKey(fx.lib.kjPath, fx.lib.bigCategory) != fx.bigCategoryItems) {
@@ -204,18 +204,18 @@ void listKeyByKeyWarm(benchmark::State &state, const Fixture &fx)
     }
 }
 
-// One ReadINI of the middle key of the big category, the file unchanged.
+// One readValue of the middle key of the big category, the file unchanged.
 void readOneKeyWarm(benchmark::State &state, const Fixture &fx)
 {
     const QString section = QString::number(fx.lib.bigCategory);
     const int key = fx.lib.bigCategorySize / 2;
     const QString item = QString::number(key);
-    if (ReadINI(section, item, store::kNoData, fx.lib.kjPath) != fx.bigCategoryItems.at(key - 1)) {
-        state.SkipWithError("ReadINI returns the wrong value");
+    if (store::readValue(fx.lib.kjPath, section, item, store::kNoData) != fx.bigCategoryItems.at(key - 1)) {
+        state.SkipWithError("readValue returns the wrong value");
         return;
     }
     for (auto _ : state) {
-        QString value = ReadINI(section, item, store::kNoData, fx.lib.kjPath);
+        QString value = store::readValue(fx.lib.kjPath, section, item, store::kNoData);
         benchmark::DoNotOptimize(value);
     }
 }
@@ -240,7 +240,7 @@ void baselineReadSave(benchmark::State &state, const Fixture &fx)
     }
 }
 
-// WriteINI of one key, alternating between two values.
+// writeValue of one key, alternating between two values.
 void writeOneKey(benchmark::State &state, const Fixture &fx)
 {
     const QString path = workingCopy(fx, "write_one_key");
@@ -249,22 +249,22 @@ void writeOneKey(benchmark::State &state, const Fixture &fx)
     const QString item = QString::number(key);
     const QString values[2] = {fx.bigCategoryItems.at(key - 1) + QStringLiteral("（已更新）"),
                                fx.bigCategoryItems.at(key - 1)};
-    if (WriteINI(section, item, values[0], path) != QLatin1String("1") ||
-        ReadINI(section, item, store::kNoData, path) != values[0]) {
-        state.SkipWithError("WriteINI did not store the value");
+    if (!store::writeValue(path, section, item, values[0]) ||
+        store::readValue(path, section, item, store::kNoData) != values[0]) {
+        state.SkipWithError("writeValue did not store the value");
         return;
     }
     int turn = 1;
     for (auto _ : state) {
-        if (WriteINI(section, item, values[turn], path) != QLatin1String("1")) {
-            state.SkipWithError("WriteINI failed");
+        if (!store::writeValue(path, section, item, values[turn])) {
+            state.SkipWithError("writeValue failed");
             break;
         }
         turn ^= 1;
     }
 }
 
-// WriteINI of one key after another program changed the file (rewritten in
+// writeValue of one key after another program changed the file (rewritten in
 // place outside the timing): the write reads and indexes the file anew
 // under the folder lock before it changes it.
 void writeOneKeyAfterOutsideChange(benchmark::State &state, const Fixture &fx)
@@ -277,8 +277,8 @@ void writeOneKeyAfterOutsideChange(benchmark::State &state, const Fixture &fx)
         state.PauseTiming();
         const bool rewritten = rewriteInPlace(path, fx.kjBytes);
         state.ResumeTiming();
-        if (!rewritten || WriteINI(section, item, value, path) != QLatin1String("1")) {
-            state.SkipWithError("rewrite or WriteINI failed");
+        if (!rewritten || !store::writeValue(path, section, item, value)) {
+            state.SkipWithError("rewrite or writeValue failed");
             break;
         }
     }
@@ -302,10 +302,10 @@ void folderLock(benchmark::State &state, const Fixture &fx)
 void deleteFirstCategory(benchmark::State &state, const Fixture &fx)
 {
     const QString path = workingCopy(fx, "delete_category");
-    const QString secondFirstItem = ReadINI(QStringLiteral("2"), QStringLiteral("1"), store::kNoData, path);
+    const QString secondFirstItem = store::readValue(path, QStringLiteral("2"), QStringLiteral("1"), store::kNoData);
     if (!store::deleteCategorySection(path, 1) ||
-        ReadINI(QStringLiteral("1"), QStringLiteral("1"), store::kNoData, path) != secondFirstItem ||
-        HasINIKey(QString::number(fx.lib.categoryCount), QStringLiteral("1"), path)) {
+        store::readValue(path, QStringLiteral("1"), QStringLiteral("1"), store::kNoData) != secondFirstItem ||
+        store::hasKey(path, QString::number(fx.lib.categoryCount), QStringLiteral("1"))) {
         state.SkipWithError("deleteCategorySection did not remove and renumber");
         return;
     }
@@ -328,7 +328,7 @@ void exchangeCategories(benchmark::State &state, const Fixture &fx)
     const int a = fx.lib.bigCategory - 1, b = fx.lib.bigCategory;
     const QString last = QString::number(fx.lib.bigCategorySize);
     if (!store::exchangeCategorySections(path, a, b) ||
-        ReadINI(QString::number(a), last, store::kNoData, path) != fx.bigCategoryItems.last() ||
+        store::readValue(path, QString::number(a), last, store::kNoData) != fx.bigCategoryItems.last() ||
         !store::exchangeCategorySections(path, a, b)) {
         state.SkipWithError("exchangeCategorySections did not exchange");
         return;
@@ -354,14 +354,14 @@ void registerBenchmarks(const Fixture &fx)
         {"Read/Baseline_ReadAllSplitLines", baselineReadSplit, kMillisecond},
         {"Read/ListCat7_readCategoryItems_WarmCache", listWarm, kMillisecond},
         {"Read/ListCat7_readCategoryItems_FileChangedEachIter", listChanged, kMillisecond},
-        {"Read/ListCat7_ReadINIKeyByKey_WarmCache", listKeyByKeyWarm, kMillisecond},
+        {"Read/ListCat7_ReadValueKeyByKey_WarmCache", listKeyByKeyWarm, kMillisecond},
         {"Read/SectionIndex_ScanWholeFile", sectionScanWhole, kMillisecond},
         {"Read/loadProfileSection1_FileChangedEachIter", loadFirstSectionChanged, kMillisecond},
         {"Read/loadProfileSection7_FileChangedEachIter", loadBigSectionChanged, kMillisecond},
-        {"Read/ReadINIOneKey_WarmCache", readOneKeyWarm, kMicrosecond},
+        {"Read/ReadValueOneKey_WarmCache", readOneKeyWarm, kMicrosecond},
         {"Write/Baseline_ReadAllSaveFileCommit", baselineReadSave, kMillisecond},
-        {"Write/WriteINIOneKey_AlternatingValues", writeOneKey, kMillisecond},
-        {"Write/WriteINIOneKey_FileChangedEachIter", writeOneKeyAfterOutsideChange, kMillisecond},
+        {"Write/WriteValueOneKey_AlternatingValues", writeOneKey, kMillisecond},
+        {"Write/WriteValueOneKey_FileChangedEachIter", writeOneKeyAfterOutsideChange, kMillisecond},
         {"Write/FolderLock_TakeRelease", folderLock, kMicrosecond},
         {"Write/deleteCategorySection1_RestoredEachIter", deleteFirstCategory, kMillisecond},
         {"Write/exchangeCategorySections6and7_BackAndForth", exchangeCategories, kMillisecond},

@@ -5,17 +5,21 @@
 // category 1's few hundred) is listed and its first snippet previewed; the
 // backup the window makes before a rewriting command, a category move and a
 // snippet deletion with their backups, and the undo of that deletion; one
-// keystroke in the search field, until its results are listed.
+// keystroke in the search field, until its results are listed (on 100,000
+// and 1,000,000 replies); the hotkey with a query typed at once on 10, 51,
+// 100 (1,000,000 replies) and 200 MB, with the longest time the window
+// could not answer.
 #include "backup/backupfolder.h"
 #include "librarygen.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
+#include "platform/null/nullplatform.h"
 #include "platform/platform.h"
 #include "store/profilefile.h"
 #include "widgets/emptyhintlist.h"
@@ -23,15 +27,20 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStringDecoder>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <map>
 #include <memory>
 
 namespace {
@@ -41,6 +50,16 @@ benchgen::LargeLibrary g_library;
 // The same library five times as large (about 51 MB), in its own folder.
 QString g_hugeDataDir;
 benchgen::LargeLibrary g_hugeLibrary;
+
+// Runs the event loop until `done`, for a minute at most; whether it is.
+bool waitFor(const std::function<bool()> &done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    return done();
+}
 
 // Gives kj.ini another modification time, so the next start parses it
 // again instead of using what this process loaded before.
@@ -250,14 +269,14 @@ void switchTab(benchmark::State &state, int category)
     const int size = g_library.categorySizes.value(category - 1);
     const auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
-        window.tabs().click(category);
+        window.showCategory(category);
         QCoreApplication::processEvents();
         if (list->count() != size || list->currentRow() != 0) {
             state.SkipWithError("category not listed");
             break;
         }
         state.PauseTiming();
-        window.tabs().click(other);
+        window.showCategory(other);
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
@@ -266,13 +285,22 @@ void switchTab(benchmark::State &state, int category)
 
 // The query's last letter typed into the search field (its letters before
 // typed untimed), until the results are listed over the item list.
-void searchKeystroke(benchmark::State &state, const QString &query)
+void searchKeystroke(benchmark::State &state, const QString &query, const QString &dataDir = g_dataDir)
 {
     platform::Platform platform = platform::createPlatform();
-    mainwin::MainWindow window(g_dataDir, platform);
+    mainwin::MainWindow window(dataDir, platform);
     window.load();
     window.search().prepare(); // as the window does when typing begins
     QCoreApplication::processEvents();
+    // Until the index is built (on another thread, where it is).
+    auto *typed = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
+    const auto *shown = window.findChild<QListWidget *>(QStringLiteral("searchResults"));
+    typed->setText(query);
+    if (!waitFor([shown] { return shown->count() > 0; })) {
+        state.SkipWithError("no results listed");
+        return;
+    }
+    typed->clear();
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("searchField"));
     const auto *results = window.findChild<QListWidget *>(QStringLiteral("searchResults"));
     const QString before = query.chopped(1);
@@ -291,6 +319,100 @@ void searchKeystroke(benchmark::State &state, const QString &query)
         }
     }
     state.counters["listed"] = listed;
+}
+
+// A generated library `scale` times the size of the 10 MB one, written on
+// first use and kept for the rest of the run.
+struct ScaledLibrary {
+    std::unique_ptr<QTemporaryDir> dir;
+    benchgen::LargeLibrary library;
+};
+const ScaledLibrary &scaledLibrary(int scale)
+{
+    static std::map<int, ScaledLibrary> libraries;
+    ScaledLibrary &scaled = libraries[scale];
+    if (!scaled.dir) {
+        scaled.dir = std::make_unique<QTemporaryDir>();
+        scaled.library = benchgen::writeLargeLibrary(scaled.dir->path(), scale);
+    }
+    return scaled;
+}
+
+// Notes how long the event loop is kept from a timer due every
+// millisecond: the longest time the window could not answer.
+class StallWatch
+{
+public:
+    StallWatch()
+    {
+        m_ticks.setInterval(1);
+        m_ticks.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&m_ticks, &QTimer::timeout, [this] { tick(); });
+    }
+    void start()
+    {
+        m_longestNs = 0;
+        m_clock.start();
+        m_last = 0;
+        m_ticks.start();
+    }
+    void tick()
+    {
+        const qint64 now = m_clock.nsecsElapsed();
+        m_longestNs = std::max(m_longestNs, now - m_last);
+        m_last = now;
+    }
+    double longestMs() const { return double(m_longestNs) / 1e6; }
+    double elapsedMs() const { return double(m_clock.nsecsElapsed()) / 1e6; }
+
+private:
+    QTimer m_ticks;
+    QElapsedTimer m_clock;
+    qint64 m_last = 0;
+    qint64 m_longestNs = 0;
+};
+
+// The hotkey pressed on a window just started on the library, a query
+// typed into the search field at once, until its results are listed: the
+// time until then, and the longest the event loop was kept from running
+// meanwhile (the hotkey's handler, building the index, searching).
+void hotkeyStall(benchmark::State &state, int scale)
+{
+    const ScaledLibrary &scaled = scaledLibrary(scale);
+    platform::Platform platform = platform::createPlatform();
+    auto *hotkey = static_cast<platform::NullGlobalHotkey *>(platform.hotkey.get());
+    double longest = 0, listedAfter = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto window = std::make_unique<mainwin::MainWindow>(scaled.dir->path(), platform);
+        window->load();
+        QCoreApplication::processEvents();
+        auto *field = window->findChild<QLineEdit *>(QStringLiteral("searchField"));
+        const auto *results = window->findChild<QListWidget *>(QStringLiteral("searchResults"));
+        StallWatch watch;
+        state.ResumeTiming();
+        watch.start();
+        hotkey->press();
+        field->setText(QStringLiteral("tkzyhf"));
+        watch.tick();
+        waitFor([results] { return results->count() > 0; });
+        watch.tick();
+        state.PauseTiming();
+        longest = std::max(longest, watch.longestMs());
+        listedAfter = watch.elapsedMs();
+        const bool listed = results->count() > 0;
+        window->search().close();
+        window.reset();
+        state.ResumeTiming();
+        if (!listed) {
+            state.SkipWithError("no results listed");
+            break;
+        }
+    }
+    state.counters["stall_ms"] = longest;
+    state.counters["listed_ms"] = listedAfter;
+    state.counters["MB"] = double(scaled.library.kjBytes) / 1e6;
+    state.counters["snippets"] = scaled.library.snippetCount;
 }
 
 // The backup before a category move, an import or a restore: both files
@@ -337,13 +459,13 @@ void snippetDeletion(benchmark::State &state, bool timeUndo)
     platform::Platform platform = platform::createPlatform();
     mainwin::MainWindow window(g_dataDir, platform);
     window.load();
-    window.tabs().click(g_library.bigCategory);
+    window.showCategory(g_library.bigCategory);
     auto *list = window.findChild<EmptyHintList *>(QStringLiteral("itemList"));
     for (auto _ : state) {
         if (timeUndo)
             state.PauseTiming();
         list->setCurrentRow(0);
-        window.pendingCommands().deleteSelectedSnippet();
+        window.edits().apply(mainwin::SnippetDeletion{});
         if (!window.undoLine().offered()) {
             state.SkipWithError("deletion not offered for undo");
             break;
@@ -429,6 +551,21 @@ int main(int argc, char **argv)
         const QString text = QString::fromLatin1(query);
         benchmark::RegisterBenchmark(("Window/SearchKeystroke/" + text.toStdString()).c_str(),
                                      [text](benchmark::State &state) { searchKeystroke(state, text); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    for (const int scale : {1, 5, 10, 20}) {
+        benchmark::RegisterBenchmark(("Window/HotkeyStall/" + std::to_string(scale * 10) + "MB").c_str(),
+                                     [scale](benchmark::State &state) { hotkeyStall(state, scale); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(3);
+    }
+    for (const char *query : {"t", "tk", "tkz", "tkzy", "tkzyh", "tkzyhf", "fhsj"}) {
+        const QString text = QString::fromLatin1(query);
+        benchmark::RegisterBenchmark(
+            ("Window/SearchKeystroke1M/" + text.toStdString()).c_str(),
+            [text](benchmark::State &state) { searchKeystroke(state, text, scaledLibrary(10).dir->path()); })
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime();
     }

@@ -7,6 +7,11 @@ cmake -S . -B build -DVELMORA_BUILD_TESTS=ON -DVELMORA_BUILD_BENCH=ON >/dev/null
 cmake --build build -j"$(nproc)"
 (cd build && ctest --output-on-failure --timeout 600)
 
+# The Windows build (scripts/build-windows.sh: velmora.exe, its tests, the
+# zip and the installer) and its tests under Wine.
+bash scripts/build-windows.sh
+(cd build-windows && ctest --output-on-failure --timeout 600 -j"$(nproc)")
+
 # The tests that need no X server once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any finding fails the test); no benchmarks.
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \

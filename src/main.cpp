@@ -1,5 +1,6 @@
 // Velmora: canned replies one click away, pasted into the chat window.
 #include "app/commandline.h"
+#include "app/console.h"
 #include "app/libraryexchange.h"
 #include "app/singleinstance.h"
 #include "app/teamcommands.h"
@@ -12,7 +13,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QIcon>
-#include <QStandardPaths>
 
 #include <cstdio>
 
@@ -51,7 +51,7 @@ void printError(const QString &text)
 QString chosenDataDir(const QCommandLineParser &parser)
 {
     return store::resolveDataDir(parser.value(dataDirOptionName()), QCoreApplication::applicationDirPath(),
-                                 QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+                                 store::userDataDir());
 }
 
 // Runs --export or --import without a window; returns the exit status.
@@ -87,6 +87,7 @@ int runTeamPublish(const QCommandLineParser &parser)
 
 int main(int argc, char *argv[])
 {
+    app::useParentConsole();
     setIdentity();
     // Read before any QApplication: its platform plugin needs a display.
     QCommandLineParser parser;
@@ -103,7 +104,17 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
             return kBadCommandLine;
         }
-        parser.process(app); // prints the help or the version and exits
+        // Qt's own printing: --help-all (it alone knows Qt's options), and
+        // where the text has nowhere to go (on Windows it shows it in a
+        // message box then). Qt 6.4 on Windows also takes that way with a
+        // pipe or file it did not find in the start-up information.
+        if (parser.isSet(QStringLiteral("help-all")) || !app::hasStandardOutput())
+            parser.process(app); // prints the help or the version and exits
+        const QString text = parser.isSet(QStringLiteral("version"))
+                                 ? QCoreApplication::applicationName() + QLatin1Char(' ') +
+                                       QCoreApplication::applicationVersion() + QLatin1Char('\n')
+                                 : parser.helpText();
+        std::fputs(qPrintable(text), stdout);
         return 0;
     }
     if (parser.isSet(exportOptionName()) || parser.isSet(importOptionName()) || parser.isSet(dryRunOptionName())) {

@@ -13,6 +13,7 @@
 #include "store/categorychanges.h"
 #include "store/datadir.h"
 #include "store/filecommit.h"
+#include "store/library.h"
 #include "store/profiletransaction.h"
 #include "store/settings.h"
 
@@ -28,18 +29,22 @@ void killSelf()
     std::raise(SIGKILL);
 }
 
-// Arms the kill for the commit that follows.
-void arm(const QString &when)
+// Arms the kill for the commit that follows in dataDir.
+void arm(const QString &when, const QString &dataDir)
 {
     if (when == QLatin1String("after-first")) {
         store::setCommitStepHook([](const QString &) { killSelf(); });
     } else if (when == QLatin1String("before-commit")) {
         // The second file about to be written: the first is staged.
-        auto calls = std::make_shared<int>(0);
-        store::setBeforeWriteHook([calls](const QString &) {
-            if (++*calls == 2)
-                killSelf();
-        });
+        static store::Library library(dataDir);
+        static int calls = 0;
+        QObject::connect(
+            &library, &store::Library::aboutToWrite, &library,
+            [](const QString &) {
+                if (++calls == 2)
+                    killSelf();
+            },
+            Qt::DirectConnection);
     }
 }
 
@@ -66,10 +71,10 @@ int main(int argc, char *argv[])
         if (!undo.prepare(dataDir, QStringLiteral("x"), now).ok || !deleteFirst(dataDir))
             return 3;
         undo.deletionDone();
-        arm(when);
+        arm(when, dataDir);
         ok = undo.undo().result == backup::DeletionUndo::Result::Restored;
     } else {
-        arm(when);
+        arm(when, dataDir);
         if (command == QLatin1String("move"))
             ok = store::exchangeCategories(store::settingsPath(dataDir), store::libraryPath(dataDir), 1, 2);
         else if (command == QLatin1String("delete"))

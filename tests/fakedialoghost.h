@@ -1,12 +1,11 @@
-// A main window stand-in for the dialog tests: pending slots, a preview and
-// category names to start from, and a record of what a dialog handed over.
+// A main window stand-in for the dialog tests: the window the dialogs are
+// shown over, and a record of the questions they ask through it.
 #pragma once
 
 #include "dialogs/dialoghost.h"
 #include "dialogs/picturepicker.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
-#include "store/snippets.h"
 
 #include <QDialog>
 #include <QList>
@@ -20,20 +19,6 @@ class FakeDialogHost : public dialogs::DialogHost
 public:
     FakeDialogHost() : m_platform(platform::createNullPlatform()) {}
 
-    dialogs::PendingSlots &pending() override { return pendingSlots; }
-    QString previewText() const override { return preview; }
-    void setPreviewText(const QString &text) override
-    {
-        preview = text;
-        handedOver << text;
-    }
-    bool previewIsPicture() const override { return store::isPictureSnippet(preview); }
-    void setPreviewPicture(const QString &path) override { setPreviewText(store::pictureSnippet(path)); }
-    QImage previewPicture() const override { return picture; }
-    QStringList categoryNames() const override { return names; }
-    int replyCount(int number) const override { return counts.value(number - 1); }
-    void enableTimer(dialogs::PendingTimer timer) override { timers << timer; }
-    QString dataDir() const override { return dir; }
     QWidget *ownerWindow() override { return owner; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
@@ -49,18 +34,10 @@ public:
     // What the null backend was asked to do.
     platform::NullRecording &recording() { return *m_platform.recording; }
 
-    dialogs::PendingSlots pendingSlots;    // the pending command
-    QString preview;                       // the main window's preview text
-    QStringList handedOver;                // every preview handed over, oldest first
-    QImage picture;                        // the previewed picture
-    QStringList names;                     // visible category captions
-    QList<int> counts;                     // snippets of each category, by number
-    QList<dialogs::PendingTimer> timers;   // timers enabled, oldest first
-    QString dir = QStringLiteral("/data"); // data folder
-    QWidget *owner = nullptr;              // window to centre on
-    QStringList asked;                     // the dialogs run through the host, oldest first
-    int answer = QMessageBox::No;          // what they answer without a runner
-    std::function<int(QDialog &)> runner;  // answers them instead, when set
+    QWidget *owner = nullptr;             // window to centre on
+    QStringList asked;                    // the dialogs run through the host, oldest first
+    int answer = QMessageBox::No;         // what they answer without a runner
+    std::function<int(QDialog &)> runner; // answers them instead, when set
 
 private:
     platform::Platform m_platform;

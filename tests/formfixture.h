@@ -3,6 +3,7 @@
 
 #include "findchild.h"
 #include "mainwin/commandmenu.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/mainwindow.h"
 #include "mainwin/tabbar.h"
 #include "platform/null/nullrecording.h"
@@ -188,6 +189,17 @@ inline QList<int> selectedTabs(mainwin::MainWindow &w)
     for (int n = 1; n <= w.tabs().categoryTabCount(); ++n)
         if (tab(w, n)->look() == ButtonLook::Selected)
             out << n;
+    return out;
+}
+
+// What the edit commands the window has queued are, oldest first:
+// "category", "snippet", "snippet deletion" or "category deletion".
+inline QStringList queuedEdits(mainwin::MainWindow &w)
+{
+    static const char *const kinds[] = {"category", "snippet", "snippet deletion", "category deletion"};
+    QStringList out;
+    for (const mainwin::EditCommand &command : w.edits().queued())
+        out << QString::fromLatin1(kinds[command.index()]);
     return out;
 }
 

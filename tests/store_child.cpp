@@ -13,11 +13,14 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QThread>
 
-#include <csignal>
 #include <cstdio>
+#ifdef Q_OS_UNIX
+#include <csignal>
 #include <sys/resource.h>
 #include <unistd.h>
+#endif
 
 namespace {
 
@@ -32,15 +35,14 @@ int reportFailureExpected(bool ok)
 // `length` characters. Returns whether the store reported success.
 bool writeThroughStore(const QString &operation, const QString &path, int length)
 {
-    if (operation == QLatin1String("WriteINI"))
-        return WriteINI(QStringLiteral("1"), QStringLiteral("1"), QString(length, QLatin1Char('x')), path) ==
-               QLatin1String("1");
+    if (operation == QLatin1String("writeValue"))
+        return store::writeValue(path, QStringLiteral("1"), QStringLiteral("1"), QString(length, QLatin1Char('x')));
     if (operation == QLatin1String("settings"))
-        return WriteINIEntries(store::kSettingsSection,
-                               {{QStringLiteral("h1"), QString(length, QChar(0x597D))}, {QStringLiteral("sun"), "1"}},
-                               path);
-    if (operation == QLatin1String("WriteTextFile"))
-        return WriteTextFile(QString(length, QLatin1Char('z')), path);
+        return store::writeValues(
+            path, store::kSettingsSection,
+            {{QStringLiteral("h1"), QString(length, QChar(0x597D))}, {QStringLiteral("sun"), "1"}});
+    if (operation == QLatin1String("writeTextFile"))
+        return store::writeTextFile(path, QString(length, QLatin1Char('z')));
     if (operation == QLatin1String("addSectionInPieces")) {
         store::ProfileTransaction transaction;
         return transaction.editInPieces(path, [length](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
@@ -71,14 +73,15 @@ int main(int argc, char *argv[])
         std::puts("ready");
         std::fflush(stdout);
         for (int i = 0;; ++i)
-            WriteINI(QStringLiteral("1"), QStringLiteral("1"), i % 2 ? b : a, path);
+            store::writeValue(path, QStringLiteral("1"), QStringLiteral("1"), i % 2 ? b : a);
     }
+#ifdef Q_OS_UNIX // a user to drop to and a file-size limit: POSIX only
     if (mode == QLatin1String("write-unprivileged")) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             return 3;
-        const QString ok = WriteINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("new"), path);
-        std::printf("%s|%s\n", qPrintable(ok), qPrintable(store::lastWriteStatus().error));
-        return ok == QLatin1String("0") ? 0 : 1;
+        const bool ok = store::writeValue(path, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("new"));
+        std::printf("%s|%s\n", ok ? "1" : "0", qPrintable(store::lastWriteStatus().error));
+        return ok ? 1 : 0;
     }
     if (mode == QLatin1String("backup-unprivileged")) {
         // backup-unprivileged FOLDER: a backup without root's privileges;
@@ -99,13 +102,14 @@ int main(int argc, char *argv[])
             return 3;
         return reportFailureExpected(writeThroughStore(args.at(4), path, args.at(5).toInt()));
     }
+#endif
     if (mode == QLatin1String("hammer") && args.size() == 5) {
         // hammer PATH PREFIX COUNT: adds keys PREFIX0, PREFIX1, ... one write
         // each; the exit status counts the writes reported as failed.
         int failed = 0;
         for (int i = 0; i < args.at(4).toInt(); ++i)
-            if (WriteINI(QStringLiteral("1"), args.at(3) + QString::number(i), QStringLiteral("v%1").arg(i), path) !=
-                QLatin1String("1"))
+            if (!store::writeValue(path, QStringLiteral("1"), args.at(3) + QString::number(i),
+                                   QStringLiteral("v%1").arg(i)))
                 ++failed;
         return qMin(failed, 100);
     }
@@ -115,7 +119,7 @@ int main(int argc, char *argv[])
         std::puts(lock.isLocked() ? "locked" : "not locked");
         std::fflush(stdout);
         for (;;)
-            pause();
+            QThread::sleep(3600);
     }
     return 2;
 }

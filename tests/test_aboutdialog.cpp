@@ -98,8 +98,9 @@ void TestAboutDialog::bannerSpansTheBox()
     d.show();
     QCOMPARE(c.banner->x(), 0);
     QVERIFY(c.banner->width() >= d.width());
-    // The focus holder lies below the visible area.
+    // The focus holder lies below the visible area, without a caption.
     QVERIFY(c.focusHolder->y() >= d.height());
+    QCOMPARE(c.focusHolder->text(), QString());
 }
 
 void TestAboutDialog::builtInContactsAreRealOrNone()

@@ -181,15 +181,13 @@ void TestAccessibility::dialogControlsAreNamed()
 {
     QFETCH(QString, dialog);
     FakeDialogHost host;
-    host.names = {QStringLiteral("常用")};
-    host.pendingSlots.categoryCommand = dialogs::CategoryCommand::Rename;
-    host.pendingSlots.snippetCommand = dialogs::SnippetCommand::Add;
     FakePicturePicker picker;
     std::unique_ptr<QWidget> d;
     if (dialog == QLatin1String("SnippetEditor"))
-        d = std::make_unique<dialogs::SnippetEditor>(host, picker);
+        d = std::make_unique<dialogs::SnippetEditor>(host, picker, dialogs::SnippetEditorSetup{});
     else if (dialog == QLatin1String("CategoryDialog"))
-        d = std::make_unique<dialogs::CategoryDialog>(host);
+        d = std::make_unique<dialogs::CategoryDialog>(
+            host, dialogs::CategoryDialogSetup{dialogs::CategoryCommand::Rename, {QStringLiteral("常用")}});
     else if (dialog == QLatin1String("DeleteConfirmation"))
         d = std::make_unique<dialogs::DeleteConfirmation>(host);
     else if (dialog == QLatin1String("AboutDialog"))

@@ -5,6 +5,7 @@
 #include "store/datadir.h"
 #include "store/folderlock.h"
 #include "store/gbk.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
@@ -477,11 +478,12 @@ void TestBackups::backupBeforeAWriteTakesTheLockAgain()
     // As the main window does: a backup just before the store replaces a
     // file, while the write holds the folder's lock.
     backup::MadeBackup made;
-    store::setBeforeWriteHook(
-        [&made, this](const QString &) { made = backup::makeBackup(dataDir(), QDateTime::currentDateTime()); });
-    const bool written =
-        WriteINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("after"), kj()) == QLatin1String("1");
-    store::setBeforeWriteHook({});
+    store::Library library(dataDir());
+    connect(
+        &library, &store::Library::aboutToWrite, this,
+        [&made, this](const QString &) { made = backup::makeBackup(dataDir(), QDateTime::currentDateTime()); },
+        Qt::DirectConnection);
+    const bool written = store::writeValue(kj(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("after"));
     QVERIFY(written);
     QVERIFY2(made.ok, qPrintable(made.error));
     QCOMPARE(readBytes(store::libraryPath(made.path)), kLibraryBefore);
@@ -491,7 +493,9 @@ void TestBackups::backupBeforeAWriteTakesTheLockAgain()
 void TestBackups::onlyDataFileWritesAreReported()
 {
     QStringList reported;
-    store::setWriteObserver([&reported](const store::WriteStatus &status) { reported.append(status.path); });
+    store::Library library(dataDir());
+    connect(&library, &store::Library::written, this,
+            [&reported](const store::WriteStatus &status) { reported.append(status.path); });
     writeBytes(kj(), "[1]\r\n1=\"a\"\r\n");
     writeBytes(set(), "[kj]\r\nsun=\"1\"\r\n");
     const QDateTime t0(QDate(2024, 5, 1), QTime(8, 0));
@@ -505,7 +509,6 @@ void TestBackups::onlyDataFileWritesAreReported()
     QVERIFY(backup::restoreBackup(dataDir(), made.path, t0.addSecs(2)).ok);
     // The restore wrote kj.ini (set.ini was the same already), and said so.
     QCOMPARE(reported, QStringList{kj()});
-    store::setWriteObserver({});
 }
 
 void TestBackups::removedBackupsLeaveTheListAtOnce()

@@ -1,5 +1,5 @@
 // The category dialog and the delete confirmation under the offscreen
-// platform: modes, preselection, the hand-over on OK, Cancel.
+// platform: modes, preselection, the choice OK returns, Cancel.
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
 #include "dialogs/discardquestion.h"
@@ -17,9 +17,8 @@
 
 using dialogs::CategoryCommand;
 using dialogs::CategoryDialog;
+using dialogs::DeleteChoice;
 using dialogs::DeleteConfirmation;
-using dialogs::DeleteTarget;
-using dialogs::PendingTimer;
 
 namespace {
 
@@ -92,30 +91,30 @@ private slots:
     void preselection();
     void focusByMode_data();
     void focusByMode();
-    void okHandsOver_data();
-    void okHandsOver();
+    void okChooses_data();
+    void okChooses();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
 
     void deletionNamesTheChosenCategory();
     void confirmationTexts();
-    void confirmationStartsTimer_data();
-    void confirmationStartsTimer();
+    void confirmationChoosesDeletion();
     void confirmationCancel();
 
 private:
-    // A new category dialog for `verb`, preselection tag `helpTab`, shown.
-    CategoryDialog &openCategoryDialog(const QString &verb, const QString &helpTab = QStringLiteral("0"));
+    // A new category dialog for `verb`, preselecting category `preselected`,
+    // shown.
+    CategoryDialog &openCategoryDialog(const QString &verb, int preselected = 0);
 
     FakeDialogHost *m_host = nullptr;
+    QList<int> m_counts; // snippets of each category, by number
     QDialog *m_dialog = nullptr;
 };
 
 void TestCategoryDialogs::init()
 {
     m_host = new FakeDialogHost;
-    m_host->names = kNames;
-    m_host->counts = {3, 1, 0, 12, 5};
+    m_counts = {3, 1, 0, 12, 5};
 }
 
 void TestCategoryDialogs::cleanup()
@@ -125,11 +124,10 @@ void TestCategoryDialogs::cleanup()
     delete m_host;
 }
 
-CategoryDialog &TestCategoryDialogs::openCategoryDialog(const QString &verb, const QString &helpTab)
+CategoryDialog &TestCategoryDialogs::openCategoryDialog(const QString &verb, int preselected)
 {
-    m_host->pendingSlots.categoryCommand = commandFor(verb);
-    m_host->pendingSlots.preselectedCategory = helpTab;
-    auto *dialog = new CategoryDialog(*m_host);
+    auto *dialog = new CategoryDialog(
+        *m_host, {commandFor(verb), kNames, preselected, [this](int number) { return m_counts.value(number - 1); }});
     m_dialog = dialog;
     dialog->show();
     if (!QTest::qWaitForWindowExposed(dialog))
@@ -181,30 +179,27 @@ void TestCategoryDialogs::modes()
 void TestCategoryDialogs::preselection_data()
 {
     QTest::addColumn<QString>("verb");
-    QTest::addColumn<QString>("helpTab");
+    QTest::addColumn<int>("preselected");
     QTest::addColumn<int>("entry");
 
     // clang-format off
-    QTest::newRow("edit: tab 3") << "edit" << QStringLiteral("3") << 2;
-    QTest::newRow("edit: last tab") << "edit" << QStringLiteral("5") << 4;
-    QTest::newRow("edit: Help tab never right-clicked") << "edit" << QStringLiteral("0") << 0;
-    QTest::newRow("edit: category since deleted") << "edit" << QStringLiteral("6") << 0;
-    QTest::newRow("edit: empty tag") << "edit" << QStringLiteral("") << 0;
-    QTest::newRow("edit: negative") << "edit" << QStringLiteral("-2") << 0;
-    QTest::newRow("edit: not a number") << "edit" << QStringLiteral("x") << 0;
-    QTest::newRow("edit: rounded to nearest") << "edit" << QStringLiteral("1.7") << 1;
-    QTest::newRow("del: tab 4") << "del" << QStringLiteral("4") << 3;
-    QTest::newRow("del: beyond count") << "del" << QStringLiteral("9") << 0;
-    QTest::newRow("add: always the first") << "add" << QStringLiteral("4") << 0;
+    QTest::newRow("edit: tab 3") << "edit" << 3 << 2;
+    QTest::newRow("edit: last tab") << "edit" << 5 << 4;
+    QTest::newRow("edit: Help tab never right-clicked") << "edit" << 0 << 0;
+    QTest::newRow("edit: category since deleted") << "edit" << 6 << 0;
+    QTest::newRow("edit: negative") << "edit" << -2 << 0;
+    QTest::newRow("del: tab 4") << "del" << 4 << 3;
+    QTest::newRow("del: beyond count") << "del" << 9 << 0;
+    QTest::newRow("add: always the first") << "add" << 4 << 0;
     // clang-format on
 }
 
 void TestCategoryDialogs::preselection()
 {
     QFETCH(QString, verb);
-    QFETCH(QString, helpTab);
+    QFETCH(int, preselected);
     QFETCH(int, entry);
-    const CategoryControls c(openCategoryDialog(verb, helpTab));
+    const CategoryControls c(openCategoryDialog(verb, preselected));
     QCOMPARE(c.categoryCombo->currentIndex(), entry);
 }
 
@@ -231,13 +226,13 @@ void TestCategoryDialogs::focusByMode()
     QTRY_COMPARE(QApplication::focusWidget(), expected);
 }
 
-void TestCategoryDialogs::okHandsOver_data()
+void TestCategoryDialogs::okChooses_data()
 {
     QTest::addColumn<QString>("verb");
-    QTest::addColumn<int>("helpTab");
+    QTest::addColumn<int>("preselected");
     QTest::addColumn<int>("choose"); // entry picked by the user; -1 keeps the preselection
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("number"); // 0: nothing handed over
+    QTest::addColumn<int>("number"); // 0: nothing chosen
     QTest::addColumn<QString>("name");
 
     const QString none;
@@ -255,18 +250,16 @@ void TestCategoryDialogs::okHandsOver_data()
     // clang-format on
 }
 
-void TestCategoryDialogs::okHandsOver()
+void TestCategoryDialogs::okChooses()
 {
     QFETCH(QString, verb);
-    QFETCH(int, helpTab);
+    QFETCH(int, preselected);
     QFETCH(int, choose);
     QFETCH(QString, typed);
     QFETCH(int, number);
     QFETCH(QString, name);
 
-    m_host->pendingSlots.categoryNumber = QStringLiteral("before");
-    m_host->pendingSlots.categoryName = QStringLiteral("before");
-    CategoryDialog &d = openCategoryDialog(verb, QString::number(helpTab));
+    CategoryDialog &d = openCategoryDialog(verb, preselected);
     const CategoryControls c(d);
     if (choose >= 0)
         c.categoryCombo->setCurrentIndex(choose);
@@ -275,17 +268,15 @@ void TestCategoryDialogs::okHandsOver()
     QTest::mouseClick(c.okButton, Qt::LeftButton);
 
     QVERIFY(!d.isVisible());
-    const dialogs::PendingSlots &slots_ = m_host->pendingSlots;
+    QCOMPARE(d.result(), int(QDialog::Accepted));
     if (number == 0) {
-        QVERIFY(m_host->timers.isEmpty());
-        QCOMPARE(slots_.categoryNumber, QStringLiteral("before"));
-        QCOMPARE(slots_.categoryName, QStringLiteral("before"));
+        QVERIFY(!d.chosen());
     } else {
-        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::CategoryCommand});
-        QCOMPARE(slots_.categoryNumber, QString::number(number));
-        QCOMPARE(slots_.categoryName, name);
+        QVERIFY(d.chosen());
+        QCOMPARE(d.chosen()->command, commandFor(verb));
+        QCOMPARE(d.chosen()->category, number);
+        QCOMPARE(d.chosen()->name, name);
     }
-    QCOMPARE(slots_.categoryCommand, commandFor(verb));
 }
 
 void TestCategoryDialogs::cancelChangesNothing_data()
@@ -303,7 +294,7 @@ void TestCategoryDialogs::cancelChangesNothing()
 {
     QFETCH(QString, verb);
     QFETCH(bool, closeBox);
-    CategoryDialog &d = openCategoryDialog(verb, QStringLiteral("2"));
+    CategoryDialog &d = openCategoryDialog(verb, 2);
     const CategoryControls c(d);
     typeText(c.nameEdit, QStringLiteral("名字"));
     m_host->answer = QMessageBox::Yes; // drop the typed name
@@ -313,15 +304,12 @@ void TestCategoryDialogs::cancelChangesNothing()
         QTest::mouseClick(c.cancelButton, Qt::LeftButton);
     QCOMPARE(m_host->asked, QStringList{dialogs::discardQuestionText()});
     QCOMPARE(d.result(), int(QDialog::Rejected));
-    QVERIFY(m_host->timers.isEmpty());
-    QVERIFY(m_host->pendingSlots.categoryNumber.isEmpty());
-    QVERIFY(m_host->pendingSlots.categoryName.isEmpty());
-    QCOMPARE(m_host->pendingSlots.categoryCommand, commandFor(verb));
+    QVERIFY(!d.chosen());
 }
 
 void TestCategoryDialogs::deletionNamesTheChosenCategory()
 {
-    CategoryDialog &d = openCategoryDialog(QStringLiteral("del"), QStringLiteral("2"));
+    CategoryDialog &d = openCategoryDialog(QStringLiteral("del"), 2);
     const CategoryControls c(d);
     QCOMPARE(c.hintLabel->text(), QStringLiteral("将删除分类「发货」及其中的 1 条回复，可在 10 秒内撤销"));
     c.categoryCombo->setCurrentIndex(3);
@@ -335,13 +323,11 @@ void TestCategoryDialogs::confirmationTexts()
     QCOMPARE(dialogs::deleteCategoryPrompt(QStringLiteral("售后"), 12),
              QStringLiteral("将删除分类「售后」及其中的 12 条回复"));
     QCOMPARE(dialogs::undoNote(), QStringLiteral("删除后可在 10 秒内撤销"));
-    DeleteConfirmation d(*m_host);
-    const ConfirmationControls c(d);
     const QString prompt = dialogs::deleteCategoryPrompt(QStringLiteral("售后"), 12);
-    d.setPrompt(prompt, DeleteTarget::SelectedCategory);
+    DeleteConfirmation d(*m_host, prompt);
+    const ConfirmationControls c(d);
     QCOMPARE(d.windowTitle(), QStringLiteral("请确认一下您的选择！"));
     QCOMPARE(c.promptLabel->text(), prompt);
-    QCOMPARE(d.target(), DeleteTarget::SelectedCategory);
     QCOMPARE(c.undoNote->text(), dialogs::undoNote());
     QCOMPARE(c.okButton->caption(), QStringLiteral("确定"));
     QCOMPARE(c.cancelButton->caption(), QStringLiteral("放弃"));
@@ -350,44 +336,37 @@ void TestCategoryDialogs::confirmationTexts()
     // A first line too long for the dialog is cut in the middle; the tool
     // tip has it whole.
     const QString longPrompt = dialogs::deleteSnippetPrompt(QString(200, QChar(0x597D)));
-    d.setPrompt(longPrompt, DeleteTarget::SelectedSnippet);
+    d.setPrompt(longPrompt);
     QVERIFY(c.promptLabel->text().contains(QChar(0x2026)));
     QVERIFY(c.promptLabel->text().endsWith(QStringLiteral("」")));
     QVERIFY(c.promptLabel->geometry().right() < d.width());
     QCOMPARE(c.promptLabel->toolTip(), longPrompt);
 }
 
-void TestCategoryDialogs::confirmationStartsTimer_data()
+void TestCategoryDialogs::confirmationChoosesDeletion()
 {
-    QTest::addColumn<DeleteTarget>("target");
-    QTest::addColumn<PendingTimer>("timer");
-
-    // clang-format off
-    QTest::newRow("snippet") << DeleteTarget::SelectedSnippet << PendingTimer::SnippetDeletion;
-    QTest::newRow("category") << DeleteTarget::SelectedCategory << PendingTimer::CategoryDeletion;
-    // clang-format on
-}
-
-void TestCategoryDialogs::confirmationStartsTimer()
-{
-    QFETCH(DeleteTarget, target);
-    QFETCH(PendingTimer, timer);
-    DeleteConfirmation d(*m_host);
+    DeleteConfirmation d(*m_host, dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")));
     const ConfirmationControls c(d);
-    d.setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")), target);
+    QCOMPARE(d.choice(), DeleteChoice::Keep);
     d.show();
     QTest::mouseClick(c.okButton, Qt::LeftButton);
     QVERIFY(!d.isVisible());
     QCOMPARE(d.result(), int(QDialog::Accepted));
-    QCOMPARE(m_host->timers, QList<PendingTimer>{timer});
+    QCOMPARE(d.choice(), DeleteChoice::Delete);
+    // Through the host, as the window asks.
+    m_host->runner = [&c](QDialog &dialog) {
+        dialog.show();
+        QTest::mouseClick(c.okButton, Qt::LeftButton);
+        return dialog.result();
+    };
+    QCOMPARE(d.ask(), DeleteChoice::Delete);
 }
 
 void TestCategoryDialogs::confirmationCancel()
 {
     for (const bool closeBox : {false, true}) {
-        DeleteConfirmation d(*m_host);
+        DeleteConfirmation d(*m_host, dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")));
         const ConfirmationControls c(d);
-        d.setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")), DeleteTarget::SelectedSnippet);
         d.show();
         if (closeBox)
             QVERIFY(d.close());
@@ -395,8 +374,8 @@ void TestCategoryDialogs::confirmationCancel()
             QTest::mouseClick(c.cancelButton, Qt::LeftButton);
         QVERIFY(!d.isVisible());
         QCOMPARE(d.result(), int(QDialog::Rejected));
+        QCOMPARE(d.choice(), DeleteChoice::Keep);
     }
-    QVERIFY(m_host->timers.isEmpty());
 }
 
 QTEST_MAIN(TestCategoryDialogs)

@@ -1,11 +1,14 @@
 // Putting snippets on the clipboard, on the offscreen platform's clipboard.
 #include "send/clipboardwriter.h"
 
+#include "clipboardpicture.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThreadPool>
 
 using send::ClipboardWriter;
 
@@ -40,6 +43,7 @@ private slots:
     void newContentReplaces_data();
     void newContentReplaces();
     void retakesClipboardAfterSomeoneElseWrote();
+    void somethingPutWhileAPictureIsEncodedWins();
     void nullImageIsRefused();
     void clearEmptiesAndForgets();
 
@@ -79,7 +83,7 @@ void TestClipboardWriter::textRoundTrip()
     ClipboardWriter writer(nullptr, breaks);
     QVERIFY(writer.putText(text));
     QCOMPARE(clipboard()->text(), copied);
-    QVERIFY(!clipboard()->mimeData()->hasImage());
+    QVERIFY(!clipboard()->mimeData()->hasFormat(send::kClipboardPngType));
 }
 
 void TestClipboardWriter::imageRoundTrip()
@@ -87,8 +91,22 @@ void TestClipboardWriter::imageRoundTrip()
     const QImage image = patternImage(3);
     ClipboardWriter writer;
     QVERIFY(writer.putImage(image));
-    QVERIFY(clipboard()->mimeData()->hasImage());
-    QCOMPARE(clipboard()->image().convertToFormat(image.format()), image);
+    // The clipboard is emptied at once and holds the picture once its PNG
+    // is made, on another thread.
+    QVERIFY(writer.pending());
+    QVERIFY(!clipboard()->mimeData() || clipboard()->mimeData()->formats().isEmpty());
+    QSignalSpy placed(&writer, &ClipboardWriter::placed);
+    QTRY_COMPARE(placed.count(), 1);
+    QVERIFY(!writer.pending());
+    // Other programs get that PNG: these bytes, and they hold the picture
+    // exactly.
+    QCOMPARE(clipboard()->mimeData()->data(send::kClipboardPngType), send::clipboardPng(image));
+    QCOMPARE(clipboardPicture().convertToFormat(image.format()), image);
+#if !defined(Q_OS_WIN)
+    // Nothing else: Qt would encode any other image type on this thread
+    // when a program asked for it.
+    QCOMPARE(clipboard()->mimeData()->formats(), QStringList{send::kClipboardPngType});
+#endif
 }
 
 void TestClipboardWriter::sameContentLeavesClipboardAlone_data()
@@ -105,6 +123,7 @@ void TestClipboardWriter::sameContentLeavesClipboardAlone()
     // The second put uses an equal copy, not the same object.
     auto put = [&] { isImage ? writer.putImage(patternImage(9)) : writer.putText(QStringLiteral("Hi\r\nthere")); };
     put();
+    QTRY_VERIFY(!writer.pending());
     const QMimeData *first = clipboard()->mimeData();
     QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
 
@@ -129,15 +148,18 @@ void TestClipboardWriter::newContentReplaces()
     QFETCH(int, secondKind);
     ClipboardWriter writer;
     firstKind == 0 ? writer.putText(QStringLiteral("first")) : writer.putImage(patternImage(1));
+    QTRY_VERIFY(!writer.pending());
     QSignalSpy changed(clipboard(), &QClipboard::dataChanged);
 
     secondKind == 0 ? writer.putText(QStringLiteral("second")) : writer.putImage(patternImage(2));
-    QCOMPARE(changed.count(), 1);
+    QTRY_VERIFY(!writer.pending());
+    // A picture empties the clipboard at once and fills it once encoded.
+    QCOMPARE(changed.count(), secondKind == 0 ? 1 : 2);
     if (secondKind == 0) {
         QCOMPARE(clipboard()->text(), QStringLiteral("second"));
-        QVERIFY(!clipboard()->mimeData()->hasImage());
+        QVERIFY(!clipboard()->mimeData()->hasFormat(send::kClipboardPngType));
     } else {
-        QCOMPARE(clipboard()->image().convertToFormat(QImage::Format_ARGB32), patternImage(2));
+        QCOMPARE(clipboardPicture().convertToFormat(QImage::Format_ARGB32), patternImage(2));
     }
 }
 
@@ -152,6 +174,28 @@ void TestClipboardWriter::retakesClipboardAfterSomeoneElseWrote()
 
     writer.putText(QStringLiteral("snippet"));
     QCOMPARE(clipboard()->text(), QStringLiteral("snippet"));
+}
+
+void TestClipboardWriter::somethingPutWhileAPictureIsEncodedWins()
+{
+    // Text put while a picture's PNG is still being made: the picture never
+    // comes, the text stays.
+    ClipboardWriter writer;
+    QSignalSpy dropped(&writer, &ClipboardWriter::dropped);
+    QVERIFY(writer.putImage(patternImage(4)));
+    QVERIFY(writer.putText(QStringLiteral("typed after")));
+    QVERIFY(!writer.pending());
+    QCOMPARE(dropped.count(), 1);
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::processEvents();
+    QCOMPARE(clipboard()->text(), QStringLiteral("typed after"));
+    QVERIFY(clipboardPicture().isNull());
+    // And the same picture put twice is encoded once.
+    QVERIFY(writer.putImage(patternImage(5)));
+    QVERIFY(writer.putImage(patternImage(5)));
+    QCOMPARE(dropped.count(), 1);
+    QTRY_VERIFY(!writer.pending());
+    QCOMPARE(clipboardPicture().convertToFormat(QImage::Format_ARGB32), patternImage(5));
 }
 
 void TestClipboardWriter::nullImageIsRefused()

@@ -25,18 +25,16 @@ enum class Deletion { Category2, Snippet1Of2 };
 void deleteCategory2(const QString &dataDir)
 {
     QVERIFY(store::deleteCategorySection(store::libraryPath(dataDir), 2));
-    QVERIFY(WriteINIEntries(
-        store::kSettingsSection,
-        {{QStringLiteral("h2"), QStringLiteral("第三类")}, {QStringLiteral("sun"), QStringLiteral("2")}},
-        store::settingsPath(dataDir)));
+    QVERIFY(store::writeValues(
+        store::settingsPath(dataDir), store::kSettingsSection,
+        {{QStringLiteral("h2"), QStringLiteral("第三类")}, {QStringLiteral("sun"), QStringLiteral("2")}}));
 }
 
 // Deletes snippet 1 of category 1: key 2 moves down, key 2 becomes "".
 void deleteSnippet1(const QString &dataDir)
 {
-    QVERIFY(WriteINIEntries(QStringLiteral("1"),
-                            {{QStringLiteral("1"), QStringLiteral("第二条")}, {QStringLiteral("2"), QString()}},
-                            store::libraryPath(dataDir)));
+    QVERIFY(store::writeValues(store::libraryPath(dataDir), QStringLiteral("1"),
+                               {{QStringLiteral("1"), QStringLiteral("第二条")}, {QStringLiteral("2"), QString()}}));
 }
 
 } // namespace
@@ -155,7 +153,7 @@ void TestDeletionUndo::refusedAfterOutsideChange()
 
     // Another program (or a second window) writes one of the files.
     const QString changedPath = QDir(dataDir()).filePath(changedFile);
-    QVERIFY(WriteINI(QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("外部修改"), changedPath) == "1");
+    QVERIFY(store::writeValue(changedPath, QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("外部修改")));
     const QByteArray libraryAfter = readBytes(store::libraryPath(dataDir()));
     const QByteArray settingsAfter = readBytes(store::settingsPath(dataDir()));
 

@@ -12,9 +12,13 @@
 #include "store/profile.h"
 #include "testutil.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
@@ -47,6 +51,7 @@ private slots:
     void hotkeyFromTheSettings();
     void takenHotkeyIsToldAndTheWindowWorks();
     void hotkeyShowsTypesAndHides();
+    void keysTypedAtOnceAreKeptAndSearched();
     void changedHotkeyIsStoredAndGrabbed();
     void settingsDialog_data();
     void settingsDialog();
@@ -135,6 +140,55 @@ void TestDesktopAccess::hotkeyShowsTypesAndHides()
     hotkey.press();
     QTRY_VERIFY(!f.form->isMinimized());
     QTRY_VERIFY(f.form->search().typing());
+}
+
+void TestDesktopAccess::keysTypedAtOnceAreKeptAndSearched()
+{
+    const QString refund = QStringLiteral("退款已原路退回");
+    FormFixture f(QStringLiteral("[1]\r\n1=\"亲，您好\"\r\n2=\"%1\"\r\n").arg(refund), settingsWith(QString()));
+    f.form->load();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    platform::NullGlobalHotkey &hotkey = nullHotkey(f);
+    auto *field = widget<QLineEdit>(*f.form, QStringLiteral("searchField"));
+    auto *results = widget<QListWidget>(*f.form, QStringLiteral("searchResults"));
+    const QStringList pasteKeys{"LeftControl down", "V down", "V up", "LeftControl up"};
+
+    // Shown: the field has the focus at once, while the index is still
+    // being built on another thread (it can't be done before this returns
+    // to the event loop). What is typed meanwhile waits for it, Enter too.
+    hotkey.press();
+    QVERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("tk"));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(f.form->search().waitingForIndex());
+    QCOMPARE(results->count(), 0);
+    QCOMPARE(f.platform.recording->keyEvents(), QStringList());
+    QTRY_COMPARE(f.platform.recording->keyEvents(), pasteKeys);
+    QCOMPARE(QGuiApplication::clipboard()->text(), refund);
+    QCOMPARE(field->text(), QStringLiteral("tk"));
+    QCOMPARE(results->item(0)->text(), QStringLiteral("【常用】") + refund);
+    QVERIFY(!f.form->search().typing());
+
+    // Hidden: the window is shown first and has the focus only a moment
+    // later. The keys typed before are held for the field meanwhile (on X11
+    // the server sends them to us, not to the window that still has the
+    // focus), then typed into it, Enter last.
+    f.platform.recording->clear();
+    f.form->search().close();
+    f.form->hide();
+    hotkey.press();
+    QVERIFY(hotkey.holding());
+    QVERIFY(hotkey.typeWhileHeld(QStringLiteral("qin\n")));
+    QTRY_VERIFY(f.form->search().typing());
+    QVERIFY(field->text().isEmpty());
+    // The window manager hands the focus over.
+    QApplication::setActiveWindow(f.form.get());
+    QTRY_COMPARE(f.platform.recording->keyEvents(), pasteKeys);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亲，您好"));
+    QCOMPARE(field->text(), QStringLiteral("qin"));
+    QVERIFY(!hotkey.holding());
+    QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey),
+             (QStringList{"hold keyboard", "release keyboard"}));
 }
 
 void TestDesktopAccess::changedHotkeyIsStoredAndGrabbed()

@@ -5,7 +5,7 @@
 // paste waits for the desktop.
 #include "formfixture.h"
 #include "mainwin/desktopaccess.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
 

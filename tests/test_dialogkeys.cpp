@@ -17,6 +17,7 @@
 #include "picturefiles.h"
 #include "platform/globalhotkey.h"
 #include "platform/null/nullplatform.h"
+#include "store/snippets.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "widgets/picturebox.h"
@@ -37,7 +38,6 @@
 #include <memory>
 
 using dialogs::CategoryCommand;
-using dialogs::PendingTimer;
 using dialogs::SnippetCommand;
 
 namespace {
@@ -96,28 +96,25 @@ class OpenDialog
 public:
     OpenDialog(Kind kind, const QString &pictureDir) : kind(kind)
     {
-        host.names = {QStringLiteral("常用"), QStringLiteral("发货")};
-        host.dir = pictureDir;
+        const QStringList names = {QStringLiteral("常用"), QStringLiteral("发货")};
         switch (kind) {
         case Kind::SnippetEditor:
-            host.pendingSlots.snippetCommand = SnippetCommand::Add;
-            dialog = std::make_unique<dialogs::SnippetEditor>(host, picker);
+            dialog = std::make_unique<dialogs::SnippetEditor>(
+                host, picker, dialogs::SnippetEditorSetup{SnippetCommand::Add, {}, false, {}, pictureDir});
             break;
         case Kind::CategoryAdd:
         case Kind::CategoryRename:
-        case Kind::CategoryDelete:
-            host.pendingSlots.categoryCommand = kind == Kind::CategoryAdd      ? CategoryCommand::Add
-                                                : kind == Kind::CategoryRename ? CategoryCommand::Rename
-                                                                               : CategoryCommand::Delete;
-            dialog = std::make_unique<dialogs::CategoryDialog>(host);
-            break;
-        case Kind::Confirmation: {
-            auto confirmation = std::make_unique<dialogs::DeleteConfirmation>(host);
-            confirmation->setPrompt(dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")),
-                                    dialogs::DeleteTarget::SelectedSnippet);
-            dialog = std::move(confirmation);
+        case Kind::CategoryDelete: {
+            const CategoryCommand command = kind == Kind::CategoryAdd      ? CategoryCommand::Add
+                                            : kind == Kind::CategoryRename ? CategoryCommand::Rename
+                                                                           : CategoryCommand::Delete;
+            dialog = std::make_unique<dialogs::CategoryDialog>(host, dialogs::CategoryDialogSetup{command, names});
             break;
         }
+        case Kind::Confirmation:
+            dialog = std::make_unique<dialogs::DeleteConfirmation>(
+                host, dialogs::deleteSnippetPrompt(QStringLiteral("亲，在的")));
+            break;
         case Kind::About:
             dialog = std::make_unique<dialogs::AboutDialog>(host);
             break;
@@ -212,13 +209,19 @@ public:
         return dialog->result() == QDialog::Accepted ? Outcome::Accepted : Outcome::Rejected;
     }
 
-    // What OK handed to the main window: the editor's content, the
-    // category dialog's name; "" when nothing.
+    // What OK chose: the editor's snippet, the category dialog's name; ""
+    // when nothing.
     QString handedOver() const
     {
-        if (kind == Kind::SnippetEditor)
-            return host.handedOver.join(QLatin1Char('|'));
-        return host.timers.contains(PendingTimer::CategoryCommand) ? host.pendingSlots.categoryName : QString();
+        if (auto *editor = qobject_cast<dialogs::SnippetEditor *>(dialog.get())) {
+            const std::optional<dialogs::SnippetEdit> &edit = editor->chosen();
+            if (!edit)
+                return QString();
+            return edit->picture.isEmpty() ? edit->content : store::pictureSnippet(edit->picture);
+        }
+        if (auto *category = qobject_cast<dialogs::CategoryDialog *>(dialog.get()))
+            return category->chosen() ? category->chosen()->name : QString();
+        return QString();
     }
 
     Kind kind;
@@ -421,7 +424,7 @@ void TestDialogKeys::enterBreaksLineInEditor()
     QCOMPARE(d.outcome(), Outcome::Open);
     d.press(Press::CtrlEnter);
     QCOMPARE(d.outcome(), Outcome::Accepted);
-    QCOMPARE(d.host.handedOver, QStringList{QStringLiteral("第一行\r\n第二行")});
+    QCOMPARE(d.handedOver(), QStringLiteral("第一行\r\n第二行"));
 }
 
 void TestDialogKeys::questionIsAskedOverTheDialog_data()

@@ -1,6 +1,6 @@
 // The editing commands of the main window, run as a user runs them: a menu
-// item opens its dialog, the dialog is answered, and the timer it starts
-// applies the command. Both data files are then checked byte for byte,
+// item opens its dialog, the dialog is answered, and the window applies what
+// it returned once it has closed. Both data files are then checked byte for byte,
 // together with the tabs, the item list and the preview.
 #include "dialogs/categorydialog.h"
 #include "dialogs/deleteconfirmation.h"
@@ -9,17 +9,20 @@
 #include "findchild.h"
 #include "formfixture.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
+#include "store/library.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "widgets/gradientbutton.h"
 #include "widgets/picturebox.h"
 #include "widgets/safetextedit.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -150,7 +153,6 @@ public:
 
     QByteArray kj() const { return testutil::readBytes(f.path(QStringLiteral("kj.ini"))); }
     QByteArray set() const { return testutil::readBytes(f.path(QStringLiteral("set.ini"))); }
-    mainwin::PendingCommands &pending() { return w.pendingCommands(); }
 
     FormFixture f;
     MainWindow &w;
@@ -175,12 +177,12 @@ void compareWithRestart(Session &s)
 
 } // namespace
 
-// Checks that the dialog started `timer`, then waits until it has applied
-// its command and stopped.
-#define APPLY(timer)                                                                                                   \
+// Checks that the dialog's choice waits, as one command of `kind`, for the
+// dialog to have closed, then waits until the window has applied it.
+#define APPLY(window, kind)                                                                                            \
     do {                                                                                                               \
-        QVERIFY2((timer)->isActive(), "the dialog started no timer");                                                  \
-        QTRY_VERIFY(!(timer)->isActive());                                                                             \
+        QCOMPARE(queuedEdits(window), QStringList{QStringLiteral(kind)});                                              \
+        QTRY_VERIFY(!(window).edits().busy());                                                                         \
     } while (0)
 
 class TestEditing : public QObject
@@ -206,6 +208,7 @@ private slots:
     void cancelOrBlankChangesNothing();
     void commandsAfterOutsideEdits_data();
     void commandsAfterOutsideEdits();
+    void commandRunsOnceAfterItsDialogClosed();
 };
 
 void TestEditing::addCategory_data()
@@ -246,7 +249,7 @@ void TestEditing::addCategory()
 
     s.choose(MenuItem::AddCategory, {QStringLiteral("type:") + name, QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
-    APPLY(s.pending().categoryCommandTimer);
+    APPLY(s.w, "category");
 
     COMPARE_BYTES(s.set(), expectedSet);
     COMPARE_BYTES(s.kj(), kjBefore);
@@ -258,9 +261,6 @@ void TestEditing::addCategory()
     QCOMPARE(s.w.state().currentCategory, 1);
     QCOMPARE(selectedTabs(s.w), QList<int>{1});
     QCOMPARE(entries(itemList(s.w)), listBefore);
-    QCOMPARE(s.w.pending().categoryCommand, dialogs::CategoryCommand::None);
-    QVERIFY(s.w.pending().categoryName.isEmpty());
-    QVERIFY(s.w.pending().categoryNumber.isEmpty());
     compareWithRestart(s);
 }
 
@@ -291,10 +291,9 @@ void TestEditing::renameRightClickedCategory()
     s.w.commands().choose(MenuItem::RenameCategory);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
-    QCOMPARE(s.w.pending().preselectedCategory, QStringLiteral("3"));
     QCOMPARE(preselected, 2);
     QCOMPARE(nameBox, QString());
-    APPLY(s.pending().categoryCommandTimer);
+    APPLY(s.w, "category");
 
     COMPARE_BYTES(s.set(),
                   gbk(QStringLiteral("[kj]\r\nsun=\"3\"\r\nh1=\"常用\"\r\nh2=\"发货\"\r\nh3=\"退换货处理\"\r\n")));
@@ -330,7 +329,7 @@ void TestEditing::preselectionAfterDeletion()
     s.w.commands().choose(MenuItem::DeleteCategory);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
     QCOMPARE(preselected, 2);
-    APPLY(s.pending().categoryCommandTimer);
+    APPLY(s.w, "category");
     QCOMPARE(captions(s.w), (QStringList{QStringLiteral("常用"), QStringLiteral("发货")}));
     // ...and, as it names no entry any more, the first entry is next.
     QCOMPARE(s.w.state().menuTab, 3);
@@ -405,7 +404,7 @@ void TestEditing::addSnippet()
 
     s.choose(MenuItem::AddSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
-    APPLY(s.pending().snippetCommandTimer);
+    APPLY(s.w, "snippet");
 
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), gbk(set));
@@ -413,7 +412,6 @@ void TestEditing::addSnippet()
     QCOMPARE(itemList(s.w)->currentRow(), expectedEntries.size() - 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
     QCOMPARE(s.w.state().currentCategory, tab);
-    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::firstSnippetEndsEmptyHint()
@@ -425,7 +423,7 @@ void TestEditing::firstSnippetEndsEmptyHint()
     s.discardAnswer = QMessageBox::No;
     s.choose(MenuItem::AddSnippet, {QStringLiteral("type:在的"), QStringLiteral("cancel"), QStringLiteral("ok")});
     QCOMPARE(s.questions, QStringList{QStringLiteral("放弃所做的修改？")});
-    APPLY(s.pending().snippetCommandTimer);
+    APPLY(s.w, "snippet");
     COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n1=\"在的\"\r\n")));
     QCOMPARE(entries(itemList(s.w)), QStringList{QStringLiteral("在的")});
     QVERIFY(!s.w.items().showsEmptyHint());
@@ -470,14 +468,13 @@ void TestEditing::editSnippet()
 
     s.choose(MenuItem::EditSnippet, steps + QStringList{QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
-    APPLY(s.pending().snippetCommandTimer);
+    APPLY(s.w, "snippet");
 
     COMPARE_BYTES(s.kj(), gbk(before + expectedValue + after));
     COMPARE_BYTES(s.set(), gbk(set));
     QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), expectedEntry, QStringLiteral("丙")}));
     QCOMPARE(itemList(s.w)->currentRow(), 1);
     QCOMPARE(s.w.items().previewText(), expectedPreview);
-    QCOMPARE(s.w.pending().snippetCommand, dialogs::SnippetCommand::None);
 }
 
 void TestEditing::deleteSnippet_data()
@@ -539,8 +536,7 @@ void TestEditing::deleteSnippet()
 
     s.choose(MenuItem::DeleteSnippet, {QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
-    QVERIFY(!s.pending().categoryDeletionTimer->isActive());
-    APPLY(s.pending().snippetDeletionTimer);
+    APPLY(s.w, "snippet deletion");
 
     COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n") + expectedSection + other));
     COMPARE_BYTES(s.set(), gbk(set));
@@ -632,7 +628,7 @@ void TestEditing::deleteCategory()
     // Opened from the Help tab, the user picks the category in the dialog.
     s.choose(MenuItem::DeleteCategory, {QStringLiteral("entry:%1").arg(entry), QStringLiteral("ok")});
     QCOMPARE(s.opened, QStringList{QStringLiteral("CategoryDialog")});
-    APPLY(s.pending().categoryCommandTimer);
+    APPLY(s.w, "category");
 
     COMPARE_BYTES(s.set(), expectedSet);
     COMPARE_BYTES(s.kj(), expectedKj);
@@ -685,8 +681,7 @@ void TestEditing::deleteCategoryInReorderList()
     QTest::mouseClick(deleteButton(s.w), Qt::LeftButton);
     QVERIFY2(s.misfits().isEmpty(), qPrintable(s.misfits().join(QLatin1Char('\n'))));
     QCOMPARE(s.opened, QStringList{QStringLiteral("DeleteConfirmation")});
-    QVERIFY(!s.pending().snippetDeletionTimer->isActive());
-    APPLY(s.pending().categoryDeletionTimer);
+    APPLY(s.w, "category deletion");
 
     QCOMPARE(captions(s.w), expectedList);
     QCOMPARE(entries(categoryOrderList(s.w)), expectedList);
@@ -745,9 +740,8 @@ void TestEditing::cancelOrBlankChangesNothing()
     s.choose(item, steps);
     QCOMPARE(s.opened, QStringList{dialog});
     QCOMPARE(s.questions, asked ? QStringList{QStringLiteral("放弃所做的修改？")} : QStringList());
-    for (QTimer *timer : {s.pending().categoryCommandTimer, s.pending().snippetCommandTimer,
-                          s.pending().snippetDeletionTimer, s.pending().categoryDeletionTimer})
-        QVERIFY(!timer->isActive());
+    QCOMPARE(queuedEdits(s.w), QStringList());
+    QVERIFY(!s.w.edits().busy());
 
     COMPARE_BYTES(s.set(), gbk(set));
     COMPARE_BYTES(s.kj(), gbk(kj));
@@ -811,7 +805,7 @@ void TestEditing::commandsAfterOutsideEdits()
         s.f.write(QStringLiteral("set.ini"), outsideSet);
 
     s.choose(item, steps);
-    QTRY_VERIFY(!s.pending().busy());
+    QTRY_VERIFY(!s.w.edits().busy());
 
     COMPARE_BYTES(s.kj(), expectedKj);
     COMPARE_BYTES(s.set(), expectedSet);
@@ -824,6 +818,47 @@ void TestEditing::commandsAfterOutsideEdits()
         QCOMPARE(s.w.items().previewText(), expectedEntries[row]);
     }
     compareWithRestart(s);
+}
+
+void TestEditing::commandRunsOnceAfterItsDialogClosed()
+{
+    // What a dialog returns is applied once the dialog has closed and the
+    // menu command that opened it has ended, exactly once; a command that
+    // comes while one is applied (the event loop turning during its write,
+    // as a long rewrite lets it) waits until that one is done.
+    Session s(QStringLiteral("[1]\r\n1=\"甲\"\r\n"), settingsFor({QStringLiteral("常用")}));
+    QStringList dialogsAtWrite; // the dialogs still there when the library was about to be written
+    int announced = 0;
+    QByteArray kjWhileFirstWrites;
+    QObject::connect(
+        &s.w.library(), &store::Library::aboutToWrite, &s.w,
+        [&](const QString &path) {
+            if (QFileInfo(path).fileName() != QLatin1String("kj.ini"))
+                return;
+            ++announced;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (qobject_cast<QDialog *>(top))
+                    dialogsAtWrite << top->objectName();
+            if (announced > 1)
+                return;
+            s.w.edits().queue(dialogs::SnippetEdit{dialogs::SnippetCommand::Add, QStringLiteral("乙"), QString()});
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
+            kjWhileFirstWrites = s.kj();
+        },
+        Qt::DirectConnection);
+
+    s.choose(MenuItem::AddSnippet, {QStringLiteral("type:新的"), QStringLiteral("ok")});
+    // The dialog is gone and nothing is written yet: the command waits.
+    QCOMPARE(s.opened, QStringList{QStringLiteral("SnippetEditor")});
+    QCOMPARE(announced, 0);
+    APPLY(s.w, "snippet");
+
+    COMPARE_BYTES(kjWhileFirstWrites, gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n")));
+    QCOMPARE(dialogsAtWrite, QStringList());
+    QCOMPARE(announced, 2);
+    COMPARE_BYTES(s.kj(), gbk(QStringLiteral("[1]\r\n1=\"甲\"\r\n2=\"新的\"\r\n3=\"乙\"\r\n")));
+    QCOMPARE(entries(itemList(s.w)), (QStringList{QStringLiteral("甲"), QStringLiteral("新的"), QStringLiteral("乙")}));
 }
 
 QTEST_MAIN(TestEditing)

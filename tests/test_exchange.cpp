@@ -38,9 +38,9 @@ void writeLibrary(const QString &dataDir, const QList<QPair<QString, QStringList
         for (qsizetype k = 0; k < categories[c].second.size(); ++k)
             items.append({QString::number(k + 1), categories[c].second[k]});
         if (!items.isEmpty())
-            QVERIFY(WriteINIEntries(QString::number(c + 1), items, store::libraryPath(dataDir)));
+            QVERIFY(store::writeValues(store::libraryPath(dataDir), QString::number(c + 1), items));
     }
-    QVERIFY(WriteINIEntries(store::kSettingsSection, settings, store::settingsPath(dataDir)));
+    QVERIFY(store::writeValues(store::settingsPath(dataDir), store::kSettingsSection, settings));
 }
 
 // The names and stored values of a data folder, categories 1..sun.
@@ -686,9 +686,8 @@ void TestExchange::applyRefusedAfterChange()
     writeBytes(path(QStringLiteral("in.csv")), "category,number,kind,content\r\nA,1,text,a\r\n");
     const exchange::ImportPlan plan = exchange::planImport(dataDir, path(QStringLiteral("in.csv")));
     QVERIFY(plan.applicable());
-    QCOMPARE(WriteINI(QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("added meanwhile"),
-                      store::libraryPath(dataDir)),
-             QStringLiteral("1"));
+    QVERIFY(store::writeValue(store::libraryPath(dataDir), QStringLiteral("1"), QStringLiteral("2"),
+                              QStringLiteral("added meanwhile")));
     const QByteArray kj = readBytes(store::libraryPath(dataDir));
     const exchange::ImportOutcome applied = exchange::applyImport(plan);
     QVERIFY(!applied.ok);

@@ -1,7 +1,10 @@
 // Conversion between text and the GBK bytes of the data files.
 #include "store/gbk.h"
+#include "store/gbkconformance.h"
+#include "store/gbkdigest.h"
 #include "store/snippets.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 #include <string>
@@ -21,6 +24,8 @@ private slots:
     void utf8ByTableAgreesForEveryCharacter();
     void tableRoundTrip_data();
     void tableRoundTrip();
+    void givesWhatIcuGaveOnTheBuildMachine();
+    void readsDamagedBytesAsIcu();
 };
 
 namespace {
@@ -215,6 +220,59 @@ void TestGbk::tableRoundTrip()
     // Whatever the table says is so.
     if (roundTrip)
         QCOMPARE(store::encodeGbk(store::decodeGbk(bytes)).toHex(), bytes.toHex());
+}
+
+void TestGbk::givesWhatIcuGaveOnTheBuildMachine()
+{
+    // Every byte string of one and two bytes, every four-byte form and
+    // every code point, through the compiled-in tables, against the digest
+    // of ICU's results that the tables' generator wrote: the same here as
+    // on the build machine, on every platform.
+    namespace gc = store::gbkconformance;
+    const auto decode = [](QByteArrayView bytes) { return store::decodeGbk(bytes); };
+    const auto encode = [](const QString &text) { return store::encodeGbk(text); };
+    const QByteArray digest = gc::digest(decode, encode).toHex();
+    gc::IcuReference icu;
+    if (digest != kIcuGbkDigest && icu.available()) {
+        // Where ICU is at hand, name the first input that differs.
+        QString first;
+        const auto note = [&first](const QString &what) {
+            if (first.isEmpty())
+                first = what;
+        };
+        gc::forEachInput(
+            [&](QByteArrayView bytes) {
+                if (decode(bytes) != icu.decode(bytes))
+                    note(QStringLiteral("bytes %1").arg(QString::fromLatin1(bytes.toByteArray().toHex(' '))));
+            },
+            [&](const QString &text) {
+                if (encode(text) != icu.encode(text))
+                    note(QStringLiteral("U+%1").arg(text.toUcs4().value(0), 4, 16, QLatin1Char('0')));
+            });
+        QFAIL(qPrintable(QStringLiteral("not as ICU reads or writes: ") + first));
+    }
+    QCOMPARE(digest, QByteArray(kIcuGbkDigest));
+}
+
+void TestGbk::readsDamagedBytesAsIcu()
+{
+    // Runs of bytes, mostly broken, as ICU reads them (where Qt here has
+    // ICU's converters): lead bytes before bytes that are no trail bytes,
+    // at the end, beside single high bytes and NUL. No digits, so no
+    // four-byte form.
+    store::gbkconformance::IcuReference icu;
+    if (!icu.available())
+        QSKIP("Qt here has no GBK converter to compare with");
+    const QByteArray alphabet =
+        QByteArray::fromHex("00 0a 0d 20 3f 40 41 5b 7e 7f 80 81 82 a1 a3 b0 c4 d7 e3 f7 fe ff");
+    QRandomGenerator random(30);
+    for (int round = 0; round < 20000; ++round) {
+        QByteArray bytes;
+        const int length = random.bounded(1, 12);
+        for (int i = 0; i < length; ++i)
+            bytes += alphabet[random.bounded(alphabet.size())];
+        QVERIFY2(store::decodeGbk(bytes) == icu.decodeRun(bytes), bytes.toHex(' ').constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(TestGbk)

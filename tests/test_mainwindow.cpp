@@ -4,9 +4,9 @@
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
 #include "mainwin/disksync.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "platform/null/nullrecording.h"
@@ -280,18 +280,18 @@ void TestMainWindow::tabClickShowsItsCategory()
 {
     FormFixture f(library(QStringLiteral("/x")), kSettings);
     f.form->load();
-    f.form->tabs().click(2);
+    f.form->showCategory(2);
     QCOMPARE(f.form->state().currentCategory, 2);
     QCOMPARE(entries(itemList(*f.form)), QStringList{QStringLiteral("好的，马上发货")});
     QCOMPARE(f.form->items().previewText(), QStringLiteral("好的，马上发货"));
     QCOMPARE(tab(*f.form, 1)->look(), ButtonLook::Normal);
     QCOMPARE(tab(*f.form, 2)->look(), ButtonLook::Selected);
     // A category without a section: an empty list and preview.
-    f.form->tabs().click(3);
+    f.form->showCategory(3);
     QCOMPARE(itemList(*f.form)->count(), 0);
     QCOMPARE(f.form->items().previewText(), QString());
     // The Help tab's click does nothing.
-    f.form->tabs().click(0);
+    f.form->showCategory(0);
     QCOMPARE(f.form->state().currentCategory, 3);
 }
 
@@ -329,7 +329,7 @@ void TestMainWindow::longCategoryListsEveryEntry()
     QCOMPARE(f.form->items().previewText(), QStringLiteral("`图`：/p/2000.png"));
     list->setCurrentRow(kCount - 2);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("第1999条\r\n尾"));
-    f.form->tabs().click(2);
+    f.form->showCategory(2);
     QCOMPARE(entries(list), (QStringList{QStringLiteral("好的"), QStringLiteral("在的")}));
     QCOMPARE(list->verticalScrollBar()->value(), 0);
     QCOMPARE(entryRect(list, 0).top(), 0);
@@ -363,7 +363,7 @@ void TestMainWindow::tabClickRepaintsOnlyTheTwoTabs()
     counter.painted.clear();
 
     // Only the tab that loses the selected look and the one that gets it.
-    f.form->tabs().click(3);
+    f.form->showCategory(3);
     QTRY_VERIFY(counter.painted.contains(tab(*f.form, 3)));
     QCoreApplication::processEvents();
     const QList<QObject *> painted = counter.painted.keys();
@@ -371,7 +371,7 @@ void TestMainWindow::tabClickRepaintsOnlyTheTwoTabs()
 
     // The current tab clicked again: no tab changes its look.
     counter.painted.clear();
-    f.form->tabs().click(3);
+    f.form->showCategory(3);
     QCoreApplication::processEvents();
     QCOMPARE(itemList(*f.form)->count(), 0);
     QVERIFY(counter.painted.isEmpty());
@@ -384,7 +384,7 @@ void TestMainWindow::tabClickInReorderModes()
     // Snippet reorder mode: nothing changes.
     f.form->commands().choose(MenuItem::ReorderSnippets);
     QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Snippets);
-    f.form->tabs().click(2);
+    f.form->showCategory(2);
     QCOMPARE(f.form->state().currentCategory, 1);
     QCOMPARE(itemList(*f.form)->count(), 6);
     f.form->commands().choose(MenuItem::ReorderSnippets); // its way out
@@ -392,13 +392,13 @@ void TestMainWindow::tabClickInReorderModes()
     // Category reorder mode: only the selection moves.
     f.form->commands().choose(MenuItem::ReorderCategories);
     QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Categories);
-    f.form->tabs().click(3);
+    f.form->showCategory(3);
     QCOMPARE(f.form->state().currentCategory, 3);
     QCOMPARE(categoryOrderList(*f.form)->currentRow(), 2);
     QCOMPARE(itemList(*f.form)->count(), 6);
     // A resize ends the mode and shows the category selected in the category order list.
-    f.form->items().layoutListAndPreview();
-    QCOMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
+    f.form->resize(f.form->size() + QSize(20, 20));
+    QTRY_COMPARE(f.form->reorder().mode(), ReorderMode::Mode::Off);
     QVERIFY(categoryOrderList(*f.form)->isHidden());
     QVERIFY(upButton(*f.form)->isHidden());
     QCOMPARE(itemList(*f.form)->count(), 0); // category 3 has no snippets
@@ -515,7 +515,7 @@ void TestMainWindow::manyTabsScrollAndLeaveTheListRoom()
     QVERIFY(w.menu().isOpen());
 
     // A category made current elsewhere is scrolled into view.
-    tabs.click(255);
+    w.showCategory(255);
     tabs.markSelected(2);
     QVERIFY(tabs.isTabShown(2));
     QVERIFY(tab(w, 2)->isVisible());
@@ -677,7 +677,7 @@ void TestMainWindow::outsideEditsAreShown()
     QCOMPARE(w.items().previewText(), QStringLiteral("丙"));
 
     // The current category gone: the last one left is shown.
-    w.tabs().click(3);
+    w.showCategory(3);
     edit(QStringLiteral("set.ini"), QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nshowTxt=\"True\"\r\n"));
     QTRY_COMPARE(captions(w), QStringList{"常用"});
     QCOMPARE(w.state().currentCategory, 1);
@@ -717,7 +717,7 @@ void TestMainWindow::outsideEditElsewhereKeepsTheListAndDropsTheOldCopy()
     QCOMPARE(list->currentRow(), 250);
     QCOMPARE(list->verticalScrollBar()->value(), scrolled);
     QCOMPARE(f.form->items().previewText(), QStringLiteral("第251条"));
-    f.form->tabs().click(2);
+    f.form->showCategory(2);
     QCOMPARE(entries(list), (QStringList{QStringLiteral("丁"), QStringLiteral("戊")}));
 }
 
@@ -745,7 +745,7 @@ void TestMainWindow::largeLibraryKeepsOnlyTheShownSection()
     const std::weak_ptr<const store::ProfileDocument> first = store::loadProfileSection(path, "1").doc;
     QVERIFY(!first.expired()); // the list's
 
-    f.form->tabs().click(3);
+    f.form->showCategory(3);
     QCOMPARE(entries(list), QStringList{QStringLiteral("丁")});
     QCOMPARE(f.form->items().entryFullText(0), QStringLiteral("丁"));
     QVERIFY(!wholeFileHeld());
@@ -781,9 +781,7 @@ void TestMainWindow::unreadableFileIsSaidAndKept()
 
     // A snippet added, then the window closed: nothing is written over the
     // file that could not be read, and the line stays.
-    w.pending().snippetCommand = dialogs::SnippetCommand::Add;
-    w.setPreviewText(QStringLiteral("新的"));
-    w.pendingCommands().applySnippetCommand();
+    w.edits().apply(dialogs::SnippetEdit{dialogs::SnippetCommand::Add, QStringLiteral("新的"), QString()});
     w.close();
     QVERIFY(QFileInfo(f.path(file)).isDir());
     QVERIFY(!statusLine(w)->isHidden());
@@ -811,7 +809,7 @@ void TestMainWindow::badCategoryCountShowsNamedCategories()
     QCOMPARE(entries(itemList(w)), QStringList{"甲"});
     QVERIFY(!statusLine(w)->isHidden());
     QVERIFY2(statusLine(w)->text().contains(QStringLiteral("sun=\"%1\"").arg(sun)), qPrintable(statusLine(w)->text()));
-    w.tabs().click(2);
+    w.showCategory(2);
     QCOMPARE(entries(itemList(w)), QStringList{"乙"});
 }
 
@@ -844,8 +842,8 @@ void TestMainWindow::emptyListHint()
     FormFixture f(kj, set);
     f.form->load();
     if (tab > 0) {
-        f.form->tabs().click(3);
-        f.form->tabs().click(tab);
+        f.form->showCategory(3);
+        f.form->showCategory(tab);
     }
     if (reorder)
         f.form->commands().choose(MenuItem::ReorderCategories);

@@ -9,7 +9,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
 
 using testutil::readBytes;
@@ -174,7 +173,7 @@ void TestProfile::read()
     QFETCH(QString, expected);
     if (!file.isNull())
         writeBytes(path(), file);
-    QCOMPARE(ReadINI(section, key, fallback, path()), expected);
+    QCOMPARE(store::readValue(path(), section, key, fallback), expected);
 }
 
 // Lines written by hand or by other tools, read as the Windows profile
@@ -229,19 +228,19 @@ void TestProfile::readLegacyFile()
     QFETCH(QString, key);
     QFETCH(QString, expected);
     writeBytes(path(), kLegacyLibrary);
-    QCOMPARE(ReadINI(section, key, QStringLiteral("-"), path()), expected);
+    QCOMPARE(store::readValue(path(), section, key, QStringLiteral("-")), expected);
     // The same answer through the key index that later lookups use.
-    QCOMPARE(ReadINI(section, key, QStringLiteral("-"), path()), expected);
-    QCOMPARE(HasINIKey(section, key, path()), expected != QLatin1String("-"));
+    QCOMPARE(store::readValue(path(), section, key, QStringLiteral("-")), expected);
+    QCOMPARE(store::hasKey(path(), section, key), expected != QLatin1String("-"));
 }
 
 void TestProfile::keysStartingWithSemicolonAreWrittenAndRead()
 {
-    QCOMPARE(WriteINI("V", ";c", "new", path()), QStringLiteral("1"));
-    QCOMPARE(WriteINI("V", ";c", "newer", path()), QStringLiteral("1"));
+    QVERIFY(store::writeValue(path(), "V", ";c", "new"));
+    QVERIFY(store::writeValue(path(), "V", ";c", "newer"));
     COMPARE_BYTES(readBytes(path()), "[V]\r\n;c=\"newer\"\r\n");
-    QCOMPARE(ReadINI("V", ";c", "-", path()), QStringLiteral("newer"));
-    QVERIFY(DelItem("V", ";c", path()));
+    QCOMPARE(store::readValue(path(), "V", ";c", "-"), QStringLiteral("newer"));
+    QVERIFY(store::removeKey(path(), "V", ";c"));
     COMPARE_BYTES(readBytes(path()), "[V]\r\n");
 }
 
@@ -316,7 +315,7 @@ void TestProfile::write()
     QFETCH(QByteArray, after);
     if (!before.isNull())
         writeBytes(path(), before);
-    QCOMPARE(WriteINI(section, key, value, path()), QStringLiteral("1"));
+    QVERIFY(store::writeValue(path(), section, key, value));
     COMPARE_BYTES(readBytes(path()), after);
     QVERIFY(store::lastWriteStatus().ok);
 }
@@ -339,9 +338,9 @@ void TestProfile::writeThenReadRoundTrip()
 {
     QFETCH(QString, value);
     writeBytes(path(), kLibrary);
-    WriteINI(QStringLiteral("1"), QStringLiteral("1"), value, path());
-    QCOMPARE(ReadINI(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("没有数据"), path()), value);
-    QCOMPARE(ReadINI(QStringLiteral("2"), QStringLiteral("1"), QString(), path()),
+    store::writeValue(path(), QStringLiteral("1"), QStringLiteral("1"), value);
+    QCOMPARE(store::readValue(path(), QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("没有数据")), value);
+    QCOMPARE(store::readValue(path(), QStringLiteral("2"), QStringLiteral("1"), QString()),
              QStringLiteral("`图`：D:\\pics\\a.jpg"));
 }
 
@@ -351,28 +350,30 @@ void TestProfile::deletions_data()
     QTest::addColumn<QByteArray>("before");
     QTest::addColumn<QByteArray>("after");
     const QByteArray file = "[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n[2]\r\n1=\"c\"\r\n";
-    QTest::newRow("DelItem") << "DelItem 1 1" << file << QByteArray("[1]\r\n2=\"b\"\r\n\r\n[2]\r\n1=\"c\"\r\n");
-    QTest::newRow("DelItem absent") << "DelItem 1 9" << file << file;
-    QTest::newRow("DelItemAll") << "DelItemAll 1" << file << QByteArray("[2]\r\n1=\"c\"\r\n");
-    QTest::newRow("DelItemAll last") << "DelItemAll 2" << file << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n");
-    QTest::newRow("DelItemAll only section") << "DelItemAll 1" << QByteArray("[1]\r\n1=\"a\"\r\n") << QByteArray("");
-    QTest::newRow("DelItem between CR and LF line ends")
-        << "DelItem 2 1" << QByteArray("[2]\r1=\"x\"\r\n\n1=\"dup\"\r\n") << QByteArray("[2]\r\n\n1=\"dup\"\r\n");
-    QTest::newRow("DelSec") << "DelSec 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("removeKey") << "removeKey 1 1" << file << QByteArray("[1]\r\n2=\"b\"\r\n\r\n[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("removeKey absent") << "removeKey 1 9" << file << file;
+    QTest::newRow("removeSection") << "removeSection 1" << file << QByteArray("[2]\r\n1=\"c\"\r\n");
+    QTest::newRow("removeSection last") << "removeSection 2" << file << QByteArray("[1]\r\n1=\"a\"\r\n2=\"b\"\r\n\r\n");
+    QTest::newRow("removeSection only section")
+        << "removeSection 1" << QByteArray("[1]\r\n1=\"a\"\r\n") << QByteArray("");
+    QTest::newRow("removeKey between CR and LF line ends")
+        << "removeKey 2 1" << QByteArray("[2]\r1=\"x\"\r\n\n1=\"dup\"\r\n") << QByteArray("[2]\r\n\n1=\"dup\"\r\n");
+    QTest::newRow("clearSection") << "clearSection 1" << file << QByteArray("[1]\r\n[2]\r\n1=\"c\"\r\n");
     // Two sections of one name, as the profile service treats them (the
     // same cases run through Wine's kernel32 give these files): emptying
     // empties both, deleting a section deletes the first, the one reads
     // find; deleting a key deletes it where a read finds it, and when the
     // first section has no such key, in the first later one that has.
     const QByteArray twice = "[A]\r\nx=1\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n";
-    QTest::newRow("DelSec, two of the name") << "DelSec A" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\n");
-    QTest::newRow("DelItemAll, two of the name")
-        << "DelItemAll A" << twice << QByteArray("[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
-    QTest::newRow("DelItem, in the first of the name")
-        << "DelItem A x" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
+    QTest::newRow("clearSection, two of the name")
+        << "clearSection A" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\n");
+    QTest::newRow("removeSection, two of the name")
+        << "removeSection A" << twice << QByteArray("[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
+    QTest::newRow("removeKey, in the first of the name")
+        << "removeKey A x" << twice << QByteArray("[A]\r\n[B]\r\ny=2\r\n[a]\r\nx=3\r\n");
     const QByteArray apart = "[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n2=y\r\n";
-    QTest::newRow("DelItem, only in the second of the name")
-        << "DelItem A 2" << apart << QByteArray("[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n");
+    QTest::newRow("removeKey, only in the second of the name")
+        << "removeKey A 2" << apart << QByteArray("[A]\r\n1=x\r\n[B]\r\nb=1\r\n[A]\r\n");
 }
 
 void TestProfile::deletions()
@@ -383,12 +384,12 @@ void TestProfile::deletions()
     writeBytes(path(), before);
     const QStringList op = operation.split(QLatin1Char(' '));
     bool ok = false;
-    if (op[0] == QLatin1String("DelItem"))
-        ok = DelItem(op[1], op[2], path());
-    else if (op[0] == QLatin1String("DelItemAll"))
-        ok = DelItemAll(op[1], path());
+    if (op[0] == QLatin1String("removeKey"))
+        ok = store::removeKey(path(), op[1], op[2]);
+    else if (op[0] == QLatin1String("removeSection"))
+        ok = store::removeSection(path(), op[1]);
     else
-        ok = DelSec(op[1], path());
+        ok = store::clearSection(path(), op[1]);
     QVERIFY(ok);
     QVERIFY(QFile::exists(path()));
     COMPARE_BYTES(readBytes(path()), after);
@@ -397,35 +398,36 @@ void TestProfile::deletions()
 void TestProfile::writeManyKeysInOneWrite()
 {
     writeBytes(path(), "[1]\r\n1=\"a\"\r\n2=\"b\"\r\n3=\"c\"\r\n[2]\r\n");
-    QVERIFY(WriteINIEntries(QStringLiteral("1"), {{"1", "b"}, {"2", "c"}, {"3", ""}, {"4", "d"}, {"4", "e"}}, path()));
+    QVERIFY(
+        store::writeValues(path(), QStringLiteral("1"), {{"1", "b"}, {"2", "c"}, {"3", ""}, {"4", "d"}, {"4", "e"}}));
     COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"b\"\r\n2=\"c\"\r\n3=\"\"\r\n4=\"e\"\r\n[2]\r\n");
 }
 
 void TestProfile::writeTextFileReplacesLongerFile()
 {
     writeBytes(path(), QByteArray(10000, 'x'));
-    QVERIFY(WriteTextFile(QStringLiteral("[1]\r\n1=\"好\""), path()));
+    QVERIFY(store::writeTextFile(path(), QStringLiteral("[1]\r\n1=\"好\"")));
     COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"\xBA\xC3\"\r\n");
 }
 
 void TestProfile::seesChangesMadeByAnotherProgram()
 {
     writeBytes(path(), "[1]\r\n1=\"aaaa\"\r\n");
-    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("aaaa"));
+    QCOMPARE(store::readValue(path(), "1", "1", ""), QStringLiteral("aaaa"));
     // Same size, same inode, rewritten in place.
     writeBytes(path(), "[1]\r\n1=\"bbbb\"\r\n");
-    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("bbbb"));
+    QCOMPARE(store::readValue(path(), "1", "1", ""), QStringLiteral("bbbb"));
     // Replaced by another file.
     const QString other = m_dir->filePath(QStringLiteral("other"));
     writeBytes(other, "[1]\r\n1=\"cccc\"\r\n");
     QFile::remove(path());
     QVERIFY(QFile::rename(other, path()));
-    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("cccc"));
+    QCOMPARE(store::readValue(path(), "1", "1", ""), QStringLiteral("cccc"));
     // And a write starts from what is there now.
-    WriteINI("1", "2", "d", path());
+    store::writeValue(path(), "1", "2", "d");
     COMPARE_BYTES(readBytes(path()), "[1]\r\n1=\"cccc\"\r\n2=\"d\"\r\n");
     QFile::remove(path());
-    QCOMPARE(ReadINI("1", "1", "gone", path()), QStringLiteral("gone"));
+    QCOMPARE(store::readValue(path(), "1", "1", "gone"), QStringLiteral("gone"));
 }
 
 void TestProfile::repeatedLookupsAgree()
@@ -443,17 +445,17 @@ void TestProfile::repeatedLookupsAgree()
                                                   {store::decodeGbk("\x81\x61"), "-"}};
     for (int round = 0; round < 3; ++round)
         for (const auto &[key, value] : cases)
-            QCOMPARE(ReadINI("1", key, "-", path()), value);
+            QCOMPARE(store::readValue(path(), "1", key, "-"), value);
 }
 
 void TestProfile::hasKeyTellsAbsentFromStoredText()
 {
     writeBytes(path(), "[1]\r\n1=\"\xC3\xBB\xD3\xD0\xCA\xFD\xBE\xDD\"\r\n2=\"\"\r\n"); // 1="没有数据"
-    QCOMPARE(ReadINI("1", "1", "", path()), QStringLiteral("没有数据"));
-    QVERIFY(HasINIKey("1", "1", path()));
-    QVERIFY(HasINIKey("1", "2", path()));
-    QVERIFY(!HasINIKey("1", "3", path()));
-    QVERIFY(!HasINIKey("2", "1", path()));
+    QCOMPARE(store::readValue(path(), "1", "1", ""), QStringLiteral("没有数据"));
+    QVERIFY(store::hasKey(path(), "1", "1"));
+    QVERIFY(store::hasKey(path(), "1", "2"));
+    QVERIFY(!store::hasKey(path(), "1", "3"));
+    QVERIFY(!store::hasKey(path(), "2", "1"));
     // The C++ face tells an empty value from an absent key without a marker.
     QCOMPARE(store::readValue(path(), "1", "2"), std::optional<QString>(QString()));
     QCOMPARE(store::readValue(path(), "1", "3"), std::nullopt);
@@ -477,17 +479,19 @@ void TestProfile::lineBreakNeverSplitsAnEntry()
     QFETCH(QString, value);
     QFETCH(QString, stored);
     writeBytes(path(), kLibrary);
-    QCOMPARE(WriteINI("1", "4", value, path()), QStringLiteral("1"));
+    QVERIFY(store::writeValue(path(), "1", "4", value));
     COMPARE_BYTES(readBytes(path()),
                   QByteArray(kLibrary).replace("3=\"\"\r\n", "3=\"\"\r\n4=\"" + store::encodeGbk(stored) + "\"\r\n"));
-    QCOMPARE(ReadINI("2", "1", "", path()), QStringLiteral("`图`：D:\\pics\\a.jpg"));
+    QCOMPARE(store::readValue(path(), "2", "1", ""), QStringLiteral("`图`：D:\\pics\\a.jpg"));
 }
 
 void TestProfile::refusesToOverwriteWhatItCannotRead_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::newRow("a folder") << "folder";
+#ifdef Q_OS_UNIX // Windows has no named pipes among its files
     QTest::newRow("a named pipe") << "pipe";
+#endif
     QTest::newRow("over 2 GiB") << "huge";
 }
 
@@ -497,8 +501,10 @@ void TestProfile::refusesToOverwriteWhatItCannotRead()
     const qint64 hugeSize = (qint64(1) << 31) + 10; // sparse: takes no disk space
     if (kind == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(path()));
+#ifdef Q_OS_UNIX
     } else if (kind == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+#endif
     } else {
         QFile huge(path());
         QVERIFY(huge.open(QIODevice::WriteOnly) && huge.resize(hugeSize));
@@ -507,13 +513,13 @@ void TestProfile::refusesToOverwriteWhatItCannotRead()
     const store::LoadedProfile loaded = store::loadProfile(path());
     QVERIFY(!loaded.readable);
     QVERIFY(!loaded.error.isEmpty());
-    QCOMPARE(ReadINI("1", "1", "none", path()), QStringLiteral("none"));
+    QCOMPARE(store::readValue(path(), "1", "1", "none"), QStringLiteral("none"));
     // And never replaced.
-    QCOMPARE(WriteINI("1", "1", "a", path()), QStringLiteral("0"));
+    QVERIFY(!store::writeValue(path(), "1", "1", "a"));
     QVERIFY(!store::lastWriteStatus().ok);
     QVERIFY(!store::lastWriteStatus().error.isEmpty());
-    QVERIFY(!WriteTextFile("[1]", path()));
-    QVERIFY(!DelItemAll("1", path()));
+    QVERIFY(!store::writeTextFile(path(), "[1]"));
+    QVERIFY(!store::removeSection(path(), "1"));
     const QFileInfo after(path());
     if (kind == QLatin1String("folder"))
         QVERIFY(after.isDir());
@@ -525,6 +531,9 @@ void TestProfile::refusesToOverwriteWhatItCannotRead()
 
 void TestProfile::failedWriteInReadOnlyFolderIsReported()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("a folder its owner cannot write to, and a user to drop to, are POSIX's");
+#endif
     // Root writes anywhere, so the child drops to an unprivileged user.
     const QString folder = m_dir->filePath(QStringLiteral("ro"));
     QVERIFY(QDir().mkpath(folder));
@@ -553,9 +562,9 @@ void TestProfile::killedWriterLeavesOldOrNewFile()
     for (int i = 1; i <= 20000; ++i)
         padding += "[p" + QByteArray::number(i) + "]\r\n1=\"\xC7\xD7\xA3\xAC\xD4\xDA\xB5\xC4\"\r\n";
     writeBytes(path(), padding);
-    WriteINI("1", "1", QString(150000, QChar(0x597D)).prepend(QStringLiteral("短")), path());
+    store::writeValue(path(), "1", "1", QString(150000, QChar(0x597D)).prepend(QStringLiteral("短")));
     const QByteArray versionB = readBytes(path());
-    WriteINI("1", "1", QString(200000, QLatin1Char('a')), path());
+    store::writeValue(path(), "1", "1", QString(200000, QLatin1Char('a')));
     const QByteArray versionA = readBytes(path());
 
     for (int round = 0; round < 25; ++round) {
@@ -563,7 +572,7 @@ void TestProfile::killedWriterLeavesOldOrNewFile()
         child.start(QStringLiteral(STORE_CHILD), {QStringLiteral("loop"), path()});
         QVERIFY(child.waitForReadyRead(30000));
         QTest::qSleep(QRandomGenerator::global()->bounded(5, 120));
-        ::kill(static_cast<pid_t>(child.processId()), SIGKILL);
+        child.kill(); // SIGKILL; TerminateProcess on Windows
         QVERIFY(child.waitForFinished(30000));
         const QByteArray now = readBytes(path());
         QVERIFY2(now == versionA || now == versionB,

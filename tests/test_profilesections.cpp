@@ -3,6 +3,7 @@
 // bytes it holds and wherever the scan's buffer ends; and a file changed by
 // another program is read as it is now.
 #include "store/gbk.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/sectionindex.h"
 #include "store/snippets.h"
@@ -10,13 +11,19 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
+#ifdef Q_OS_UNIX
 #include <unistd.h>
+#else
+#include <io.h>
+#include <windows.h>
+#endif
 
 using store::ProfileDocument;
 using store::ProfileName;
@@ -158,7 +165,6 @@ void TestProfileSections::init()
 
 void TestProfileSections::cleanup()
 {
-    store::setSectionReadHook({});
     store::setProfileCacheLimits(store::ProfileCacheLimits());
 }
 
@@ -294,16 +300,29 @@ void TestProfileSections::sectionComesFromTheWholeDocumentWhenHeld()
     const store::LoadedProfile whole = store::loadProfile(path());
     // Rewritten with its stamp kept (same size, time put back): a read of
     // the file would see "k=9", the document held still says "k=1".
+#ifdef Q_OS_UNIX
     struct stat before;
     QCOMPARE(::stat(QFile::encodeName(path()).constData(), &before), 0);
+#else
+    WIN32_FILE_ATTRIBUTE_DATA before;
+    QVERIFY(::GetFileAttributesExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path()).utf16()),
+                                   GetFileExInfoStandard, &before));
+#endif
     {
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QVERIFY(file.seek(10));
         QCOMPARE(file.write("9"), qint64(1));
+#ifndef Q_OS_UNIX
+        QVERIFY(file.flush());
+        const HANDLE handle = reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle()));
+        QVERIFY(::SetFileTime(handle, nullptr, nullptr, &before.ftLastWriteTime));
+#endif
     }
+#ifdef Q_OS_UNIX
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     QCOMPARE(::utimensat(AT_FDCWD, QFile::encodeName(path()).constData(), times, 0), 0);
+#endif
     const store::LoadedProfile section = store::loadProfileSection(path(), QStringLiteral("ABC"));
     COMPARE_BYTES(section.doc->bytes(), QByteArray("[Abc]\r\nk=1\r\n"));
     QVERIFY(section.doc != whole.doc);
@@ -334,6 +353,7 @@ void TestProfileSections::seesChangesBetweenLookups()
         QFile file(path());
         QVERIFY(file.open(QIODevice::ReadWrite));
         QCOMPARE(file.write(after), after.size());
+        QVERIFY(file.flush()); // a write at the close would stamp the file anew
         QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
     } else if (change == QLatin1String("replaced")) {
         after = "[0]\r\n[3]\r\n1=\"new\"\r\n[1]\r\n1=\"z\"\r\n";
@@ -372,21 +392,30 @@ void TestProfileSections::seesChangeBetweenScanAndRead()
     QCOMPARE(after.size() == before.size(), change != QLatin1String("shortened"));
     writeBytes(path(), before);
     int calls = 0;
+#ifndef Q_OS_UNIX
+    if (change == QLatin1String("replaced"))
+        QSKIP("Windows lets no program replace a file that the store has open");
+#endif
     // Once section 2 was found and before it is read, the file changes.
-    store::setSectionReadHook([&](const QString &) {
-        if (calls++ > 0)
-            return;
-        if (change == QLatin1String("replaced")) {
-            const QString other = m_dir->filePath(QStringLiteral("other"));
-            writeBytes(other, after);
-            QVERIFY(QFile::rename(other, path()) || (QFile::remove(path()) && QFile::rename(other, path())));
-        } else {
-            QFile file(path());
-            QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
-            QCOMPARE(file.write(after), after.size());
-            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-        }
-    });
+    store::Library library(m_dir->path());
+    connect(
+        &library, &store::Library::aboutToReadSection, this,
+        [&](const QString &) {
+            if (calls++ > 0)
+                return;
+            if (change == QLatin1String("replaced")) {
+                const QString other = m_dir->filePath(QStringLiteral("other"));
+                writeBytes(other, after);
+                QVERIFY(QFile::rename(other, path()) || (QFile::remove(path()) && QFile::rename(other, path())));
+            } else {
+                QFile file(path());
+                QVERIFY(file.open(QIODevice::ReadWrite | QIODevice::Truncate));
+                QCOMPARE(file.write(after), after.size());
+                QVERIFY(file.flush()); // a write at the close would stamp the file anew
+                QVERIFY(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+            }
+        },
+        Qt::DirectConnection);
     const store::LoadedProfile section = store::loadProfileSection(path(), QStringLiteral("2"));
     QVERIFY(calls >= 1);
     // A file replaced meanwhile leaves the one opened whole and unchanged:
@@ -446,6 +475,7 @@ void TestProfileSections::missingAndUnreadableFiles()
 
     writeBytes(path(), "[1]\r\n1=\"a\"\r\n");
     QVERIFY(store::checkProfile(path()).exists);
+#ifdef Q_OS_UNIX            // Windows has no permission that keeps its owner from reading
     if (::geteuid() != 0) { // root reads whatever the permissions say
         QFile::setPermissions(path(), QFileDevice::WriteOwner);
         const store::LoadedProfile locked = store::loadProfileSection(path(), QStringLiteral("1"));
@@ -453,6 +483,7 @@ void TestProfileSections::missingAndUnreadableFiles()
         QCOMPARE(store::checkProfile(path()).readable, false);
         QFile::setPermissions(path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestProfileSections)

@@ -7,11 +7,11 @@
 #include "formfixture.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/tabbar.h"
 #include "send/clipboardwriter.h"
 #include "store/profilefile.h"
@@ -78,10 +78,9 @@ bool modeButtonsHidden(MainWindow &w)
 
 // What the dialogs shown through the window's runner said.
 struct DialogLog {
-    QStringList kinds;                 // class names, in order of opening
-    QString text;                      // the delete confirmation's prompt or the message box's text
-    dialogs::DeleteTarget target = {}; // what the delete confirmation deletes
-    QString title;                     // the message box's caption
+    QStringList kinds; // class names, in order of opening
+    QString text;      // the delete confirmation's prompt or the message box's text
+    QString title;     // the message box's caption
     QList<QMessageBox::StandardButton> buttons;
 };
 
@@ -177,7 +176,6 @@ int TestReorder::answer(QDialog &dialog)
     log.kinds << QString::fromLatin1(dialog.metaObject()->className());
     if (auto *confirm = qobject_cast<dialogs::DeleteConfirmation *>(&dialog)) {
         log.text = childNamed<QLabel>(*confirm, QStringLiteral("promptLabel"))->text();
-        log.target = confirm->target();
         confirm->show();
         QTest::mouseClick(childNamed<GradientButton>(*confirm, QStringLiteral("okButton")), Qt::LeftButton);
     } else if (auto *box = qobject_cast<QMessageBox *>(&dialog)) {
@@ -193,7 +191,7 @@ int TestReorder::answer(QDialog &dialog)
 void TestReorder::enteringCategoryModeListsNames()
 {
     QVERIFY(open(settings(kNames, 5, true)));
-    w->tabs().click(2);
+    w->showCategory(2);
     w->commands().choose(MenuItem::ReorderCategories);
     QVERIFY(!categoryOrderList(*w)->isHidden());
     QVERIFY(!upButton(*w)->isHidden() && !leaveButton(*w)->isHidden());
@@ -459,7 +457,7 @@ void TestReorder::wayOutOfEachMode()
     // as the way out, and choosing it leaves the mode as "→" does.
     QFETCH(MenuItem, item);
     QVERIFY(open(settings(kNames, 5, true)));
-    w->tabs().click(2);
+    w->showCategory(2);
     w->commands().choose(item);
     QVERIFY(!upButton(*w)->isHidden());
     itemList(*w)->setCurrentRow(1);
@@ -488,9 +486,9 @@ void TestReorder::deleteSnippetInMode()
     QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     // The dialog names the reply by its first line.
     QCOMPARE(log.text, QStringLiteral("将删除这条回复：「第一行」"));
-    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedSnippet);
-    QVERIFY(w->pendingCommands().snippetDeletionTimer->isActive());
-    w->pendingCommands().deleteSelectedSnippet();
+    // Its OK deletes the selected snippet, once it has closed.
+    QCOMPARE(queuedEdits(*w), QStringList{"snippet deletion"});
+    QTRY_VERIFY(!w->edits().busy());
 
     // The later snippet moves up a key; the last key is left empty.
     COMPARE_BYTES(readBytes(kjPath()), gbk(library(f->dir.path(), kHeaders, {"亲，在的", "好的", ""})));
@@ -513,9 +511,9 @@ void TestReorder::deleteCategoryInMode()
     QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
     // The dialog names the category chosen in the list and its reply count.
     QCOMPARE(log.text, QStringLiteral("将删除分类「售后服务」及其中的 1 条回复"));
-    QCOMPARE(log.target, dialogs::DeleteTarget::SelectedCategory);
-    QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
-    w->pendingCommands().deleteSelectedCategory();
+    // Its OK deletes the category selected in the list, once it has closed.
+    QCOMPARE(queuedEdits(*w), QStringList{"category deletion"});
+    QTRY_VERIFY(!w->edits().busy());
 
     // Category 3: its section goes, [4] becomes [3]; h5 stays behind.
     const QStringList left = {"常用", "发货", "物流", "投诉"};
@@ -537,8 +535,8 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
     QVERIFY(open(settings({"常用"}, 1), QByteArray("[1]\r\n1=\"a\"\r\n")));
     w->commands().choose(MenuItem::ReorderCategories);
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
-    QVERIFY(w->pendingCommands().categoryDeletionTimer->isActive());
-    w->pendingCommands().deleteSelectedCategory();
+    QCOMPARE(queuedEdits(*w), QStringList{"category deletion"});
+    QTRY_VERIFY(!w->edits().busy());
     QVERIFY(readBytes(kjPath()).trimmed().isEmpty());
     COMPARE_BYTES(readBytes(setPath()), gbk(settings({"常用"}, 0)));
     QCOMPARE(categoryOrderList(*w)->count(), 0);
@@ -548,7 +546,7 @@ void TestReorder::deletingEveryCategoryThenDeleteOpensNothing()
     const QByteArray set = readBytes(setPath());
     QTest::mouseClick(deleteButton(*w), Qt::LeftButton);
     QCOMPARE(log.kinds, QStringList{"dialogs::DeleteConfirmation"});
-    QVERIFY(!w->pendingCommands().categoryDeletionTimer->isActive());
+    QVERIFY(!w->edits().busy());
     COMPARE_BYTES(readBytes(setPath()), set);
 
     // Leaving keeps category 1 as the current number, with nothing to list.
@@ -592,7 +590,7 @@ void TestReorder::categoryChangeWithUnwritableLibraryChangesNothing()
                                                                  : deleteButton(*w);
         QTest::mouseClick(button, Qt::LeftButton);
         if (command == QLatin1String("delete"))
-            w->pendingCommands().deleteSelectedCategory();
+            QTRY_VERIFY(!w->edits().busy());
         QCOMPARE(entries(categoryOrderList(*w)), kNames);
     }
     // set.ini is as it was, the failure is reported and the tabs are unchanged.
@@ -666,9 +664,8 @@ void TestReorder::addCategoryAtLimit()
         QCOMPARE(log.text, QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。"));
         QCOMPARE(log.title, QStringLiteral("Velmora"));
         QCOMPARE(log.buttons, QList<QMessageBox::StandardButton>{QMessageBox::Ok});
-        QCOMPARE(w->pending().categoryCommand, dialogs::CategoryCommand::None);
     }
-    QVERIFY(!w->pendingCommands().categoryCommandTimer->isActive());
+    QVERIFY(!w->edits().busy());
     QCOMPARE(w->state().categoryCount, count);
     COMPARE_BYTES(readBytes(setPath()), set);
 }

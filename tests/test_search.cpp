@@ -87,6 +87,7 @@ private slots:
     void ranking();
     void readingRanks_data();
     void readingRanks();
+    void largeIndexSearchedInPartsFindsTheSame();
     void refundBeforeRareReadings();
     void hitCarriesCategoryAndDisplay();
     void limitKeepsTheBest();
@@ -280,6 +281,47 @@ void TestSearch::readingRanks()
         QCOMPARE(hits[k].rareReading, k >= common);
 }
 
+// An index large enough to be searched in parts side by side finds what a
+// small one finds, in the same order, however the matches fall into the
+// parts: rare readings, substrings and the limit across them included, and
+// typing on narrows to the same.
+void TestSearch::largeIndexSearchedInPartsFindsTheSame()
+{
+    const QStringList replies{QStringLiteral("祝您生活愉快"), QStringLiteral("您好，您的退款已原路退回"),
+                              QStringLiteral("tk 退款"),      QStringLiteral("愉快"),
+                              QStringLiteral("银行卡号"),     QStringLiteral("提款机")};
+    Category few{1, QStringLiteral("售后"), replies};
+    // The same replies spread over 240,000 others that match nothing.
+    Category many{1, QStringLiteral("售后"), {}};
+    constexpr int kSpacing = 40000;
+    for (const QString &reply : replies) {
+        for (int n = 0; n < kSpacing - 1; ++n)
+            many.items << QStringLiteral("再见");
+        many.items << reply;
+    }
+    const SearchIndex small({few});
+    const SearchIndex large({many});
+    const auto inSmall = [&](const QList<Hit> &hits) {
+        QStringList places;
+        for (const Hit &hit : hits)
+            places << QString::number(hit.item % kSpacing ? -1 : hit.item / kSpacing) + (hit.rareReading ? "r" : "");
+        return places;
+    };
+    for (const QString &query :
+         {QStringLiteral("tk"), QStringLiteral("yk"), QStringLiteral("k"), QStringLiteral("退")}) {
+        for (const int limit : {2, 100}) {
+            QStringList expected;
+            for (const Hit &hit : small.search(query, limit))
+                expected << QString::number(hit.item) + (hit.rareReading ? "r" : "");
+            QCOMPARE(inSmall(large.search(query, limit)), expected);
+        }
+    }
+    search::Found narrowing;
+    large.search(QStringLiteral("t"), 100, &narrowing);
+    QCOMPARE(inSmall(large.search(QStringLiteral("tk"), 100, &narrowing)),
+             inSmall(large.search(QStringLiteral("tk"), 100)));
+}
+
 // The case users met: fifteen replies with 愉 and one of a refund; "tk"
 // finds the refund first, the others after it in library order.
 void TestSearch::refundBeforeRareReadings()
@@ -336,11 +378,11 @@ void TestSearch::indexFollowsTheFiles()
     QVERIFY(dir.isValid());
     const QString kj = dir.filePath(QStringLiteral("kj.ini"));
     const QString set = dir.filePath(QStringLiteral("set.ini"));
-    QCOMPARE(WriteINI("kj", "sun", "2", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("kj", "h1", "问候", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("kj", "h2", "退换", set), QStringLiteral("1"));
-    QCOMPARE(WriteINI("1", "1", "亲，您好", kj), QStringLiteral("1"));
-    QCOMPARE(WriteINI("2", "1", "七天无理由退换货", kj), QStringLiteral("1"));
+    QVERIFY(store::writeValue(set, "kj", "sun", "2"));
+    QVERIFY(store::writeValue(set, "kj", "h1", "问候"));
+    QVERIFY(store::writeValue(set, "kj", "h2", "退换"));
+    QVERIFY(store::writeValue(kj, "1", "1", "亲，您好"));
+    QVERIFY(store::writeValue(kj, "2", "1", "七天无理由退换货"));
 
     search::LibrarySearch library(kj, set);
     QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), QStringList{"1.1"});
@@ -349,13 +391,13 @@ void TestSearch::indexFollowsTheFiles()
     QVERIFY(!library.refresh());
     QCOMPARE(library.buildCount(), 1);
 
-    QCOMPARE(WriteINI("2", "2", "退款三天内到账", kj), QStringLiteral("1"));
+    QVERIFY(store::writeValue(kj, "2", "2", "退款三天内到账"));
     const QList<Hit> refund = library.search(QStringLiteral("tuikuan"), 10);
     QCOMPARE(places(refund), QStringList{"2.2"});
     QCOMPARE(refund[0].categoryName, QStringLiteral("退换"));
     QCOMPARE(library.buildCount(), 2);
 
-    QCOMPARE(WriteINI("kj", "h2", "售后", set), QStringLiteral("1"));
+    QVERIFY(store::writeValue(set, "kj", "h2", "售后"));
     QCOMPARE(library.search(QStringLiteral("tuikuan"), 10).value(0).categoryName, QStringLiteral("售后"));
     QCOMPARE(library.buildCount(), 3);
 

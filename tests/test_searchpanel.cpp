@@ -8,7 +8,7 @@
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
 #include "mainwin/searchpanel.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/null/nullrecording.h"
 #include "store/snippets.h"
 
@@ -90,6 +90,9 @@ void TestSearchPanel::init()
     w = f->form.get();
     w->load();
     QVERIFY(QTest::qWaitForWindowExposed(w));
+    // The index is built on another thread; these cases type once it is.
+    w->search().prepare();
+    QTRY_VERIFY(w->search().indexReady());
     f->platform.recording->clear();
     QGuiApplication::clipboard()->clear();
 }
@@ -234,6 +237,8 @@ void TestSearchPanel::previewFollowsTheHighlight()
     w = f->form.get();
     w->load();
     QVERIFY(previewPicture(*w)->isVisible());
+    w->search().prepare();
+    QTRY_VERIFY(w->search().indexReady());
     QListWidget *results = searchResults(*w);
     const auto previewShowsResult = [this, results] {
         const QString content = store::toMemoryForm(w->search().hits().at(results->currentRow()).content);

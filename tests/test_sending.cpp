@@ -1,13 +1,14 @@
 // Copying, pasting, the list's right-click and drag, and the menu's
 // openings and closings, through the main window's own mouse handlers
 // (offscreen, with the null platform recording the keys it would press).
+#include "clipboardpicture.h"
 #include "formfixture.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/tabbar.h"
 #include "picturefiles.h"
 #include "platform/null/nullrecording.h"
@@ -137,12 +138,12 @@ void TestSending::releaseOverListCopiesPreview()
 void TestSending::pictureEntriesCopyThePicture()
 {
     QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 2));
-    const QImage copied = QGuiApplication::clipboard()->image();
-    QCOMPARE(copied.size(), QSize(40, 30));
-    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasImage());
+    // Once its PNG is made, on another thread.
+    QTRY_COMPARE(clipboardPicture().size(), QSize(40, 30));
+    QVERIFY(QGuiApplication::clipboard()->mimeData()->hasFormat(send::kClipboardPngType));
     // A picture whose file is gone leaves nothing to paste.
     QTest::mouseClick(itemList(*w)->viewport(), Qt::LeftButton, {}, entryPoint(itemList(*w), 3));
-    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QVERIFY(clipboardPicture().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
 }
 
@@ -158,7 +159,7 @@ void TestSending::previewBoxesCopy()
     itemList(*w)->setCurrentRow(2);
     QGuiApplication::clipboard()->clear();
     QTest::mouseClick(previewPicture(*w), Qt::RightButton, {}, QPoint(3, 3));
-    QCOMPARE(QGuiApplication::clipboard()->image().size(), QSize(40, 30));
+    QTRY_COMPARE(clipboardPicture().size(), QSize(40, 30));
     QCOMPARE(f->platform.recording->openedPaths(), QStringList{f->path("pic.png")});
 
     // With the missing-picture notice, the picture box does nothing.
@@ -200,7 +201,7 @@ void TestSending::nothingPastedInReorderModeOrFromEmptyList()
     QCOMPARE(QGuiApplication::clipboard()->text(), preview);
     w->commands().choose(MenuItem::ReorderSnippets); // out of it
 
-    w->tabs().click(3); // a category without snippets
+    w->showCategory(3); // a category without snippets
     QCOMPARE(itemList(*w)->count(), 0);
     QTest::mouseDClick(itemList(*w)->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
     QTest::qWait(300);
@@ -337,12 +338,12 @@ void TestSending::sendsTheSelectedPicture()
     if (QTest::currentTestFailed())
         return;
 
-    const QImage copied = QGuiApplication::clipboard()->image();
+    const QImage copied = clipboardPicture();
     QCOMPARE(copied.size(), QSize(40, 30));
     const QColor colour = copied.pixelColor(20, 15);
     QVERIFY2(colour.red() > 230 && colour.green() < 25 && colour.blue() < 25, qPrintable(colour.name()));
     // The item editor starts from the same picture.
-    const QImage editorPicture = w->previewPicture();
+    const QImage editorPicture = w->items().previewImage();
     QVERIFY(!editorPicture.isNull());
     QVERIFY(editorPicture.pixelColor(0, 0).red() > 230);
     QVERIFY(pictureNotice(*w)->isHidden());
@@ -382,9 +383,9 @@ void TestSending::unreadablePictureSendsNothing()
     if (QTest::currentTestFailed())
         return;
 
-    QVERIFY(QGuiApplication::clipboard()->image().isNull());
+    QVERIFY(clipboardPicture().isNull());
     QVERIFY(QGuiApplication::clipboard()->text().isEmpty());
-    QVERIFY(w->previewPicture().isNull()); // nothing for the item editor either
+    QVERIFY(w->items().previewImage().isNull()); // nothing for the item editor either
     QVERIFY(pictureNotice(*w)->isVisible());
     QCOMPARE(pictureNoticeText(*w)->text(), notice);
     // Over the list while the preview is hidden, over the picture box when it

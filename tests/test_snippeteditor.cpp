@@ -8,6 +8,7 @@
 #include "fakedialoghost.h"
 #include "findchild.h"
 #include "picturefiles.h"
+#include "store/snippets.h"
 #include "testutil.h"
 #include "typetext.h"
 #include "ui/twips.h"
@@ -24,7 +25,6 @@
 #include <QTest>
 #include <QTimer>
 
-using dialogs::PendingTimer;
 using dialogs::SnippetEditor;
 using ui::TwipsRect;
 
@@ -80,6 +80,16 @@ void runSteps(SnippetEditor &dialog, FakePicturePicker &picker, const QStringLis
     }
 }
 
+// The snippet the editor's OK chose, as the window stores it: the text, or
+// the chosen picture's snippet; null when it chose nothing.
+QString snippetChosen(const SnippetEditor &d)
+{
+    const std::optional<dialogs::SnippetEdit> &edit = d.chosen();
+    if (!edit)
+        return QString();
+    return edit->picture.isEmpty() ? edit->content : store::pictureSnippet(edit->picture);
+}
+
 } // namespace
 
 class TestSnippetEditor : public QObject
@@ -113,6 +123,7 @@ private:
     SnippetEditor &open(const QString &verb, const QString &preview = QString());
 
     QTemporaryDir m_dir;
+    QImage m_previewPicture; // what the window's preview shows of the edited picture snippet
     FakeDialogHost *m_host = nullptr;
     FakePicturePicker *m_picker = nullptr;
     SnippetEditor *m_dialog = nullptr;
@@ -129,7 +140,7 @@ void TestSnippetEditor::initTestCase()
 void TestSnippetEditor::init()
 {
     m_host = new FakeDialogHost;
-    m_host->dir = m_dir.path();
+    m_previewPicture = QImage();
     m_picker = new FakePicturePicker;
 }
 
@@ -143,10 +154,10 @@ void TestSnippetEditor::cleanup()
 
 SnippetEditor &TestSnippetEditor::open(const QString &verb, const QString &preview)
 {
-    m_host->pendingSlots.snippetCommand =
+    const dialogs::SnippetCommand command =
         verb == QLatin1String("edit") ? dialogs::SnippetCommand::Edit : dialogs::SnippetCommand::Add;
-    m_host->preview = preview;
-    m_dialog = new SnippetEditor(*m_host, *m_picker);
+    m_dialog = new SnippetEditor(*m_host, *m_picker,
+                                 {command, preview, store::isPictureSnippet(preview), m_previewPicture, m_dir.path()});
     m_dialog->show();
     if (!QTest::qWaitForWindowExposed(m_dialog))
         qWarning("editor not exposed");
@@ -174,7 +185,7 @@ void TestSnippetEditor::opensForAdd()
 
 void TestSnippetEditor::opensPictureSnippetInPictureMode()
 {
-    m_host->picture = testfiles::solidImage(10, Qt::red);
+    m_previewPicture = testfiles::solidImage(10, Qt::red);
     SnippetEditor &d = open(QStringLiteral("edit"), kPictureSnippet);
     const EditorControls c(d);
     QVERIFY(!d.isTextMode());
@@ -184,7 +195,7 @@ void TestSnippetEditor::opensPictureSnippetInPictureMode()
     QVERIFY(c.pictureBox->isVisible());
     QVERIFY(!c.snippetText->isVisible());
     QVERIFY(c.pictureHint->isVisible());
-    QCOMPARE(c.pictureBox->image(), m_host->picture);
+    QCOMPARE(c.pictureBox->image(), m_previewPicture);
 }
 
 void TestSnippetEditor::okHandsOver_data()
@@ -228,17 +239,10 @@ void TestSnippetEditor::okHandsOver()
     QTest::mouseClick(c.okButton, Qt::LeftButton);
 
     QVERIFY(!d.isVisible());
-    if (expected.isNull()) {
-        QVERIFY(m_host->handedOver.isEmpty());
-        QVERIFY(m_host->timers.isEmpty());
-        QCOMPARE(m_host->preview, preview);
-    } else {
-        // What the command will store is the preview once the editor closed;
-        // an unchanged picture snippet is left there as it was.
-        QCOMPARE(m_host->preview, expected);
-        QVERIFY(m_host->handedOver.size() <= 1);
-        QCOMPARE(m_host->timers, QList<PendingTimer>{PendingTimer::SnippetCommand});
-    }
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    // What the command will store; an unchanged picture snippet as it was.
+    QCOMPARE(d.chosen().has_value(), !expected.isNull());
+    QCOMPARE(snippetChosen(d), expected);
 }
 
 void TestSnippetEditor::cancelHandsNothing()
@@ -257,9 +261,7 @@ void TestSnippetEditor::cancelHandsNothing()
             QTest::mouseClick(c.cancelButton, Qt::LeftButton);
         QCOMPARE(m_host->asked, QStringList{dialogs::discardQuestionText()});
         QCOMPARE(d.result(), int(QDialog::Rejected));
-        QVERIFY(m_host->handedOver.isEmpty());
-        QVERIFY(m_host->timers.isEmpty());
-        QCOMPARE(m_host->preview, QStringLiteral("old"));
+        QVERIFY(!d.chosen());
         delete m_dialog;
         m_dialog = nullptr;
     }
@@ -269,17 +271,17 @@ void TestSnippetEditor::cancelledChooserKeepsPicture()
 {
     // Cancelling the chooser leaves the picture box and the picture value as
     // they were: the edited snippet's, then a picture chosen here.
-    m_host->picture = testfiles::solidImage(20, Qt::blue);
+    m_previewPicture = testfiles::solidImage(20, Qt::blue);
     SnippetEditor &d = open(QStringLiteral("edit"), kPictureSnippet);
     const EditorControls c(d);
     runSteps(d, *m_picker, {"pick:"});
-    QCOMPARE(c.pictureBox->image(), m_host->picture);
+    QCOMPARE(c.pictureBox->image(), m_previewPicture);
     QVERIFY(d.chosenPicture().isEmpty()); // the edited snippet stays as it is
     const QString chosen = m_dir.filePath(QStringLiteral("pic.png"));
     runSteps(d, *m_picker, {"pick:" + chosen});
     const QImage shown = c.pictureBox->image();
     QVERIFY(!shown.isNull());
-    QVERIFY(shown != m_host->picture);
+    QVERIFY(shown != m_previewPicture);
     runSteps(d, *m_picker, {"pick:"});
     QCOMPARE(c.pictureBox->image(), shown);
     QCOMPARE(d.chosenPicture(), chosen);
@@ -373,7 +375,7 @@ void TestSnippetEditor::chosenPictureShown()
     QCOMPARE(c.pictureBox->image().size(), shown.isValid() ? shown : QSize(0, 0));
     QCOMPARE(d.chosenPicture(), path);
     QTest::mouseClick(c.okButton, Qt::LeftButton);
-    QCOMPARE(m_host->handedOver, QStringList{QStringLiteral("`图`：") + path});
+    QCOMPARE(snippetChosen(d), QStringLiteral("`图`：") + path);
 }
 
 void TestSnippetEditor::pictureFilter_data()

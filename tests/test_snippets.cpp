@@ -159,7 +159,7 @@ void TestSnippets::categoryItemsMatchKeyByKeyReading()
     writeBytes(path(), "[1]\r\n 1 = 'a' \r\n2=b\r\n 3=\"  c  \"\r\n4 =\"\"\"\r\n5=\"e\"\r\n");
     QStringList keyByKey;
     for (int n = 1;; ++n) {
-        const QString v = ReadINI("1", QString::number(n), "", path());
+        const QString v = store::readValue(path(), "1", QString::number(n), "");
         if (v.isEmpty())
             break;
         keyByKey << v;

@@ -43,6 +43,7 @@ private slots:
     void receivesLibrary();
     void newVersionArrivesWithinOnePoll_data() { sources(); }
     void newVersionArrivesWithinOnePoll();
+    void closedGateKeepsTheCopyWaiting();
     void publishesTwiceInARow_data() { sources(); }
     void publishesTwiceInARow();
     void secondPublisherIsRefused_data() { sources(); }
@@ -286,6 +287,32 @@ void TestTeamSources::newVersionArrivesWithinOnePoll()
     QCOMPARE(applied.last().at(0).value<qint64>(), qint64(2));
     QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(v2));
     QCOMPARE(failed.count(), 0);
+}
+
+void TestTeamSources::closedGateKeepsTheCopyWaiting()
+{
+    // While its owner's gate is closed a received copy waits, staged; the
+    // poller tries it again by itself and puts it in use once the gate
+    // opens. A check that finds nothing new says so, and is no new copy.
+    auto leadSource = source();
+    QVERIFY(!publish(*leadSource, leadLibrary("v1")).error.failed());
+    auto agentSource = source();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    team::TeamPoller poller(receiver, 400);
+    bool open = false;
+    poller.setGate([&open] { return open; });
+    QSignalSpy applied(&poller, &team::TeamPoller::applied);
+    QSignalSpy unchanged(&poller, &team::TeamPoller::unchanged);
+    poller.start();
+    QTRY_VERIFY_WITH_TIMEOUT(receiver.hasStaged(), 10000);
+    QCOMPARE(applied.count(), 0);
+    QVERIFY(receiver.cache().currentFolder().isEmpty());
+    open = true;
+    QTRY_COMPARE_WITH_TIMEOUT(applied.count(), 1, 10000);
+    QCOMPARE(applied.last().at(0).value<qint64>(), qint64(1));
+    QVERIFY(!receiver.hasStaged());
+    QTRY_VERIFY_WITH_TIMEOUT(unchanged.count() >= 1, 10000);
+    QCOMPARE(applied.count(), 1);
 }
 
 void TestTeamSources::publishesTwiceInARow()

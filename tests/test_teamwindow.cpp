@@ -9,7 +9,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
 #include "platform/null/nullrecording.h"
@@ -216,6 +216,8 @@ void TestTeamWindow::searchBesideTeamTabs()
     QTest::mouseClick(field, Qt::LeftButton);
     QTest::keyClicks(field, QStringLiteral("qin"));
     QVERIFY(results->isVisible());
+    // Once the index is built, on another thread.
+    QTRY_VERIFY(results->count() > 0);
     QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("亲，您好"));
     QCOMPARE(w.teamTabs().shownCategory(), 0);
@@ -244,7 +246,7 @@ void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
     QCOMPARE(w.teamTabs().shownCategory(), 1);
     QCOMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->look(), ButtonLook::TeamSelected);
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("second")});
-    QCOMPARE(w.previewText(), QStringLiteral("second"));
+    QCOMPARE(w.items().previewText(), QStringLiteral("second"));
 }
 
 void TestTeamWindow::teamTabsAreReadOnlyAndSend()
@@ -316,7 +318,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
         team::pictureCopyName(QStringLiteral("qr.png"), team::fileSha256Hex(lead + QStringLiteral("/pictures/qr.png")));
     const QString copied =
         QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/") + teamName));
-    QCOMPARE(w.previewText(), store::pictureSnippet(copied));
+    QCOMPARE(w.items().previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
     // "复制到我的分类": the picture goes into the data folder's pictures/, the

@@ -10,12 +10,12 @@
 #include "formfixture.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/commands.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/librarycommands.h"
 #include "mainwin/menulogic.h"
-#include "mainwin/pendingcommands.h"
 #include "mainwin/reorder.h"
 #include "mainwin/undoline.h"
 #include "store/datadir.h"
@@ -117,6 +117,7 @@ private slots:
     void failedBackupStopsCommand();
     void dailyBackupBeforeFirstWrite();
     void failedDailyBackupLetsWriteGoOn();
+    void anotherWindowLeavesTheBackupsBe();
     void undoRestoresFilesAndView_data();
     void undoRestoresFilesAndView();
     void undoRefusedAfterOutsideChange();
@@ -127,6 +128,7 @@ private slots:
     void restoreWithoutBackups();
     void exportThenImport_data();
     void exportThenImport();
+    void firstStartOffersLegacyImport();
     void importPreviewListsBadRows_data();
     void importPreviewListsBadRows();
     void exchangeFailuresAreShown_data();
@@ -137,7 +139,7 @@ private:
     // their time from m_now, a second later each time it is read.
     bool open(const QString &kj = libraryText(), const QString &set = settingsText(kNames));
     int answer(QDialog &dialog);
-    // Runs a deletion as its dialog's OK leaves it to the pending commands.
+    // Runs a deletion as the window applies its dialog's OK.
     void runDeletion(const QString &command);
     // A rewriting command as the user gives it, on the fixture's library.
     struct CommandRun {
@@ -174,7 +176,7 @@ void TestWindowBackups::init()
 
 bool TestWindowBackups::open(const QString &kj, const QString &set)
 {
-    f.reset(); // one window at a time: the store's hooks belong to it
+    f.reset();
     f = std::make_unique<FormFixture>(kj, set);
     w = f->form.get();
     w->setDialogRunner([this](QDialog &dialog) { return answer(dialog); });
@@ -219,19 +221,17 @@ void TestWindowBackups::runDeletion(const QString &command)
 {
     if (command == QLatin1String("category dialog")) {
         // The category dialog's OK for "删除分类" on category 2.
-        w->pending().categoryCommand = dialogs::CategoryCommand::Delete;
-        w->pending().categoryNumber = QStringLiteral("2");
-        w->pendingCommands().applyCategoryCommand();
+        w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Delete, 2, QString()});
     } else if (command == QLatin1String("category list")) {
         w->commands().choose(MenuItem::ReorderCategories);
         formtest::categoryOrderList(*w)->setCurrentRow(1);
-        w->pendingCommands().deleteSelectedCategory();
+        w->edits().apply(mainwin::CategoryDeletion{});
     } else if (command == QLatin1String("snippet")) {
         formtest::itemList(*w)->setCurrentRow(1);
-        w->pendingCommands().deleteSelectedSnippet();
+        w->edits().apply(mainwin::SnippetDeletion{});
     } else if (command == QLatin1String("long snippet")) {
         formtest::itemList(*w)->setCurrentRow(2);
-        w->pendingCommands().deleteSelectedSnippet();
+        w->edits().apply(mainwin::SnippetDeletion{});
     } else {
         QFAIL(qPrintable(QStringLiteral("no deletion %1").arg(command)));
     }
@@ -263,9 +263,7 @@ TestWindowBackups::CommandRun TestWindowBackups::runRewritingCommand(const QStri
     if (!open())
         return run;
     // An earlier write today made the day's backup; the command makes its own.
-    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
-    w->pending().categoryName = QStringLiteral("新分类");
-    w->pendingCommands().applyCategoryCommand();
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Add, 1, QStringLiteral("新分类")});
     run.backupsBefore = backups().size();
     run.names = captions(*w);
     // "backups" made a plain file: no backup can be made.
@@ -339,9 +337,7 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     QVERIFY(open());
     const FilePair first = filesIn(f->dir.path());
     // The first write of the day: a new category.
-    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
-    w->pending().categoryName = QStringLiteral("新分类");
-    w->pendingCommands().applyCategoryCommand();
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Add, 1, QStringLiteral("新分类")});
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
     QList<backup::BackupEntry> made = backups();
     QCOMPARE(made.size(), 1);
@@ -349,17 +345,14 @@ void TestWindowBackups::dailyBackupBeforeFirstWrite()
     COMPARE_BYTES(filesIn(made[0].path).library, first.library);
 
     // More writes that day make none.
-    w->pending().categoryCommand = dialogs::CategoryCommand::Rename;
-    w->pending().categoryName = QStringLiteral("改名");
-    w->pending().categoryNumber = QStringLiteral("4");
-    w->pendingCommands().applyCategoryCommand();
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Rename, 4, QStringLiteral("改名")});
     QCOMPARE(w->tabs().caption(4), QStringLiteral("改名"));
     QCOMPARE(backups().size(), 1);
 
     // Nor does a write of another folder's files on the next day.
     m_now = m_now.addDays(1);
     QTemporaryDir other;
-    QCOMPARE(WriteINI("kj", "sun", "1", other.filePath("set.ini")), QStringLiteral("1"));
+    QVERIFY(store::writeValue(other.filePath("set.ini"), "kj", "sun", "1"));
     QCOMPARE(backups().size(), 1);
     QVERIFY(!QFileInfo::exists(other.filePath("backups")));
 
@@ -379,24 +372,37 @@ void TestWindowBackups::failedDailyBackupLetsWriteGoOn()
 {
     QVERIFY(open());
     writeBytes(f->path("backups"), "not a folder");
-    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
-    w->pending().categoryName = QStringLiteral("新分类");
-    w->pendingCommands().applyCategoryCommand();
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Add, 1, QStringLiteral("新分类")});
     // The category is added and kept; the red line says that the backup failed.
     QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
-    QCOMPARE(ReadINI("kj", "h4", "-", f->path("set.ini")), QStringLiteral("新分类"));
+    QCOMPARE(store::readValue(f->path("set.ini"), "kj", "h4", "-"), QStringLiteral("新分类"));
     QVERIFY(!formtest::statusLine(*w)->isHidden());
     QVERIFY2(formtest::statusLine(*w)->text().startsWith(QStringLiteral("今天的备份失败")),
              qPrintable(formtest::statusLine(*w)->text()));
     // Once a backup can be made again, the next write makes it and the line goes.
     QVERIFY(QFile::remove(f->path("backups")));
     const FilePair before = filesIn(f->dir.path());
-    w->pending().categoryCommand = dialogs::CategoryCommand::Add;
-    w->pending().categoryName = QStringLiteral("又一个");
-    w->pendingCommands().applyCategoryCommand();
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Add, 1, QStringLiteral("又一个")});
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).settings, before.settings);
     QVERIFY(formtest::statusLine(*w)->isHidden());
+}
+
+void TestWindowBackups::anotherWindowLeavesTheBackupsBe()
+{
+    // Another window on the same folder comes and goes (as a second start
+    // does until it hands over): this one still backs up before the day's
+    // first write.
+    QVERIFY(open());
+    const FilePair before = filesIn(f->dir.path());
+    {
+        mainwin::MainWindow other(f->dir.path(), f->platform);
+        other.load();
+    }
+    w->edits().apply(dialogs::CategoryEdit{dialogs::CategoryCommand::Add, 1, QStringLiteral("新分类")});
+    QCOMPARE(captions(*w), kNames + QStringList{"新分类"});
+    QCOMPARE(backups().size(), 1);
+    COMPARE_BYTES(filesIn(backups()[0].path).settings, before.settings);
 }
 
 void TestWindowBackups::undoRestoresFilesAndView_data()
@@ -502,15 +508,13 @@ void TestWindowBackups::offerEnds()
         undoExpiry(*w)->start(0); // the ten seconds are up
         QTRY_VERIFY(w->undoLine().isHidden());
     } else if (ending == QLatin1String("write")) {
-        w->items().setPreviewText(QStringLiteral("新的回复"));
-        w->pending().snippetCommand = dialogs::SnippetCommand::Add;
-        w->pendingCommands().applySnippetCommand();
+        w->edits().apply(dialogs::SnippetEdit{dialogs::SnippetCommand::Add, QStringLiteral("新的回复"), QString()});
         QCOMPARE(formtest::itemList(*w)->count(), 3);
         QVERIFY(w->undoLine().isHidden());
     } else {
         formtest::itemList(*w)->setCurrentRow(0);
         const FilePair between = filesIn(f->dir.path());
-        w->pendingCommands().deleteSelectedSnippet();
+        w->edits().apply(mainwin::SnippetDeletion{});
         // The line names the new deletion, and undo goes back to just before it.
         QVERIFY(w->undoLine().offered());
         QCOMPARE(undoText(*w)->text(), QStringLiteral("已删除「亲，在的」"));
@@ -642,6 +646,34 @@ void TestWindowBackups::exportThenImport()
     // With a backup of the library from before.
     QCOMPARE(backups().size(), 1);
     COMPARE_BYTES(filesIn(backups()[0].path).library, store::encodeGbk(QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n")));
+}
+
+void TestWindowBackups::firstStartOffersLegacyImport()
+{
+    // Only a first start, with neither file in the data folder, offers it.
+    QVERIFY(open(QString(), settingsText({})));
+    QVERIFY(w->items().showsEmptyHint());
+    QVERIFY(!w->items().offersLegacyImport());
+
+    // The folder of the Windows version: kj.ini with its set.ini.
+    QTemporaryDir legacy;
+    writeBytes(legacy.filePath("kj.ini"), store::encodeGbk(libraryText()));
+    writeBytes(legacy.filePath("set.ini"), store::encodeGbk(settingsText(kNames)));
+    m_importPath = legacy.filePath("kj.ini");
+    QVERIFY(open(QString(), QString()));
+    QVERIFY(w->items().offersLegacyImport());
+    auto *link = childNamed<QLabel>(*w, QStringLiteral("emptyHintLink"));
+    QVERIFY(link->text().contains(QStringLiteral("导入旧版的 kj.ini…")));
+    // A click on the link's text: the import, its preview, the library shown.
+    const QPoint onText(link->width() / 2, link->fontMetrics().height() / 2);
+    QTest::mouseClick(link, Qt::LeftButton, {}, onText);
+    QCOMPARE(d.kinds, (QStringList{"dialogs::ImportPreviewDialog", "QMessageBox"}));
+    QCOMPARE(d.messages, QStringList{"已导入：新增 3 个分类、6 条回复"});
+    QCOMPARE(captions(*w), kNames);
+    for (int c = 1; c <= kNames.size(); ++c)
+        QCOMPARE(store::readCategoryItems(f->path("kj.ini"), c), store::readCategoryItems(m_importPath, c));
+    QVERIFY(!w->items().offersLegacyImport());
+    QVERIFY(link->isHidden());
 }
 
 void TestWindowBackups::importPreviewListsBadRows_data()

@@ -9,7 +9,7 @@
 #include "encodedtext.h"
 #include "formfixture.h"
 #include "mainwin/commands.h"
-#include "mainwin/pendingcommands.h"
+#include "mainwin/editcommands.h"
 #include "store/datadir.h"
 #include "store/fileencoding.h"
 #include "testutil.h"
@@ -77,7 +77,7 @@ void TestWindowEncodings::editedAndClosedKeepsEncoding()
     QCOMPARE(entries(itemList(w)), (QStringList{QStringLiteral("亲，您好！"), QStringLiteral("稍等😀")}));
 
     w.commands().choose(MenuItem::AddSnippet);
-    QTRY_VERIFY(!w.pendingCommands().snippetCommandTimer->isActive());
+    QTRY_VERIFY(!w.edits().busy());
     QCOMPARE(entries(itemList(w)).size(), 3);
     w.close();
 

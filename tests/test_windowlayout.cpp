@@ -170,7 +170,8 @@ void TestWindowLayout::longRepliesEndInEllipsis()
     MainWindow &w = *f.form;
     auto *results = widget<QListWidget>(w, QStringLiteral("searchResults"));
     QTest::keyClicks(widget<QLineEdit>(w, QStringLiteral("searchField")), QStringLiteral("hui"));
-    QVERIFY(results->count() > 0);
+    // Once the index is built, on another thread.
+    QTRY_VERIFY(results->count() > 0);
     for (QAbstractItemView *list :
          {static_cast<QAbstractItemView *>(itemList(w)), static_cast<QAbstractItemView *>(results)}) {
         QVERIFY(!list->horizontalScrollBar()->isVisible());

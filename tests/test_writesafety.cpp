@@ -4,6 +4,7 @@
 #include "store/categorychanges.h"
 #include "store/folderlock.h"
 #include "store/gbk.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/profilefile.h"
 #include "store/profiletransaction.h"
@@ -14,8 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <csignal>
 #include <sys/stat.h>
+#include <thread>
 
 using testutil::readBytes;
 using testutil::writeBytes;
@@ -69,8 +70,9 @@ private slots:
     void categoryChangeInBothFiles();
     void failedCategoryChangePutsSettingsBack_data();
     void failedCategoryChangePutsSettingsBack();
-    void hookRunsBeforeEachReplacement_data();
-    void hookRunsBeforeEachReplacement();
+    void toldBeforeEachReplacement_data();
+    void toldBeforeEachReplacement();
+    void libraryHearsOfItsFolderOnly();
     void copyOnlyFromARegularFile_data();
     void copyOnlyFromARegularFile();
     void piecesReplaceTheFileOnCommit();
@@ -98,12 +100,12 @@ void TestWriteSafety::fullDiskKeepsOldFile_data()
     const QByteArray small = libraryOfSize(200), large = libraryOfSize(100000);
     // The new content is under 16 KiB in the "small" rows, over it in the others.
     // clang-format off
-    QTest::newRow("kj.ini WriteINI, small")          << "kj.ini"  << small     << 4096  << "WriteINI"         << 8000;
-    QTest::newRow("kj.ini WriteINI, large")          << "kj.ini"  << small     << 65536 << "WriteINI"         << 100000;
+    QTest::newRow("kj.ini writeValue, small")        << "kj.ini"  << small     << 4096  << "writeValue"       << 8000;
+    QTest::newRow("kj.ini writeValue, large")        << "kj.ini"  << small     << 65536 << "writeValue"       << 100000;
     QTest::newRow("kj.ini section exchange, small")  << "kj.ini"  << libraryOfSize(10000) << 4096 << "exchangeSections" << 0;
     QTest::newRow("kj.ini section exchange, large")  << "kj.ini"  << large     << 65536 << "exchangeSections" << 0;
-    QTest::newRow("kj.ini WriteTextFile, small")     << "kj.ini"  << small     << 4096  << "WriteTextFile"    << 10000;
-    QTest::newRow("kj.ini WriteTextFile, large")     << "kj.ini"  << small     << 65536 << "WriteTextFile"    << 200000;
+    QTest::newRow("kj.ini writeTextFile, small")     << "kj.ini"  << small     << 4096  << "writeTextFile"    << 10000;
+    QTest::newRow("kj.ini writeTextFile, large")     << "kj.ini"  << small     << 65536 << "writeTextFile"    << 200000;
     QTest::newRow("kj.ini lines in pieces, small")   << "kj.ini"  << small     << 4096  << "addSectionInPieces" << 8000;
     QTest::newRow("kj.ini lines in pieces, large")   << "kj.ini"  << large     << 65536 << "addSectionInPieces" << 100000;
     QTest::newRow("set.ini names, small")            << "set.ini" << kSettings << 2048  << "settings"         << 2000;
@@ -113,6 +115,9 @@ void TestWriteSafety::fullDiskKeepsOldFile_data()
 
 void TestWriteSafety::fullDiskKeepsOldFile()
 {
+#ifndef Q_OS_UNIX
+    QSKIP("the full disk is a file-size limit (RLIMIT_FSIZE), which Windows has none of");
+#endif
     QFETCH(QString, name);
     QFETCH(QByteArray, before);
     QFETCH(int, limit);
@@ -143,7 +148,7 @@ void TestWriteSafety::twoWritersKeepEachOthersChanges()
     QStringList lost;
     for (const QString prefix : {"a", "b"})
         for (int i = 0; i < count; ++i)
-            if (ReadINI("1", prefix + QString::number(i), "-", file("kj.ini")) != QStringLiteral("v%1").arg(i))
+            if (store::readValue(file("kj.ini"), "1", prefix + QString::number(i), "-") != QStringLiteral("v%1").arg(i))
                 lost << prefix + QString::number(i);
     QVERIFY2(lost.isEmpty(), qPrintable(QStringLiteral("%1 writes lost: %2").arg(lost.size()).arg(lost.join(' '))));
 }
@@ -154,9 +159,9 @@ void TestWriteSafety::crashedLockHolderBlocksNothing()
     holder.start(QStringLiteral(STORE_CHILD), {"hold-lock", m_dir->path()});
     QVERIFY(holder.waitForReadyRead(30000));
     QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
-    ::kill(static_cast<pid_t>(holder.processId()), SIGKILL);
+    holder.kill(); // SIGKILL; TerminateProcess on Windows
     QVERIFY(holder.waitForFinished(30000));
-    QCOMPARE(WriteINI("1", "1", "a", file("kj.ini")), QStringLiteral("1"));
+    QVERIFY(store::writeValue(file("kj.ini"), "1", "1", "a"));
     COMPARE_BYTES(readBytes(file("kj.ini")), "[1]\r\n1=\"a\"\r\n");
     // The lock file is no data file: the folder still holds only kj.ini.
     QCOMPARE(dataFiles(m_dir->path()), QStringList{"kj.ini"});
@@ -213,6 +218,9 @@ void TestWriteSafety::failedCategoryChangePutsSettingsBack()
         writeBytes(file("kj.ini"), library);
 
     if (kj == QLatin1String("large")) {
+#ifndef Q_OS_UNIX
+        QSKIP("the full disk is a file-size limit (RLIMIT_FSIZE), which Windows has none of");
+#endif
         // set.ini fits under the child's file-size limit, kj.ini does not.
         int status = 0;
         const QByteArray out = runChild({"write-limited", m_dir->path(), "20000", "exchangeCategories", "0"}, status);
@@ -232,23 +240,23 @@ void TestWriteSafety::failedCategoryChangePutsSettingsBack()
         QVERIFY(!QFile::exists(file("set.ini")));
 }
 
-void TestWriteSafety::hookRunsBeforeEachReplacement_data()
+void TestWriteSafety::toldBeforeEachReplacement_data()
 {
     QTest::addColumn<QString>("operation");
-    QTest::addColumn<QStringList>("hooked"); // files the hook saw, in order
+    QTest::addColumn<QStringList>("told"); // files the library told of, in order
     // clang-format off
-    QTest::newRow("one value")               << "WriteINI"     << QStringList{"kj.ini"};
-    QTest::newRow("absent key removed")      << "DelItem"      << QStringList{};
+    QTest::newRow("one value")               << "writeValue"   << QStringList{"kj.ini"};
+    QTest::newRow("absent key removed")      << "removeKey"    << QStringList{};
     QTest::newRow("category exchange")       << "exchange"     << QStringList{"set.ini", "kj.ini"};
     QTest::newRow("unreadable kj.ini")       << "kjFolder"     << QStringList{};
-    QTest::newRow("hook writes too")         << "nestedWrite"  << QStringList{"kj.ini"};
+    QTest::newRow("receiver writes too")     << "nestedWrite"  << QStringList{"kj.ini"};
     // clang-format on
 }
 
-void TestWriteSafety::hookRunsBeforeEachReplacement()
+void TestWriteSafety::toldBeforeEachReplacement()
 {
     QFETCH(QString, operation);
-    QFETCH(QStringList, hooked);
+    QFETCH(QStringList, told);
     const QByteArray library = "[1]\r\n1=\"a\"\r\n[2]\r\n1=\"b\"\r\n";
     writeBytes(file("kj.ini"), library);
     writeBytes(file("set.ini"), kSettings);
@@ -257,34 +265,64 @@ void TestWriteSafety::hookRunsBeforeEachReplacement()
         QVERIFY(QDir().mkpath(file("kj.ini")));
     }
     QStringList seen;
-    QList<QByteArray> bytesSeen; // what the file held when the hook ran
+    QList<QByteArray> bytesSeen; // what the file held when the receiver ran
     const bool nested = operation == QLatin1String("nestedWrite");
-    store::setBeforeWriteHook([&](const QString &path) {
-        seen << QFileInfo(path).fileName();
-        bytesSeen << readBytes(path);
-        if (nested) // a write of the hook's own, as a backup might make
-            WriteINI("x", "y", "z", file("other.ini"));
-    });
-    if (operation == QLatin1String("WriteINI") || nested)
-        QCOMPARE(WriteINI("1", "2", "new", file("kj.ini")), QStringLiteral("1"));
-    else if (operation == QLatin1String("DelItem"))
-        QVERIFY(DelItem("1", "9", file("kj.ini")));
+    store::Library folder(m_dir->path());
+    connect(
+        &folder, &store::Library::aboutToWrite, this,
+        [&](const QString &path) {
+            seen << QFileInfo(path).fileName();
+            bytesSeen << readBytes(path);
+            if (nested) // a write of the receiver's own, as a backup might make
+                store::writeValue(file("other.ini"), "x", "y", "z");
+        },
+        Qt::DirectConnection);
+    if (operation == QLatin1String("writeValue") || nested)
+        QVERIFY(store::writeValue(file("kj.ini"), "1", "2", "new"));
+    else if (operation == QLatin1String("removeKey"))
+        QVERIFY(store::removeKey(file("kj.ini"), "1", "9"));
     else if (operation == QLatin1String("exchange"))
         QVERIFY(store::exchangeCategories(file("set.ini"), file("kj.ini"), 1, 2));
     else
-        QCOMPARE(WriteINI("1", "2", "new", file("kj.ini")), QStringLiteral("0"));
-    store::setBeforeWriteHook({});
+        QVERIFY(!store::writeValue(file("kj.ini"), "1", "2", "new"));
+    folder.disconnect(this);
 
-    QCOMPARE(seen, hooked);
+    QCOMPARE(seen, told);
     // Each time, before the file changed.
     for (int i = 0; i < seen.size(); ++i)
         COMPARE_BYTES(bytesSeen[i], seen[i] == QLatin1String("kj.ini") ? library : kSettings);
     if (nested)
-        QCOMPARE(ReadINI("x", "y", "-", file("other.ini")), QStringLiteral("z"));
-    // Removed, the hook sees nothing more.
+        QCOMPARE(store::readValue(file("other.ini"), "x", "y", "-"), QStringLiteral("z"));
+    // Disconnected, the receiver sees nothing more.
     if (operation != QLatin1String("kjFolder"))
-        QCOMPARE(WriteINI("1", "3", "more", file("kj.ini")), QStringLiteral("1"));
-    QCOMPARE(seen, hooked);
+        QVERIFY(store::writeValue(file("kj.ini"), "1", "3", "more"));
+    QCOMPARE(seen, told);
+}
+
+void TestWriteSafety::libraryHearsOfItsFolderOnly()
+{
+    // A library is told of the files of its own folder, written on its own
+    // thread; a folder inside it, another folder and another thread are not
+    // its writes.
+    QTemporaryDir other;
+    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("team")));
+    store::Library folder(m_dir->path());
+    QStringList announced, written;
+    connect(
+        &folder, &store::Library::aboutToWrite, this,
+        [&](const QString &path) { announced << QDir(m_dir->path()).relativeFilePath(path); }, Qt::DirectConnection);
+    connect(&folder, &store::Library::written, this,
+            [&](const store::WriteStatus &status) { written << QDir(m_dir->path()).relativeFilePath(status.path); });
+    QVERIFY(store::writeValue(file("team/kj.ini"), "1", "1", "a"));
+    QVERIFY(store::writeValue(other.filePath(QStringLiteral("kj.ini")), "1", "1", "a"));
+    std::thread([this] { QVERIFY(store::writeValue(file("set.ini"), "kj", "sun", "0")); }).join();
+    QCOMPARE(announced, QStringList());
+    QCOMPARE(written, QStringList());
+    // Through another spelling of the folder's path, too.
+    QVERIFY(store::writeValue(m_dir->path() + QStringLiteral("/team/../kj.ini"), "1", "1", "a"));
+    QVERIFY(store::removeKey(file("kj.ini"), "1", "9")); // nothing to change: written, not announced
+    QCOMPARE(announced, QStringList{QStringLiteral("kj.ini")});
+    QCOMPARE(written, (QStringList{QStringLiteral("kj.ini"), QStringLiteral("kj.ini")}));
 }
 
 void TestWriteSafety::copyOnlyFromARegularFile_data()
@@ -295,7 +333,9 @@ void TestWriteSafety::copyOnlyFromARegularFile_data()
     QTest::newRow("an empty file") << QStringLiteral("empty") << true;
     QTest::newRow("missing") << QStringLiteral("missing") << false;
     QTest::newRow("a folder") << QStringLiteral("folder") << false;
+#ifdef Q_OS_UNIX // Windows has no named pipes among its files
     QTest::newRow("a pipe, never waited on") << QStringLiteral("pipe") << false;
+#endif
 }
 
 void TestWriteSafety::copyOnlyFromARegularFile()
@@ -312,8 +352,10 @@ void TestWriteSafety::copyOnlyFromARegularFile()
         writeBytes(from, bytes);
     } else if (source == QLatin1String("folder")) {
         QVERIFY(QDir().mkpath(from));
+#ifdef Q_OS_UNIX
     } else if (source == QLatin1String("pipe")) {
         QCOMPARE(::mkfifo(QFile::encodeName(from).constData(), 0600), 0);
+#endif
     }
     const QString to = file(QStringLiteral("kj.ini"));
     writeBytes(to, kSettings);

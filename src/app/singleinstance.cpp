@@ -63,6 +63,14 @@ SingleInstance::Claim SingleInstance::claim(int timeoutMs)
         // Held: the holder may still be starting and not listen yet.
         if (askToComeForward())
             return Claim::Handed;
+#ifdef Q_OS_WIN
+        // Windows lets no one remove a lock file that its holder has open,
+        // so one that can be removed was left by a program that is gone,
+        // even when its process number names a live program now (Wine,
+        // restarted, hands out the same numbers again).
+        if (m_lock->removeStaleLockFile())
+            continue;
+#endif
         if (deadline.hasExpired())
             return Claim::Unanswered;
         QThread::msleep(50);

@@ -16,11 +16,22 @@
 
 #include <cstdio>
 #include <iostream>
+#include <iterator>
 #include <optional>
 #include <string>
 
+#ifdef Q_OS_WIN
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+#else
 #include <termios.h>
 #include <unistd.h>
+#endif
 
 namespace app {
 
@@ -30,6 +41,36 @@ void printLine(std::FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
 }
+
+#ifdef Q_OS_WIN
+
+// Reads a line from the console with its echo off: the characters as
+// typed, in UTF-16, whatever the console's code page.
+QString readHidden(const QString &prompt)
+{
+    const HANDLE input = ::GetStdHandle(STD_INPUT_HANDLE);
+    DWORD before = 0;
+    if (input == INVALID_HANDLE_VALUE || !::GetConsoleMode(input, &before))
+        return QString(); // no console to type into
+    std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
+    std::fflush(stderr);
+    ::SetConsoleMode(input, (before & ~DWORD(ENABLE_ECHO_INPUT)) | ENABLE_LINE_INPUT | ENABLE_PROCESSED_INPUT);
+    QString line;
+    wchar_t buffer[256];
+    DWORD read = 0;
+    while (::ReadConsoleW(input, buffer, DWORD(std::size(buffer)), &read, nullptr) && read > 0) {
+        line += QString::fromWCharArray(buffer, int(read));
+        if (line.endsWith(QLatin1Char('\n')))
+            break;
+    }
+    ::SetConsoleMode(input, before);
+    std::fprintf(stderr, "\n");
+    while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+#else
 
 // Reads a line from the terminal with its echo off.
 QString readHidden(const QString &prompt)
@@ -48,6 +89,8 @@ QString readHidden(const QString &prompt)
     std::fprintf(stderr, "\n");
     return QString::fromLocal8Bit(line.c_str());
 }
+
+#endif
 
 // What became of a command refused for its CA file.
 enum class CaRefusal {

@@ -112,8 +112,8 @@ AboutDialog::AboutDialog(DialogHost &host, const MakerInfo &maker)
     m_okButton->setGeometry(ui::pixelRect({1687, 3690, 1770, 465}));
     connect(m_okButton, &GradientButton::clicked, this, &QDialog::accept);
 
-    // Its caption is the designer's default, never seen.
-    m_focusHolder = new QPushButton(QStringLiteral("Command2"), this);
+    // Below the visible area: it needs no caption.
+    m_focusHolder = new QPushButton(this);
     m_focusHolder->setObjectName(QStringLiteral("focusHolder"));
     // It holds the focus, so it is read as the box itself.
     m_focusHolder->setAccessibleName(QStringLiteral("关于"));

@@ -13,8 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cmath>
-
 namespace dialogs {
 
 namespace {
@@ -33,16 +31,6 @@ void setTextColour(QLabel *label, const QColor &colour)
     label->setPalette(palette);
 }
 
-// The tag's number rounded to the nearest integer; 0 when it isn't one.
-int tagNumber(const QString &tag)
-{
-    bool ok = false;
-    const double value = tag.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value) || std::fabs(value) > 1e9)
-        return 0;
-    return static_cast<int>(std::nearbyint(value));
-}
-
 } // namespace
 
 QString deletionWarning(const QString &name, int replies)
@@ -50,13 +38,13 @@ QString deletionWarning(const QString &name, int replies)
     return QStringLiteral("将删除分类「%1」及其中的 %2 条回复，可在 10 秒内撤销").arg(name).arg(replies);
 }
 
-int preselectedEntry(const QString &preselectedCategory, int count)
+int preselectedEntry(int number, int count)
 {
-    const int number = tagNumber(preselectedCategory);
     return number >= 1 && number <= count ? number - 1 : 0;
 }
 
-CategoryDialog::CategoryDialog(DialogHost &host) : QDialog(host.ownerWindow(), kFixedDialogFlags), m_host(host)
+CategoryDialog::CategoryDialog(DialogHost &host, CategoryDialogSetup setup)
+    : QDialog(host.ownerWindow(), kFixedDialogFlags), m_host(host), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("CategoryDialog"));
     setWindowTitle(QStringLiteral("新增或修改、删除分类"));
@@ -105,29 +93,26 @@ void CategoryDialog::createControls()
 
 void CategoryDialog::setUpMode()
 {
-    m_categoryCombo->addItems(m_host.categoryNames());
-    const CategoryCommand command = m_host.pending().categoryCommand;
+    m_categoryCombo->addItems(m_setup.names);
+    const CategoryCommand command = m_setup.command;
     const int entries = m_categoryCombo->count();
     auto moveNameEditTo = [this](int top) { m_nameEdit->move(ui::pixelPoint({kNameEditLeft, top})); };
 
     if (command == CategoryCommand::Rename) {
-        m_categoryCombo->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries)
-                                                 : -1);
+        m_categoryCombo->setCurrentIndex(entries ? preselectedEntry(m_setup.preselected, entries) : -1);
         m_actionLabel->setText(QStringLiteral("请选择你要修改的分类项目"));
         m_hintLabel->setText(QStringLiteral("请在下面输入新的分类名称"));
         setTextColour(m_hintLabel, Qt::black);
         m_nameEdit->clear();
         moveNameEditTo(kHintLabelTop + kLabelHeight + 20);
     } else if (command == CategoryCommand::Delete) {
-        m_categoryCombo->setCurrentIndex(entries ? preselectedEntry(m_host.pending().preselectedCategory, entries)
-                                                 : -1);
+        m_categoryCombo->setCurrentIndex(entries ? preselectedEntry(m_setup.preselected, entries) : -1);
         m_actionLabel->setText(QStringLiteral("请选择你要删除的分类项目"));
         // The warning names what goes, and that it can be undone (the undo
         // line): the chosen category with its reply count.
         const auto warn = [this](int index) {
-            m_hintLabel->setText(index < 0
-                                     ? QString()
-                                     : deletionWarning(m_categoryCombo->itemText(index), m_host.replyCount(index + 1)));
+            const int replies = index >= 0 && m_setup.replyCount ? m_setup.replyCount(index + 1) : 0;
+            m_hintLabel->setText(index < 0 ? QString() : deletionWarning(m_categoryCombo->itemText(index), replies));
         };
         warn(m_categoryCombo->currentIndex());
         connect(m_categoryCombo, &QComboBox::currentIndexChanged, this, warn);
@@ -154,7 +139,7 @@ void CategoryDialog::keyPressEvent(QKeyEvent *event)
     // Enter is OK in the name box (returnPressed); in a deletion, which
     // has none, Enter anywhere.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && m_host.pending().categoryCommand == CategoryCommand::Delete &&
+    if (enter && m_setup.command == CategoryCommand::Delete &&
         !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         ok();
         return;
@@ -177,12 +162,17 @@ void CategoryDialog::reject()
 void CategoryDialog::ok()
 {
     // Blank means nothing but white space: blanks, tabs, ideographic spaces.
-    if (!m_nameEdit->text().trimmed().isEmpty()) {
-        m_host.pending().categoryNumber = QString::number(m_categoryCombo->currentIndex() + 1);
-        m_host.pending().categoryName = m_nameEdit->text();
-        m_host.enableTimer(PendingTimer::CategoryCommand);
-    }
+    if (!m_nameEdit->text().trimmed().isEmpty())
+        m_chosen = CategoryEdit{m_setup.command, m_categoryCombo->currentIndex() + 1, m_nameEdit->text()};
     accept();
+}
+
+std::optional<CategoryEdit> CategoryDialog::ask()
+{
+    m_chosen.reset();
+    if (m_host.runDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_chosen;
 }
 
 } // namespace dialogs

@@ -26,7 +26,8 @@ QString undoNote()
     return QStringLiteral("删除后可在 10 秒内撤销");
 }
 
-DeleteConfirmation::DeleteConfirmation(DialogHost &host) : QDialog(host.ownerWindow(), kFixedDialogFlags), m_host(host)
+DeleteConfirmation::DeleteConfirmation(DialogHost &host, const QString &prompt)
+    : QDialog(host.ownerWindow(), kFixedDialogFlags), m_host(host)
 {
     setObjectName(QStringLiteral("DeleteConfirmation"));
     setWindowTitle(QStringLiteral("请确认一下您的选择！"));
@@ -57,15 +58,21 @@ DeleteConfirmation::DeleteConfirmation(DialogHost &host) : QDialog(host.ownerWin
     m_cancelButton->setGeometry(ui::pixelRect({4140, 1935, 1500, 465}));
     connect(m_okButton, &GradientButton::clicked, this, &DeleteConfirmation::ok);
     connect(m_cancelButton, &GradientButton::clicked, this, &QDialog::reject);
+    setPrompt(prompt);
 }
 
-void DeleteConfirmation::setPrompt(const QString &prompt, DeleteTarget target)
+void DeleteConfirmation::setPrompt(const QString &prompt)
 {
     const int room = width() - 2 * m_promptLabel->x();
     m_promptLabel->setText(m_promptLabel->fontMetrics().elidedText(prompt, Qt::ElideMiddle, room));
     m_promptLabel->setToolTip(prompt);
     m_promptLabel->adjustSize();
-    m_target = target;
+}
+
+DeleteChoice DeleteConfirmation::ask()
+{
+    m_choice = DeleteChoice::Keep;
+    return m_host.runDialog(*this) == QDialog::Accepted ? m_choice : DeleteChoice::Keep;
 }
 
 void DeleteConfirmation::keyPressEvent(QKeyEvent *event)
@@ -80,8 +87,7 @@ void DeleteConfirmation::keyPressEvent(QKeyEvent *event)
 
 void DeleteConfirmation::ok()
 {
-    m_host.enableTimer(m_target == DeleteTarget::SelectedSnippet ? PendingTimer::SnippetDeletion
-                                                                 : PendingTimer::CategoryDeletion);
+    m_choice = DeleteChoice::Delete;
     accept();
 }
 

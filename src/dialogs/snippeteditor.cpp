@@ -51,8 +51,8 @@ void place(QWidget *widget, const ui::TwipsRect &r)
 
 } // namespace
 
-SnippetEditor::SnippetEditor(DialogHost &host, PicturePicker &picker)
-    : QDialog(host.ownerWindow(), kSizableDialogFlags), m_host(host), m_picker(picker)
+SnippetEditor::SnippetEditor(DialogHost &host, PicturePicker &picker, SnippetEditorSetup setup)
+    : QDialog(host.ownerWindow(), kSizableDialogFlags), m_host(host), m_picker(picker), m_setup(std::move(setup))
 {
     setObjectName(QStringLiteral("SnippetEditor"));
     setWindowTitle(QStringLiteral("新增或修改快捷发送内容"));
@@ -141,13 +141,12 @@ void SnippetEditor::createControls()
 
 void SnippetEditor::loadSnippet()
 {
-    if (m_host.pending().snippetCommand == SnippetCommand::Edit) {
-        const QString content = m_host.previewText();
-        m_snippetText->setPlainText(toEditorText(content));
-        if (m_host.previewIsPicture()) {
+    if (m_setup.command == SnippetCommand::Edit) {
+        m_snippetText->setPlainText(toEditorText(m_setup.content));
+        if (m_setup.isPicture) {
             m_editsPicture = true;
             m_snippetText->clear();
-            m_pictureBox->setImage(m_host.previewPicture());
+            m_pictureBox->setImage(m_setup.picture);
             m_pictureModeButton->setChecked(true);
             modeChosen();
         }
@@ -201,7 +200,7 @@ void SnippetEditor::showPictureMode()
 void SnippetEditor::choosePicture()
 {
     const QString path =
-        m_picker.pickPicture(this, QStringLiteral("请选择要发送的图片"), m_host.dataDir(), pictureFilter());
+        m_picker.pickPicture(this, QStringLiteral("请选择要发送的图片"), m_setup.pictureFolder, pictureFilter());
     // Cancelling the chooser leaves the editor as it was.
     if (path.isEmpty())
         return;
@@ -217,18 +216,23 @@ void SnippetEditor::ok()
 {
     if (isTextMode()) {
         const QString text = fromEditor(m_snippetText);
-        if (!text.isEmpty()) {
-            m_host.setPreviewText(text);
-            m_host.enableTimer(PendingTimer::SnippetCommand);
-        }
+        if (!text.isEmpty())
+            m_chosen = SnippetEdit{m_setup.command, text, QString()};
     } else if (!m_chosenPicture.isEmpty()) {
-        m_host.setPreviewPicture(m_chosenPicture);
-        m_host.enableTimer(PendingTimer::SnippetCommand);
+        m_chosen = SnippetEdit{m_setup.command, QString(), m_chosenPicture};
     } else if (m_editsPicture) {
         // The picture snippet being edited stays as it is.
-        m_host.enableTimer(PendingTimer::SnippetCommand);
+        m_chosen = SnippetEdit{m_setup.command, m_setup.content, QString()};
     }
     accept();
+}
+
+std::optional<SnippetEdit> SnippetEditor::ask()
+{
+    m_chosen.reset();
+    if (m_host.runDialog(*this) != QDialog::Accepted)
+        return std::nullopt;
+    return m_chosen;
 }
 
 void SnippetEditor::layOut()

@@ -1,9 +1,14 @@
 // The snippet editor: writes a new snippet or changes the selected one, as a
-// text typed here or a picture file chosen here. On OK it hands the content
-// to the main window as a pending snippet command.
+// text typed here or a picture file chosen here. It returns the snippet (a
+// SnippetEdit) for the main window to apply.
 #pragma once
 
+#include "dialogs/edits.h"
+
 #include <QDialog>
+#include <QImage>
+
+#include <optional>
 
 class QFrame;
 class QPushButton;
@@ -20,13 +25,31 @@ class DialogHost;
 class FocusTimer;
 class PicturePicker;
 
+// What the snippet editor opens with.
+struct SnippetEditorSetup {
+    SnippetCommand command = SnippetCommand::Add;
+    // For an edit: the snippet in memory form (CR LF breaks), whether it is
+    // a picture snippet, and the picture the window's preview shows of it.
+    QString content;
+    bool isPicture = false;
+    QImage picture;
+    // Where the picture chooser starts (the data folder).
+    QString pictureFolder;
+};
+
 class SnippetEditor : public QDialog
 {
     Q_OBJECT
 public:
-    // Reads the pending snippet command and, for an edit, the snippet from `host`;
-    // `picker` chooses picture files. Both must outlive the dialog.
-    SnippetEditor(DialogHost &host, PicturePicker &picker);
+    // Sets itself up for `setup`; `host` shows it, `picker` chooses picture
+    // files. Both must outlive the dialog.
+    SnippetEditor(DialogHost &host, PicturePicker &picker, SnippetEditorSetup setup);
+
+    // Shows the editor through the host; returns the snippet, or nothing
+    // when it was cancelled or OK had nothing to store.
+    std::optional<SnippetEdit> ask();
+    // What OK chose (nothing before, after a cancel or an OK with nothing).
+    const std::optional<SnippetEdit> &chosen() const { return m_chosen; }
 
     // The path of the picture file chosen here; "" when none was chosen.
     QString chosenPicture() const { return m_chosenPicture; }
@@ -37,8 +60,8 @@ public:
     bool hasChanges() const;
 
 public slots:
-    // Cancel, Escape and the close box: closes, handing nothing over, once
-    // the user agrees to drop the changes (if any).
+    // Cancel, Escape and the close box: closes, choosing nothing, once the
+    // user agrees to drop the changes (if any).
     void reject() override;
 
 protected:
@@ -47,7 +70,7 @@ protected:
 
 private:
     void createControls();
-    // Starts from the preview text when the command is an edit.
+    // Starts from the snippet when the command is an edit.
     void loadSnippet();
     // Lays the controls out for the current size.
     void layOut();
@@ -57,11 +80,13 @@ private:
     void showPictureMode();
     // Asks for a picture file and shows it; a cancelled choice changes nothing.
     void choosePicture();
-    // Hands the content over, if there is one, and closes.
+    // Keeps the snippet, if there is one, and closes.
     void ok();
 
     DialogHost &m_host;
     PicturePicker &m_picker;
+    SnippetEditorSetup m_setup;
+    std::optional<SnippetEdit> m_chosen;
     QString m_chosenPicture;     // see chosenPicture()
     QString m_openingText;       // the text box's content, in memory form, as opened
     bool m_editsPicture = false; // the command edits a picture snippet
@@ -72,8 +97,8 @@ private:
     ClickLabel *m_pictureHintLabel;    // its text; a click chooses a picture
     QRadioButton *m_textModeButton;    // text mode
     QRadioButton *m_pictureModeButton; // picture mode
-    GradientButton *m_okButton;        // hands the content over
-    GradientButton *m_cancelButton;    // closes, handing nothing over
+    GradientButton *m_okButton;        // chooses the snippet
+    GradientButton *m_cancelButton;    // closes, choosing nothing
     QPushButton *m_focusHolder;        // no action; behind OK, holds the focus in picture mode
     FocusTimer *m_focusTimer;          // moves the focus once, 111 ms after opening or a mode click
     QTimer *m_hintTimer;               // hides the picture hint 3 s after it is shown

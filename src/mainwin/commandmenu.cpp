@@ -1,7 +1,7 @@
 #include "mainwin/commandmenu.h"
 
 #include "mainwin/itemview.h"
-#include "mainwin/mainwindow.h"
+#include "mainwin/placement.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/teamtabs.h"
@@ -71,7 +71,9 @@ void MenuPanel::mousePressEvent(QMouseEvent *event)
     event->accept(); // a press on the panel is not a press on the window
 }
 
-CommandMenu::CommandMenu(MainWindow &window) : w(window)
+CommandMenu::CommandMenu(QWidget &window, const MainWindowState &state, const TabBar &tabs, const ItemView &items,
+                         const ReorderMode &reorder, const TeamTabs &team)
+    : m_window(window), m_state(state), m_tabs(tabs), m_itemView(items), m_reorder(reorder), m_team(team)
 {
     createWidgets();
     connect(m_items, &GradientButtonGroup::clicked, this, [this](int i) { emit chosen(menuItemAt(i)); });
@@ -79,7 +81,7 @@ CommandMenu::CommandMenu(MainWindow &window) : w(window)
 
 void CommandMenu::createWidgets()
 {
-    m_panel = new MenuPanel(&w);
+    m_panel = new MenuPanel(&m_window);
     m_panel->setObjectName(QStringLiteral("menuPanel"));
     m_panel->setAccessibleName(QStringLiteral("菜单"));
     m_panel->hide();
@@ -124,15 +126,15 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab, TwipsPoint ta
 {
     MenuSituation s;
     s.context = context;
-    s.categoryCount = w.state().categoryCount;
+    s.categoryCount = m_state.categoryCount;
     s.tab = tab;
-    s.entryCount = w.items().entryCount();
-    s.selected = w.items().currentRow();
-    s.categoryReorder = w.reorder().mode() == ReorderMode::Mode::Categories;
-    s.snippetReorder = w.reorder().mode() == ReorderMode::Mode::Snippets;
-    s.teamCategory = w.teamTabs().shownCategory() > 0;
-    s.outerHeight = w.outerHeight();
-    s.listHeight = w.items().listArea().height;
+    s.entryCount = m_itemView.entryCount();
+    s.selected = m_itemView.currentRow();
+    s.categoryReorder = m_reorder.mode() == ReorderMode::Mode::Categories;
+    s.snippetReorder = m_reorder.mode() == ReorderMode::Mode::Snippets;
+    s.teamCategory = m_team.shownCategory() > 0;
+    s.outerHeight = outerHeightOf(m_window);
+    s.listHeight = m_itemView.listArea().height;
     const MenuVisibility visibility = menuVisibility(s);
     applyVisibility(visibility);
     const auto inOrder = visibility.inOrder();
@@ -140,7 +142,7 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab, TwipsPoint ta
         hide(); // nothing to offer here (a reorder mode is on)
         return;
     }
-    const TwipsPoint p = menuPosition(context, x, y, w.outerWidth(), w.items().listArea().top, tabAnchor);
+    const TwipsPoint p = menuPosition(context, x, y, outerWidthOf(m_window), m_itemView.listArea().top, tabAnchor);
     m_left = p.left;
     m_top = p.top;
     layOut();
@@ -148,7 +150,7 @@ void CommandMenu::open(MenuContext context, int x, int y, int tab, TwipsPoint ta
 
 TwipsPoint CommandMenu::tabAnchor(int n) const
 {
-    return {w.tabs().tabLeft(n), w.tabs().tabTop(n) + kHelpTabHeight};
+    return {m_tabs.tabLeft(n), m_tabs.tabTop(n) + kHelpTabHeight};
 }
 
 void CommandMenu::openFromBackground(int x, int y)
@@ -186,7 +188,7 @@ void CommandMenu::layOut()
         const MenuMember &m = menuOrder()[i];
         visible[i] = m.isBar ? !m_bars[m.index]->isHidden() : !m_items->at(m.index)->isHidden();
     }
-    const MenuLayout layout = layoutMenu(visible, m_top, w.items().listArea().top, w.items().listArea().height);
+    const MenuLayout layout = layoutMenu(visible, m_top, m_itemView.listArea().top, m_itemView.listArea().height);
     for (int i = 0; i < kMenuMembers; ++i) {
         if (layout.tops[i] < 0)
             continue;
@@ -199,7 +201,7 @@ void CommandMenu::layOut()
     m_panel->setGeometry(toPixels(m_left), toPixels(m_top), toPixels(kMenuWidth), toPixels(m_height));
     m_panel->raise();
     m_items->at(menuItemIndex(MenuItem::TogglePreview))
-        ->setCaption(w.items().previewShown() ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
+        ->setCaption(m_itemView.previewShown() ? QStringLiteral("√显示预览框") : QStringLiteral("显示预览框"));
 }
 
 } // namespace mainwin

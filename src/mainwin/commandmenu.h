@@ -5,6 +5,7 @@
 #pragma once
 
 #include "mainwin/menulogic.h"
+#include "mainwin/windowstate.h"
 
 #include <QWidget>
 
@@ -15,7 +16,10 @@ class GradientButtonGroup;
 
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class ReorderMode;
+class TabBar;
+class TeamTabs;
 
 // The object name of a command item: "menuItem" and the item's name
 // ("menuItemAddCategory").
@@ -37,7 +41,10 @@ class CommandMenu : public QObject
 {
     Q_OBJECT
 public:
-    explicit CommandMenu(MainWindow &window);
+    // The menu of `window`; what it offers follows the state of the other
+    // parts, which it reads only.
+    CommandMenu(QWidget &window, const MainWindowState &state, const TabBar &tabs, const ItemView &items,
+                const ReorderMode &reorder, const TeamTabs &team);
 
     // Openings: from the background or the item list at a release point
     // (client or list twips), from category tab k, from the team tab whose
@@ -69,7 +76,12 @@ private:
     // Shows the panel and stacks its visible members.
     void layOut();
 
-    MainWindow &w;
+    QWidget &m_window;
+    const MainWindowState &m_state;
+    const TabBar &m_tabs;
+    const ItemView &m_itemView;
+    const ReorderMode &m_reorder;
+    const TeamTabs &m_team;
     MenuPanel *m_panel = nullptr;
     GradientButtonGroup *m_items = nullptr;   // the command items, by number
     std::array<QLabel *, kMenuBars> m_bars{}; // the separator bars, 0 to 3

@@ -6,6 +6,7 @@
 #include "help/guidewindow.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/desktopaccess.h"
+#include "mainwin/editcommands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/librarycommands.h"
@@ -15,6 +16,7 @@
 #include "mainwin/teamcopy.h"
 #include "mainwin/teamlibrarylink.h"
 #include "store/categorychanges.h"
+#include "store/snippets.h"
 
 namespace mainwin {
 
@@ -26,10 +28,7 @@ QString categoryLimitMessage()
     return QStringLiteral("目前只支持255个分类，你已经创建了255个分类了。");
 }
 
-MenuCommands::MenuCommands(MainWindow &window) : w(window)
-{
-    QObject::connect(&w.menu(), &CommandMenu::chosen, &w, [this](MenuItem item) { choose(item); });
-}
+MenuCommands::MenuCommands(MainWindow &window) : w(window) {}
 
 void MenuCommands::choose(MenuItem item)
 {
@@ -68,7 +67,7 @@ bool MenuCommands::run(MenuItem item)
             w.showMessage(categoryLimitMessage());
             return false;
         }
-        addCategory();
+        editCategory(CategoryCommand::Add);
         return true;
     case MenuItem::RenameCategory:
         editCategory(CategoryCommand::Rename);
@@ -119,7 +118,8 @@ bool MenuCommands::run(MenuItem item)
         w.desktop().editSettings();
         return true;
     case MenuItem::CopyToPersonal:
-        copyToPersonal(w);
+        copyToPersonal(w.items(), w.teamTabs(), w.state(), w.categoryNames(), w.library(), w,
+                       [this](const QString &text) { w.showNotice(text); });
         return true;
     case MenuItem::TeamLibrary:
         w.teamLibrary().editSubscription();
@@ -157,26 +157,24 @@ void MenuCommands::moveCategory(int d)
     state.currentCategory = current + d;
 }
 
-void MenuCommands::addCategory()
-{
-    w.pending().categoryCommand = CategoryCommand::Add;
-    dialogs::CategoryDialog dialog(w);
-    w.runDialog(dialog);
-}
-
 void MenuCommands::editCategory(CategoryCommand command)
 {
-    w.pending().preselectedCategory = QString::number(w.state().menuTab);
-    w.pending().categoryCommand = command;
-    dialogs::CategoryDialog dialog(w);
-    w.runDialog(dialog);
+    // A rename or a deletion preselects the tab the menu was last opened on.
+    dialogs::CategoryDialog dialog(w,
+                                   {command, w.categoryNames(), command == CategoryCommand::Add ? 0 : w.state().menuTab,
+                                    [this](int number) { return w.replyCount(number); }});
+    if (const std::optional<dialogs::CategoryEdit> edit = dialog.ask())
+        w.edits().queue(*edit);
 }
 
 void MenuCommands::editSnippet(SnippetCommand command)
 {
-    w.pending().snippetCommand = command;
-    dialogs::SnippetEditor dialog(w, w.picturePicker());
-    w.runDialog(dialog);
+    const QString preview = w.items().previewText();
+    dialogs::SnippetEditor dialog(
+        w, w.picturePicker(),
+        {command, preview, store::isPictureSnippet(preview), w.items().previewImage(), w.dataDir()});
+    if (const std::optional<dialogs::SnippetEdit> edit = dialog.ask())
+        w.edits().queue(*edit);
 }
 
 void MenuCommands::showGuide()

@@ -2,7 +2,7 @@
 // items does.
 #pragma once
 
-#include "dialogs/dialoghost.h"
+#include "dialogs/edits.h"
 #include "mainwin/menulogic.h"
 
 #include <QString>
@@ -27,11 +27,11 @@ private:
     bool run(MenuItem item); // returns false for the exits that keep the panel as is
     void togglePreview();
     void moveCategory(int d);
-    void addCategory();
-    // Opens the category dialog for renaming or deleting (the right-clicked
-    // tab preselected).
+    // Opens the category dialog for a new category, or for renaming or
+    // deleting one (the right-clicked tab preselected), and queues its choice.
     void editCategory(dialogs::CategoryCommand command);
-    // Opens the item editor for a new snippet or the selected one.
+    // Opens the item editor for a new snippet or the selected one, and queues
+    // what it returns.
     void editSnippet(dialogs::SnippetCommand command);
 
     // Shows the user guide's reading window, made on first use.

@@ -1,10 +1,13 @@
 #include "mainwin/desktopaccess.h"
 
 #include "dialogs/desktopsettingsdialog.h"
-#include "mainwin/mainwindow.h"
+#include "dialogs/dialoghost.h"
+#include "mainwin/placement.h"
 #include "mainwin/searchpanel.h"
 #include "mainwin/trayicon.h"
+#include "platform/platform.h"
 #include "store/desktopsettings.h"
+#include "store/library.h"
 
 #include <QDialog>
 #include <QSystemTrayIcon>
@@ -30,21 +33,24 @@ QString hotkeyProblem(QKeyCombination keys, platform::HotkeyGrab grab)
     return QString();
 }
 
-DesktopAccess::DesktopAccess(MainWindow &window) : QObject(&window), w(window)
+DesktopAccess::DesktopAccess(QWidget &window, dialogs::DialogHost &dialogs, const store::Library &files,
+                             platform::Platform &platform, SearchPanel &search)
+    : QObject(&window), m_window(window), m_dialogs(dialogs), m_files(files), m_platform(platform), m_search(search)
 {
-    w.platform().hotkey->setHandler([this] { toggle(); });
+    m_platform.hotkey->setHandler([this] { toggle(); });
     // A desktop that answers a grab later (the portal) may refuse it then.
-    w.platform().hotkey->setSettledHandler([this](platform::HotkeyGrab grab) {
+    m_platform.hotkey->setSettledHandler([this](platform::HotkeyGrab grab) {
         m_grab = grab;
         if (grab != platform::HotkeyGrab::Grabbed)
-            w.showNotice(hotkeyProblem(m_hotkey, grab));
+            emit notice(hotkeyProblem(m_hotkey, grab));
     });
-    m_tray = new TrayIcon(w);
+    m_tray = new TrayIcon(m_window, *m_platform.shell, m_files.dataDir());
+    connect(m_tray, &TrayIcon::hiding, &m_search, &SearchPanel::endTyping);
 }
 
 void DesktopAccess::start()
 {
-    const store::DesktopSettings settings = store::readDesktopSettings(w.setPath());
+    const store::DesktopSettings settings = store::readDesktopSettings(m_files.settingsFile());
     m_hotkey = settings.hotkeyStored ? platform::hotkeyFromText(settings.hotkey) : platform::defaultHotkey();
     m_trayWanted = settings.trayIcon;
     grab();
@@ -53,7 +59,7 @@ void DesktopAccess::start()
 
 void DesktopAccess::grab()
 {
-    platform::GlobalHotkey &hotkey = *w.platform().hotkey;
+    platform::GlobalHotkey &hotkey = *m_platform.hotkey;
     // A key without Ctrl, Alt or Super (a hotkey="V" written by hand or by
     // an older version) would be taken from every program: not grabbed.
     if (m_hotkey.key() == Qt::Key_unknown || !platform::isAllowedHotkey(m_hotkey)) {
@@ -63,7 +69,7 @@ void DesktopAccess::grab()
         m_grab = hotkey.grab(m_hotkey);
     }
     // A hotkey that can't be had stays in the red line.
-    w.updateStatusLine();
+    emit problemChanged();
 }
 
 QString DesktopAccess::problem() const
@@ -73,14 +79,19 @@ QString DesktopAccess::problem() const
 
 void DesktopAccess::toggle()
 {
-    SearchPanel &search = w.search();
-    const bool shown = w.isVisible() && !w.isMinimized();
+    SearchPanel &search = m_search;
+    const bool shown = m_window.isVisible() && !m_window.isMinimized();
     if (shown && search.typing()) {
         search.endTyping();
-        w.hide();
+        m_window.hide();
         return;
     }
-    w.bringForward();
+    // What is typed from now on is Velmora's, even before the window has the
+    // focus (it comes a little later, later still for a hidden window), and
+    // the index, if it must be built, starts on another thread.
+    m_platform.hotkey->holdKeyboard();
+    search.prepare();
+    bringForward(m_window);
     if (shown)
         search.beginTyping();
     else
@@ -90,7 +101,7 @@ void DesktopAccess::toggle()
 bool DesktopAccess::change(QKeyCombination keys, bool trayIcon)
 {
     const QString text = keys.key() == Qt::Key_unknown ? QString() : platform::hotkeyText(keys);
-    const bool written = store::writeDesktopSettings(w.setPath(), text, trayIcon);
+    const bool written = store::writeDesktopSettings(m_files.settingsFile(), text, trayIcon);
     m_hotkey = keys;
     m_trayWanted = trayIcon;
     grab();
@@ -100,24 +111,24 @@ bool DesktopAccess::change(QKeyCombination keys, bool trayIcon)
 
 void DesktopAccess::editSettings()
 {
-    w.search().endTyping();
-    platform::GlobalHotkey &hotkey = *w.platform().hotkey;
+    m_search.endTyping();
+    platform::GlobalHotkey &hotkey = *m_platform.hotkey;
     hotkey.release();
     dialogs::DesktopSettingsDialog dialog(
         m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(),
-        [&hotkey](QKeyCombination keys) { return hotkey.canGrab(keys); }, &w);
-    dialog.offerWindowRule(w.platform().window->windowRule());
-    if (w.runDialog(dialog) != QDialog::Accepted) {
+        [&hotkey](QKeyCombination keys) { return hotkey.canGrab(keys); }, &m_window);
+    dialog.offerWindowRule(m_platform.window->windowRule());
+    if (m_dialogs.runDialog(dialog) != QDialog::Accepted) {
         grab();
         return;
     }
     change(dialog.hotkey(), dialog.trayIcon());
     if (dialog.installWindowRule()) {
-        const QString error = w.platform().window->installWindowRule();
+        const QString error = m_platform.window->installWindowRule();
         if (error.isEmpty())
-            w.updateStatusLine(); // the line that asked for the rule goes
+            emit problemChanged(); // the line that asked for the rule goes
         else
-            w.showNotice(error);
+            emit notice(error);
     }
 }
 

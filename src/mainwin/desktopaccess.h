@@ -10,16 +10,32 @@
 #include <QObject>
 #include <QString>
 
+class QWidget;
+
+namespace dialogs {
+class DialogHost;
+}
+namespace platform {
+struct Platform;
+}
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class SearchPanel;
 class TrayIcon;
 
 class DesktopAccess : public QObject
 {
     Q_OBJECT
 public:
-    explicit DesktopAccess(MainWindow &window);
+    // The hotkey and tray of `window`, set in the settings of `files`, with
+    // the platform's hotkey; it shows the window with `search` typing, and
+    // asks its settings through `dialogs`.
+    DesktopAccess(QWidget &window, dialogs::DialogHost &dialogs, const store::Library &files,
+                  platform::Platform &platform, SearchPanel &search);
 
     // Time a window shown again gets to be mapped before it asks for the
     // focus, in milliseconds.
@@ -46,11 +62,22 @@ public:
     // The tray icon.
     TrayIcon &tray() { return *m_tray; }
 
+signals:
+    // problem() may have changed: the red line tells it.
+    void problemChanged();
+    // Something to tell in the window (a hotkey refused later, a window
+    // rule that could not be installed).
+    void notice(const QString &text);
+
 private:
     // Grabs m_hotkey; the red line tells when that fails.
     void grab();
 
-    MainWindow &w;
+    QWidget &m_window;
+    dialogs::DialogHost &m_dialogs;
+    const store::Library &m_files;
+    platform::Platform &m_platform;
+    SearchPanel &m_search;
     QKeyCombination m_hotkey{Qt::Key_unknown};
     platform::HotkeyGrab m_grab = platform::HotkeyGrab::Unsupported;
     bool m_trayWanted = true;

@@ -1,11 +1,11 @@
 #include "mainwin/disksync.h"
 
 #include "mainwin/itemview.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/teamtabs.h"
 #include "store/filecommit.h"
+#include "store/library.h"
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -14,71 +14,76 @@
 
 namespace mainwin {
 
-DiskSync::DiskSync(MainWindow &window) : w(window) {}
+DiskSync::DiskSync(MainWindowState &state, const store::Library &files, TabBar &tabs, ItemView &items,
+                   ReorderMode &reorder, TeamTabs &team, std::function<void(int)> showTeamCategory)
+    : m_state(state), m_files(files), m_tabs(tabs), m_items(items), m_reorder(reorder), m_team(team),
+      m_showTeamCategory(std::move(showTeamCategory))
+{
+}
 
 void DiskSync::reload()
 {
     // Another program's change of both files, cut short by a crash, is
     // finished or rolled back before the window reads them.
-    store::recoverInterruptedCommit(w.dataDir());
+    store::recoverInterruptedCommit(m_files.dataDir());
     // A team category shown stays: the personal files are not what it shows.
-    if (const int team = w.teamTabs().shownCategory(); team > 0) {
+    if (const int team = m_team.shownCategory(); team > 0) {
         if (syncTabs())
-            w.teamTabs().click(team);
-        w.updateStatusLine();
+            m_showTeamCategory(team);
+        emit reloaded();
         return;
     }
     syncTabs();
     syncList();
     syncPreview();
-    w.updateStatusLine();
+    emit reloaded();
 }
 
 bool DiskSync::syncTabs()
 {
-    const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
-    const QStringList names = store::readCategoryNames(w.setPath(), count.count);
-    MainWindowState &state = w.state();
+    const store::CategoryCount count = store::readCategoryCountChecked(m_files.settingsFile());
+    const QStringList names = store::readCategoryNames(m_files.settingsFile(), count.count);
+    MainWindowState &state = m_state;
     QStringList shown;
     for (int n = 1; n <= state.categoryCount; ++n)
-        shown << w.tabs().caption(n);
+        shown << m_tabs.caption(n);
     if (names == shown)
         return false;
 
     while (state.categoryCount > names.size()) {
-        w.tabs().removeLastTab();
+        m_tabs.removeLastTab();
         --state.categoryCount;
     }
     for (int n = 1; n <= names.size(); ++n) {
         if (n > state.categoryCount) {
-            w.tabs().addTab(names[n - 1]);
+            m_tabs.addTab(names[n - 1]);
             ++state.categoryCount;
-        } else if (w.tabs().caption(n) != names[n - 1]) {
-            w.tabs().setCaption(n, names[n - 1]);
+        } else if (m_tabs.caption(n) != names[n - 1]) {
+            m_tabs.setCaption(n, names[n - 1]);
         }
     }
     if (state.currentCategory > state.categoryCount)
         state.currentCategory = qMax(1, state.categoryCount);
-    w.tabs().layoutTabs();
-    w.tabs().markSelected(state.currentCategory);
-    if (w.reorder().mode() == ReorderMode::Mode::Categories)
-        w.reorder().showCategoryNames(names, state.categoryCount > 0 ? state.currentCategory - 1 : -1);
+    m_tabs.layoutTabs();
+    m_tabs.markSelected(state.currentCategory);
+    if (m_reorder.mode() == ReorderMode::Mode::Categories)
+        m_reorder.showCategoryNames(names, state.categoryCount > 0 ? state.currentCategory - 1 : -1);
     return true;
 }
 
 void DiskSync::syncList(int selectRow)
 {
-    const int category = w.state().currentCategory;
-    store::CategoryEntries loaded = store::loadCategoryEntries(w.kjPath(), category);
+    const int category = m_state.currentCategory;
+    store::CategoryEntries loaded = store::loadCategoryEntries(m_files.snippetFile(), category);
     std::vector<int> lines;
-    if (w.state().categoryCount >= 1 && category <= w.state().categoryCount)
+    if (m_state.categoryCount >= 1 && category <= m_state.categoryCount)
         lines = std::move(loaded.lines);
     QStringList items, entries;
     for (int line : lines) {
         items << loaded.doc->value(line);
         entries << store::listDisplayString(items.back());
     }
-    ItemView &view = w.items();
+    ItemView &view = m_items;
     const int oldRow = view.currentRow();
     if (entries == view.entries() && (selectRow < 0 || selectRow == oldRow)) {
         // Nothing changes on screen, but the list reads from the section as
@@ -107,34 +112,35 @@ void DiskSync::syncList(int selectRow)
 
 void DiskSync::syncPreview()
 {
-    if (w.reorder().mode() != ReorderMode::Mode::Off)
+    if (m_reorder.mode() != ReorderMode::Mode::Off)
         return;
-    const int row = w.items().currentRow();
+    const int row = m_items.currentRow();
     QString value;
     if (row >= 0) {
-        const int category = w.state().currentCategory;
-        const store::LoadedProfile loaded = store::loadProfileForSection(w.kjPath(), QString::number(category));
+        const int category = m_state.currentCategory;
+        const store::LoadedProfile loaded =
+            store::loadProfileForSection(m_files.snippetFile(), QString::number(category));
         const std::vector<int> lines = store::categoryItemLines(*loaded.doc, category);
         if (size_t(row) < lines.size())
             value = store::toMemoryForm(loaded.doc->value(lines[size_t(row)]));
     }
-    if (value == w.items().previewText())
+    if (value == m_items.previewText())
         return;
-    w.items().setPreviewText(value);
-    w.items().showPreview();
+    m_items.setPreviewText(value);
+    m_items.showPreview();
 }
 
 QStringList DiskSync::problems() const
 {
     QStringList out;
-    for (const QString &path : {w.kjPath(), w.setPath()}) {
+    for (const QString &path : {m_files.snippetFile(), m_files.settingsFile()}) {
         const store::ProfileAccess access = store::checkProfile(path);
         if (!access.readable)
             out << QStringLiteral("无法读取%1，不会写入它：%2").arg(QFileInfo(path).fileName(), access.error);
     }
-    if (const auto failure = store::standingRecoveryFailure(w.dataDir()))
+    if (const auto failure = store::standingRecoveryFailure(m_files.dataDir()))
         out << failure->error;
-    for (const QString &path : {w.kjPath(), w.setPath()}) {
+    for (const QString &path : {m_files.snippetFile(), m_files.settingsFile()}) {
         const store::FileForm form = store::fileFormOf(path);
         const QString name = QFileInfo(path).fileName();
         if (!form.writable)
@@ -143,7 +149,7 @@ QStringList DiskSync::problems() const
         else if (form.encoding == store::FileEncoding::Utf8NoMark)
             out << QStringLiteral("%1 是不带标记的 UTF-8 文件，按 UTF-8 显示；Windows 版会把它读成乱码").arg(name);
     }
-    const store::CategoryCount count = store::readCategoryCountChecked(w.setPath());
+    const store::CategoryCount count = store::readCategoryCountChecked(m_files.settingsFile());
     if (!count.valid)
         out << QStringLiteral("set.ini 中的分类数 sun=\"%1\" 不是 0 到 255 的数，按已有的 %2 个分类显示")
                    .arg(count.storedText)
@@ -154,7 +160,7 @@ QStringList DiskSync::problems() const
 QStringList DiskSync::unmarkedUtf8Files() const
 {
     QStringList out;
-    for (const QString &path : {w.kjPath(), w.setPath()})
+    for (const QString &path : {m_files.snippetFile(), m_files.settingsFile()})
         if (store::fileFormOf(path).encoding == store::FileEncoding::Utf8NoMark)
             out << path;
     return out;

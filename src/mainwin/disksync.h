@@ -4,19 +4,35 @@
 // gets copied are always what the files hold.
 #pragma once
 
+#include "mainwin/windowstate.h"
+
+#include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class ReorderMode;
+class TabBar;
+class TeamTabs;
 
-class DiskSync
+class DiskSync : public QObject
 {
+    Q_OBJECT
 public:
-    explicit DiskSync(MainWindow &window);
+    // Brings the parts in line with `files`; `showTeamCategory` shows a
+    // team category again (MainWindow::showTeamCategory).
+    DiskSync(MainWindowState &state, const store::Library &files, TabBar &tabs, ItemView &items, ReorderMode &reorder,
+             TeamTabs &team, std::function<void(int)> showTeamCategory);
 
-    // Everything: tabs, list, preview, and the problems line.
+    // Everything: tabs, list, preview; then tells (reloaded).
     void reload();
     // The tabs (and the category reorder list) from set.ini. The current
     // category stays unless it no longer exists. Returns whether anything
@@ -38,8 +54,18 @@ public:
     // The data files in UTF-8 without a mark ("转换为 GBK" converts them).
     QStringList unmarkedUtf8Files() const;
 
+signals:
+    // A reload is done: the problems line tells what is wrong now.
+    void reloaded();
+
 private:
-    MainWindow &w;
+    MainWindowState &m_state;
+    const store::Library &m_files;
+    TabBar &m_tabs;
+    ItemView &m_items;
+    ReorderMode &m_reorder;
+    TeamTabs &m_team;
+    std::function<void(int)> m_showTeamCategory;
 };
 
 } // namespace mainwin

@@ -54,6 +54,11 @@ QString EntryModel::text(int row) const
     return store::listDisplayString(m_doc->value(r.line));
 }
 
+int EntryModel::lineOf(int row) const
+{
+    return row >= 0 && size_t(row) < m_rows.size() ? m_rows[size_t(row)].line : -1;
+}
+
 QStringList EntryModel::texts() const
 {
     QStringList out;

@@ -38,6 +38,10 @@ public:
 
     // The text of row `row` as the list shows it ("" for none).
     QString text(int row) const;
+    // The document the rows read from (null for rows listed as texts), and
+    // the entry line of row `row` in it (-1 for a row with a text of its own).
+    const std::shared_ptr<const store::ProfileDocument> &document() const { return m_doc; }
+    int lineOf(int row) const;
     // Every row's text, in order.
     QStringList texts() const;
     // Sets the text of row `row`.

@@ -3,22 +3,20 @@
 #include "mainwin/entrymodel.h"
 #include "mainwin/entrytooltips.h"
 #include "mainwin/listbox.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
-#include "mainwin/reorder.h"
-#include "mainwin/searchpanel.h"
 #include "mainwin/statusline.h"
-#include "mainwin/tabbar.h"
 #include "mainwin/teamtabs.h"
-#include "mainwin/undoline.h"
 #include "send/pictureloader.h"
 #include "store/datadir.h"
+#include "store/library.h"
 #include "store/profile.h"
+#include "store/profilefile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 #include "widgets/emptyhintlist.h"
 #include "widgets/picturebox.h"
 
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -28,7 +26,9 @@
 
 namespace mainwin {
 
-ItemView::ItemView(MainWindow &window) : w(window)
+ItemView::ItemView(QWidget &window, const MainWindowState &state, const store::Library &files, const TeamTabs &team,
+                   std::function<ReorderMode::Mode()> reorderMode)
+    : m_window(window), m_state(state), m_files(files), m_team(team), m_reorderMode(std::move(reorderMode))
 {
     createWidgets();
     m_entryTips = std::make_unique<EntryToolTips>(m_list, [this](int row) { return entryFullText(row); });
@@ -44,18 +44,24 @@ void ItemView::createWidgets()
 {
     const QFont listFont = ui::chineseFont(12);
 
-    m_list = new EmptyHintList(&w);
+    m_list = new EmptyHintList(&m_window);
     m_list->setObjectName(QStringLiteral("itemList"));
     m_entries = new EntryModel(m_list);
     m_list->setModel(m_entries);
     m_list->setAccessibleName(QStringLiteral("回复列表"));
-    m_list->setEmptyHint(emptyListHint(), [this] { return w.reorder().mode() == ReorderMode::Mode::Off; });
+    m_list->setEmptyHint(emptyListHint(), [this] { return m_reorderMode() == ReorderMode::Mode::Off; });
+    // A first start, with neither file in the data folder: the library may
+    // still be in a folder of the Windows version.
+    m_list->setHintLink(legacyImportOffer(), [this] {
+        return !QFileInfo::exists(m_files.snippetFile()) && !QFileInfo::exists(m_files.settingsFile());
+    });
+    connect(m_list, &EmptyHintList::hintLinkActivated, this, &ItemView::legacyImportRequested);
     m_list->setFont(listFont);
     m_list->setFocusPolicy(Qt::NoFocus);
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);
     m_list->setUniformItemSizes(true); // every entry is one line high
 
-    m_previewEdit = new QPlainTextEdit(&w);
+    m_previewEdit = new QPlainTextEdit(&m_window);
     m_previewEdit->setObjectName(QStringLiteral("previewEdit"));
     m_previewEdit->setAccessibleName(QStringLiteral("预览"));
     m_previewEdit->setFont(listFont);
@@ -67,12 +73,12 @@ void ItemView::createWidgets()
     m_previewEdit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_previewEdit->setContextMenuPolicy(Qt::NoContextMenu);
 
-    m_pictureBox = new PictureBox(&w);
+    m_pictureBox = new PictureBox(&m_window);
     m_pictureBox->setObjectName(QStringLiteral("previewPicture"));
     m_pictureBox->setAccessibleName(QStringLiteral("预览"));
     m_pictureBox->setToolTip(QStringLiteral("鼠标双击发送，右键单击用默认程序打开图片"));
 
-    m_notice = new QFrame(&w);
+    m_notice = new QFrame(&m_window);
     m_notice->setObjectName(QStringLiteral("pictureNotice"));
     m_notice->setFrameShape(QFrame::NoFrame);
     m_notice->resize(toPixels(kNoticeWidth), toPixels(kNoticeHeight));
@@ -89,6 +95,16 @@ void ItemView::createWidgets()
 QString ItemView::emptyListHint()
 {
     return QStringLiteral("右键单击这里或点击「帮助」，添加分类和回复");
+}
+
+QString ItemView::legacyImportOffer()
+{
+    return QStringLiteral("导入旧版的 kj.ini…");
+}
+
+bool ItemView::offersLegacyImport() const
+{
+    return m_list->showsHintLink();
 }
 
 bool ItemView::showsEmptyHint() const
@@ -114,7 +130,7 @@ QString ItemView::entryFullText(int row) const
     if (row < 0 || row >= m_entries->rowCount())
         return QString();
     const QString shown = m_entries->text(row);
-    const QString content = storedSnippet(w.state().currentCategory, row);
+    const QString content = storedSnippet(m_state.currentCategory, row);
     if (store::isPictureSnippet(content) || store::listDisplayString(content) != shown)
         return shown;
     return content;
@@ -122,34 +138,22 @@ QString ItemView::entryFullText(int row) const
 
 void ItemView::apply()
 {
-    const int barPx = w.statusLine().shownHeight();
-    placeInTwips(m_list, m_listArea, barPx);
-    w.reorder().placeList();
-    w.search().placeResults();
+    emit areasChanged();
+}
+
+void ItemView::place(int statusBarPx)
+{
+    placeInTwips(m_list, m_listArea, statusBarPx);
     placeInTwips(m_previewEdit, m_previewArea);
     placeInTwips(m_pictureBox, m_pictureArea);
     placeInTwips(m_notice, m_noticeArea);
-    w.statusLine().placeOver(m_listArea);
-    placeUndoLine();
     // A reorder mode begun or ended shows or hides the empty list's hint.
     m_list->refreshEmptyHint();
 }
 
-void ItemView::placeUndoLine()
+QRect ItemView::listViewportArea() const
 {
-    // Over the foot of the list that is shown, inside its frame and left of
-    // its scroll bar. Nothing moves when the line comes or goes, so a click
-    // aimed at an entry lands on that entry.
-    UndoLine &line = w.undoLine();
-    if (line.isHidden())
-        return;
-    const QRect area =
-        w.reorder().mode() == ReorderMode::Mode::Categories
-            ? w.reorder().listViewportArea()
-            : QRect(m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size());
-    const int height = qMin(line.height(), area.height());
-    line.setGeometry(area.left(), area.bottom() + 1 - height, area.width(), height);
-    line.raise();
+    return {m_list->mapTo(&m_window, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size()};
 }
 
 void ItemView::setPreviewText(const QString &text)
@@ -167,7 +171,7 @@ QImage ItemView::previewImage() const
 
 int ItemView::fillList(int category)
 {
-    return fillListFrom(w.kjPath(), category);
+    return fillListFrom(m_files.snippetFile(), category);
 }
 
 int ItemView::fillListFrom(const QString &kjPath, int category)
@@ -292,18 +296,28 @@ void ItemView::removeEntry(int row)
 
 void ItemView::onItemSelected()
 {
-    if (w.reorder().mode() != ReorderMode::Mode::Off)
+    if (m_reorderMode() != ReorderMode::Mode::Off)
         return;
-    setPreviewText(storedSnippet(w.state().currentCategory, m_list->currentRow()));
+    setPreviewText(storedSnippet(m_state.currentCategory, m_list->currentRow()));
     showPreview();
 }
 
 QString ItemView::storedSnippet(int category, int row) const
 {
-    if (w.teamTabs().shownCategory() > 0)
-        return w.teamTabs().storedSnippet(row);
+    if (m_team.shownCategory() > 0)
+        return m_team.storedSnippet(row);
+    // The row's own line, when the section it was listed from is the one
+    // kj.ini holds now (the store gives the same document while the file is
+    // unchanged): no looking up of its key among thousands.
+    const int line = category == m_state.currentCategory ? m_entries->lineOf(row) : -1;
+    if (line >= 0) {
+        const store::LoadedProfile section =
+            store::loadProfileSection(m_files.snippetFile(), QString::number(category));
+        if (section.doc == m_entries->document())
+            return store::toMemoryForm(section.doc->value(line));
+    }
     return store::toMemoryForm(
-        store::readValue(w.kjPath(), QString::number(category), QString::number(row + 1), QString()));
+        store::readValue(m_files.snippetFile(), QString::number(category), QString::number(row + 1), QString()));
 }
 
 void ItemView::showPicture(bool show)
@@ -349,7 +363,7 @@ QSize ItemView::previewBox() const
 void ItemView::loadPicture()
 {
     const QString path = store::picturePath(m_previewText);
-    const QString file = store::resolvePicturePath(w.dataDir(), path);
+    const QString file = store::resolvePicturePath(m_files.dataDir(), path);
     const send::Picture picture = m_picture.preview(file, previewBox());
     if (picture.status != send::PictureStatus::Loaded) {
         showPictureProblem(picture.status, path);
@@ -366,7 +380,7 @@ QImage ItemView::pictureForSending()
     if (!store::isPictureSnippet(m_previewText))
         return QImage();
     const QString path = store::picturePath(m_previewText);
-    const send::Picture picture = m_picture.full(store::resolvePicturePath(w.dataDir(), path));
+    const send::Picture picture = m_picture.full(store::resolvePicturePath(m_files.dataDir(), path));
     if (picture.status != send::PictureStatus::Loaded) {
         showPictureProblem(picture.status, path);
         return QImage();
@@ -381,7 +395,7 @@ QString ItemView::pictureFile() const
 
 void ItemView::showPreview()
 {
-    if (w.reorder().mode() == ReorderMode::Mode::Categories) {
+    if (m_reorderMode() == ReorderMode::Mode::Categories) {
         m_pictureBox->hide();
         m_previewEdit->hide();
         return;
@@ -412,10 +426,10 @@ void ItemView::splitHeights()
 {
     SplitInput in;
     in.previewShown = m_previewShown;
-    in.outerHeight = w.outerHeight();
-    in.clientHeight = w.clientHeight();
-    in.screenHeight = w.screenHeight();
-    in.tabsBottom = w.tabs().tabsBottom();
+    in.outerHeight = outerHeightOf(m_window);
+    in.clientHeight = clientHeightOf(m_window);
+    in.screenHeight = screenHeight();
+    in.tabsBottom = m_tabsBottom;
     in.listTop = m_listArea.top;
     in.minListHeight = minimumListRoom();
     in.minPreviewHeight = minimumPreviewRoom();
@@ -449,23 +463,22 @@ int ItemView::roomUnderTabs() const
     return mainwin::roomUnderTabs(m_previewShown, minimumListRoom(), minimumPreviewRoom());
 }
 
-void ItemView::setListTop(int top)
+void ItemView::setTabsBottom(int tabsBottom)
 {
-    m_listArea.top = top;
+    m_tabsBottom = tabsBottom;
+    m_listArea.top = tabsBottom + 20;
     splitHeights();
     apply();
 }
 
 void ItemView::layoutListAndPreview()
 {
-    const int width = listWidths(w.clientWidth()).listWidth;
+    const int width = listWidths(clientWidthOf(m_window)).listWidth;
     m_listArea.width = width;
     m_previewArea.width = width;
     m_pictureArea.width = width;
     splitHeights();
-    w.reorder().setListLeft(m_listArea.left);
     m_previewArea.left = m_listArea.left;
-    w.reorder().cancel();
     m_pictureArea = m_previewArea;
     apply();
     showPreview();
@@ -482,7 +495,7 @@ void ItemView::setPreviewShown(bool shown)
 {
     m_previewShown = shown;
     // The preview's room comes from the tab rows shown.
-    w.tabs().layoutTabs();
+    emit previewRoomChanged();
     if (shown)
         m_previewArea.width = m_listArea.width;
     m_pictureArea = m_previewArea;
@@ -508,14 +521,14 @@ void ItemView::setListWidth(int width)
 
 void ItemView::extendListToFoot()
 {
-    m_listArea.height = w.clientHeight() - m_listArea.top;
+    m_listArea.height = clientHeightOf(m_window) - m_listArea.top;
 }
 
 void ItemView::restoreAfterReorder()
 {
     splitHeights();
     if (m_previewShown) {
-        m_previewArea.width = listWidths(w.clientWidth()).listWidth;
+        m_previewArea.width = listWidths(clientWidthOf(m_window)).listWidth;
         m_pictureArea.width = m_previewArea.width;
         showPicture(store::isPictureSnippet(m_previewText));
     } else {
@@ -532,7 +545,7 @@ void ItemView::hidePictureNotice()
 
 void ItemView::onPreviewClicked()
 {
-    w.hideMenu();
+    emit previewClicked();
 }
 
 ItemView::Area ItemView::areaOf(const QObject *watched) const

@@ -5,7 +5,9 @@
 #pragma once
 
 #include "mainwin/layout.h"
+#include "mainwin/reorder.h"
 #include "mainwin/snippetpicture.h"
+#include "mainwin/windowstate.h"
 
 #include <QImage>
 #include <QObject>
@@ -13,12 +15,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 namespace store {
+class Library;
 class ProfileDocument;
-}
+} // namespace store
 
 class QFrame;
 class QLabel;
@@ -28,15 +32,20 @@ class PictureBox;
 
 namespace mainwin {
 
-class MainWindow;
 class EntryModel;
 class EntryToolTips;
+class TeamTabs;
 
 class ItemView : public QObject
 {
     Q_OBJECT
 public:
-    explicit ItemView(MainWindow &window);
+    // The list and preview of `window`, showing a category of `files` (or
+    // of the team copy, while `team` shows one); `reorderMode` tells the
+    // reorder mode (ReorderMode::mode), during which selecting an entry
+    // previews nothing.
+    ItemView(QWidget &window, const MainWindowState &state, const store::Library &files, const TeamTabs &team,
+             std::function<ReorderMode::Mode()> reorderMode);
     ~ItemView() override;
 
     // Size of the picture notice.
@@ -51,11 +60,13 @@ public:
     const TwipsRect &previewArea() const { return m_previewArea; }
     const TwipsRect &pictureArea() const { return m_pictureArea; }
     const TwipsRect &noticeArea() const { return m_noticeArea; }
-    // Moves the widgets to the areas above (and the category order list,
-    // which lies over the item list, with them).
+    // The areas changed: the window places the widgets (areasChanged).
     void apply();
-    // Lays the undo line, while it is shown, over the foot of the list.
-    void placeUndoLine();
+    // Moves the widgets to the areas above, the list's top `statusBarPx`
+    // pixels under the status line.
+    void place(int statusBarPx);
+    // Where the list shows its entries, in window pixels.
+    QRect listViewportArea() const;
 
     // Entry height and sideways scroll range of the list, set once at start.
     void setUpList();
@@ -83,6 +94,12 @@ public:
     // Whether the list shows that hint now: it has no entry (no category,
     // or an empty one) and no reorder mode is on.
     bool showsEmptyHint() const;
+    // The link under that hint while the data folder holds neither kj.ini
+    // nor set.ini (a first start): it offers the import of a kj.ini with its
+    // set.ini, as from the Windows version.
+    static QString legacyImportOffer();
+    // Whether the list shows that link now.
+    bool offersLegacyImport() const;
 
     // The list's entries, its current row (-1 for none) and the text of the
     // current entry ("" for none).
@@ -130,12 +147,12 @@ public:
     // The file the picture box shows ("" while the notice is shown).
     QString pictureFile() const;
 
-    // Lays out list and preview for the window's size, ends a reorder mode,
-    // then calls showPreview.
+    // Lays out list and preview for the window's size (a reorder mode was
+    // ended), then calls showPreview.
     void layoutListAndPreview();
-    // The list starts at `top` under the tabs; the room below is shared
-    // between the list and the preview.
-    void setListTop(int top);
+    // The tab rows end at `tabsBottom`: the list starts 20 twips below, and
+    // the room below is shared between the list and the preview.
+    void setTabsBottom(int tabsBottom);
     // The height, in twips, the list needs to show kMinListEntries entries
     // (under the red line, should it show).
     int minimumListRoom() const;
@@ -167,7 +184,7 @@ public:
     // and as the preview setting says.
     void restoreAfterReorder();
 
-    // Click handler of the preview text box: hides the command menu.
+    // Click handler of the preview text box (previewClicked).
     void onPreviewClicked();
     // Hides the picture notice.
     void hidePictureNotice();
@@ -189,10 +206,19 @@ public:
     void watchMouse(QObject *filter);
 
 signals:
+    // The areas changed (apply): the widgets go to their new places.
+    void areasChanged();
+    // The room the preview needs changed (it was shown or hidden): the tab
+    // rows are laid out again.
+    void previewRoomChanged();
+    // The preview text box was clicked.
+    void previewClicked();
     // The picture box was pressed, released, double-clicked.
     void picturePressed();
     void pictureReleased(Qt::MouseButton button);
     void pictureDoubleClicked();
+    // The link under the empty list's hint was clicked: import a kj.ini.
+    void legacyImportRequested();
 
 private:
     void createWidgets();
@@ -212,7 +238,12 @@ private:
     // from the room under the tabs.
     void splitHeights();
 
-    MainWindow &w;
+    QWidget &m_window;
+    const MainWindowState &m_state;
+    const store::Library &m_files;
+    const TeamTabs &m_team;
+    std::function<ReorderMode::Mode()> m_reorderMode;
+    int m_tabsBottom = kTabsTop; // foot of the tab rows, twips
     EmptyHintList *m_list = nullptr;
     EntryModel *m_entries = nullptr; // the rows of m_list
     QPlainTextEdit *m_previewEdit = nullptr;

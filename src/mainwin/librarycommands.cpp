@@ -2,14 +2,16 @@
 
 #include "backup/backupfolder.h"
 #include "dialogs/backuplistdialog.h"
+#include "dialogs/dialoghost.h"
 #include "dialogs/exchangefilechooser.h"
 #include "dialogs/importpreviewdialog.h"
 #include "exchange/exporter.h"
 #include "exchange/importplan.h"
 #include "mainwin/disksync.h"
 #include "mainwin/librarybackups.h"
-#include "mainwin/mainwindow.h"
+#include "mainwin/message.h"
 #include "platform/windowplatform.h"
+#include "store/library.h"
 #include "store/profiletransaction.h"
 
 #include <QDateTime>
@@ -29,8 +31,10 @@ QString backupTimeText(const QDateTime &time)
     return time.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-LibraryCommands::LibraryCommands(MainWindow &window)
-    : w(window), m_chooser(std::make_unique<dialogs::FileDialogExchangeChooser>())
+LibraryCommands::LibraryCommands(dialogs::DialogHost &dialogs, const store::Library &files, LibraryBackups &backups,
+                                 DiskSync &disk, platform::WindowPlatform &windows)
+    : m_dialogs(dialogs), m_files(files), m_backups(backups), m_disk(disk), m_windows(windows),
+      m_chooser(std::make_unique<dialogs::FileDialogExchangeChooser>())
 {
 }
 
@@ -43,9 +47,9 @@ void LibraryCommands::setFileChooser(std::unique_ptr<dialogs::ExchangeFileChoose
 
 void LibraryCommands::restoreBackup()
 {
-    const QList<backup::BackupEntry> backups = backup::listBackups(w.dataDir());
+    const QList<backup::BackupEntry> backups = backup::listBackups(m_files.dataDir());
     if (backups.isEmpty()) {
-        w.showMessage(QStringLiteral("还没有备份"));
+        showMessage(m_dialogs, QStringLiteral("还没有备份"));
         return;
     }
     QList<dialogs::BackupListEntry> entries;
@@ -53,43 +57,43 @@ void LibraryCommands::restoreBackup()
         const backup::BackupSummary summary = backup::summarize(entry);
         entries.append({backupTimeText(entry.time), summary.categories, summary.replies});
     }
-    dialogs::BackupListDialog list(&w, entries);
-    if (w.runDialog(list) != QDialog::Accepted || list.chosenRow() < 0)
+    dialogs::BackupListDialog list(m_dialogs.ownerWindow(), entries);
+    if (m_dialogs.runDialog(list) != QDialog::Accepted || list.chosenRow() < 0)
         return;
     const backup::BackupEntry &chosen = backups[list.chosenRow()];
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("恢复备份"),
-                         restoreQuestion(backupTimeText(chosen.time)), QMessageBox::Ok | QMessageBox::Cancel, &w);
+                         restoreQuestion(backupTimeText(chosen.time)), QMessageBox::Ok | QMessageBox::Cancel,
+                         m_dialogs.ownerWindow());
     question.setDefaultButton(QMessageBox::Cancel);
-    if (w.runDialog(question) != QMessageBox::Ok)
+    if (m_dialogs.runDialog(question) != QMessageBox::Ok)
         return;
-    const backup::RestoreOutcome outcome = backup::restoreBackup(w.dataDir(), chosen.path, w.backups().now());
+    const backup::RestoreOutcome outcome = backup::restoreBackup(m_files.dataDir(), chosen.path, m_backups.now());
     // Whatever happened, the window shows what the files hold now.
-    w.disk().reload();
+    m_disk.reload();
     if (!outcome.ok)
-        w.showMessage(QStringLiteral("恢复失败：%1").arg(outcome.error));
+        showMessage(m_dialogs, QStringLiteral("恢复失败：%1").arg(outcome.error));
 }
 
 void LibraryCommands::convertToGbk()
 {
-    const QStringList files = w.disk().unmarkedUtf8Files();
-    if (files.isEmpty() || !w.backups().beforeRewrite())
+    const QStringList files = m_disk.unmarkedUtf8Files();
+    if (files.isEmpty() || !m_backups.beforeRewrite())
         return;
     store::ProfileTransaction transaction;
     for (const QString &path : files)
         transaction.reencode(path, store::FileEncoding::Gbk);
     transaction.commit(); // a failure is reported on the red line
-    w.disk().reload();
+    m_disk.reload();
 }
 
 QString LibraryCommands::chooseFile(bool forExport)
 {
-    w.hideMenu();
-    platform::WindowPlatform &windows = w.windowPlatform();
-    windows.rememberActiveWindow();
+    m_windows.rememberActiveWindow();
     const QString start = QDir::homePath();
-    const QString path = forExport ? m_chooser->exportFile(&w, start) : m_chooser->importFile(&w, start);
-    windows.restoreActiveWindow();
+    QWidget *owner = m_dialogs.ownerWindow();
+    const QString path = forExport ? m_chooser->exportFile(owner, start) : m_chooser->importFile(owner, start);
+    m_windows.restoreActiveWindow();
     return path;
 }
 
@@ -101,9 +105,9 @@ void LibraryCommands::exportLibrary()
     const exchange::FileFormat format = path.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)
                                             ? exchange::FileFormat::Json
                                             : exchange::FileFormat::Csv;
-    const exchange::ExportOutcome outcome = exchange::exportLibrary(w.dataDir(), path, format);
+    const exchange::ExportOutcome outcome = exchange::exportLibrary(m_files.dataDir(), path, format);
     if (!outcome.ok) {
-        w.showMessage(QStringLiteral("导出失败：%1").arg(outcome.error));
+        showMessage(m_dialogs, QStringLiteral("导出失败：%1").arg(outcome.error));
         return;
     }
     QStringList lines{QStringLiteral("已导出 %1 个分类、%2 条回复到 %3")
@@ -111,7 +115,7 @@ void LibraryCommands::exportLibrary()
                           .arg(outcome.snippets)
                           .arg(QDir::toNativeSeparators(path))};
     lines += outcome.notes;
-    w.showMessage(lines.join(QLatin1Char('\n')));
+    showMessage(m_dialogs, lines.join(QLatin1Char('\n')));
 }
 
 void LibraryCommands::importLibrary()
@@ -119,26 +123,28 @@ void LibraryCommands::importLibrary()
     const QString path = chooseFile(false);
     if (path.isEmpty())
         return;
-    const exchange::ImportPlan plan = exchange::planImport(w.dataDir(), path);
+    const exchange::ImportPlan plan = exchange::planImport(m_files.dataDir(), path);
     if (!plan.fatal.isEmpty()) {
-        w.showMessage(QStringLiteral("无法导入：%1").arg(plan.fatal));
+        showMessage(m_dialogs, QStringLiteral("无法导入：%1").arg(plan.fatal));
         return;
     }
     // The summary, then the bad rows by line.
-    dialogs::ImportPreviewDialog preview(&w, path, plan.summary(), plan.report().mid(1), plan.applicable());
-    if (w.runDialog(preview) != QDialog::Accepted || !plan.applicable())
+    dialogs::ImportPreviewDialog preview(m_dialogs.ownerWindow(), path, plan.summary(), plan.report().mid(1),
+                                         plan.applicable());
+    if (m_dialogs.runDialog(preview) != QDialog::Accepted || !plan.applicable())
         return;
     // The library as it was stays in the backups, so an import can be undone
     // by restoring it.
-    if (!w.backups().beforeRewrite())
+    if (!m_backups.beforeRewrite())
         return;
     const exchange::ImportOutcome outcome = exchange::applyImport(plan);
-    w.disk().reload();
+    m_disk.reload();
     if (!outcome.ok) {
-        w.showMessage(QStringLiteral("导入失败：%1").arg(outcome.error));
+        showMessage(m_dialogs, QStringLiteral("导入失败：%1").arg(outcome.error));
         return;
     }
-    w.showMessage(QStringLiteral("已导入：新增 %1 个分类、%2 条回复").arg(plan.newCategories).arg(plan.newReplies));
+    showMessage(m_dialogs,
+                QStringLiteral("已导入：新增 %1 个分类、%2 条回复").arg(plan.newCategories).arg(plan.newReplies));
 }
 
 } // namespace mainwin

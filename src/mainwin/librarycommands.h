@@ -10,12 +10,20 @@
 #include <memory>
 
 namespace dialogs {
+class DialogHost;
 class ExchangeFileChooser;
+} // namespace dialogs
+namespace platform {
+class WindowPlatform;
+}
+namespace store {
+class Library;
 }
 
 namespace mainwin {
 
-class MainWindow;
+class DiskSync;
+class LibraryBackups;
 
 // The question before a restore; time as the list of backups shows it.
 QString restoreQuestion(const QString &time);
@@ -25,7 +33,11 @@ QString backupTimeText(const QDateTime &time);
 class LibraryCommands
 {
 public:
-    explicit LibraryCommands(MainWindow &window);
+    // Commands on `files`, asking through `dialogs` and the file chooser
+    // (with the focus kept aside by `windows`), backed up by `backups`; the
+    // parts show what the files hold afterwards through `disk`.
+    LibraryCommands(dialogs::DialogHost &dialogs, const store::Library &files, LibraryBackups &backups, DiskSync &disk,
+                    platform::WindowPlatform &windows);
     ~LibraryCommands();
 
     // The file chooser of export and import (tests put in their own).
@@ -50,7 +62,11 @@ private:
     // Asks the chooser with the chat window's focus kept aside.
     QString chooseFile(bool forExport);
 
-    MainWindow &w;
+    dialogs::DialogHost &m_dialogs;
+    const store::Library &m_files;
+    LibraryBackups &m_backups;
+    DiskSync &m_disk;
+    platform::WindowPlatform &m_windows;
     std::unique_ptr<dialogs::ExchangeFileChooser> m_chooser;
 };
 

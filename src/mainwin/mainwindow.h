@@ -1,14 +1,20 @@
 // The main window: always on top, never activated, with the category tabs,
 // the item list and the preview. Its concerns live in their own parts, each
-// owning its widgets: TabBar (the tabs), ItemView (list, preview and the
-// picture notice), ReorderMode (the category list and the button column),
-// SearchPanel (the search field and the results over the list),
-// CommandMenu (the menu panel), StatusLine (the red line); MainWindow holds
-// the parts, the shared state and the window's own events.
+// owning its widgets: TabBar (the tabs), TeamTabs, ItemView (list, preview
+// and the picture notice), ReorderMode (the category list and the button
+// column), SearchPanel (the search field and the results over the list),
+// CommandMenu (the menu panel), StatusLine (the red line), UndoLine; and the
+// parts without widgets: ListMouse (the list's mouse), SnippetSender,
+// WindowDrag, EditCommands, DiskSync, LibraryCommands, TeamLibraryLink,
+// DesktopAccess. Each part gets what it needs through its constructor and
+// tells what happened through its signals; MainWindow makes the parts,
+// connects their signals in one place, lays them out, holds the shared
+// state and handles the window's own events.
 #pragma once
 
 #include "dialogs/dialoghost.h"
 #include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 #include "platform/platform.h"
 #include "store/profilefile.h"
 
@@ -25,6 +31,10 @@ namespace dialogs {
 class PicturePicker;
 } // namespace dialogs
 
+namespace store {
+class Library;
+} // namespace store
+
 namespace mainwin {
 
 class TabBar;
@@ -32,10 +42,11 @@ class ReorderMode;
 class MenuCommands;
 class ItemView;
 class CommandMenu;
-class SendHandlers;
+class ListMouse;
+class SnippetSender;
 class DiskSync;
 class DataFileWatcher;
-class PendingCommands;
+class EditCommands;
 class StatusLine;
 class WindowDrag;
 class LibraryBackups;
@@ -45,17 +56,6 @@ class SearchPanel;
 class DesktopAccess;
 class TeamLibraryLink;
 class TeamTabs;
-
-// The window's title, and the caption of its message box.
-inline const QString kWindowTitle = QStringLiteral("Velmora");
-
-// State shared by the parts of the main window.
-struct MainWindowState {
-    int categoryCount = 0;   // tabs 1 to categoryCount; mirrors `sun`
-    int categoryLimit = 255; // highest allowed category count
-    int currentCategory = 1; // category whose items the item list shows
-    int menuTab = 0;         // category whose tab was last right-clicked
-};
 
 class MainWindow : public QWidget, public dialogs::DialogHost
 {
@@ -94,7 +94,8 @@ public:
     TabBar &tabs() { return *m_tabs; }
     ItemView &items() { return *m_items; }
     CommandMenu &menu() { return *m_menu; }
-    SendHandlers &sending() { return *m_send; }
+    // Copying and pasting the selected snippet.
+    SnippetSender &sending() { return *m_sender; }
     ReorderMode &reorder() { return *m_reorder; }
     SearchPanel &search() { return *m_search; }
     // The global hotkey (and the tray icon).
@@ -103,7 +104,8 @@ public:
     DiskSync &disk() { return *m_disk; }
     StatusLine &statusLine() { return *m_status; }
     WindowDrag &drag() { return *m_drag; }
-    PendingCommands &pendingCommands() { return *m_pending; }
+    // The edit commands the dialogs return, applied once they have closed.
+    EditCommands &edits() { return *m_edits; }
     LibraryBackups &backups() { return *m_backups; }
     LibraryCommands &libraryCommands() { return *m_library; }
     // The offer to undo the last deletion, over the foot of the list.
@@ -123,23 +125,27 @@ public:
     // The system's one message box, with an OK button only.
     void showMessage(const QString &text);
 
+    // Captions of the category tabs, in tab order.
+    QStringList categoryNames() const;
+    // How many snippets category `number` (1 and up) holds.
+    int replyCount(int number) const;
+    // Folder of kj.ini and set.ini.
+    QString dataDir() const { return m_dataDir; }
     // What the dialogs need of the main window.
-    dialogs::PendingSlots &pending() override;
-    QString previewText() const override;
-    void setPreviewText(const QString &text) override;
-    bool previewIsPicture() const override;
-    void setPreviewPicture(const QString &path) override;
-    QImage previewPicture() const override;
-    QStringList categoryNames() const override;
-    int replyCount(int number) const override;
-    void enableTimer(dialogs::PendingTimer timer) override;
-    QString dataDir() const override { return m_dataDir; }
     QWidget *ownerWindow() override { return this; }
     platform::WindowPlatform &windowPlatform() override { return *m_platform.window; }
     platform::ShellOpener &shell() override { return *m_platform.shell; }
     MainWindowState &state() { return m_state; }
     platform::Platform &platform() { return m_platform; }
+    // The data folder, whose signals tell of the store's writes there.
+    store::Library &library() { return *m_files; }
 
+    // Shows category i as a click on its tab does: in the list, with its tab
+    // selected (nothing for the Help tab; only selects it in the category
+    // reorder mode, nothing in the snippet reorder mode).
+    void showCategory(int i);
+    // Shows team category t (1 and up) in the list; not in a reorder mode.
+    void showTeamCategory(int t);
     // Hides the command menu panel.
     void hideMenu();
     // Shows a message in the window without taking the focus.
@@ -164,12 +170,29 @@ protected:
     void wheelEvent(QWheelEvent *event) override;
 
 private:
+    // Makes the parts and connects them.
+    void createParts();
+    void connectParts();
+    // Fills the window at start: the tabs laid out, the preview as the
+    // settings say, category 1.
+    void fillWindow(bool previewShown);
+    // A mouse button released over tab i (0: the Help tab).
+    void onTabReleased(int i, int button);
+    // Places the widgets that lie over the item list: the list and the
+    // preview, the category order list, the search results, the status
+    // line and the undo line.
+    void placeParts();
+    // Lays the undo line, while it is shown, over the foot of the list.
+    void placeUndoLine();
+    // A write of the library ended: the undo and status lines take note.
+    void noteWrite(const store::WriteStatus &status);
     void applyPendingOuterSize();
     void noteNormalGeometry();
     void reloadWhenIdle();
 
     QString m_dataDir;
     platform::Platform &m_platform;
+    store::Library *m_files = nullptr; // the data folder; its signals tell of writes
     MainWindowState m_state;
     // The parts that own widgets, in the order their widgets stack.
     std::unique_ptr<TabBar> m_tabs;
@@ -178,15 +201,16 @@ private:
     SearchPanel *m_search = nullptr;
     std::unique_ptr<StatusLine> m_status;
     std::unique_ptr<CommandMenu> m_menu;
-    SendHandlers *m_send = nullptr;
+    std::unique_ptr<WindowDrag> m_drag;
+    SnippetSender *m_sender = nullptr;
+    ListMouse *m_listMouse = nullptr;
     std::unique_ptr<MenuCommands> m_commands;
-    PendingCommands *m_pending = nullptr;
+    EditCommands *m_edits = nullptr;
     std::unique_ptr<dialogs::PicturePicker> m_picker;
     std::function<int(QDialog &)> m_dialogRunner;
     std::optional<QSize> m_pendingOuter; // outer size in pixels, until the frame is known
     std::optional<QRect> m_normalFrame;  // outer geometry in pixels, last seen in the normal state
-    std::unique_ptr<DiskSync> m_disk;
-    std::unique_ptr<WindowDrag> m_drag;
+    DiskSync *m_disk = nullptr;
     LibraryBackups *m_backups = nullptr; // backups before writes and commands
     UndoLine *m_undoLine = nullptr;
     std::unique_ptr<LibraryCommands> m_library;

@@ -1,16 +1,13 @@
 #include "mainwin/reorder.h"
 
 #include "dialogs/deleteconfirmation.h"
-#include "mainwin/commandmenu.h"
 #include "mainwin/itemview.h"
 #include "mainwin/librarybackups.h"
 #include "mainwin/listbox.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
-#include "mainwin/searchpanel.h"
-#include "mainwin/statusline.h"
 #include "mainwin/tabbar.h"
 #include "store/categorychanges.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
@@ -42,7 +39,11 @@ QPushButton *reorderButton(QWidget *parent, const QString &name, const QString &
 
 } // namespace
 
-ReorderMode::ReorderMode(MainWindow &window) : w(window)
+ReorderMode::ReorderMode(QWidget &window, MainWindowState &state, const store::Library &files, LibraryBackups &backups,
+                         TabBar &tabs, ItemView &items, dialogs::DialogHost &dialogs,
+                         std::function<void(int)> showCategory)
+    : m_window(window), m_state(state), m_files(files), m_backups(backups), m_tabs(tabs), m_items(items),
+      m_dialogs(dialogs), m_showCategory(std::move(showCategory))
 {
     createWidgets();
     connect(m_buttons[0], &QPushButton::clicked, this, [this] { moveUp(); });
@@ -57,7 +58,7 @@ ReorderMode::ReorderMode(MainWindow &window) : w(window)
 
 void ReorderMode::createWidgets()
 {
-    m_list = new QListWidget(&w);
+    m_list = new QListWidget(&m_window);
     m_list->setObjectName(QStringLiteral("categoryOrderList"));
     m_list->setAccessibleName(QStringLiteral("分类列表"));
     m_list->setFont(ui::chineseFont(12));
@@ -67,10 +68,10 @@ void ReorderMode::createWidgets()
 
     const QColor green(192, 255, 192), red(255, 192, 192);
     m_buttons = {
-        reorderButton(&w, QStringLiteral("upButton"), QStringLiteral("向上"), green),
-        reorderButton(&w, QStringLiteral("downButton"), QStringLiteral("向下"), green),
-        reorderButton(&w, QStringLiteral("deleteButton"), QStringLiteral("删除"), red),
-        reorderButton(&w, QStringLiteral("leaveButton"), QStringLiteral("→"), green),
+        reorderButton(&m_window, QStringLiteral("upButton"), QStringLiteral("向上"), green),
+        reorderButton(&m_window, QStringLiteral("downButton"), QStringLiteral("向下"), green),
+        reorderButton(&m_window, QStringLiteral("deleteButton"), QStringLiteral("删除"), red),
+        reorderButton(&m_window, QStringLiteral("leaveButton"), QStringLiteral("→"), green),
     };
 }
 
@@ -78,7 +79,7 @@ bool ReorderMode::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_list->viewport() && event->type() == QEvent::MouseButtonRelease &&
         static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
-        w.menu().hide();
+        emit listReleased();
     return false;
 }
 
@@ -97,27 +98,27 @@ void ReorderMode::setListTop(int top)
     m_listArea.top = top;
 }
 
-void ReorderMode::placeList()
+void ReorderMode::placeList(int statusBarPx)
 {
-    placeInTwips(m_list, m_listArea, w.statusLine().shownHeight());
+    placeInTwips(m_list, m_listArea, statusBarPx);
 }
 
 QRect ReorderMode::listViewportArea() const
 {
-    return {m_list->mapTo(&w, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size()};
+    return {m_list->mapTo(&m_window, m_list->viewport()->geometry().topLeft()), m_list->viewport()->size()};
 }
 
 void ReorderMode::layoutColumn()
 {
-    const TwipsRect &list = w.items().listArea();
+    const TwipsRect &list = m_items.listArea();
     int heights[4];
     for (int i = 0; i < 4; ++i)
         heights[i] = toTwips(m_buttons[i]->height());
-    const ReorderColumn col = reorderColumn(w.clientWidth(), list.left, list.top, heights);
+    const ReorderColumn col = reorderColumn(clientWidthOf(m_window), list.left, list.top, heights);
     for (int i = 0; i < 4; ++i)
         m_buttons[i]->move(m_buttons[i]->x(), toPixels(col.tops[i]));
-    m_listArea.height = w.clientHeight() - m_listArea.top;
-    w.items().apply();
+    m_listArea.height = clientHeightOf(m_window) - m_listArea.top;
+    m_items.apply();
 }
 
 void ReorderMode::showColumn(const ReorderColumn &column)
@@ -139,10 +140,11 @@ void ReorderMode::hideColumn()
 void ReorderMode::begin(Mode mode)
 {
     // Reordering works on the list, which the search's results would cover.
-    w.search().close();
+    emit beginning();
     m_mode = mode;
-    ItemView &v = w.items();
-    const ReorderColumn col = reorderColumn(w.clientWidth(), v.listArea().left, v.listArea().top, kButtonHeights);
+    ItemView &v = m_items;
+    const ReorderColumn col =
+        reorderColumn(clientWidthOf(m_window), v.listArea().left, v.listArea().top, kButtonHeights);
     v.makeRoomForReorder(col.listWidth);
     showColumn(col);
 }
@@ -150,25 +152,25 @@ void ReorderMode::begin(Mode mode)
 void ReorderMode::enterCategoryMode()
 {
     begin(Mode::Categories);
-    ItemView &v = w.items();
+    ItemView &v = m_items;
     m_list->blockSignals(true);
     m_list->clear();
-    for (int n = 1; n <= w.state().categoryCount; ++n)
-        m_list->addItem(w.tabs().caption(n));
+    for (int n = 1; n <= m_state.categoryCount; ++n)
+        m_list->addItem(m_tabs.caption(n));
     m_list->blockSignals(false);
     const TwipsRect &list = v.listArea();
-    m_listArea = {list.left, list.top, list.width, w.clientHeight() - list.top};
+    m_listArea = {list.left, list.top, list.width, clientHeightOf(m_window) - list.top};
     m_list->show();
     m_list->raise();
     v.apply();
     if (m_list->count() > 0)
-        m_list->setCurrentRow(w.state().currentCategory - 1);
+        m_list->setCurrentRow(m_state.currentCategory - 1);
 }
 
 void ReorderMode::enterSnippetMode()
 {
     begin(Mode::Snippets);
-    ItemView &v = w.items();
+    ItemView &v = m_items;
     v.extendListToFoot();
     v.apply();
 }
@@ -178,8 +180,8 @@ void ReorderMode::onCategoryRowSelected()
     const int row = m_list->currentRow();
     if (m_list->count() == 0 || row < 0)
         return;
-    w.tabs().markSelected(row + 1);
-    w.state().currentCategory = row + 1;
+    m_tabs.markSelected(row + 1);
+    m_state.currentCategory = row + 1;
 }
 
 int ReorderMode::selectedCategoryRow() const
@@ -210,37 +212,39 @@ void ReorderMode::moveCategory(int from, int to, int newRow)
 {
     // Tabs `from` and `to` exchange captions, names and sections; names and
     // sections in both files or in neither.
-    if (!w.backups().beforeRewrite() || !store::exchangeCategories(w.setPath(), w.kjPath(), from, to))
+    if (!m_backups.beforeRewrite() ||
+        !store::exchangeCategories(m_files.settingsFile(), m_files.snippetFile(), from, to))
         return;
-    const QString a = w.tabs().caption(from), b = w.tabs().caption(to);
-    w.tabs().setCaption(from, b);
-    w.tabs().setCaption(to, a);
+    const QString a = m_tabs.caption(from), b = m_tabs.caption(to);
+    m_tabs.setCaption(from, b);
+    m_tabs.setCaption(to, a);
     const int selected = m_list->currentRow();
     moveCurrentRow(m_list, newRow < selected ? newRow : newRow + 1, newRow < selected ? selected + 1 : selected,
                    newRow);
-    w.tabs().layoutTabs();
+    m_tabs.layoutTabs();
     if (m_list->count() > 0)
-        w.tabs().markSelected(m_list->currentRow() + 1);
+        m_tabs.markSelected(m_list->currentRow() + 1);
 }
 
 void ReorderMode::moveSnippet(int a, int b, int insertAt, int removeAt, int select)
 {
     // The selected snippet's key a and its neighbour's key b exchange their
     // values verbatim, in one write; nothing moves when either is missing.
-    const int c = w.state().currentCategory;
-    const auto values = store::readItemRange(w.kjPath(), c, qMin(a, b), 2);
+    const int c = m_state.currentCategory;
+    const auto values = store::readItemRange(m_files.snippetFile(), c, qMin(a, b), 2);
     if (!values[0] || !values[1])
         return;
     const QString valueA = a < b ? *values[0] : *values[1];
     const QString valueB = a < b ? *values[1] : *values[0];
-    w.items().setPreviewText(store::toMemoryForm(valueA));
-    store::writeValues(w.kjPath(), QString::number(c), {{QString::number(a), valueB}, {QString::number(b), valueA}});
-    w.items().moveCurrentEntry(insertAt, removeAt, select);
+    m_items.setPreviewText(store::toMemoryForm(valueA));
+    store::writeValues(m_files.snippetFile(), QString::number(c),
+                       {{QString::number(a), valueB}, {QString::number(b), valueA}});
+    m_items.moveCurrentEntry(insertAt, removeAt, select);
 }
 
 void ReorderMode::moveUp()
 {
-    const int a = m_mode == Mode::Categories ? m_list->currentRow() : w.items().currentRow();
+    const int a = m_mode == Mode::Categories ? m_list->currentRow() : m_items.currentRow();
     if (a < 0)
         return;
     if (a > 0) {
@@ -255,8 +259,8 @@ void ReorderMode::moveUp()
 void ReorderMode::moveDown()
 {
     const bool categories = m_mode == Mode::Categories;
-    const int a = categories ? m_list->currentRow() : w.items().currentRow();
-    const int count = categories ? m_list->count() : w.items().entryCount();
+    const int a = categories ? m_list->currentRow() : m_items.currentRow();
+    const int count = categories ? m_list->count() : m_items.entryCount();
     const int b = a + 1, d = a + 2;
     if (a >= 0 && b < count) {
         if (categories)
@@ -287,30 +291,32 @@ void ReorderMode::deleteSelected()
         dropPressedLook();
         return;
     }
-    dialogs::DeleteConfirmation confirm(w);
+    QString prompt;
     if (categories) {
         const int number = m_list->currentRow() + 1;
-        confirm.setPrompt(dialogs::deleteCategoryPrompt(w.tabs().caption(number), w.replyCount(number)),
-                          dialogs::DeleteTarget::SelectedCategory);
+        prompt = dialogs::deleteCategoryPrompt(
+            m_tabs.caption(number), int(store::loadCategoryEntries(m_files.snippetFile(), number).lines.size()));
     } else {
-        const ItemView &items = w.items();
-        const QString snippet = items.storedSnippet(w.state().currentCategory, items.currentRow());
-        confirm.setPrompt(dialogs::deleteSnippetPrompt(headline(snippet)), dialogs::DeleteTarget::SelectedSnippet);
+        const ItemView &items = m_items;
+        prompt =
+            dialogs::deleteSnippetPrompt(headline(items.storedSnippet(m_state.currentCategory, items.currentRow())));
     }
-    w.runDialog(confirm);
+    dialogs::DeleteConfirmation confirm(m_dialogs, prompt);
+    if (confirm.ask() == dialogs::DeleteChoice::Delete)
+        emit deletionConfirmed(categories);
     dropPressedLook();
 }
 
 void ReorderMode::leave()
 {
-    ItemView &v = w.items();
-    v.setListWidth(listWidths(w.clientWidth()).listWidth);
+    ItemView &v = m_items;
+    v.setListWidth(listWidths(clientWidthOf(m_window)).listWidth);
     const bool categories = m_mode == Mode::Categories;
     m_mode = Mode::Off;
     hideColumn();
     if (categories)
         closeCategoryList();
-    w.tabs().click(w.state().currentCategory);
+    m_showCategory(m_state.currentCategory);
     v.restoreAfterReorder();
     dropPressedLook();
 }
@@ -322,14 +328,14 @@ void ReorderMode::cancel()
     hideColumn();
     if (categories) {
         closeCategoryList();
-        w.tabs().click(w.state().currentCategory);
+        m_showCategory(m_state.currentCategory);
     }
 }
 
 void ReorderMode::closeCategoryList()
 {
     if (m_list->count() > 0 && m_list->currentRow() >= 0)
-        w.state().currentCategory = m_list->currentRow() + 1;
+        m_state.currentCategory = m_list->currentRow() + 1;
     m_list->hide();
 }
 

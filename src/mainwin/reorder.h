@@ -5,25 +5,41 @@
 #pragma once
 
 #include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 
 #include <QObject>
 #include <QRect>
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QListWidget;
 class QPushButton;
 
+namespace dialogs {
+class DialogHost;
+}
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class LibraryBackups;
+class TabBar;
 
 class ReorderMode : public QObject
 {
     Q_OBJECT
 public:
-    explicit ReorderMode(MainWindow &window);
+    // The reorder modes of `window`: they narrow `items` and change the
+    // categories of `files` (backed up by `backups` first) and their `tabs`;
+    // the delete confirmation is shown through `dialogs`. `showCategory`
+    // shows a category as a click on its tab does (MainWindow::showCategory).
+    ReorderMode(QWidget &window, MainWindowState &state, const store::Library &files, LibraryBackups &backups,
+                TabBar &tabs, ItemView &items, dialogs::DialogHost &dialogs, std::function<void(int)> showCategory);
 
     // What the column of buttons works on, if anything.
     enum class Mode {
@@ -57,8 +73,9 @@ public:
     // The category order list starts where the item list does.
     void setListLeft(int left);
     void setListTop(int top);
-    // Moves the category order list to its place (under the status line).
-    void placeList();
+    // Moves the category order list to its place, its top `statusBarPx`
+    // pixels under the status line.
+    void placeList(int statusBarPx);
     // The category order list's place in twips.
     const TwipsRect &listArea() const { return m_listArea; }
     // Where the category order list shows its entries, in window pixels.
@@ -78,6 +95,15 @@ public:
     // first, becomes selected.
     void removeSelectedCategoryRow();
 
+signals:
+    // A mode is about to begin (the search's results would cover the list).
+    void beginning();
+    // A left button was released over the category order list.
+    void listReleased();
+    // The user confirmed the deletion of the selected snippet, or of the
+    // category selected in the category order list.
+    void deletionConfirmed(bool category);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -96,7 +122,14 @@ private:
     void moveSnippet(int a, int b, int insertAt, int removeAt, int select);
     void dropPressedLook();
 
-    MainWindow &w;
+    QWidget &m_window;
+    MainWindowState &m_state;
+    const store::Library &m_files;
+    LibraryBackups &m_backups;
+    TabBar &m_tabs;
+    ItemView &m_items;
+    dialogs::DialogHost &m_dialogs;
+    std::function<void(int)> m_showCategory;
     Mode m_mode = Mode::Off;
     QListWidget *m_list = nullptr;
     std::array<QPushButton *, 4> m_buttons{}; // up, down, delete, leave

@@ -4,17 +4,16 @@
 #include "mainwin/itemview.h"
 #include "mainwin/layout.h"
 #include "mainwin/listbox.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/placement.h"
-#include "mainwin/reorder.h"
-#include "mainwin/sendhandlers.h"
-#include "mainwin/statusline.h"
-#include "mainwin/tabbar.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/teamtabs.h"
+#include "platform/platform.h"
+#include "store/library.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -36,9 +35,14 @@ QString resultLine(const search::Hit &hit)
 
 } // namespace
 
-SearchPanel::SearchPanel(MainWindow &window) : QObject(&window), w(window), m_search(w.kjPath(), w.setPath())
+SearchPanel::SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
+                         const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
+                         std::function<void(int)> showCategory)
+    : QObject(&window), m_window(window), m_state(state), m_items(items), m_team(team), m_sender(sender),
+      m_platform(platform), m_showCategory(std::move(showCategory)), m_search(files.snippetFile(), files.settingsFile())
 {
     createWidgets();
+    connect(&m_search, &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
 }
 
 SearchPanel::~SearchPanel() = default;
@@ -50,7 +54,7 @@ QString SearchPanel::placeholder()
 
 void SearchPanel::createWidgets()
 {
-    m_field = new QLineEdit(&w);
+    m_field = new QLineEdit(&m_window);
     m_field->setObjectName(QStringLiteral("searchField"));
     m_field->setPlaceholderText(placeholder());
     m_field->setAccessibleName(QStringLiteral("搜索回复"));
@@ -62,7 +66,7 @@ void SearchPanel::createWidgets()
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textChanged, this, [this] { runQuery(); });
 
-    m_results = new QListWidget(&w);
+    m_results = new QListWidget(&m_window);
     m_results->setObjectName(QStringLiteral("searchResults"));
     // Read as the item list it lies over.
     m_results->setFont(ui::chineseFont(12));
@@ -86,7 +90,7 @@ void SearchPanel::createWidgets()
     m_pasteAfterReturn = new QTimer(this);
     m_pasteAfterReturn->setSingleShot(true);
     m_pasteAfterReturn->setInterval(kFocusReturnMs);
-    connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { w.sending().paste(); });
+    connect(m_pasteAfterReturn, &QTimer::timeout, this, [this] { m_sender.paste(); });
 }
 
 QString SearchPanel::resultFullText(int row) const
@@ -110,34 +114,61 @@ int SearchPanel::highlightedRow() const
 
 void SearchPanel::placeField()
 {
-    placeInTwips(m_field, searchFieldArea(w.clientWidth()));
+    placeInTwips(m_field, searchFieldArea(clientWidthOf(m_window)));
+}
+
+void SearchPanel::placeResults(const TwipsRect &list, int statusBarPx)
+{
+    m_resultsArea = list;
+    m_statusBarPx = statusBarPx;
+    placeResults();
 }
 
 void SearchPanel::placeResults()
 {
-    placeInTwips(m_results, w.items().listArea(), w.statusLine().shownHeight());
+    placeInTwips(m_results, m_resultsArea, m_statusBarPx);
     if (m_results->isVisible())
         m_results->raise();
 }
 
 void SearchPanel::prepare()
 {
-    m_search.refresh();
+    m_search.refreshInBackground();
 }
 
 void SearchPanel::beginTyping()
 {
     if (m_typing)
         return;
-    prepare();
-    if (w.reorder().mode() != ReorderMode::Mode::Off)
-        w.reorder().leave();
-    w.hideMenu();
+    emit typingBegins();
     m_typing = true;
     m_pasteAfterReturn->stop();
+    // The focus first; the index is built meanwhile, elsewhere.
     m_field->setFocus(Qt::OtherFocusReason);
     m_field->selectAll();
-    w.platform().window->beginTyping(&w);
+    m_platform.window->beginTyping(&m_window);
+    prepare();
+    if (m_field->hasFocus())
+        replayHeldKeys();
+}
+
+void SearchPanel::replayHeldKeys()
+{
+    for (const platform::HeldKey &held : m_platform.hotkey->releaseKeyboard()) {
+        // What follows an Enter or an Esc was typed for the chat window.
+        if (!m_typing)
+            break;
+        QKeyEvent press(QEvent::KeyPress, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(m_field, &press);
+        QKeyEvent release(QEvent::KeyRelease, held.key, held.modifiers, held.text);
+        QCoreApplication::sendEvent(m_field, &release);
+    }
+}
+
+void SearchPanel::onIndexBuilt()
+{
+    if (m_waiting || m_resultsBehind)
+        runQuery();
 }
 
 void SearchPanel::endTyping()
@@ -150,8 +181,10 @@ void SearchPanel::stopTyping(bool giveBack)
     if (!m_typing)
         return;
     m_typing = false;
-    w.platform().window->endTyping(&w, giveBack ? platform::FocusAfterTyping::GiveBack
-                                                : platform::FocusAfterTyping::StayPut);
+    // Keys held for a search that ended unseen are let go.
+    m_platform.hotkey->releaseKeyboard();
+    m_platform.window->endTyping(&m_window,
+                                 giveBack ? platform::FocusAfterTyping::GiveBack : platform::FocusAfterTyping::StayPut);
 }
 
 void SearchPanel::close()
@@ -163,7 +196,15 @@ void SearchPanel::close()
 void SearchPanel::runQuery()
 {
     const QString text = query();
-    m_hits = text.trimmed().isEmpty() ? QList<search::Hit>() : m_search.search(text, kResultLimit);
+    const bool blank = text.trimmed().isEmpty();
+    // An index behind the files is searched while the next one is built;
+    // with none built yet, the query waits for it.
+    const bool current = blank || m_search.refreshInBackground();
+    m_waiting = !blank && !current && m_search.buildCount() == 0;
+    m_resultsBehind = !blank && !current && !m_waiting;
+    if (blank || m_waiting)
+        m_pendingSend.reset();
+    m_hits = blank || m_waiting ? QList<search::Hit>() : m_search.searchBuilt(text, kResultLimit);
     m_results->setUpdatesEnabled(false);
     m_results->clear();
     QStringList lines;
@@ -174,13 +215,19 @@ void SearchPanel::runQuery()
     if (!m_hits.isEmpty())
         m_results->setCurrentRow(0);
     m_results->setUpdatesEnabled(true);
-    const bool shown = !text.trimmed().isEmpty();
+    const bool shown = !blank;
     if (shown) {
         placeResults();
         m_results->show();
         m_results->raise();
     } else {
         m_results->hide();
+    }
+    // Enter pressed before there were results acts on them now.
+    if (!m_waiting && m_pendingSend) {
+        const Send how = *m_pendingSend;
+        m_pendingSend.reset();
+        sendHighlighted(how);
     }
 }
 
@@ -196,6 +243,11 @@ bool SearchPanel::eventFilter(QObject *watched, QEvent *event)
             auto *key = static_cast<QKeyEvent *>(event);
             return fieldKey(key->key(), key->modifiers());
         }
+        case QEvent::FocusIn:
+            // The focus has come: the keys typed before it are the field's.
+            if (m_typing)
+                replayHeldKeys();
+            return false;
         case QEvent::FocusOut:
             // The user activated another window: the focus is already there.
             if (static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
@@ -226,10 +278,17 @@ bool SearchPanel::fieldKey(int key, Qt::KeyboardModifiers modifiers)
         moveHighlight(10);
         return true;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        sendHighlighted(modifiers & Qt::ControlModifier ? Send::Copy : Send::Paste);
+    case Qt::Key_Enter: {
+        const Send how = modifiers & Qt::ControlModifier ? Send::Copy : Send::Paste;
+        // Typed before the index was ready: sent once the results are there.
+        if (m_waiting)
+            m_pendingSend = how;
+        else
+            sendHighlighted(how);
         return true;
+    }
     case Qt::Key_Escape:
+        m_pendingSend.reset();
         close();
         return true;
     default:
@@ -250,21 +309,21 @@ bool SearchPanel::showHit(int row, Reread reread)
     if (row < 0 || row >= m_hits.size())
         return false;
     const search::Hit &hit = m_hits[row];
-    if (hit.category < 1 || hit.category > w.state().categoryCount)
+    if (hit.category < 1 || hit.category > m_state.categoryCount)
         return false;
     // A hit is a personal reply: while a team category is shown, its own
     // category is shown first.
-    const bool otherCategory = w.state().currentCategory != hit.category || w.teamTabs().shownCategory() > 0;
-    if (otherCategory || w.items().currentRow() != hit.item - 1) {
+    const bool otherCategory = m_state.currentCategory != hit.category || m_team.shownCategory() > 0;
+    if (otherCategory || m_items.currentRow() != hit.item - 1) {
         if (otherCategory)
-            w.tabs().click(hit.category);
-        w.items().selectRow(hit.item - 1);
+            m_showCategory(hit.category);
+        m_items.selectRow(hit.item - 1);
     } else if (reread == Reread::Yes) {
-        w.items().onItemSelected();
+        m_items.onItemSelected();
     }
     // The list shows the file as it is now: when another program changed
     // the snippet since the search, another one is not sent in its place.
-    return w.items().currentRow() == hit.item - 1 && w.items().previewText() == store::toMemoryForm(hit.content);
+    return m_items.currentRow() == hit.item - 1 && m_items.previewText() == store::toMemoryForm(hit.content);
 }
 
 void SearchPanel::sendHighlighted(Send how)
@@ -274,7 +333,7 @@ void SearchPanel::sendHighlighted(Send how)
         runQuery();
         return;
     }
-    w.sending().copyPreview();
+    m_sender.copyPreview();
     if (how == Send::Copy)
         return;
     // The focus goes back first, so that the keystroke reaches that window.
@@ -298,14 +357,14 @@ bool SearchPanel::resultsMouse(QEvent *event)
         return false;
     case QEvent::MouseButtonRelease:
         if (row >= 0 && row == highlightedRow() && showHit(row, Reread::Yes))
-            w.sending().copyPreview();
+            m_sender.copyPreview();
         return false;
     case QEvent::MouseButtonDblClick:
         if (mouse->button() == Qt::LeftButton && row >= 0 && showHit(row, Reread::Yes)) {
             // What the press and release before it copied, should they have
             // gone elsewhere.
-            w.sending().copyPreview();
-            w.sending().paste();
+            m_sender.copyPreview();
+            m_sender.paste();
         }
         return false;
     default:

@@ -6,27 +6,46 @@
 // the field, the results list and the search state.
 #pragma once
 
+#include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 #include "search/librarysearch.h"
 
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QLineEdit;
 class QListWidget;
 class QTimer;
 
+namespace platform {
+struct Platform;
+}
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class SnippetSender;
+class TeamTabs;
 class EntryToolTips;
 
 class SearchPanel : public QObject
 {
     Q_OBJECT
 public:
-    explicit SearchPanel(MainWindow &window);
+    // The search of `window` over `files`: a hit is shown in `items` (its
+    // category through `showCategory`, as a click on its tab shows it; a
+    // team category `team` shows gives way) and sent through `sender`; the
+    // focus is lent and given back, and keys held, through `platform`.
+    SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
+                const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
+                std::function<void(int)> showCategory);
     ~SearchPanel() override;
 
     // The field's hint while it is empty.
@@ -54,15 +73,26 @@ public:
     // Empties the field (the results go) and gives the focus back.
     void close();
 
-    // Builds the index now if the library changed since it was built, so
-    // that the keystrokes find it ready. Done as typing begins: a window
-    // that is never searched holds no index.
+    // Starts building the index on another thread if the library changed
+    // since it was built, so that the keystrokes find it ready. Done as
+    // typing begins: a window that is never searched holds no index. What
+    // is typed meanwhile is searched once it is ready.
     void prepare();
+    // Whether the index is built from the files as they are now.
+    bool indexReady() const { return m_search.current(); }
+    // Whether the results wait for the index (a query typed, no index yet).
+    bool waitingForIndex() const { return m_waiting; }
 
     // Places the field across the top of the window.
     void placeField();
-    // Places the results over the item list, as it is placed now.
-    void placeResults();
+    // Places the results over the item list at `list`, their top
+    // `statusBarPx` pixels under the status line.
+    void placeResults(const TwipsRect &list, int statusBarPx);
+
+signals:
+    // Typing is about to begin: a reorder mode ends, the menu closes (search
+    // and reordering exclude each other).
+    void typingBegins();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -76,6 +106,11 @@ private:
 
     void createWidgets();
     void runQuery();
+    // The index was built: what waited for it is searched.
+    void onIndexBuilt();
+    // Types into the field the keys pressed between the hotkey and the
+    // focus reaching the field (held for us by the platform).
+    void replayHeldKeys();
     // Result `row` in full: its category's name, then the whole snippet
     // (a picture's entry as listed).
     QString resultFullText(int row) const;
@@ -93,7 +128,18 @@ private:
     // Ends typing; the focus goes back, or stays where the user put it.
     void stopTyping(bool giveBack);
 
-    MainWindow &w;
+    // Places the results where placeResults put them last.
+    void placeResults();
+
+    QWidget &m_window;
+    const MainWindowState &m_state;
+    ItemView &m_items;
+    const TeamTabs &m_team;
+    SnippetSender &m_sender;
+    platform::Platform &m_platform;
+    std::function<void(int)> m_showCategory;
+    TwipsRect m_resultsArea;
+    int m_statusBarPx = 0;
     QLineEdit *m_field = nullptr;
     QListWidget *m_results = nullptr;
     std::unique_ptr<EntryToolTips> m_resultTips;
@@ -101,6 +147,9 @@ private:
     search::LibrarySearch m_search;
     QList<search::Hit> m_hits;
     bool m_typing = false;
+    bool m_waiting = false;            // a query waits for the index
+    bool m_resultsBehind = false;      // the results came from an index behind the files
+    std::optional<Send> m_pendingSend; // Enter pressed while the query waited
 };
 
 } // namespace mainwin

@@ -1,19 +1,11 @@
 #include "mainwin/statusline.h"
 
-#include "mainwin/desktopaccess.h"
-#include "mainwin/disksync.h"
-#include "mainwin/itemview.h"
-#include "mainwin/librarybackups.h"
-#include "mainwin/librarycommands.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/teamlibrarylink.h"
-
 #include <QLabel>
 #include <QPushButton>
 
 namespace mainwin {
 
-StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&window))
+StatusLine::StatusLine(QWidget &window) : m_line(new QLabel(&window))
 {
     m_line->setObjectName(QStringLiteral("statusLine"));
     m_line->setStyleSheet(QStringLiteral("background-color: #c00000; color: white; padding: 1px 4px;"));
@@ -31,7 +23,7 @@ StatusLine::StatusLine(MainWindow &window) : w(window), m_line(new QLabel(&windo
                                             "padding: 0 4px; background-color: #c00000; }"));
     m_convert->setFixedHeight(m_line->height());
     m_convert->hide();
-    QObject::connect(m_convert, &QPushButton::clicked, &window, [&window] { window.libraryCommands().convertToGbk(); });
+    connect(m_convert, &QPushButton::clicked, this, &StatusLine::conversionRequested);
 }
 
 void StatusLine::show(const QString &text, const QString &tip)
@@ -45,28 +37,25 @@ void StatusLine::show(const QString &text, const QString &tip)
 void StatusLine::showNotice(const QString &text)
 {
     show(text, text);
-    w.items().apply();
+    emit shownChanged();
 }
 
-void StatusLine::noteWrite(const store::WriteStatus &status)
+bool StatusLine::noteWrite(const store::WriteStatus &status)
 {
     if (status.ok) {
         if (!m_writeFailure && m_line->isHidden())
-            return;
+            return false;
         m_writeFailure.reset();
     } else {
         m_writeFailure = status;
-        // The command that wrote may have shown its change already; the
-        // window goes back to what the files hold once it is done.
-        w.scheduleReload();
     }
-    update();
+    return true;
 }
 
-void StatusLine::update()
+void StatusLine::update(const StatusFacts &facts)
 {
     QString text, tip;
-    const QString backupFailure = w.backups().failure();
+    const QString &backupFailure = facts.backupFailure;
     if (m_writeFailure) {
         text = QStringLiteral("保存失败：%1").arg(m_writeFailure->error);
         tip = text + QLatin1Char('\n') + m_writeFailure->path;
@@ -78,15 +67,14 @@ void StatusLine::update()
         text = backupFailure;
         tip = text;
     } else {
-        text = w.disk().problems().join(QStringLiteral("；"));
+        text = facts.problems.join(QStringLiteral("；"));
         if (text.isEmpty())
-            text = w.teamLibrary().failureText();
+            text = facts.teamFailure;
         if (text.isEmpty())
-            text = w.desktop().problem();
+            text = facts.hotkeyProblem;
         tip = text;
     }
-    const bool offerConversion =
-        !m_writeFailure && backupFailure.isEmpty() && !text.isEmpty() && !w.disk().unmarkedUtf8Files().isEmpty();
+    const bool offerConversion = !m_writeFailure && backupFailure.isEmpty() && !text.isEmpty() && facts.unmarkedUtf8;
     m_convert->setVisible(offerConversion);
     if (offerConversion)
         m_convert->raise();
@@ -98,7 +86,7 @@ void StatusLine::update()
         // The line is cut at the list's width: the tool tip has all of it.
         show(text, tip);
     }
-    w.items().apply();
+    emit shownChanged();
 }
 
 int StatusLine::shownHeight() const

@@ -1,11 +1,7 @@
 #include "mainwin/tabbar.h"
 
-#include "mainwin/commandmenu.h"
-#include "mainwin/itemview.h"
 #include "mainwin/layout.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/reorder.h"
-#include "mainwin/searchpanel.h"
+#include "mainwin/placement.h"
 #include "mainwin/teamtabs.h"
 #include "store/profile.h"
 #include "store/settings.h"
@@ -27,37 +23,42 @@ QString tabName(int n)
 
 } // namespace
 
-TabBar::TabBar(MainWindow &window) : w(window), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}, m_flowTops{0}
+TabBar::TabBar(QWidget &window, MainWindowState &state, TeamTabs &team, std::function<int()> roomUnderTabs)
+    : m_window(window), m_state(state), m_team(team),
+      m_roomUnderTabs(std::move(roomUnderTabs)), m_widths{kHelpTabWidth}, m_lefts{0}, m_tops{0}, m_flowTops{0}
 {
-    m_tabs = new GradientButtonGroup(&w);
+    m_tabs = new GradientButtonGroup(&m_window);
     m_tabs->setObjectName(QStringLiteral("categoryTabs"));
-    auto *help = new GradientButton(&w);
+    auto *help = new GradientButton(&m_window);
     help->setObjectName(QStringLiteral("helpTab"));
     help->setCaption(QStringLiteral("帮助"));
     help->resize(toPixels(kHelpTabWidth), toPixels(kHelpTabHeight));
     m_tabs->add(help, 0);
 
     // The arrows that scroll the tabs a row, shown while not all rows fit.
-    m_upArrow = new GradientButton(&w);
+    m_upArrow = new GradientButton(&m_window);
     m_upArrow->setObjectName(QStringLiteral("tabsUpArrow"));
     m_upArrow->setCaption(QStringLiteral("▲"));
     m_upArrow->setAccessibleName(QStringLiteral("上一行分类"));
-    m_downArrow = new GradientButton(&w);
+    m_downArrow = new GradientButton(&m_window);
     m_downArrow->setObjectName(QStringLiteral("tabsDownArrow"));
     m_downArrow->setCaption(QStringLiteral("▼"));
     m_downArrow->setAccessibleName(QStringLiteral("下一行分类"));
     for (GradientButton *arrow : {m_upArrow, m_downArrow})
         arrow->hide();
-    QObject::connect(m_upArrow, &GradientButton::clicked, &w, [this] { scrollRows(-1); });
-    QObject::connect(m_downArrow, &GradientButton::clicked, &w, [this] { scrollRows(1); });
+    connect(m_upArrow, &GradientButton::clicked, this, [this] { scrollRows(-1); });
+    connect(m_downArrow, &GradientButton::clicked, this, [this] { scrollRows(1); });
 
-    m_captionMeter = new QLabel(&w);
+    m_captionMeter = new QLabel(&m_window);
     m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
     m_captionMeter->hide();
 
-    QObject::connect(m_tabs, &GradientButtonGroup::clicked, &w, [this](int i) { clickedByUser(i); });
-    QObject::connect(m_tabs, &GradientButtonGroup::mouseUp, &w,
-                     [this](int index, int button, int, int, int) { onTabMouseUp(index, button); });
+    connect(m_tabs, &GradientButtonGroup::clicked, this, [this](int i) {
+        if (i >= 1)
+            emit clicked(i);
+    });
+    connect(m_tabs, &GradientButtonGroup::mouseUp, this,
+            [this](int index, int button, int, int, int) { emit released(index, button); });
 }
 
 int TabBar::measure(const QString &caption) const
@@ -70,7 +71,7 @@ int TabBar::measure(const QString &caption) const
 void TabBar::addTab(const QString &caption)
 {
     GradientButton *help = m_tabs->at(0);
-    auto *tab = new GradientButton(&w);
+    auto *tab = new GradientButton(&m_window);
     tab->setObjectName(tabName(m_tabs->count()));
     tab->setFont(help->font());
     tab->setLook(ButtonLook::Normal);
@@ -117,7 +118,7 @@ QString TabBar::caption(int n) const
 QStringList TabBar::shownCaptions() const
 {
     QStringList names;
-    for (int n = 1; n <= w.state().categoryCount; ++n)
+    for (int n = 1; n <= m_state.categoryCount; ++n)
         names << caption(n);
     return names;
 }
@@ -145,19 +146,20 @@ int TabBar::tabTop(int n) const
 
 void TabBar::layoutTabs()
 {
-    const int count = w.state().categoryCount;
+    const int count = m_state.categoryCount;
     std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
     // The team library's tabs follow the personal ones in the same rows.
-    const std::vector<int> teamWidths = w.teamTabs().widths();
+    const std::vector<int> teamWidths = m_team.widths([this](const QString &caption) { return measure(caption); });
     widths.insert(widths.end(), teamWidths.begin(), teamWidths.end());
     // The rows shown leave the list (and the preview) their least room.
-    const int roomUnder = w.items().roomUnderTabs();
-    TabFlow flow = flowTabs(widths, w.outerWidth());
-    m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, roomUnder);
+    const int roomUnder = m_roomUnderTabs();
+    const int outerWidth = outerWidthOf(m_window), clientHeight = clientHeightOf(m_window);
+    TabFlow flow = flowTabs(widths, outerWidth);
+    m_rows = shownTabRows(tabRows(flow), clientHeight - kTabsTop, roomUnder);
     if (m_rows.scrolls) {
         // The arrows take a narrow column at the right.
-        flow = flowTabs(widths, w.outerWidth() - kTabArrowColumn);
-        m_rows = shownTabRows(tabRows(flow), w.clientHeight() - kTabsTop, roomUnder);
+        flow = flowTabs(widths, outerWidth - kTabArrowColumn);
+        m_rows = shownTabRows(tabRows(flow), clientHeight - kTabsTop, roomUnder);
     }
     m_flowRows = tabRows(flow);
     for (int n = 1; n <= count; ++n) {
@@ -173,15 +175,12 @@ void TabBar::layoutTabs()
         m_tabs->at(n)->hide();
     m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
     placeRows();
-
-    const int listTop = tabsBottom() + 20;
-    w.reorder().setListTop(listTop);
-    w.items().setListTop(listTop);
+    emit laidOut(tabsBottom());
 }
 
 void TabBar::placeRows()
 {
-    const int count = w.state().categoryCount;
+    const int count = m_state.categoryCount;
     for (int n = 0; n <= count; ++n) {
         const int row = m_flowTops[n] / kHelpTabHeight - m_firstRow;
         GradientButton *tab = m_tabs->at(n);
@@ -192,8 +191,8 @@ void TabBar::placeRows()
     }
     for (size_t t = 0; t < m_teamTabs.size(); ++t) {
         const int row = m_teamTabs[t].flowTop / kHelpTabHeight - m_firstRow;
-        w.teamTabs().place(int(t), m_teamTabs[t].left, kTabsTop + row * kHelpTabHeight, m_teamTabs[t].width,
-                           row >= 0 && row < m_rows.shown);
+        m_team.place(int(t), m_teamTabs[t].left, kTabsTop + row * kHelpTabHeight, m_teamTabs[t].width,
+                     row >= 0 && row < m_rows.shown);
     }
     placeArrows();
     showCutCaptionsAsToolTips();
@@ -205,7 +204,7 @@ void TabBar::placeArrows()
     m_downArrow->setVisible(m_rows.scrolls);
     if (!m_rows.scrolls)
         return;
-    const int left = w.outerWidth() - kTabArrowColumn;
+    const int left = outerWidthOf(m_window) - kTabArrowColumn;
     const int half = m_rows.shown * kHelpTabHeight / 2;
     m_upArrow->setGeometry(toPixels(left), toPixels(kTabsTop), toPixels(kTabArrowColumn - 30), toPixels(half));
     m_downArrow->setGeometry(toPixels(left), toPixels(kTabsTop + half), toPixels(kTabArrowColumn - 30), toPixels(half));
@@ -264,9 +263,9 @@ void TabBar::showTab(int n)
 void TabBar::markSelected(int selected)
 {
     // Usually two tabs change their look: only they are drawn again.
-    for (int n = 1; n <= w.state().categoryCount; ++n)
+    for (int n = 1; n <= m_state.categoryCount; ++n)
         setSelectedLook(n, n == selected);
-    if (selected >= 1 && selected <= w.state().categoryCount)
+    if (selected >= 1 && selected <= m_state.categoryCount)
         showTab(selected);
 }
 
@@ -288,77 +287,20 @@ void TabBar::showCutCaptionAsToolTip(int n)
 
 void TabBar::showCutCaptionsAsToolTips()
 {
-    for (int n = 1; n <= w.state().categoryCount; ++n)
+    for (int n = 1; n <= m_state.categoryCount; ++n)
         showCutCaptionAsToolTip(n);
 }
 
-void TabBar::fillWindow(bool previewShown)
+void TabBar::select(int i)
 {
-    ItemView &items = w.items();
-    // The preview's room is kept under the tabs from the first layout on.
-    items.startWithPreview(previewShown);
-    layoutTabs();
-    items.clearList();
-    // The menu's "显示预览框" item takes its check mark from this flag.
-    if (w.state().categoryCount == 0) {
-        items.setPreviewText(QString());
-        w.setWindowTitle(kWindowTitle);
-        items.showPreview();
-        return;
-    }
-    items.fillList(1);
-    w.setWindowTitle(kWindowTitle);
-    markSelected(1);
-    items.setPreviewText(items.storedSnippet(1, 0));
-    items.showPreview();
-}
-
-void TabBar::click(int i)
-{
-    if (i == 0)
-        return;
-    const ReorderMode::Mode mode = w.reorder().mode();
-    if (mode == ReorderMode::Mode::Snippets)
-        return;
-    w.teamTabs().leave();
-    w.state().currentCategory = i;
+    m_team.leave();
+    m_state.currentCategory = i;
     markSelected(i);
-    if (mode == ReorderMode::Mode::Categories) {
-        w.reorder().selectCategoryRow(i - 1);
-        return;
-    }
-    w.setWindowTitle(kWindowTitle);
-    ItemView &items = w.items();
-    items.clearList();
-    items.setPreviewText(QString());
-    items.fillList(i);
-    w.hideMenu();
-    items.showPreview();
 }
 
-void TabBar::clickedByUser(int i)
+void TabBar::dropPressedLook(int i)
 {
-    // Choosing a category ends a search: the list shows that category again.
-    if (i >= 1)
-        w.search().close();
-    click(i);
-}
-
-void TabBar::onTabMouseUp(int index, int button)
-{
-    GradientButton *tab = m_tabs->at(index);
-    if (index >= 1) {
-        if (w.reorder().mode() == ReorderMode::Mode::Categories)
-            return;
-        if (button == 2) {
-            w.state().menuTab = index;
-            clickedByUser(index);
-            w.menu().openFromTab(index);
-        }
-    } else {
-        w.menu().openFromHelpTab();
-    }
-    // Drops the button's pressed and hover look.
+    GradientButton *tab = m_tabs->at(i);
     tab->setEnabled(false);
     tab->setEnabled(true);
 }

@@ -4,11 +4,14 @@
 #pragma once
 
 #include "mainwin/layout.h"
+#include "mainwin/windowstate.h"
 
+#include <QObject>
 #include <QPoint>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 class QLabel;
@@ -17,12 +20,16 @@ class GradientButtonGroup;
 
 namespace mainwin {
 
-class MainWindow;
+class TeamTabs;
 
-class TabBar
+class TabBar : public QObject
 {
+    Q_OBJECT
 public:
-    explicit TabBar(MainWindow &window);
+    // The tabs of `window`, counted in `state`, with the team library's tabs
+    // in their flow; `roomUnderTabs` tells the room the rows must leave
+    // under them (ItemView::roomUnderTabs).
+    TabBar(QWidget &window, MainWindowState &state, TeamTabs &team, std::function<int()> roomUnderTabs);
 
     // Adds a category tab at the end of the bar (hidden until laid out).
     void addTab(const QString &caption);
@@ -47,13 +54,11 @@ public:
     // twips.
     int measure(const QString &caption) const;
 
-    // Fills the window at start: layout, the preview as the settings say,
-    // category 1.
-    void fillWindow(bool previewShown);
-    // Lays out the tabs and splits the room under them.
+    // Lays out the tabs; then tells where the list begins (laidOut).
     void layoutTabs();
-    // Click handler of tab i: shows category i (does nothing for the Help tab).
-    void click(int i);
+    // Makes category i current with the selected look (the team tabs take
+    // their rest look); the window shows it (MainWindow::showCategory).
+    void select(int i);
     // Gives tab `selected` the selected look and the other tabs the normal look.
     void markSelected(int selected);
     // Gives tab n the selected or the normal look, leaving the others.
@@ -76,13 +81,21 @@ public:
     // Scrolls so that tab n is shown.
     void showTab(int n);
 
+signals:
+    // The tabs were laid out: the foot of the last row shown (the list
+    // starts 20 twips below it).
+    void laidOut(int tabsBottom);
+    // The user clicked category tab i (the Help tab's click does nothing).
+    void clicked(int i);
+    // A mouse button was released over category tab i (1 left, 2 right), or
+    // over the Help tab (i = 0), which opens the general menu.
+    void released(int i, int button);
+
+public:
+    // Drops tab i's pressed and hover look.
+    void dropPressedLook(int i);
+
 private:
-    // A tab clicked by the user: a category tab also ends the search.
-    void clickedByUser(int i);
-    // Mouse-up handler of the tabs (button 1 left, 2 right): a right click
-    // on a category tab makes it current and opens the menu under it; any
-    // click on the Help tab opens the general menu.
-    void onTabMouseUp(int index, int button);
     // A tab whose caption is cut off (it runs past the window's edge) gets
     // the caption as tool tip; the others none.
     void showCutCaptionsAsToolTips();
@@ -93,7 +106,10 @@ private:
     // Shows or hides the scroll arrows, and places them.
     void placeArrows();
 
-    MainWindow &w;
+    QWidget &m_window;
+    MainWindowState &m_state;
+    TeamTabs &m_team;
+    std::function<int()> m_roomUnderTabs;
     GradientButtonGroup *m_tabs = nullptr; // member 0 is the Help tab "帮助"
     QLabel *m_captionMeter = nullptr;
     std::vector<int> m_widths;   // twips, index 0 is the Help tab

@@ -1,11 +1,11 @@
 #include "mainwin/teamcopy.h"
 
 #include "dialogs/categorychooser.h"
-#include "mainwin/disksync.h"
+#include "dialogs/dialoghost.h"
 #include "mainwin/itemview.h"
-#include "mainwin/mainwindow.h"
 #include "mainwin/teamtabs.h"
 #include "store/atomicfile.h"
+#include "store/library.h"
 #include "store/profile.h"
 #include "store/snippets.h"
 
@@ -44,22 +44,24 @@ QString copyPicture(const QString &source, const QString &folder, QString &error
 
 } // namespace
 
-void copyToPersonal(MainWindow &w)
+void copyToPersonal(const ItemView &items, const TeamTabs &team, const MainWindowState &state, const QStringList &names,
+                    const store::Library &files, dialogs::DialogHost &dialogs,
+                    const std::function<void(const QString &)> &notice)
 {
-    const int row = w.items().currentRow();
-    if (w.teamTabs().shownCategory() == 0 || row < 0 || w.state().categoryCount < 1)
+    const int row = items.currentRow();
+    if (team.shownCategory() == 0 || row < 0 || state.categoryCount < 1)
         return;
-    QString content = w.teamTabs().storedSnippet(row);
-    dialogs::CategoryChooser chooser(w.categoryNames(), w.state().currentCategory - 1, &w);
-    if (w.runDialog(chooser) != QDialog::Accepted)
+    QString content = team.storedSnippet(row);
+    dialogs::CategoryChooser chooser(names, state.currentCategory - 1, dialogs.ownerWindow());
+    if (dialogs.runDialog(chooser) != QDialog::Accepted)
         return;
     const int category = chooser.chosenCategory();
     if (store::isPictureSnippet(content)) {
         QString error;
         const QString copy =
-            copyPicture(store::picturePath(content), QDir(w.dataDir()).filePath(QStringLiteral("pictures")), error);
+            copyPicture(store::picturePath(content), QDir(files.dataDir()).filePath(QStringLiteral("pictures")), error);
         if (copy.isEmpty()) {
-            w.showNotice(QStringLiteral("图片复制失败：%1").arg(error));
+            notice(QStringLiteral("图片复制失败：%1").arg(error));
             return;
         }
         content = store::pictureSnippet(QDir::toNativeSeparators(copy));
@@ -68,12 +70,12 @@ void copyToPersonal(MainWindow &w)
     const QString section = QString::number(category);
     // The next key after the category's replies as the file has them now.
     const bool written =
-        store::updateProfile(w.kjPath(), [&](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
+        store::updateProfile(files.snippetFile(), [&](const store::ProfileDocument &doc, store::ProfileEdit &edit) {
             const int next = int(store::categoryItemLines(doc, category).size()) + 1;
             store::settingEntries(section, {{QString::number(next), stored}})(doc, edit);
         });
     if (written)
-        w.showNotice(QStringLiteral("已复制到「%1」").arg(w.categoryNames().value(category - 1)));
+        notice(QStringLiteral("已复制到「%1」").arg(names.value(category - 1)));
 }
 
 } // namespace mainwin

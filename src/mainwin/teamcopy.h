@@ -5,10 +5,29 @@
 // first, as the team copy's files are replaced by the next version.
 #pragma once
 
+#include "mainwin/windowstate.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace dialogs {
+class DialogHost;
+}
+namespace store {
+class Library;
+}
+
 namespace mainwin {
 
-class MainWindow;
+class ItemView;
+class TeamTabs;
 
-void copyToPersonal(MainWindow &w);
+// Copies the reply selected in `items` of the team category `team` shows
+// into the category of `files` the user picks among `names` (through
+// `dialogs`); `notice` tells what became of it.
+void copyToPersonal(const ItemView &items, const TeamTabs &team, const MainWindowState &state, const QStringList &names,
+                    const store::Library &files, dialogs::DialogHost &dialogs,
+                    const std::function<void(const QString &)> &notice);
 
 } // namespace mainwin

@@ -1,25 +1,21 @@
 #include "mainwin/teamlibrarylink.h"
 
+#include "dialogs/dialoghost.h"
 #include "dialogs/teampassworddialog.h"
 #include "dialogs/teamsourcedialog.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/pendingcommands.h"
-#include "mainwin/reorder.h"
+#include "platform/windowplatform.h"
+#include "store/library.h"
 #include "team/passwordstore.h"
 #include "team/sourcefactory.h"
 #include "team/teampoller.h"
 #include "team/teamreceiver.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QTimer>
 
 namespace mainwin {
 
 namespace {
-
-// How soon a copy that had to wait is tried again.
-constexpr int kApplyRetryMs = 1000;
 
 int pollInterval()
 {
@@ -32,19 +28,20 @@ int pollInterval()
 
 QString TeamLibraryLink::cacheFolder() const
 {
-    return QDir(w.dataDir()).filePath(team::kCacheFolderName);
+    return QDir(m_files.dataDir()).filePath(team::kCacheFolderName);
 }
 
-TeamLibraryLink::TeamLibraryLink(MainWindow &window) : QObject(&window), w(window), m_retry(new QTimer(this))
+TeamLibraryLink::TeamLibraryLink(QWidget &window, dialogs::DialogHost &dialogs, const store::Library &files,
+                                 platform::WindowPlatform &windows, std::function<bool()> mayApply)
+    : m_window(window), m_dialogs(dialogs), m_files(files), m_windows(windows), m_mayApply(std::move(mayApply))
 {
-    m_retry->setInterval(kApplyRetryMs);
 }
 
 TeamLibraryLink::~TeamLibraryLink() = default;
 
 void TeamLibraryLink::start()
 {
-    const auto subscription = team::readSubscription(w.setPath());
+    const auto subscription = team::readSubscription(m_files.settingsFile());
     if (!subscription || m_source || m_passwords)
         return;
     m_subscription = *subscription;
@@ -67,8 +64,8 @@ void TeamLibraryLink::receive()
 
 void TeamLibraryLink::askPassword(bool keep)
 {
-    dialogs::TeamPasswordDialog dialog(m_subscription.source, m_subscription.user, keep, &w);
-    if (w.runDialog(dialog) != QDialog::Accepted || dialog.password().isEmpty())
+    dialogs::TeamPasswordDialog dialog(m_subscription.source, m_subscription.user, keep, &m_window);
+    if (m_dialogs.runDialog(dialog) != QDialog::Accepted || dialog.password().isEmpty())
         return setFailure({team::TeamFailure::NoPassword, QString()});
     const QString password = dialog.password();
     if (keep)
@@ -81,18 +78,13 @@ void TeamLibraryLink::begin(const QString &password)
     m_source = team::createSource(m_subscription, password);
     m_receiver = std::make_unique<team::TeamReceiver>(*m_source, cacheFolder());
     m_poller = std::make_unique<team::TeamPoller>(*m_receiver, pollInterval());
-    m_poller->setGate([this] { return mayApply(); });
+    m_poller->setGate(m_mayApply);
     connect(m_poller.get(), &team::TeamPoller::failed, this, &TeamLibraryLink::setFailure);
-    connect(m_poller.get(), &team::TeamPoller::succeeded, this, [this] { setFailure({}); });
+    connect(m_poller.get(), &team::TeamPoller::unchanged, this, [this] { setFailure({}); });
     connect(m_poller.get(), &team::TeamPoller::applied, this, [this] {
-        m_retry->stop();
+        setFailure({});
         emit copyChanged();
     });
-    connect(m_receiver.get(), &team::TeamReceiver::checked, this, [this](team::TeamReceiver::Outcome outcome) {
-        if (outcome == team::TeamReceiver::Outcome::Staged && m_receiver->hasStaged())
-            m_retry->start();
-    });
-    connect(m_retry, &QTimer::timeout, m_poller.get(), &team::TeamPoller::tryApply);
     // The copy received before is shown at once, also when offline.
     if (!copyInUse().isEmpty())
         emit copyChanged();
@@ -110,14 +102,14 @@ void TeamLibraryLink::editSubscription()
 
 void TeamLibraryLink::showSourceDialog(bool kept)
 {
-    dialogs::TeamSourceDialog dialog(m_subscription.source, m_subscription.user, kept, &w);
-    if (w.runDialog(dialog) != QDialog::Accepted)
+    dialogs::TeamSourceDialog dialog(m_subscription.source, m_subscription.user, kept, &m_window);
+    if (m_dialogs.runDialog(dialog) != QDialog::Accepted)
         return;
     team::TeamSubscription chosen;
     if (!dialog.source().isEmpty()) {
         const auto parsed = team::subscriptionFromText(dialog.source());
         if (!parsed) {
-            w.showNotice(QStringLiteral("团队库地址无效（密码不可写在地址中）"));
+            emit notice(QStringLiteral("团队库地址无效（密码不可写在地址中）"));
             return;
         }
         chosen = *parsed;
@@ -125,7 +117,7 @@ void TeamLibraryLink::showSourceDialog(bool kept)
             chosen.user = dialog.user();
     }
     // A failed write is told by the status line, and nothing changes.
-    if (!team::writeSubscription(w.setPath(), chosen))
+    if (!team::writeSubscription(m_files.settingsFile(), chosen))
         return;
     const bool otherSource = chosen.source != m_subscription.source;
     stop();
@@ -151,7 +143,7 @@ void TeamLibraryLink::askingSecretStore(bool asking)
     // would cover.
     m_secretStoreAsks += asking ? 1 : -1;
     if (m_secretStoreAsks == (asking ? 1 : 0))
-        w.platform().window->setKeptAbove(&w, !asking);
+        m_windows.setKeptAbove(&m_window, !asking);
 }
 
 void TeamLibraryLink::readPassword(team::PasswordStore::ReadDone done)
@@ -175,7 +167,6 @@ void TeamLibraryLink::writePassword(const team::TeamSubscription &subscription, 
 
 void TeamLibraryLink::stop()
 {
-    m_retry->stop();
     m_poller.reset();
     m_receiver.reset();
     m_source.reset();
@@ -192,18 +183,12 @@ QString TeamLibraryLink::copyInUse() const
     return m_receiver ? m_receiver->cache().currentFolder() : QString();
 }
 
-bool TeamLibraryLink::mayApply() const
-{
-    return !QApplication::activeModalWidget() && !w.pendingCommands().busy() &&
-           w.reorder().mode() == ReorderMode::Mode::Off;
-}
-
 void TeamLibraryLink::setFailure(const team::TeamError &error)
 {
     if (error.failure == m_failure.failure && error.detail == m_failure.detail)
         return;
     m_failure = error;
-    w.updateStatusLine();
+    emit failureChanged();
 }
 
 } // namespace mainwin

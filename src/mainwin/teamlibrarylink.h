@@ -16,9 +16,20 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
-class QTimer;
+class QWidget;
+
+namespace dialogs {
+class DialogHost;
+}
+namespace platform {
+class WindowPlatform;
+}
+namespace store {
+class Library;
+}
 
 namespace team {
 class TeamSource;
@@ -27,8 +38,6 @@ class TeamPoller;
 } // namespace team
 
 namespace mainwin {
-
-class MainWindow;
 
 // The environment variables of the password (for a desk without a secret
 // store, or a test) and of the interval between checks, in milliseconds.
@@ -39,7 +48,11 @@ class TeamLibraryLink : public QObject
 {
     Q_OBJECT
 public:
-    explicit TeamLibraryLink(MainWindow &window);
+    // The team library of `files`, asking through `dialogs`; `windows` lets
+    // `window` under another one while the secret store asks; a received
+    // copy is put in use only while `mayApply` says so.
+    TeamLibraryLink(QWidget &window, dialogs::DialogHost &dialogs, const store::Library &files,
+                    platform::WindowPlatform &windows, std::function<bool()> mayApply);
     ~TeamLibraryLink() override;
 
     // Starts receiving the source set.ini names, if it names one.
@@ -60,6 +73,10 @@ public:
 signals:
     // Another copy of the team library is in use.
     void copyChanged();
+    // failureText() changed.
+    void failureChanged();
+    // Something to tell in the window (a source that can't be used).
+    void notice(const QString &text);
 
 private:
     // The data folder's team/, where the received copies are kept.
@@ -74,8 +91,6 @@ private:
     void begin(const QString &password);
     // Asks for the password; keep: the secret store takes it.
     void askPassword(bool keep);
-    // Whether a received copy may be put in use now.
-    bool mayApply() const;
     // The secret store is asked (true) or has answered (false): meanwhile
     // the window is not kept above the others.
     void askingSecretStore(bool asking);
@@ -85,14 +100,17 @@ private:
     void writePassword(const team::TeamSubscription &subscription, const QString &password);
     void setFailure(const team::TeamError &error);
 
-    MainWindow &w;
+    QWidget &m_window;
+    dialogs::DialogHost &m_dialogs;
+    const store::Library &m_files;
+    platform::WindowPlatform &m_windows;
+    std::function<bool()> m_mayApply;
     team::TeamSubscription m_subscription;
     team::PasswordStore *m_passwords = nullptr;
     int m_secretStoreAsks = 0; // questions to the secret store not yet answered
     std::unique_ptr<team::TeamSource> m_source;
     std::unique_ptr<team::TeamReceiver> m_receiver;
     std::unique_ptr<team::TeamPoller> m_poller;
-    QTimer *m_retry = nullptr; // tries again to put a waiting copy in use
     team::TeamError m_failure;
 };
 

@@ -1,12 +1,6 @@
 #include "mainwin/teamtabs.h"
 
-#include "mainwin/commandmenu.h"
-#include "mainwin/itemview.h"
 #include "mainwin/layout.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/reorder.h"
-#include "mainwin/searchpanel.h"
-#include "mainwin/tabbar.h"
 #include "store/profile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
@@ -17,17 +11,13 @@
 
 namespace mainwin {
 
-TeamTabs::TeamTabs(MainWindow &window) : w(window), m_tabs(new GradientButtonGroup(&window))
+TeamTabs::TeamTabs(QWidget &window) : m_window(window), m_tabs(new GradientButtonGroup(&window))
 {
     m_tabs->setObjectName(QStringLiteral("teamTabs"));
-    QObject::connect(m_tabs, &GradientButtonGroup::clicked, &w, [this](int i) {
-        // Choosing a category ends a search, as for the personal tabs.
-        w.search().close();
-        click(i + 1);
-    });
-    QObject::connect(m_tabs, &GradientButtonGroup::mouseUp, &w, [this](int i, int button, int, int, int) {
+    connect(m_tabs, &GradientButtonGroup::clicked, this, [this](int i) { emit clicked(i + 1); });
+    connect(m_tabs, &GradientButtonGroup::mouseUp, this, [this](int i, int button, int, int, int) {
         if (button == mouseButtonNumber(Qt::RightButton))
-            rightClick(i + 1);
+            emit rightClicked(i + 1);
     });
 }
 
@@ -43,7 +33,7 @@ void TeamTabs::load(const QString &folder, const QString &source)
         const QString setPath = QDir(folder).filePath(team::kSettingsName);
         const QStringList names = store::readCategoryNames(setPath, store::readCategoryCountChecked(setPath).count);
         for (int t = 1; t <= names.size(); ++t) {
-            auto *tab = new GradientButton(&w);
+            auto *tab = new GradientButton(&m_window);
             tab->setObjectName(QStringLiteral("teamTab%1").arg(t));
             tab->setCaption(names[t - 1]);
             tab->setLook(ButtonLook::Team);
@@ -53,16 +43,7 @@ void TeamTabs::load(const QString &folder, const QString &source)
         }
         m_places.resize(names.size());
     }
-    w.tabs().layoutTabs();
-    if (wasShown == 0)
-        return;
-    // The category shown stays shown, from the new copy, while it has one.
-    if (wasShown <= count())
-        click(wasShown);
-    else if (w.state().categoryCount >= 1)
-        w.tabs().click(w.state().currentCategory);
-    else
-        w.items().clearList();
+    emit loaded(wasShown);
 }
 
 int TeamTabs::count() const
@@ -87,11 +68,11 @@ QString TeamTabs::storedSnippet(int row) const
     return store::pictureSnippet(QDir::toNativeSeparators(file));
 }
 
-std::vector<int> TeamTabs::widths() const
+std::vector<int> TeamTabs::widths(const std::function<int(const QString &)> &measure) const
 {
     std::vector<int> widths;
     for (int i = 0; i < m_tabs->count(); ++i)
-        widths.push_back(w.tabs().measure(m_tabs->at(i)->caption()));
+        widths.push_back(measure(m_tabs->at(i)->caption()));
     return widths;
 }
 
@@ -103,29 +84,16 @@ void TeamTabs::place(int i, int left, int top, int width, bool shown)
     tab->setVisible(shown);
 }
 
-void TeamTabs::click(int t)
+void TeamTabs::select(int t)
 {
-    if (t < 1 || t > count() || w.reorder().mode() != ReorderMode::Mode::Off)
-        return;
     m_shown = t;
-    w.tabs().markSelected(0);
     markSelected();
-    ItemView &items = w.items();
-    items.clearList();
-    items.setPreviewText(QString());
-    items.fillListFrom(snippetFile(), t);
-    w.hideMenu();
-    items.showPreview();
 }
 
-void TeamTabs::rightClick(int t)
+TwipsPoint TeamTabs::menuAnchor(int t) const
 {
-    if (t < 1 || t > count() || w.reorder().mode() != ReorderMode::Mode::Off)
-        return;
-    w.search().close();
-    click(t);
-    const TwipsPoint place = m_places[t - 1];
-    w.menu().openFromTeamTab({place.left, place.top + kHelpTabHeight});
+    const TwipsPoint place = m_places[size_t(t - 1)];
+    return {place.left, place.top + kHelpTabHeight};
 }
 
 void TeamTabs::leave()

@@ -8,26 +8,31 @@
 
 #include "ui/twips.h"
 
+#include <QObject>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class GradientButtonGroup;
+class QWidget;
 
 namespace mainwin {
 
-class MainWindow;
 using ui::TwipsPoint;
 
-class TeamTabs
+class TeamTabs : public QObject
 {
+    Q_OBJECT
 public:
-    explicit TeamTabs(MainWindow &window);
+    // The team tabs of `window`.
+    explicit TeamTabs(QWidget &window);
 
     // Makes one tab per category of the team copy in folder (none for an
-    // empty folder); source names the team library in the tool tips. A
-    // team category shown before is shown again from the new copy, or gives
-    // way to the personal one when the new copy has no such category.
+    // empty folder); source names the team library in the tool tips. Then
+    // tells the team category that was shown (loaded): the window shows it
+    // again from the new copy, or the personal one when the new copy has no
+    // such category.
     void load(const QString &folder, const QString &source);
     // Team tabs there are.
     int count() const;
@@ -40,24 +45,32 @@ public:
     // its picture taken from the team copy's pictures/.
     QString storedSnippet(int row) const;
 
-    // The tabs' widths in twips, in order, for the tab rows.
-    std::vector<int> widths() const;
+    // The tabs' widths in twips, in order, for the tab rows, each caption
+    // measured by `measure` (TabBar::measure).
+    std::vector<int> widths(const std::function<int(const QString &)> &measure) const;
     // Places team tab i (0 and up), in twips; hidden when not shown.
     void place(int i, int left, int top, int width, bool shown);
 
-    // Shows team category t (1 and up) in the item list; not in a reorder mode.
-    void click(int t);
-    // A right click on team tab t: its category is shown and the command
-    // menu opens under the tab with what it offers there, or closes when
-    // that is nothing; not in a reorder mode.
-    void rightClick(int t);
+    // Team category t (1 and up) is the one shown: its tab takes the
+    // selected look (the window fills the list, MainWindow::showTeamCategory).
+    void select(int t);
+    // The bottom left of team tab t, where the command menu opens under it.
+    TwipsPoint menuAnchor(int t) const;
     // A personal category is shown again: the team tabs take their rest look.
     void leave();
+
+signals:
+    // Team tab t was clicked, or right-clicked.
+    void clicked(int t);
+    void rightClicked(int t);
+    // The tabs were made anew (load); wasShown is the team category shown
+    // before, 0 for none.
+    void loaded(int wasShown);
 
 private:
     void markSelected();
 
-    MainWindow &w;
+    QWidget &m_window;
     GradientButtonGroup *m_tabs;
     QString m_folder;
     std::vector<TwipsPoint> m_places; // each tab's top left, as placed

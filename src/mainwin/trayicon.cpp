@@ -1,9 +1,7 @@
 #include "mainwin/trayicon.h"
 
-#include "mainwin/commands.h"
-#include "mainwin/mainwindow.h"
-#include "mainwin/menulogic.h"
-#include "mainwin/searchpanel.h"
+#include "mainwin/placement.h"
+#include "platform/shellopener.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -14,7 +12,8 @@
 
 namespace mainwin {
 
-TrayIcon::TrayIcon(MainWindow &window) : QObject(&window), w(window)
+TrayIcon::TrayIcon(QWidget &window, platform::ShellOpener &shell, const QString &dataDir)
+    : QObject(&window), m_window(window), m_shell(shell), m_dataDir(dataDir)
 {
     // Qt tells of a tray only when asked (and makes no icon when there was
     // none at the time): asked again each second while the icon waits.
@@ -54,18 +53,18 @@ void TrayIcon::create()
     m_menu = std::make_unique<QMenu>();
     m_menu->setObjectName(QStringLiteral("trayMenu"));
     m_menu->addAction(showHideCaption(), this, [this] { toggleWindow(); });
-    m_menu->addAction(openFolderCaption(), this, [this] { w.platform().shell->openDataFolder(w.dataDir()); });
-    m_menu->addAction(guideCaption(), this, [this] { w.commands().choose(MenuItem::UserGuide); });
+    m_menu->addAction(openFolderCaption(), this, [this] { m_shell.openDataFolder(m_dataDir); });
+    m_menu->addAction(guideCaption(), this, [this] { emit guideRequested(); });
     m_menu->addSeparator();
     // Closing the window writes its place and size and ends the program.
-    m_menu->addAction(quitCaption(), this, [this] { w.close(); });
+    m_menu->addAction(quitCaption(), this, [this] { m_window.close(); });
     // The program's icon; a stock one where it has none (the tests).
-    QIcon look = w.windowIcon();
+    QIcon look = m_window.windowIcon();
     if (look.isNull())
-        look = w.style()->standardIcon(QStyle::SP_ComputerIcon);
+        look = m_window.style()->standardIcon(QStyle::SP_ComputerIcon);
     m_icon = new QSystemTrayIcon(look, this);
     m_icon->setObjectName(QStringLiteral("trayIcon"));
-    m_icon->setToolTip(w.windowTitle());
+    m_icon->setToolTip(m_window.windowTitle());
     m_icon->setContextMenu(m_menu.get());
     connect(m_icon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
@@ -96,11 +95,11 @@ bool TrayIcon::isShown() const
 
 void TrayIcon::toggleWindow()
 {
-    if (w.isVisible() && !w.isMinimized()) {
-        w.search().endTyping();
-        w.hide();
+    if (m_window.isVisible() && !m_window.isMinimized()) {
+        emit hiding();
+        m_window.hide();
     } else {
-        w.bringForward();
+        bringForward(m_window);
     }
 }
 

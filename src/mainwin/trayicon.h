@@ -11,16 +11,20 @@
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
+class QWidget;
+
+namespace platform {
+class ShellOpener;
+}
 
 namespace mainwin {
-
-class MainWindow;
 
 class TrayIcon : public QObject
 {
     Q_OBJECT
 public:
-    explicit TrayIcon(MainWindow &window);
+    // The icon of `window`, which opens `dataDir` through `shell`.
+    TrayIcon(QWidget &window, platform::ShellOpener &shell, const QString &dataDir);
     ~TrayIcon() override;
 
     // The menu's captions.
@@ -44,10 +48,18 @@ public:
     // back the focus if one typed in it), shows the hidden or minimised one.
     void toggleWindow();
 
+signals:
+    // The window is about to be hidden (typing in it ends first).
+    void hiding();
+    // "使用说明" was chosen.
+    void guideRequested();
+
 private:
     void create();
 
-    MainWindow &w;
+    QWidget &m_window;
+    platform::ShellOpener &m_shell;
+    QString m_dataDir;
     std::unique_ptr<QMenu> m_menu;
     QSystemTrayIcon *m_icon = nullptr;
     QTimer *m_trayWatch = nullptr; // runs while the icon is wanted and there is no tray

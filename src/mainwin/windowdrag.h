@@ -8,14 +8,15 @@
 
 #include <QPointF>
 
-namespace mainwin {
+class QWidget;
 
-class MainWindow;
+namespace mainwin {
 
 class WindowDrag
 {
 public:
-    explicit WindowDrag(MainWindow &window);
+    // Drags `window`.
+    explicit WindowDrag(QWidget &window);
 
     // Takes hold at the pointer's place on the screen, in pixels.
     void begin(const QPointF &globalPos);
@@ -26,7 +27,7 @@ public:
     void end();
 
 private:
-    MainWindow &w;
+    QWidget &m_window;
     bool m_active = false;
     QPointF m_start; // the pointer on the screen when the hold was taken
     int m_left = 0;  // the window's outer left and top then, twips

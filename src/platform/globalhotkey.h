@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace platform {
 
@@ -13,6 +14,17 @@ enum class HotkeyGrab {
     Grabbed,     // presses of it now reach the handler
     Taken,       // another program holds it
     Unsupported, // a key this backend can't grab, or no global keys in this session
+};
+
+// A key pressed while the keyboard was held (GlobalHotkey::holdKeyboard).
+struct HeldKey {
+    int key = Qt::Key_unknown;       // a Qt::Key
+    Qt::KeyboardModifiers modifiers; // Shift, Ctrl, Alt held with it
+    QString text;                    // what it types, "" for none
+    bool operator==(const HeldKey &other) const
+    {
+        return key == other.key && modifiers == other.modifiers && text == other.text;
+    }
 };
 
 // One global hotkey at a time; grabbing another releases the one before.
@@ -28,6 +40,16 @@ public:
     virtual bool canGrab(QKeyCombination keys) const = 0;
     // Releases the hotkey grabbed, if any.
     virtual void release() = 0;
+    // Right after the hotkey: keeps every key pressed from now on for
+    // Velmora, even while another window still has the keyboard focus, so
+    // that what is typed before our window has the focus goes nowhere else.
+    // Lets go by itself after kHoldLimitMs. A backend that can't hold the
+    // keyboard does nothing: the keys go where the system sends them.
+    virtual void holdKeyboard() {}
+    // Lets the keyboard go; the keys pressed while it was held, in order.
+    virtual std::vector<HeldKey> releaseKeyboard() { return {}; }
+    // Longest hold, in milliseconds.
+    static constexpr int kHoldLimitMs = 2000;
     // What runs on each press of the hotkey.
     void setHandler(std::function<void()> handler) { m_handler = std::move(handler); }
     // What runs when a grab that grab() reported as Grabbed settles

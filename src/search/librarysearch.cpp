@@ -5,6 +5,8 @@
 #include "store/settings.h"
 #include "store/snippets.h"
 
+#include <QtConcurrent/QtConcurrentRun>
+
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -22,68 +24,149 @@ void returnFreedMemory()
 #endif
 }
 
-// The categories 1 .. sun named in set.ini with their snippets in kj.ini,
-// as loaded.
-std::vector<Category> categoriesOf(const store::ProfileDocument &library, const QString &setPath)
-{
-    const int count = store::readCategoryCount(setPath);
-    const QStringList names = store::readCategoryNames(setPath, count);
-    std::vector<Category> categories;
-    categories.reserve(std::size_t(count));
-    for (int number = 1; number <= count; ++number) {
-        Category category{number, names.value(number - 1), {}};
-        const std::vector<int> lines = store::categoryItemLines(library, number);
-        category.items.reserve(qsizetype(lines.size()));
-        for (int line : lines)
-            category.items.append(library.value(line));
-        categories.push_back(std::move(category));
-    }
-    return categories;
-}
-
 // Whether a path holds the same version of its file (or nothing) both times.
 bool sameVersion(const store::PathState &a, const store::PathState &b)
 {
     return a.kind == b.kind && a.stamp == b.stamp;
 }
 
+LibraryStamps stampsOf(const QString &kjPath, const QString &setPath)
+{
+    return {store::stateOf(kjPath), store::stateOf(setPath)};
+}
+
 } // namespace
+
+bool LibraryStamps::operator==(const LibraryStamps &other) const
+{
+    return sameVersion(kj, other.kj) && sameVersion(set, other.set);
+}
 
 std::vector<Category> readLibrary(const QString &kjPath, const QString &setPath)
 {
-    return categoriesOf(*store::loadProfile(kjPath).doc, setPath);
+    const store::LoadedProfile loaded = store::loadProfile(kjPath);
+    const store::ProfileDocument &library = *loaded.doc;
+    const int count = store::readCategoryCount(setPath);
+    const QStringList names = store::readCategoryNames(setPath, count);
+    std::vector<Category> categories;
+    categories.reserve(std::size_t(count));
+    for (int number = 1; number <= count; ++number) {
+        Category category{number, names.value(number - 1), {}};
+        for (int line : store::categoryItemLines(library, number))
+            category.items.append(library.value(line));
+        categories.push_back(std::move(category));
+    }
+    return categories;
 }
 
-LibrarySearch::LibrarySearch(const QString &kjPath, const QString &setPath) : m_kjPath(kjPath), m_setPath(setPath) {}
+std::optional<BuiltIndex> buildLibraryIndex(const QString &kjPath, const QString &setPath,
+                                            const std::atomic_bool *cancel)
+{
+    // Stamps taken before reading: a change while the index is built is
+    // seen at the next look.
+    BuiltIndex result{stampsOf(kjPath, setPath), nullptr};
+    if (!store::checkProfile(kjPath).readable || !store::loadProfile(setPath).readable)
+        return std::nullopt;
+    const int count = store::readCategoryCount(setPath);
+    const QStringList names = store::readCategoryNames(setPath, count);
+    SearchIndex::Builder builder;
+    for (int number = 1; number <= count; ++number) {
+        if (cancel && cancel->load(std::memory_order_relaxed))
+            return std::nullopt;
+        // One category's section at a time, let go once indexed.
+        const store::CategoryEntries entries = store::loadCategoryEntries(kjPath, number);
+        builder.beginCategory(number, names.value(number - 1));
+        for (int line : entries.lines)
+            if (!builder.addSnippet(entries.doc->value(line)))
+                break;
+    }
+    result.index = std::make_shared<const SearchIndex>(builder.finish());
+    returnFreedMemory();
+    return result;
+}
+
+LibrarySearch::LibrarySearch(const QString &kjPath, const QString &setPath, QObject *parent)
+    : QObject(parent), m_kjPath(kjPath), m_setPath(setPath), m_index(std::make_shared<const SearchIndex>())
+{
+}
+
+LibrarySearch::~LibrarySearch()
+{
+    // The build goes on without us as far as its next category.
+    if (m_cancel)
+        m_cancel->store(true);
+}
+
+bool LibrarySearch::current() const
+{
+    return m_builds > 0 && stampsOf(m_kjPath, m_setPath) == m_stamps;
+}
+
+bool LibrarySearch::building() const
+{
+    return m_watcher != nullptr;
+}
+
+bool LibrarySearch::refreshInBackground()
+{
+    if (current())
+        return true;
+    if (building())
+        return false;
+    m_cancel = std::make_shared<std::atomic_bool>(false);
+    auto *watcher = new QFutureWatcher<std::optional<BuiltIndex>>(this);
+    m_watcher = watcher;
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (watcher != m_watcher)
+            return;
+        m_watcher = nullptr;
+        install(watcher->result());
+        watcher->deleteLater();
+        emit built();
+    });
+    watcher->setFuture(QtConcurrent::run(
+        [kj = m_kjPath, set = m_setPath, cancel = m_cancel] { return buildLibraryIndex(kj, set, cancel.get()); }));
+    return false;
+}
+
+void LibrarySearch::install(std::optional<BuiltIndex> result)
+{
+    m_cancel.reset();
+    if (!result)
+        return; // a file that can't be read keeps the index as it is
+    m_stamps = result->stamps;
+    m_index = std::move(result->index);
+    m_found = Found{};
+    ++m_builds;
+}
 
 bool LibrarySearch::refresh()
 {
-    // Stamps taken before reading: a change while the index is built is
-    // seen at the next refresh.
-    const store::PathState kj = store::stateOf(m_kjPath);
-    const store::PathState set = store::stateOf(m_setPath);
-    if (m_builds > 0 && sameVersion(kj, m_kjState) && sameVersion(set, m_setState))
-        return false;
-    {
-        // Loaded once for every category, and let go once indexed.
-        const store::LoadedProfile library = store::loadProfile(m_kjPath);
-        if (!library.readable || !store::loadProfile(m_setPath).readable)
-            return false;
-        m_kjState = kj;
-        m_setState = set;
-        m_index = SearchIndex(categoriesOf(*library.doc, m_setPath));
+    if (QFutureWatcher<std::optional<BuiltIndex>> *watcher = std::exchange(m_watcher, nullptr)) {
+        // What the build under way brings is taken now; its watcher goes
+        // with the signal it has yet to give.
+        watcher->waitForFinished();
+        install(watcher->result());
+        delete watcher;
+        emit built();
     }
-    returnFreedMemory();
-    m_found = Found{};
-    ++m_builds;
-    return true;
+    if (current())
+        return false;
+    const int before = m_builds;
+    install(buildLibraryIndex(m_kjPath, m_setPath));
+    return m_builds != before;
 }
 
 QList<Hit> LibrarySearch::search(const QString &query, int limit)
 {
     refresh();
+    return searchBuilt(query, limit);
+}
+
+QList<Hit> LibrarySearch::searchBuilt(const QString &query, int limit)
+{
     // Typing on narrows from the previous keystroke's matches.
-    return m_index.search(query, limit, &m_found);
+    return m_index->search(query, limit, &m_found);
 }
 
 } // namespace search

@@ -6,23 +6,20 @@
 #include "store/snippets.h"
 
 #include <QStringView>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentMap>
 
 #include <algorithm>
+#include <iterator>
 #include <numeric>
 #include <optional>
 
 namespace search {
 namespace {
 
-// Most snippets one index holds.
-constexpr int kMaxSnippets = 1 << 22;
-
-// A snippet that matched, and whether its rank may still have to take a
-// rare reading into account.
-struct Candidate {
-    Rank rank;
-    bool unsure = false;
-};
+// Snippets one part of a search looks at, at least: a smaller index is
+// searched on the calling thread alone.
+constexpr int kSnippetsPerPart = 50000;
 
 // Letters and digits a character can match: itself, or every letter of
 // every reading.
@@ -43,68 +40,87 @@ constexpr std::size_t kMaxAlphabet = 60000;
 
 } // namespace
 
-SearchIndex::SearchIndex(const std::vector<Category> &categories) : m_alphabet{0}, m_numberOfBmp(0x10000, 0)
+SearchIndex::Builder::Builder() : m_index(std::make_unique<SearchIndex>()), m_lettersOfNumber{0}
+{
+    m_index->m_alphabet = {0};
+    m_index->m_numberOfBmp.assign(0x10000, 0);
+}
+
+void SearchIndex::Builder::beginCategory(int number, const QString &name)
+{
+    SearchIndex &index = *m_index;
+    index.m_categoryFirst.push_back(int(index.m_letters.size()));
+    index.m_categoryNumbers.push_back(number);
+    index.m_categoryNames.append(name);
+}
+
+bool SearchIndex::Builder::addSnippet(const QString &content)
+{
+    SearchIndex &index = *m_index;
+    if (index.m_letters.size() >= std::size_t(kMaxSnippets) || index.m_categoryFirst.empty())
+        return false;
+    const QString text = normalisedSnippet(content);
+    bool keepStored = text.constData() != content.constData() && text != content;
+    index.m_offsets.push_back(std::uint32_t(index.m_chars.size()));
+    std::uint64_t letters = 0;
+    const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
+    for (qsizetype i = 0, end = text.size(); i < end; ++i) {
+        char32_t c = data[i];
+        if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(data[i + 1]))
+            c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
+        std::uint16_t number = index.numberOf(c);
+        if (!number) {
+            number = index.addToAlphabet(c);
+            if (index.m_alphabet[number] != c)
+                keepStored = true; // beyond the alphabet's room
+            if (number == m_lettersOfNumber.size())
+                m_lettersOfNumber.push_back(lettersOf(index.m_alphabet[number]));
+        }
+        index.m_chars.push_back(number);
+        letters |= m_lettersOfNumber[number];
+    }
+    index.m_chars.push_back(0);
+    index.m_letters.push_back(letters);
+    if (keepStored) {
+        index.m_storedSnippets.push_back(int(index.m_letters.size()) - 1);
+        index.m_storedOffsets.push_back(std::uint32_t(index.m_storedChars.size()));
+        const auto *stored = reinterpret_cast<const char16_t *>(content.utf16());
+        index.m_storedChars.append(stored, stored + content.size());
+    }
+    return true;
+}
+
+SearchIndex SearchIndex::Builder::finish()
+{
+    SearchIndex &index = *m_index;
+    index.m_offsets.push_back(std::uint32_t(index.m_chars.size()));
+    index.m_storedOffsets.push_back(std::uint32_t(index.m_storedChars.size()));
+    index.m_chars.shrink_to_fit();
+    index.m_offsets.shrink_to_fit();
+    index.m_letters.shrink_to_fit();
+    index.m_storedSnippets.shrink_to_fit();
+    index.m_storedOffsets.shrink_to_fit();
+    index.m_storedChars.shrink_to_fit();
+    SearchIndex done = std::move(index);
+    *this = Builder();
+    return done;
+}
+
+SearchIndex::SearchIndex(const std::vector<Category> &categories)
 {
     std::vector<const Category *> ordered;
-    std::size_t chars = 0;
-    std::size_t snippets = 0;
-    for (const Category &category : categories) {
+    for (const Category &category : categories)
         ordered.push_back(&category);
-        snippets += std::size_t(category.items.size());
-        for (const QString &item : category.items)
-            chars += std::size_t(item.size()) + 1;
-    }
     std::stable_sort(ordered.begin(), ordered.end(),
                      [](const Category *a, const Category *b) { return a->number < b->number; });
-    snippets = std::min(snippets, std::size_t(kMaxSnippets));
-    m_chars.reserve(chars);
-    m_offsets.reserve(snippets + 1);
-    m_letters.reserve(snippets);
-    std::vector<std::uint64_t> lettersOfNumber{0};
-
+    Builder builder;
     for (const Category *category : ordered) {
-        m_categoryFirst.push_back(int(m_letters.size()));
-        m_categoryNumbers.push_back(category->number);
-        m_categoryNames.append(category->name);
-        for (const QString &content : category->items) {
-            if (m_letters.size() == std::size_t(kMaxSnippets))
+        builder.beginCategory(category->number, category->name);
+        for (const QString &content : category->items)
+            if (!builder.addSnippet(content))
                 break;
-            const QString text = normalisedSnippet(content);
-            bool keepStored = text.constData() != content.constData() && text != content;
-            m_offsets.push_back(std::uint32_t(m_chars.size()));
-            std::uint64_t letters = 0;
-            const auto *data = reinterpret_cast<const char16_t *>(text.utf16());
-            for (qsizetype i = 0, end = text.size(); i < end; ++i) {
-                char32_t c = data[i];
-                if (QChar::isHighSurrogate(c) && i + 1 < end && QChar::isLowSurrogate(data[i + 1]))
-                    c = QChar::surrogateToUcs4(char16_t(c), data[++i]);
-                std::uint16_t number = numberOf(c);
-                if (!number) {
-                    number = addToAlphabet(c);
-                    if (m_alphabet[number] != c)
-                        keepStored = true; // beyond the alphabet's room
-                    if (number == lettersOfNumber.size())
-                        lettersOfNumber.push_back(lettersOf(m_alphabet[number]));
-                }
-                m_chars.push_back(number);
-                letters |= lettersOfNumber[number];
-            }
-            m_chars.push_back(0);
-            m_letters.push_back(letters);
-            if (keepStored) {
-                m_storedSnippets.push_back(int(m_letters.size()) - 1);
-                m_storedOffsets.push_back(std::uint32_t(m_storedChars.size()));
-                const auto *stored = reinterpret_cast<const char16_t *>(content.utf16());
-                m_storedChars.insert(m_storedChars.end(), stored, stored + content.size());
-            }
-        }
     }
-    m_offsets.push_back(std::uint32_t(m_chars.size()));
-    m_chars.shrink_to_fit();
-    m_storedOffsets.push_back(std::uint32_t(m_storedChars.size()));
-    m_storedSnippets.shrink_to_fit();
-    m_storedOffsets.shrink_to_fit();
-    m_storedChars.shrink_to_fit();
+    *this = builder.finish();
 }
 
 std::uint16_t SearchIndex::numberOf(char32_t codePoint) const
@@ -245,7 +261,6 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         *narrowing = Found{};
     if (limit <= 0 || needle.trimmed().isEmpty() || snippetCount() == 0)
         return {};
-    std::vector<Candidate> keys;
     std::vector<std::uint8_t> found(std::size_t(snippetCount()), 0);
     const auto lengthOf = [this](int s) { return int(m_offsets[s + 1] - m_offsets[s] - 1); };
 
@@ -262,27 +277,6 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
     }
     const QStringView all(m_chars.data(), qsizetype(m_chars.size()));
     const QStringView rest = QStringView(numbers).mid(1);
-    if (narrow && !numbers.empty()) {
-        for (const int s : candidates) {
-            const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
-            if (at >= 0) {
-                keys.push_back({{false, MatchKind::Substring, int(at), lengthOf(s), s}, false});
-                found[std::size_t(s)] = 1;
-            }
-        }
-    }
-    for (qsizetype from = narrow || numbers.empty() ? -1 : all.indexOf(QChar(numbers[0])); from >= 0;
-         from = all.indexOf(QChar(numbers[0]), from)) {
-        if (all.mid(from + 1, rest.size()) != rest) {
-            ++from;
-            continue;
-        }
-        const int s =
-            int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(from)) - m_offsets.begin()) - 1;
-        keys.push_back({{false, MatchKind::Substring, int(from - m_offsets[s]), lengthOf(s), s}, false});
-        found[std::size_t(s)] = 1;
-        from = m_offsets[s + 1];
-    }
 
     // Then by letters and characters, on the snippets that hold every
     // letter and digit the query needs: by every reading, and a match
@@ -293,59 +287,135 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
         common.emplace(needle, m_alphabet, ReadingRank::Common);
     // A single character other than a Latin letter or digit matches as a
     // substring or not at all.
-    if (pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1)) {
-        const std::uint64_t needed = pattern.needed();
-        const auto byLetters = [&](int s) {
+    const bool byLetters = pattern.usable() && (pattern.hasLetters() || pattern.needed() || pattern.size() > 1);
+    const std::uint64_t needed = pattern.needed();
+
+    // The snippets are looked at in parts, side by side on a large index;
+    // each part keeps its own best and marks its own snippets found.
+    struct Part {
+        int first = 0; // snippets first .. last - 1, or those candidates
+        int last = 0;
+        std::vector<Rank> best;   // at most `limit`, as a heap: the worst first
+        std::vector<int> matched; // every snippet it found, in index order
+    };
+    // Keeps a match among the part's best `limit` by its true rank. A match
+    // that may need a rare reading ranks as if by common readings (which is
+    // never worse than its true rank); only when that would be among the
+    // best is it matched by the common readings alone and takes its true
+    // rank. So few snippets are matched twice, however many matched.
+    const auto keep = [&](Part &part, Rank rank, bool unsure) {
+        std::vector<Rank> &best = part.best;
+        const bool full = best.size() == std::size_t(limit);
+        if (full && !(rank < best.front()))
+            return;
+        if (unsure) {
+            Match match;
+            if (matchByLetters(*common, rank.snippet, match))
+                rank = {false, match.kind, match.position, rank.length, rank.snippet};
+            else
+                rank.rareReading = true;
+            if (full && !(rank < best.front()))
+                return;
+        }
+        if (full) {
+            std::pop_heap(best.begin(), best.end());
+            best.back() = rank;
+        } else {
+            best.push_back(rank);
+        }
+        std::push_heap(best.begin(), best.end());
+    };
+    const auto searchPart = [&](Part &part) {
+        const auto matchLetters = [&](int s) {
             Match match;
             if (!found[std::size_t(s)] && (m_letters[std::size_t(s)] & needed) == needed &&
                 matchByLetters(pattern, s, match)) {
                 // A match that passed no character with a fitting rare
-                // reading is the same by the common readings alone; one that
-                // did is looked at again below.
-                keys.push_back({{false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare});
+                // reading is the same by the common readings alone.
+                keep(part, {false, match.kind, match.position, lengthOf(s), s}, common && match.sawRare);
                 found[std::size_t(s)] = 1;
             }
         };
-        if (narrow)
-            std::for_each(candidates.begin(), candidates.end(), byLetters);
-        else
-            for (int s = 0, n = snippetCount(); s < n; ++s)
-                byLetters(s);
+        const auto from = candidates.begin() + (narrow ? part.first : 0);
+        const auto to = candidates.begin() + (narrow ? part.last : 0);
+        if (narrow) {
+            if (!numbers.empty()) {
+                for (auto it = from; it != to; ++it) {
+                    const int s = *it;
+                    const qsizetype at = all.mid(m_offsets[s], lengthOf(s)).indexOf(QStringView(numbers));
+                    if (at >= 0) {
+                        keep(part, {false, MatchKind::Substring, int(at), lengthOf(s), s}, false);
+                        found[std::size_t(s)] = 1;
+                    }
+                }
+            }
+            if (byLetters)
+                std::for_each(from, to, matchLetters);
+        } else {
+            if (!numbers.empty()) {
+                const qsizetype end = m_offsets[std::size_t(part.last)];
+                const QStringView texts = all.first(end);
+                for (qsizetype at = texts.indexOf(QChar(numbers[0]), m_offsets[std::size_t(part.first)]); at >= 0;
+                     at = texts.indexOf(QChar(numbers[0]), at)) {
+                    if (all.mid(at + 1, rest.size()) != rest) {
+                        ++at;
+                        continue;
+                    }
+                    const int s = int(std::upper_bound(m_offsets.begin(), m_offsets.end(), std::uint32_t(at)) -
+                                      m_offsets.begin()) -
+                                  1;
+                    keep(part, {false, MatchKind::Substring, int(at - m_offsets[s]), lengthOf(s), s}, false);
+                    found[std::size_t(s)] = 1;
+                    at = m_offsets[s + 1];
+                    if (at >= end)
+                        break;
+                }
+            }
+            if (byLetters)
+                for (int s = part.first; s < part.last; ++s)
+                    matchLetters(s);
+        }
+        if (narrowing && plainLetters(needle)) {
+            if (narrow) {
+                std::copy_if(from, to, std::back_inserter(part.matched),
+                             [&](int s) { return found[std::size_t(s)] != 0; });
+            } else {
+                for (int s = part.first; s < part.last; ++s)
+                    if (found[std::size_t(s)])
+                        part.matched.push_back(s);
+            }
+        }
+    };
+
+    const int work = narrow ? int(candidates.size()) : snippetCount();
+    const int partCount = std::clamp(work / kSnippetsPerPart, 1, std::max(1, QThread::idealThreadCount()));
+    std::vector<Part> parts;
+    parts.resize(std::size_t(partCount));
+    for (int p = 0; p < partCount; ++p) {
+        parts[std::size_t(p)].first = int(qint64(work) * p / partCount);
+        parts[std::size_t(p)].last = int(qint64(work) * (p + 1) / partCount);
     }
+    if (partCount == 1)
+        searchPart(parts.front());
+    else
+        QtConcurrent::blockingMap(parts, searchPart);
 
     if (narrowing && plainLetters(needle)) {
         narrowing->needle = needle;
-        for (int s = 0, n = snippetCount(); s < n; ++s)
-            if (found[std::size_t(s)])
-                narrowing->matched.push_back(s);
+        for (const Part &part : parts)
+            narrowing->matched.insert(narrowing->matched.end(), part.matched.begin(), part.matched.end());
         narrowing->valid = true;
     }
 
-    // The best `limit`, in order. A match that may need a rare reading
-    // ranks as if by common readings until it comes up among the best; then
-    // it is matched by the common readings alone and takes its true rank,
-    // which is never better. So only about `limit` snippets are matched
-    // twice, however many matched.
-    const auto worse = [](const Candidate &a, const Candidate &b) { return b.rank < a.rank; };
-    std::make_heap(keys.begin(), keys.end(), worse);
+    // The best `limit` of all: the best of the parts' best.
+    std::vector<Rank> best;
+    for (const Part &part : parts)
+        best.insert(best.end(), part.best.begin(), part.best.end());
+    std::sort(best.begin(), best.end());
     QList<Hit> hits;
-    hits.reserve(qsizetype(std::min(keys.size(), std::size_t(limit))));
-    while (hits.size() < limit && !keys.empty()) {
-        std::pop_heap(keys.begin(), keys.end(), worse);
-        Candidate &best = keys.back();
-        if (!best.unsure) {
-            hits.append(hitFor(best.rank));
-            keys.pop_back();
-            continue;
-        }
-        Match match;
-        if (matchByLetters(*common, best.rank.snippet, match))
-            best.rank = {false, match.kind, match.position, best.rank.length, best.rank.snippet};
-        else
-            best.rank.rareReading = true;
-        best.unsure = false;
-        std::push_heap(keys.begin(), keys.end(), worse);
-    }
+    hits.reserve(qsizetype(std::min(best.size(), std::size_t(limit))));
+    for (std::size_t i = 0; i < best.size() && hits.size() < limit; ++i)
+        hits.append(hitFor(best[i]));
     return hits;
 }
 

@@ -2,11 +2,14 @@
 // one buffer, built once per library state, and the ranked search over it.
 #pragma once
 
+#include "search/growingarray.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <memory>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -72,6 +75,29 @@ struct Rank {
 class SearchIndex
 {
 public:
+    // Indexes a library one snippet at a time, so that the library need
+    // never be held in memory whole; categories come in the order of their
+    // numbers. Works on any thread.
+    class Builder
+    {
+    public:
+        Builder();
+        // Starts the next category: the snippets added from now on are its.
+        void beginCategory(int number, const QString &name);
+        // Adds a snippet (its stored value) to the category begun last;
+        // false once the index is full (kMaxSnippets), adding nothing.
+        bool addSnippet(const QString &storedContent);
+        // The index of everything added; the builder is empty afterwards.
+        SearchIndex finish();
+
+    private:
+        std::unique_ptr<SearchIndex> m_index;
+        std::vector<std::uint64_t> m_lettersOfNumber; // letters of each number of the alphabet
+    };
+
+    // Most snippets one index holds.
+    static constexpr int kMaxSnippets = 1 << 22;
+
     SearchIndex() = default;
     // Indexes the snippets of the categories (in the order of their numbers).
     explicit SearchIndex(const std::vector<Category> &categories);
@@ -102,18 +128,18 @@ private:
 
     // The searchable texts as numbers into the alphabet, each text followed
     // by 0; scanning numbers lets a query's table of roles stay small.
-    std::vector<char16_t> m_chars;
+    GrowingArray<char16_t> m_chars;
     std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator)
     std::vector<std::uint16_t> m_numberOfBmp; // number of each BMP code point, 0 when absent
     std::vector<std::pair<char32_t, std::uint16_t>> m_numberOfSupplementary; // sorted
-    std::vector<std::uint32_t> m_offsets; // start of each snippet's text, then the end
-    std::vector<std::uint64_t> m_letters; // per snippet: letters and digits it can match
+    GrowingArray<std::uint32_t> m_offsets; // start of each snippet's text, then the end
+    GrowingArray<std::uint64_t> m_letters; // per snippet: letters and digits it can match
     // Stored values that differ from their searchable text, one after
     // another in one buffer (a string each would scatter small blocks over
     // the memory the build used, and keep all of it from being returned).
-    std::vector<int> m_storedSnippets;          // their snippets, ascending
-    std::vector<std::uint32_t> m_storedOffsets; // start of each value, then the end
-    std::vector<char16_t> m_storedChars;
+    GrowingArray<int> m_storedSnippets;          // their snippets, ascending
+    GrowingArray<std::uint32_t> m_storedOffsets; // start of each value, then the end
+    GrowingArray<char16_t> m_storedChars;
     std::vector<int> m_categoryFirst; // first snippet of each category
     std::vector<int> m_categoryNumbers;
     QStringList m_categoryNames;

@@ -3,9 +3,71 @@
 
 #include "platform/systemclipboard.h"
 
+#include <QBuffer>
+#include <QImageWriter>
 #include <QMimeData>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace send {
+
+namespace {
+
+// PNG's "quality" in Qt picks zlib's level: 80 is level 1, the fastest
+// that compresses.
+constexpr int kFastPngQuality = 80;
+
+// Qt's own name of an image on the clipboard.
+const QString kQtImageType = QStringLiteral("application/x-qt-image");
+
+// A picture on the clipboard with its PNG made beforehand; Qt asks for the
+// data on this thread when another program wants it.
+class PictureData : public QMimeData
+{
+public:
+    PictureData(const QImage &image, const QByteArray &png) : m_image(image), m_png(png) {}
+
+    QStringList formats() const override
+    {
+        // Qt's own image type would let Qt offer, on X11 and Wayland, every
+        // image type it can write, each encoded on this thread when asked
+        // for; only the native clipboard of Windows needs it (for CF_DIB).
+#if defined(Q_OS_WIN)
+        return {kClipboardPngType, kQtImageType};
+#else
+        return {kClipboardPngType};
+#endif
+    }
+    bool hasFormat(const QString &type) const override
+    {
+        return formats().contains(type);
+    }
+
+protected:
+    QVariant retrieveData(const QString &type, QMetaType) const override
+    {
+        if (type == kClipboardPngType)
+            return m_png;
+        if (type == kQtImageType && hasFormat(type))
+            return m_image;
+        return QVariant();
+    }
+
+private:
+    QImage m_image;
+    QByteArray m_png;
+};
+
+} // namespace
+
+QByteArray clipboardPng(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "PNG");
+    writer.setQuality(kFastPngQuality);
+    return writer.write(image) ? bytes : QByteArray();
+}
 
 LineBreaks systemLineBreaks()
 {
@@ -54,6 +116,7 @@ bool ClipboardWriter::putText(const QString &memoryText)
     const QString text = withLineBreaks(memoryText, m_breaks);
     if (m_content == Content::Text && m_text == text && stillHoldsOurData())
         return true;
+    dropPending();
     auto *data = new QMimeData;
     data->setText(text);
     m_text = text;
@@ -66,19 +129,48 @@ bool ClipboardWriter::putImage(const QImage &image)
 {
     if (image.isNull())
         return false;
-    if (m_content == Content::Image && (m_image.cacheKey() == image.cacheKey() || m_image == image) &&
-        stillHoldsOurData())
+    const bool same = m_content == Content::Image && (m_image.cacheKey() == image.cacheKey() || m_image == image);
+    if (same && (pending() || stillHoldsOurData()))
         return true;
-    auto *data = new QMimeData;
-    data->setImageData(image);
+    dropPending();
+    // Nothing older is pasted meanwhile.
+    m_clipboard->clear();
+    m_placed = nullptr;
     m_text.clear();
     m_image = image;
-    place(data, Content::Image);
+    m_content = Content::Image;
+    m_pending = std::make_unique<QFutureWatcher<QByteArray>>();
+    QFutureWatcher<QByteArray> *watcher = m_pending.get();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (watcher != m_pending.get())
+            return;
+        const QByteArray png = watcher->result();
+        m_pending.release()->deleteLater();
+        if (png.isEmpty()) {
+            m_content = Content::None;
+            m_image = QImage();
+            return;
+        }
+        place(new PictureData(m_image, png), Content::Image);
+        emit placed();
+    });
+    watcher->setFuture(QtConcurrent::run([image] { return clipboardPng(image); }));
     return true;
+}
+
+void ClipboardWriter::dropPending()
+{
+    // Its encoding ends unseen; the watcher goes with the signal it has yet
+    // to give.
+    if (!m_pending)
+        return;
+    m_pending.reset();
+    emit dropped();
 }
 
 void ClipboardWriter::clear()
 {
+    dropPending();
     m_clipboard->clear();
     m_placed = nullptr;
     m_content = Content::None;

@@ -1,7 +1,9 @@
 // Puts snippets on the system clipboard without retaking it needlessly.
 #pragma once
 
+#include <QFutureWatcher>
 #include <QImage>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -27,12 +29,20 @@ LineBreaks systemLineBreaks();
 // `breaks` says.
 QString withLineBreaks(const QString &text, LineBreaks breaks);
 
+// A picture as the clipboard offers it to other programs: PNG, with zlib's
+// fastest compression (a 24-megapixel photo in about a second, a third of
+// its raw size).
+QByteArray clipboardPng(const QImage &image);
+// The MIME type of that copy.
+inline const QString kClipboardPngType = QStringLiteral("image/png");
+
 // Puts text or a picture on the clipboard. When the clipboard still holds
 // exactly what this writer put there last, it is left alone: retaking it
 // right after a paste makes the pasting program's pending data request fail
 // ("SelectionRequest too old" on X11).
-class ClipboardWriter
+class ClipboardWriter : public QObject
 {
+    Q_OBJECT
 public:
     // Writes to Qt's `clipboard`, QGuiApplication's when null, with line
     // breaks as `breaks` says.
@@ -46,11 +56,24 @@ public:
     // form) written as the writer's convention says. Returns true (the
     // clipboard holds the text afterwards).
     bool putText(const QString &text);
-    // Puts `image` on as an image (Qt offers image/png and the other image
-    // types). A null image is refused: false, the clipboard is left as it is.
+    // Empties the clipboard and puts `image` on it as an image/png once
+    // that is encoded, on another thread: the clipboard then serves that
+    // copy, and nothing ever has this thread encode a large picture when a
+    // program (a clipboard manager at once, the chat on a paste) asks for
+    // it. On Windows also as Qt's own image, which Qt gives as a bitmap
+    // (CF_DIB). A null image is refused: false, the clipboard is left as it
+    // is.
     bool putImage(const QImage &image);
+    // Whether a picture put is still being encoded (not on the clipboard yet).
+    bool pending() const { return m_pending != nullptr; }
     // Empties the clipboard.
     void clear();
+
+signals:
+    // A picture put is on the clipboard now.
+    void placed();
+    // A picture put will not be: something else was put before it was.
+    void dropped();
 
 private:
     // What the last put placed on the clipboard.
@@ -61,10 +84,14 @@ private:
     // Hands `data` to the clipboard and notes it as ours.
     void place(QMimeData *data, Content content);
 
+    // Drops a picture still being encoded.
+    void dropPending();
+
     std::unique_ptr<platform::SystemClipboard> m_ownClipboard; // Qt's, when the writer made it
     platform::SystemClipboard *m_clipboard;
     LineBreaks m_breaks;
-    QPointer<QMimeData> m_placed; // the data set last; null once the clipboard dropped it
+    QPointer<QMimeData> m_placed;                          // the data set last; null once the clipboard dropped it
+    std::unique_ptr<QFutureWatcher<QByteArray>> m_pending; // the PNG being made
     Content m_content = Content::None;
     QString m_text; // the text put last, when m_content is Text
     QImage m_image; // the image put last, when m_content is Image

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace store {
 
@@ -18,6 +19,16 @@ QString resolveDataDir(const QString &overrideDir, const QString &programDir, co
     dir = QDir(dir).absolutePath();
     QDir().mkpath(dir);
     return dir;
+}
+
+QString userDataDir()
+{
+#ifdef Q_OS_WIN
+    const QString roaming = qEnvironmentVariable("APPDATA");
+    if (!roaming.isEmpty())
+        return QDir::cleanPath(QDir::fromNativeSeparators(roaming) + QStringLiteral("/Velmora"));
+#endif
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
 QString resolvePicturePath(const QString &dataDir, const QString &path)

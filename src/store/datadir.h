@@ -15,6 +15,11 @@ inline const QString kSettingsFile = QStringLiteral("set.ini");
 // per-user application data folder). The folder is created if missing.
 QString resolveDataDir(const QString &overrideDir, const QString &programDir, const QString &userDataDir);
 
+// The per-user data folder: on Windows %APPDATA%\Velmora, where users of the
+// Windows version look for it; elsewhere the application data folder Qt
+// names (~/.local/share/velmora/velmora on Linux).
+QString userDataDir();
+
 // A picture snippet's path as a file to open: a relative path is taken from
 // the data folder (a library that travels with its pictures).
 QString resolvePicturePath(const QString &dataDir, const QString &path);

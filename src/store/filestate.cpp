@@ -2,6 +2,7 @@
 
 #include "store/profiledocument.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -12,6 +13,16 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#elif defined(Q_OS_WIN)
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <io.h>
 #endif
 
 namespace store {
@@ -182,6 +193,62 @@ qint64 FileReader::read(qint64 offset, char *into, qint64 max)
 
 #else
 
+namespace {
+
+#ifdef Q_OS_WIN
+
+// The stamp of an open file as Windows keeps it: its size, its last write
+// to 100 ns and its number on its volume, as fstat gives them elsewhere (a
+// file's time alone, to the millisecond, misses a same-sized file written
+// or put in its place within one).
+std::optional<FileStamp> stampOfHandle(HANDLE handle)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (handle == INVALID_HANDLE_VALUE || !::GetFileInformationByHandle(handle, &info))
+        return std::nullopt;
+    FileStamp stamp;
+    stamp.size = qint64(quint64(info.nFileSizeHigh) << 32 | info.nFileSizeLow);
+    const quint64 written = quint64(info.ftLastWriteTime.dwHighDateTime) << 32 | info.ftLastWriteTime.dwLowDateTime;
+    stamp.mtimeNs = qint64(written) * 100;
+    stamp.inode = quint64(info.nFileIndexHigh) << 32 | info.nFileIndexLow;
+    stamp.device = info.dwVolumeSerialNumber;
+    return stamp;
+}
+
+// The same for the file at `path`, opened for its attributes only, beside
+// any program that has it open.
+std::optional<FileStamp> stampOfPath(const QString &path)
+{
+    const HANDLE handle =
+        ::CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), FILE_READ_ATTRIBUTES,
+                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0, nullptr);
+    const std::optional<FileStamp> stamp = stampOfHandle(handle);
+    if (handle != INVALID_HANDLE_VALUE)
+        ::CloseHandle(handle);
+    return stamp;
+}
+
+std::optional<FileStamp> stampOfOpenFile(const QFile &file)
+{
+    return stampOfHandle(reinterpret_cast<HANDLE>(::_get_osfhandle(file.handle())));
+}
+
+#else
+
+std::optional<FileStamp> stampOfPath(const QString &)
+{
+    return std::nullopt;
+}
+
+std::optional<FileStamp> stampOfOpenFile(const QFile &)
+{
+    return std::nullopt;
+}
+
+#endif
+
+} // namespace
+
 PathState stateOf(const QString &path)
 {
     PathState state;
@@ -195,6 +262,10 @@ PathState stateOf(const QString &path)
         return state;
     }
     state.kind = PathKind::RegularFile;
+    if (const std::optional<FileStamp> stamp = stampOfPath(path)) {
+        state.stamp = *stamp;
+        return state;
+    }
     state.stamp.size = info.size();
     state.stamp.mtimeNs = info.lastModified().toMSecsSinceEpoch() * 1000000;
     return state;
@@ -207,12 +278,15 @@ bool readRegularFile(const QString &path, QByteArray &bytes, FileStamp &stamp, Q
         error = file.errorString();
         return false;
     }
+    const std::optional<FileStamp> before = stampOfOpenFile(file);
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         error = file.errorString();
         return false;
     }
-    stamp = stateOf(path).stamp;
+    // The stamp of the file read, unless it changed while it was read.
+    const std::optional<FileStamp> after = stampOfOpenFile(file);
+    stamp = before && after ? (*before == *after ? *after : FileStamp{}) : stateOf(path).stamp;
     if (stamp.size != bytes.size())
         stamp.size = -1;
     return true;
@@ -243,6 +317,8 @@ std::optional<FileStamp> FileReader::stamp() const
 {
     if (!m_handle)
         return std::nullopt;
+    if (const std::optional<FileStamp> stamp = stampOfOpenFile(m_handle->file))
+        return stamp;
     return stateOf(m_handle->file.fileName()).stamp;
 }
 

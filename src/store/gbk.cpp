@@ -1,14 +1,12 @@
 #include "store/gbk.h"
 
+#include "store/gbkdata.h"
 #include "store/gbkprivateusetwins.h"
 
-#include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
-#include <optional>
 
 namespace store {
 namespace {
@@ -69,95 +67,40 @@ char16_t twinCharacterOf(QByteArrayView four)
     return 0;
 }
 
-// A converter ready for use. Opening one costs far more than converting a
-// short value, so each thread keeps one of each kind; being stateless, every
-// use starts afresh. resetState() leaves an error flag set (and a converter
-// assigned over does not report errors), so one that met an error is
-// destroyed and made anew.
-template <typename Converter> class KeptConverter
+// The character of four-byte form `four` as GB18030 reads it, U+FFFD for
+// none (a private-use twin's code is read before).
+QString fourByteCharacter(QByteArrayView four)
 {
-public:
-    explicit KeptConverter(const char *name) : m_name(name) {}
-    Converter &get()
-    {
-        if (!m_converter || m_converter->hasError())
-            m_converter.emplace(m_name, QStringConverter::Flag::Stateless);
-        else
-            m_converter->resetState();
-        return *m_converter;
-    }
-
-private:
-    const char *m_name;
-    std::optional<Converter> m_converter;
-};
-
-constexpr char kGbkName[] = "GBK";
-constexpr char kGb18030Name[] = "GB18030";
-
-// This thread's kept converter of one kind and encoding.
-template <typename Converter, const char *Name> Converter &keptConverter()
-{
-    thread_local KeptConverter<Converter> converter(Name);
-    return converter.get();
+    const quint32 form = gbkdata::fourByteFormIndex(four);
+    const gbkdata::FourByteRun *begin = gbkdata::kFourByteDecoding;
+    const gbkdata::FourByteRun *end = begin + gbkdata::kFourByteDecodingCount;
+    const auto *run =
+        std::upper_bound(begin, end, form, [](quint32 f, const gbkdata::FourByteRun &r) { return f < r.form; });
+    if (run == begin || form - (run - 1)->form >= (run - 1)->count)
+        return QString(QChar(QChar::ReplacementCharacter));
+    const char32_t cp = (run - 1)->codePoint + (form - (run - 1)->form);
+    if (!QChar::requiresSurrogates(cp))
+        return QString(QChar(char16_t(cp))); // U+FEFF too, which fromUcs4 takes for a byte order mark
+    const QChar pair[2] = {QChar(QChar::highSurrogate(cp)), QChar(QChar::lowSurrogate(cp))};
+    return QString(pair, 2);
 }
 
-QStringEncoder &gbkEncoder()
+// The four-byte form written for a character without GBK code or twin, as
+// its bytes; empty for none.
+QByteArray fourByteFormOf(char32_t cp)
 {
-    return keptConverter<QStringEncoder, kGbkName>();
+    const gbkdata::FourByteRun *begin = gbkdata::kFourByteEncoding;
+    const gbkdata::FourByteRun *end = begin + gbkdata::kFourByteEncodingCount;
+    const auto *run =
+        std::upper_bound(begin, end, cp, [](char32_t c, const gbkdata::FourByteRun &r) { return c < r.codePoint; });
+    if (run == begin || cp - (run - 1)->codePoint >= (run - 1)->count)
+        return QByteArray();
+    return gbkdata::fourByteForm((run - 1)->form + (cp - (run - 1)->codePoint));
 }
 
-QStringEncoder &gb18030Encoder()
-{
-    return keptConverter<QStringEncoder, kGb18030Name>();
-}
-
-QStringDecoder &gbkDecoder()
-{
-    return keptConverter<QStringDecoder, kGbkName>();
-}
-
-QStringDecoder &gb18030Decoder()
-{
-    return keptConverter<QStringDecoder, kGb18030Name>();
-}
-
-// One code point, GBK first, else its GB18030 four-byte form when that
-// decodes back to the same character here; '?' only when neither can hold
-// it (a lone surrogate).
-QByteArray encodeCodePoint(QStringView cp)
-{
-    QStringEncoder &gbk = gbkEncoder();
-    QByteArray out = gbk.encode(cp);
-    if (!gbk.hasError())
-        return out;
-    if (const quint32 twin = twinCodeOf(cp))
-        return fourBytes(twin);
-    QStringEncoder &gb18030 = gb18030Encoder();
-    QByteArray four = gb18030.encode(cp);
-    if (!gb18030.hasError() && decodeGbk(four) == cp)
-        return four;
-    return QByteArray(cp.size() > 0 ? 1 : 0, '?');
-}
-
-// encodeCodePoint, remembered: the characters that take this way (emoji,
-// "¥") come again and again, and each needs the converters twice.
-const QByteArray &encodedCodePoint(QStringView cp)
-{
-    constexpr qsizetype kMaxKnown = 4096; // text of many such characters starts afresh
-    thread_local QHash<char32_t, QByteArray> known;
-    if (known.size() >= kMaxKnown)
-        known.clear();
-    const char32_t code = cp.size() == 2 ? QChar::surrogateToUcs4(cp[0], cp[1]) : cp[0].unicode();
-    auto it = known.constFind(code);
-    if (it == known.constEnd())
-        it = known.insert(code, encodeCodePoint(cp));
-    return *it;
-}
-
-// Every GBK byte pair and single high byte, decoded once, and the way back
-// for each character that exactly one of them decodes to: converting value
-// by value through the converters costs far more than the conversion.
+// Every GBK byte pair and single high byte with its character, and the way
+// back for each character that exactly one of them decodes to, laid out
+// from the compiled-in tables for the quickest look-ups.
 struct GbkTable {
     char16_t pair[0x10000] = {}; // [lead << 8 | trail]; 0 where invalid
     char16_t single[0x80] = {};  // [byte - 0x80]; 0 where invalid
@@ -172,36 +115,11 @@ struct GbkTable {
 
     GbkTable()
     {
-        // All pairs in one call, each followed by a line feed, which is
-        // never a trail byte: a pair is valid when it gives one character.
-        QByteArray pairs;
-        pairs.reserve(0x7E * 0xBF * 3);
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                pairs += char(lead);
-                pairs += char(trail);
-                pairs += '\n';
-            }
-        }
-        const QString decoded = gbkDecoder().decode(pairs);
-        qsizetype at = 0;
-        for (int lead = 0x81; lead <= 0xFE; ++lead) {
-            for (int trail = 0x40; trail <= 0xFE; ++trail) {
-                qsizetype end = decoded.indexOf(QLatin1Char('\n'), at);
-                if (end < 0)
-                    end = decoded.size();
-                const QStringView s = QStringView(decoded).sliced(qMin(at, end), end - qMin(at, end));
-                at = end + 1;
-                if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
-                    pair[lead << 8 | trail] = s[0].unicode();
-            }
-        }
-        for (int c : {0x80, 0xFF}) {
-            const char b = char(c);
-            const QString s = gbkDecoder().decode(QByteArrayView(&b, 1));
-            if (s.size() == 1 && s[0] != QChar::ReplacementCharacter)
-                single[c - 0x80] = s[0].unicode();
-        }
+        for (int lead = 0; lead < gbkdata::kLeadCount; ++lead)
+            for (int trail = 0; trail < gbkdata::kTrailCount; ++trail)
+                pair[(lead + gbkdata::kFirstLead) << 8 | (trail + gbkdata::kFirstTrail)] = gbkdata::kPairs[lead][trail];
+        single[0x80 - 0x80] = gbkdata::kSingle80;
+        single[0xFF - 0x80] = gbkdata::kSingleFF;
         constexpr quint16 kSeveral = 0xFFFF; // no valid code has this value
         auto addCode = [this](char16_t character, quint16 bytes) {
             if (character < 0x80)
@@ -217,7 +135,7 @@ struct GbkTable {
         for (quint16 &bytes : code)
             if (bytes == kSeveral)
                 bytes = 0;
-        for (char16_t ascii = 1; ascii < 0x80; ++ascii) // NUL is left to the converter
+        for (char16_t ascii = 1; ascii < 0x80; ++ascii) // NUL is no code: 0 means none
             code[ascii] = ascii;
         for (int bytes = 0; bytes < 0x10000; ++bytes)
             if (const char16_t u = pair[bytes])
@@ -240,6 +158,25 @@ const GbkTable &gbkTable()
 {
     static const GbkTable table;
     return table;
+}
+
+// One code point, GBK first, else its GB18030 four-byte form; '?' only
+// when neither can hold it (a lone surrogate).
+QByteArray encodeCodePoint(QStringView cp)
+{
+    const char32_t code = cp.size() == 2 ? QChar::surrogateToUcs4(cp[0], cp[1]) : cp[0].unicode();
+    if (code == 0)
+        return QByteArray(1, '\0');
+    if (cp.size() == 1) {
+        if (const quint16 bytes = gbkTable().code[code]) {
+            const char pair[2] = {char(bytes >> 8), char(bytes)};
+            return bytes > 0xFF ? QByteArray(pair, 2) : QByteArray(1, char(bytes));
+        }
+    }
+    if (const quint32 twin = twinCodeOf(cp))
+        return fourBytes(twin);
+    const QByteArray four = fourByteFormOf(code);
+    return four.isEmpty() ? QByteArray(cp.size() > 0 ? 1 : 0, '?') : four;
 }
 
 // Decodes bytes from `from` on through the table, writing UTF-16 at
@@ -269,7 +206,33 @@ qsizetype decodeByTable(QByteArrayView bytes, qsizetype from, char16_t *dst, qsi
     return i;
 }
 
-// Decodes through the table; false when some byte needs the converter.
+// Appends the text of bytes that hold no four-byte form, as code page 936
+// reads them: a lead byte before a byte that is no trail byte (or at the
+// end) is U+FFFD, and that byte is read again on its own.
+void appendRun(QString &out, QByteArrayView bytes)
+{
+    const GbkTable &table = gbkTable();
+    const unsigned char *src = reinterpret_cast<const unsigned char *>(bytes.data());
+    const qsizetype size = bytes.size();
+    for (qsizetype i = 0; i < size;) {
+        const unsigned char c = src[i];
+        if (c < 0x80) {
+            out += QChar(c);
+            ++i;
+        } else if (c == 0x80 || c == 0xFF) {
+            out += QChar(table.single[c - 0x80]);
+            ++i;
+        } else if (const char16_t u = i + 1 < size ? table.pair[c << 8 | src[i + 1]] : 0) {
+            out += QChar(u);
+            i += 2;
+        } else {
+            out += QChar(QChar::ReplacementCharacter);
+            ++i;
+        }
+    }
+}
+
+// Decodes through the table; false when some byte needs the slower way.
 bool decodeByTable(QByteArrayView bytes, QString &out)
 {
     out.resize(bytes.size());
@@ -285,21 +248,6 @@ bool decodeByTable(QByteArrayView bytes, QString &out)
     }
     out.truncate(n);
     return true;
-}
-
-// The text of a GB18030 four-byte sequence, remembered: the few
-// characters written so ("¥", emoji) come again and again.
-const QString &fourByteText(QByteArrayView four)
-{
-    constexpr qsizetype kMaxKnown = 4096; // text of many such characters starts afresh
-    thread_local QHash<QByteArray, QString> known;
-    if (known.size() >= kMaxKnown)
-        known.clear();
-    const QByteArray key = four.toByteArray();
-    auto it = known.constFind(key);
-    if (it == known.constEnd())
-        it = known.insert(key, decodeGbk(four));
-    return *it;
 }
 
 // Converts bytes from `from` on through the table, writing UTF-8 at
@@ -368,11 +316,10 @@ void appendGbk(QByteArray &out, QStringView text)
     for (qsizetype i = encodeByTable(text, 0, out.data(), n); i < text.size();
          i = encodeByTable(text, i, out.data(), n)) {
         // Not in the table: no GBK code, several, or beyond the basic
-        // plane. The converters decide, code point by code point, so that
-        // only such characters take the four-byte form.
+        // plane. Each such code point on its own takes its four-byte form.
         const qsizetype units =
             text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
-        const QByteArray &encoded = encodedCodePoint(text.sliced(i, units));
+        const QByteArray &encoded = encodeCodePoint(text.sliced(i, units));
         i += units;
         const qsizetype needed = n + encoded.size() + 2 * (text.size() - i);
         if (needed > out.size())
@@ -486,7 +433,7 @@ bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView
             // No single GBK code ("¥", for one): the form appendGbk gives
             // it, which may take more bytes than its UTF-8.
             const QChar unit(u);
-            const QByteArray &encoded = encodedCodePoint(QStringView(&unit, 1));
+            const QByteArray &encoded = encodeCodePoint(QStringView(&unit, 1));
             const qsizetype needed = n + encoded.size() + (end - src);
             if (needed > out.size()) {
                 out.resize(needed);
@@ -550,10 +497,9 @@ QString decodeGbk(QByteArrayView bytes)
     out.reserve(bytes.size());
     qsizetype runStart = 0;
     qsizetype i = 0;
-    bool loneLead = false; // the last byte is a lead byte without its trail
     auto flushRun = [&](qsizetype end) {
         if (end > runStart)
-            out += gbkDecoder().decode(bytes.sliced(runStart, end - runStart));
+            appendRun(out, bytes.sliced(runStart, end - runStart));
     };
     while (i < bytes.size()) {
         unsigned char c = static_cast<unsigned char>(bytes[i]);
@@ -564,22 +510,16 @@ QString decodeGbk(QByteArrayView bytes)
             if (const char16_t twin = twinCharacterOf(bytes.sliced(i, 4)))
                 out += QChar(twin);
             else
-                out += gb18030Decoder().decode(bytes.sliced(i, 4));
+                out += fourByteCharacter(bytes.sliced(i, 4));
             i += 4;
             runStart = i;
         } else if (c >= 0x81 && c <= 0xFE) {
-            // A lead byte takes its trail byte with it.
-            loneLead = i + 1 == bytes.size();
-            i += loneLead ? 1 : 2;
+            i += 2; // a lead byte takes its trail byte with it
         } else {
             ++i; // a single high byte (0x80 is the euro sign in code page 936)
         }
     }
-    // A lead byte without its trail byte at the very end would be dropped by
-    // the decoder; keep a trace of it instead.
-    flushRun(loneLead ? bytes.size() - 1 : bytes.size());
-    if (loneLead)
-        out += QChar(QChar::ReplacementCharacter);
+    flushRun(bytes.size());
     return out;
 }
 
@@ -596,7 +536,7 @@ qsizetype writeGbkAsUtf8(QByteArrayView bytes, char *dst)
             std::memcpy(dst, text.constData(), size_t(text.size()));
             return text.size();
         }
-        const QByteArray text = fourByteText(bytes.sliced(i, 4)).toUtf8();
+        const QByteArray text = decodeGbk(bytes.sliced(i, 4)).toUtf8();
         std::memcpy(dst + n, text.constData(), size_t(text.size()));
         n += text.size();
         i = appendUtf8ByTable(bytes, i + 4, dst, n);

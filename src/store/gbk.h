@@ -27,8 +27,8 @@ void appendGbk(QByteArray &out, QStringView text);
 // QString then decides.
 bool appendUtf8AsGbkByTable(QByteArray &out, QByteArrayView utf8, QByteArrayView lineBreak);
 
-// Whether encodeGbk(decodeGbk(bytes)) gives bytes again, as the table
-// tells it; false also when only the converters could tell.
+// Whether encodeGbk(decodeGbk(bytes)) gives bytes again, as the table of
+// byte pairs tells it; false also when only the slower way could tell.
 bool isTableRoundTrip(QByteArrayView bytes);
 
 // Decodes bytes of the data files: GBK, plus GB18030 four-byte sequences.

@@ -9,7 +9,7 @@ using store::ProfileName;
 
 namespace {
 
-// Adds the setting of each key to edit, as WriteINI does for one key.
+// Adds the setting of each key to edit, as writeValue does for one key.
 void setEntries(const ProfileDocument &doc, ProfileEdit &edit, const QString &genus,
                 const QList<QPair<QString, QString>> &entries)
 {
@@ -154,43 +154,3 @@ EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entrie
 }
 
 } // namespace store
-
-QString ReadINI(QString Genus, QString Item, QString Default, QString InIname)
-{
-    return store::readValue(InIname, Genus, Item, Default);
-}
-
-QString WriteINI(QString Genus, QString Item, QString Value, QString InIname)
-{
-    return store::writeValue(InIname, Genus, Item, Value) ? QStringLiteral("1") : QStringLiteral("0");
-}
-
-bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname)
-{
-    return store::writeValues(InIname, Genus, entries);
-}
-
-bool HasINIKey(QString Genus, QString Item, QString InIname)
-{
-    return store::hasKey(InIname, Genus, Item);
-}
-
-bool DelItem(QString Genus, QString Item, QString InIname)
-{
-    return store::removeKey(InIname, Genus, Item);
-}
-
-bool DelItemAll(QString Genus, QString InIname)
-{
-    return store::removeSection(InIname, Genus);
-}
-
-bool DelSec(QString Genus, QString InIname)
-{
-    return store::clearSection(InIname, Genus);
-}
-
-bool WriteTextFile(QString text, QString path)
-{
-    return store::writeTextFile(path, text);
-}

@@ -49,15 +49,3 @@ bool writeTextFile(const QString &path, const QString &text);
 EditBuilder settingEntries(const QString &section, const QList<KeyValue> &entries);
 
 } // namespace store
-
-// The same services under the names the Windows version's routines have,
-// with its argument order (section, key, ..., file). Thin wrappers.
-QString ReadINI(QString Genus, QString Item, QString Default, QString InIname);
-// Returns "1" on success and "0" on failure.
-QString WriteINI(QString Genus, QString Item, QString Value, QString InIname);
-bool DelItem(QString Genus, QString Item, QString InIname);
-bool DelItemAll(QString Genus, QString InIname);
-bool DelSec(QString Genus, QString InIname);
-bool WriteTextFile(QString text, QString path);
-bool HasINIKey(QString Genus, QString Item, QString InIname);
-bool WriteINIEntries(QString Genus, const QList<QPair<QString, QString>> &entries, QString InIname);

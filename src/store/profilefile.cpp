@@ -2,6 +2,7 @@
 
 #include "store/atomicfile.h"
 #include "store/filestate.h"
+#include "store/library.h"
 #include "store/sectionindex.h"
 
 #include <QFileInfo>
@@ -69,9 +70,7 @@ QMutex g_mutex;
 QHash<QString, CacheEntry> g_cache;
 QHash<QString, SectionCache> g_sections;
 ProfileCacheLimits g_limits;
-SectionReadHook g_sectionReadHook;
 WriteStatus g_lastWrite;
-WriteObserver g_observer;
 // What fileFormOf() found for a version of a file it had to read whole.
 QHash<QString, std::pair<FileStamp, FileForm>> g_forms;
 
@@ -271,8 +270,7 @@ std::optional<LoadedProfile> readSection(const QString &path, const ProfileName 
     std::weak_ptr<const ProfileDocument> &held = cache.held(*section);
     std::shared_ptr<const ProfileDocument> doc = held.lock();
     if (!doc) {
-        if (g_sectionReadHook)
-            g_sectionReadHook(path);
+        libraryevents::aboutToReadSection(path);
         const SectionIndex::Span &span = cache.index.span(*section);
         QByteArray bytes;
         if (!file.readExactly(span.offset, span.length, bytes) || !unchanged())
@@ -398,12 +396,6 @@ FileForm fileFormOf(const QString &path)
     return form;
 }
 
-void setSectionReadHook(SectionReadHook hook)
-{
-    QMutexLocker lock(&g_mutex);
-    g_sectionReadHook = std::move(hook);
-}
-
 ProfileCacheLimits profileCacheLimits()
 {
     QMutexLocker lock(&g_mutex);
@@ -485,12 +477,6 @@ void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> 
     }
 }
 
-void setWriteObserver(WriteObserver observer)
-{
-    QMutexLocker lock(&g_mutex);
-    g_observer = std::move(observer);
-}
-
 WriteStatus lastWriteStatus()
 {
     QMutexLocker lock(&g_mutex);
@@ -499,14 +485,11 @@ WriteStatus lastWriteStatus()
 
 bool reportWrite(const WriteStatus &status)
 {
-    WriteObserver observer;
     {
         QMutexLocker lock(&g_mutex);
         g_lastWrite = status;
-        observer = g_observer;
     }
-    if (observer)
-        observer(status);
+    libraryevents::written(status);
     return status.ok;
 }
 

@@ -83,13 +83,6 @@ ProfileCacheLimits profileCacheLimits();
 // Sets the limits and empties the cache (tests make them small).
 void setProfileCacheLimits(const ProfileCacheLimits &limits);
 
-// Called with a file's path while a section of it is loaded alone, after
-// the section was found in the file and before it is read (tests change the
-// file there). It must not load anything itself.
-using SectionReadHook = std::function<void(const QString &path)>;
-// Installs the hook (an empty function removes it).
-void setSectionReadHook(SectionReadHook hook);
-
 // Loads the file while its folder's write lock is held; generation is the
 // folder's write count (FolderLock::generation). A cached copy is trusted
 // only when this process saw that count, so a write by another process is
@@ -118,13 +111,10 @@ void noteSaved(const QString &path, const std::optional<StoreForm> &written);
 // `after` (the count could not be stored) the saved file is not trusted.
 void noteLockedSave(const QString &path, quint64 before, std::optional<quint64> after);
 
-// Called after every write with its outcome; the main window shows failures.
-using WriteObserver = std::function<void(const WriteStatus &)>;
-// Installs the observer of writes (an empty function removes it).
-void setWriteObserver(WriteObserver observer);
 // The outcome of the latest write.
 WriteStatus lastWriteStatus();
-// Records a write's outcome and tells the observer; returns status.ok.
+// Records a write's outcome and tells the Library of the file's folder
+// (store/library.h); returns status.ok.
 bool reportWrite(const WriteStatus &status);
 
 } // namespace store

@@ -3,10 +3,10 @@
 #include "store/filecommit.h"
 #include "store/filestate.h"
 #include "store/folderlock.h"
+#include "store/library.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMutex>
 
 #include <algorithm>
 
@@ -17,39 +17,6 @@ void countLockedWrite(FolderLock &lock, const QString &path)
     const quint64 before = lock.generation();
     const bool counted = lock.countWrite();
     noteLockedSave(path, before, counted ? std::optional<quint64>(lock.generation()) : std::nullopt);
-}
-
-namespace {
-
-QMutex g_hookMutex;
-BeforeWriteHook g_beforeWrite;
-// Set while the hook runs on this thread, so its own writes don't call it.
-thread_local bool t_inHook = false;
-
-void runBeforeWriteHook(const QString &path)
-{
-    if (t_inHook)
-        return;
-    BeforeWriteHook hook;
-    {
-        QMutexLocker lock(&g_hookMutex);
-        hook = g_beforeWrite;
-    }
-    if (!hook)
-        return;
-    struct InHook {
-        InHook() { t_inHook = true; }
-        ~InHook() { t_inHook = false; }
-    } inHook;
-    hook(path);
-}
-
-} // namespace
-
-void setBeforeWriteHook(BeforeWriteHook hook)
-{
-    QMutexLocker lock(&g_hookMutex);
-    g_beforeWrite = std::move(hook);
 }
 
 ProfileTransaction::ProfileTransaction() = default;
@@ -165,7 +132,7 @@ bool ProfileTransaction::change(const QString &path,
     const std::optional<Saver> save = prepare(*loaded.doc);
     if (!save)
         return reportWrite(WriteStatus{true, path, {}});
-    runBeforeWriteHook(path);
+    libraryevents::aboutToWrite(path);
     auto staged = std::make_unique<StagedFile>(path);
     std::optional<StoreForm> written;
     if (!(staged->open() && (*save)(*staged, written) && staged->finish()))

@@ -31,7 +31,8 @@ using EditBuilder = std::function<void(const ProfileDocument &current, ProfileEd
 // commit() then puts every changed file in its place at once: all of them
 // or none, also when the program is killed or the power goes on the way
 // (filecommit.h). When a change fails, nothing changes and later changes
-// are refused. Every outcome is reported (reportWrite).
+// are refused. Every outcome is reported (reportWrite); the Library of the
+// folder (store/library.h) hears of each file before it is replaced.
 class ProfileTransaction
 {
 public:
@@ -93,12 +94,5 @@ void countLockedWrite(FolderLock &lock, const QString &path);
 
 // One file changed under its folder's lock, as a transaction of its own.
 bool updateProfile(const QString &path, const EditBuilder &build);
-
-// Called with a file's path just before a transaction replaces it, under
-// the folder's lock (the main window backs up its library there once a
-// day). Not called again for writes the hook itself causes.
-using BeforeWriteHook = std::function<void(const QString &path)>;
-// Installs the hook (an empty function removes it).
-void setBeforeWriteHook(BeforeWriteHook hook);
 
 } // namespace store

@@ -24,7 +24,7 @@ inline constexpr QByteArrayView kLineBreakTokenBytes("[fh]");
 inline const QString kPictureMarker = QStringLiteral("`图`：");
 // The first three characters that make a value a picture snippet.
 inline const QString kPicturePrefix = QStringLiteral("`图`");
-// Default passed to ReadINI to tell an absent key from any stored value.
+// Default passed to readValue to tell an absent key from any stored value.
 inline const QString kNoData = QStringLiteral("没有数据");
 
 // Stored form of a text: every line break (CR LF, or a lone CR or LF)

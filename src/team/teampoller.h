@@ -1,7 +1,7 @@
 // Checks a team library now and at a fixed interval (every five minutes in
 // the window), and puts a received copy in use as soon as its owner's gate
-// allows; until then the copy waits, staged, and tryApply() is called
-// again when the gate may have opened.
+// allows; until then the copy waits, staged, and the poller tries again
+// every second (it alone: its owner needs nothing more than the gate).
 #pragma once
 
 #include "team/teamreceiver.h"
@@ -15,6 +15,8 @@ namespace team {
 
 // The window's interval between two checks.
 constexpr int kPollIntervalMs = 5 * 60 * 1000;
+// How soon a staged copy that the gate kept back is tried again.
+constexpr int kApplyRetryMs = 1000;
 
 class TeamPoller : public QObject
 {
@@ -26,13 +28,14 @@ public:
     void setGate(std::function<bool()> mayApply) { m_mayApply = std::move(mayApply); }
     // Checks now, then every interval.
     void start();
-    // Puts a staged copy in use if the gate allows.
+    // Puts a staged copy in use if the gate allows; else tries again soon.
     void tryApply();
 
 signals:
     void failed(const team::TeamError &error);
-    // A check found nothing new, or a new copy is in use: no failure stands.
-    void succeeded();
+    // A check found that the copy in use is the team's current one.
+    void unchanged();
+    // A new copy is in use (version `version`).
     void applied(qint64 version);
 
 private:
@@ -40,6 +43,7 @@ private:
 
     TeamReceiver &m_receiver;
     QTimer m_timer;
+    QTimer m_retry; // runs while a staged copy waits for the gate
     std::function<bool()> m_mayApply;
 };
 

@@ -222,13 +222,13 @@ void readEveryKey(const QByteArray &bytes)
             if (!doc.entry(i, e))
                 continue;
             const QString key = store::decodeGbk(e.key);
-            const QString value = ReadINI(section, key, QStringLiteral("\x01"), filePath());
+            const QString value = store::readValue(filePath(), section, key, QStringLiteral("\x01"));
             checkRoundTrip(value);
             // The value read is that of the first entry the document finds.
             const int first = doc.findSection(store::ProfileName(section));
             const int line = first >= 0 ? doc.findEntry(first, store::ProfileName(key)) : -1;
             if (line >= 0 && value != doc.value(line))
-                fail("ReadINI and the document disagree", doc.lineBytes(line).toByteArray());
+                fail("readValue and the document disagree", doc.lineBytes(line).toByteArray());
         }
     }
 }
@@ -243,7 +243,7 @@ void runOperation(const quint8 op[4])
     switch (op[0] % 6) {
     case 0: { // write, then read back
         const QString value = valueFor(op[3], before);
-        if (WriteINI(section, key, value, filePath()) != QLatin1String("1"))
+        if (!store::writeValue(filePath(), section, key, value))
             fail("write failed");
         // One line replaced in place, or an entry (and maybe its section's
         // header) added: every other line keeps its bytes.
@@ -255,29 +255,29 @@ void runOperation(const quint8 op[4])
         // such rare bytes the store's detection trades this away, see
         // store/fileencoding.h.)
         if (writable(section, key) && store::detectEncoding(after) == store::FileEncoding::Gbk &&
-            ReadINI(section, key, QStringLiteral("\x01"), filePath()) != value)
+            store::readValue(filePath(), section, key, QStringLiteral("\x01")) != value)
             fail("a written value reads back different", after);
         break;
     }
     case 1: { // delete an entry
-        DelItem(section, key, filePath());
+        store::removeKey(filePath(), section, key);
         const std::vector<QByteArray> linesAfter = linesOf(readFile());
         if (!onlyRemovesLines(linesBefore, linesAfter) || linesBefore.size() - linesAfter.size() > 1)
-            fail("DelItem did more than remove one line");
+            fail("removeKey did more than remove one line");
         break;
     }
     case 2: { // empty every section of a name
-        DelSec(section, filePath());
+        store::clearSection(filePath(), section);
         if (!onlyRemovesLines(linesBefore, linesOf(readFile())))
-            fail("DelSec changed a line");
-        if (ReadINI(section, key, QStringLiteral("\x01"), filePath()) != QLatin1String("\x01"))
-            fail("a key is left after DelSec");
+            fail("clearSection changed a line");
+        if (store::readValue(filePath(), section, key, QStringLiteral("\x01")) != QLatin1String("\x01"))
+            fail("a key is left after clearSection");
         break;
     }
     case 3: { // delete a section
-        DelItemAll(section, filePath());
+        store::removeSection(filePath(), section);
         if (!onlyRemovesLines(linesBefore, linesOf(readFile())))
-            fail("DelItemAll changed a line");
+            fail("removeSection changed a line");
         break;
     }
     case 4: { // exchange two categories: only header lines change

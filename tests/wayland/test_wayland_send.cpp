@@ -10,7 +10,7 @@
 #include "dialogs/hotkeyfield.h"
 #include "mainwin/desktopaccess.h"
 #include "mainwin/searchpanel.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "platform/wayland/kwinrule.h"
 #include "portalinput.h"
 

@@ -90,7 +90,7 @@ std::string run(const std::string &op, const std::string &section, const std::st
     const QString item = QString::fromStdString(key);
     if (op == "read")
         return store::readValue(file, name, item, QStringLiteral("(none)")).toStdString();
-    if (op == "write") // WriteINI adds the quotes the value of the case carries
+    if (op == "write") // store::writeValue adds the quotes the value of the case carries
         store::writeValue(file, name, item, QString::fromStdString(value.substr(1, value.size() - 2)));
     else if (op == "delkey")
         store::removeKey(file, name, item);

@@ -43,28 +43,29 @@ void TestX11Focus::clickKeepsFocusInTarget()
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
     QCOMPARE(f.platform.backend, platform::Backend::X11);
     f.form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), xdriver::kWaitMs));
     const quint64 velmoraId = f.form->winId();
-    // Shown without taking the focus.
-    QTest::qWait(300);
+    // Shown without taking the focus, once the window manager has taken it
+    // in.
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), targetId);
 
     EmptyHintList *list = itemList(*f.form);
     const QRect rect = entryRect(list, 1);
     const QPoint entry = list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y()));
     xdriver::click(entry);
-    QTRY_COMPARE(list->currentRow(), 1);
-    QTest::qWait(300);
+    WAIT_COMPARE(list->currentRow(), 1);
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), targetId);
 
     // Keys still go to the target.
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
-    QTRY_COMPARE(chat.typed(), QByteArray("ok"));
+    WAIT_COMPARE(chat.typed(), QByteArray("ok"));
     QVERIFY(itemList(*f.form)->currentRow() == 1);
 
     // Velmora stays above the target, also after the target is raised.
     xdriver::xdo({QStringLiteral("windowraise"), QString::number(targetId)});
-    QTest::qWait(300);
+    QVERIFY(xdriver::settle());
     const QList<quint64> order = xdriver::stackingOrder();
     QVERIFY2(order.contains(targetId) && order.contains(velmoraId), "both windows are managed");
     QVERIFY(order.indexOf(velmoraId) > order.indexOf(targetId));
@@ -79,16 +80,16 @@ void TestX11Focus::guideKeepsFocusInTarget()
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
     f.form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), xdriver::kWaitMs));
 
     // "帮助", then "使用说明": the guide opens on top, the chat keeps the focus.
     xdriver::click(centre(tab(*f.form, 0)));
-    QTRY_VERIFY(f.form->menu().isOpen());
+    WAIT_VERIFY(f.form->menu().isOpen());
     xdriver::click(centre(menuItem(*f.form, mainwin::MenuItem::UserGuide)));
     help::GuideWindow *guide = nullptr;
-    QTRY_VERIFY((guide = f.form->findChild<help::GuideWindow *>(QStringLiteral("guideWindow"))) && guide->isVisible());
-    QVERIFY(QTest::qWaitForWindowExposed(guide));
-    QTest::qWait(300);
+    WAIT_VERIFY((guide = f.form->findChild<help::GuideWindow *>(QStringLiteral("guideWindow"))) && guide->isVisible());
+    QVERIFY(QTest::qWaitForWindowExposed(guide, xdriver::kWaitMs));
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), targetId);
 
     // The wheel scrolls it, and a click in it takes no focus either.
@@ -98,11 +99,11 @@ void TestX11Focus::guideKeepsFocusInTarget()
     xdriver::click(inside);
     for (int i = 0; i < 3; ++i)
         xdriver::xdo({QStringLiteral("click"), QStringLiteral("5")});
-    QTRY_VERIFY(text->verticalScrollBar()->value() > 0);
-    QTest::qWait(300);
+    WAIT_VERIFY(text->verticalScrollBar()->value() > 0);
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), targetId);
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("ok")});
-    QTRY_COMPARE(chat.typed(), QByteArray("ok"));
+    WAIT_COMPARE(chat.typed(), QByteArray("ok"));
 }
 
 void TestX11Focus::keptAboveCanBeDroppedForAWhile()
@@ -115,17 +116,17 @@ void TestX11Focus::keptAboveCanBeDroppedForAWhile()
     FormFixture f{QStringLiteral("[1]\r\n1=\"亲，在的\"\r\n"),
                   QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n")};
     f.form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get(), xdriver::kWaitMs));
     const QString id = QString::number(f.form->winId());
     const auto state = [&id] {
         return xdriver::run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("_NET_WM_STATE")});
     };
-    QTRY_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    WAIT_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     f.platform.window->setKeptAbove(f.form.get(), false);
-    QTRY_VERIFY(!state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    WAIT_VERIFY(!state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     QVERIFY(f.form->isVisible());
     f.platform.window->setKeptAbove(f.form.get(), true);
-    QTRY_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
+    WAIT_VERIFY(state().contains(QLatin1String("_NET_WM_STATE_ABOVE")));
     QVERIFY(f.form->isVisible());
     QCOMPARE(xdriver::activeWindow(), chat.id());
 }

@@ -83,7 +83,7 @@ void TestX11Journey::firstSession()
     auto f = std::make_unique<FormFixture>(QString(), QString());
     MainWindow *w = f->form.get();
     w->load();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, xdriver::kWaitMs));
     w->moveTo(9000, 600);
 
     auto chooseItem = [w](MenuItem i) { return [w, i] { return Journey::clickAt(centre(menuItem(*w, i))); }; };
@@ -273,7 +273,7 @@ void TestX11Journey::firstSession()
     QCOMPARE(again.tabs().caption(1), QStringLiteral("售后"));
     QCOMPARE(again.tabs().caption(2), QStringLiteral("常用语"));
     QCOMPARE(itemList(again)->count(), 0);
-    again.tabs().click(2);
+    again.showCategory(2);
     QCOMPARE(itemList(again)->count(), 1);
     QCOMPARE(itemList(again)->entryText(0), QStringLiteral("亲，您好！ 欢迎光临 ok"));
     QCOMPARE(again.outerWidth(), w->outerWidth());

@@ -5,7 +5,7 @@
 #include "../formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
-#include "mainwin/sendhandlers.h"
+#include "mainwin/snippetsender.h"
 #include "widgets/picturebox.h"
 #include "xdriver.h"
 
@@ -96,9 +96,9 @@ void TestX11Pictures::initTestCase()
                                            .arg(f->path("first.png"), f->path("second.png")));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
     QVERIFY(!f->form->items().previewShown());
-    QTRY_COMPARE(xdriver::activeWindow(), m_targetId);
+    WAIT_COMPARE(xdriver::activeWindow(), m_targetId);
 }
 
 void TestX11Pictures::cleanupTestCase()
@@ -113,8 +113,8 @@ void TestX11Pictures::hiddenPreviewSendsSelectedPicture()
     // The first picture, then the second: each time the one double-clicked.
     for (const auto &[row, picture] : {std::pair{1, &m_first}, std::pair{2, &m_second}}) {
         xdriver::click(entryOnScreen(itemList(*f->form), row), 1, 2);
-        QTRY_COMPARE(itemList(*f->form)->currentRow(), row);
-        QTRY_VERIFY(!f->form->sending().pasting());
+        WAIT_COMPARE(itemList(*f->form)->currentRow(), row);
+        WAIT_VERIFY(!f->form->sending().pasting());
         const QImage pasted = clipboardPng().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(pasted.size(), picture->size());
         QVERIFY(pasted == *picture);
@@ -126,7 +126,7 @@ void TestX11Pictures::toolTipShowsOverPicturePreview()
 {
     f->form->commands().choose(MenuItem::TogglePreview); // "显示预览框": on
     QVERIFY(f->form->items().previewShown());
-    QTRY_VERIFY(previewPicture(*f->form)->isVisible());
+    WAIT_VERIFY(previewPicture(*f->form)->isVisible());
     const QPoint over = previewPicture(*f->form)->mapToGlobal(previewPicture(*f->form)->rect().center());
     // Two small moves: Qt wakes tool tips on pointer motion inside a widget.
     for (const QPoint &step : {over - QPoint(4, 0), over})

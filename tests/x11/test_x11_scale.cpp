@@ -63,8 +63,8 @@ void TestX11Scale::initTestCase()
         settingsText(names, 255, true) + QStringLiteral("left=\"9000\"\r\ntop=\"600\"\r\n"));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
 }
 
 void TestX11Scale::cleanupTestCase()
@@ -79,9 +79,9 @@ void TestX11Scale::doubleClickOnTheFifthReplyPastesIt()
     QVERIFY(f->form->tabs().scrolls());
     QVERIFY(previewEdit(*f->form)->isVisible());
     // The fifth reply lies whole inside the list.
-    QTRY_VERIFY(list->viewport()->rect().contains(entryRect(list, 4)));
+    WAIT_VERIFY(list->viewport()->rect().contains(entryRect(list, 4)));
     xdriver::click(entryOnScreen(list, 4), 1, 2);
-    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您的快递已经发出，请注意查收"));
+    WAIT_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您的快递已经发出，请注意查收"));
     QCOMPARE(xdriver::activeWindow(), chat->id());
 }
 
@@ -89,8 +89,8 @@ void TestX11Scale::twoLineReplyGoesOnTheClipboardWithLf()
 {
     EmptyHintList *list = itemList(*f->form);
     xdriver::click(entryOnScreen(list, 2));
-    QTRY_COMPARE(list->currentRow(), 2);
-    QTRY_COMPARE(clipboardBytes(), QStringLiteral("第一行\n第二行").toUtf8());
+    WAIT_COMPARE(list->currentRow(), 2);
+    WAIT_COMPARE(clipboardBytes(), QStringLiteral("第一行\n第二行").toUtf8());
     QCOMPARE(xdriver::activeWindow(), chat->id());
 }
 

@@ -10,6 +10,7 @@
 #include "mainwin/desktopaccess.h"
 #include "mainwin/itemview.h"
 #include "mainwin/searchpanel.h"
+#include "mainwin/snippetsender.h"
 #include "platform/x11/x11globalhotkey.h"
 #include "xdriver.h"
 
@@ -17,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QTest>
 #include <QTimer>
 
@@ -59,6 +61,7 @@ private slots:
     void hotkeyHeldByAnotherProgramIsTaken();
     void dialogWhileTypingHandsTheFocusToTheChat();
     void hotkeyTkEnterPastesTheRefund();
+    void keysTypedRightAfterTheHotkeyStayOutOfTheChat();
     void grabsWhatItSaysItCan();
 
 private:
@@ -78,8 +81,8 @@ void TestX11Search::init()
         QStringLiteral("[kj]\r\nsun=\"2\"\r\nh1=\"常用\"\r\nh2=\"售后\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\n"));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QTest::qWait(300);
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), chat->id());
 }
 
@@ -92,25 +95,25 @@ void TestX11Search::cleanup()
 void TestX11Search::startTyping()
 {
     xdriver::click(centre(searchField(*f->form)));
-    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
-    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    WAIT_VERIFY(searchField(*f->form)->hasFocus());
 }
 
 void TestX11Search::enterPastesFirstResultIntoTheChat()
 {
     startTyping();
     type(QStringLiteral("nh"));
-    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    WAIT_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
     key(QStringLiteral("Return"));
-    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    WAIT_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
     QCOMPARE(xdriver::activeWindow(), chat->id());
 
     // The window takes no focus again: a click on the list leaves it there.
     EmptyHintList *list = itemList(*f->form);
     const QRect rect = entryRect(list, 0);
     xdriver::click(list->viewport()->mapToGlobal(QPoint(rect.left() + 20, rect.center().y())));
-    QTRY_COMPARE(list->currentRow(), 0);
-    QTest::qWait(300);
+    WAIT_COMPARE(list->currentRow(), 0);
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), chat->id());
 }
 
@@ -118,15 +121,16 @@ void TestX11Search::escapeGivesTheFocusBackWithoutPasting()
 {
     startTyping();
     type(QStringLiteral("nh"));
-    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    WAIT_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
     key(QStringLiteral("Escape"));
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
     QCOMPARE(searchField(*f->form)->text(), QString());
-    QTest::qWait(400);
+    QVERIFY(xdriver::settle());
+    QVERIFY(!f->form->sending().pasting());
     QCOMPARE(chat->typed(), QByteArray());
     // What is typed now goes to the chat.
     type(QStringLiteral("ok"));
-    QTRY_COMPARE(chat->typed(), QByteArray("ok"));
+    WAIT_COMPARE(chat->typed(), QByteArray("ok"));
     QCOMPARE(searchField(*f->form)->text(), QString());
 }
 
@@ -134,29 +138,29 @@ void TestX11Search::hotkeyTypesAndEnterPastes()
 {
     QCOMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
     key(QStringLiteral("ctrl+alt+v"));
-    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
-    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    WAIT_VERIFY(searchField(*f->form)->hasFocus());
     type(QStringLiteral("nh"));
-    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
+    WAIT_COMPARE(searchField(*f->form)->text(), QStringLiteral("nh"));
     key(QStringLiteral("Return"));
-    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    WAIT_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
     QCOMPARE(xdriver::activeWindow(), chat->id());
 }
 
 void TestX11Search::hotkeyAgainHidesAndGivesTheFocusBack()
 {
     key(QStringLiteral("ctrl+alt+v"));
-    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
     key(QStringLiteral("ctrl+alt+v"));
-    QTRY_VERIFY(!f->form->isVisible());
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    WAIT_VERIFY(!f->form->isVisible());
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
     // Hidden, the hotkey brings it back with the cursor in the field.
     key(QStringLiteral("ctrl+alt+v"));
-    QTRY_VERIFY(f->form->isVisible());
-    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
-    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    WAIT_VERIFY(f->form->isVisible());
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    WAIT_VERIFY(searchField(*f->form)->hasFocus());
     key(QStringLiteral("Escape"));
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
     QCOMPARE(chat->typed(), QByteArray());
 }
 
@@ -168,9 +172,10 @@ void TestX11Search::hotkeyHeldByAnotherProgramIsTaken()
     QCOMPARE(other.grab(keys), platform::HotkeyGrab::Grabbed);
     platform::X11GlobalHotkey ours;
     QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Taken);
-    // Once the other lets go, it is free.
+    // Once the other lets go, it is free (as soon as the server has taken
+    // the other connection's release, which our grab may overtake).
     other.release();
-    QCOMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
+    QTRY_COMPARE(ours.grab(keys), platform::HotkeyGrab::Grabbed);
 }
 
 void TestX11Search::hotkeyTkEnterPastesTheRefund()
@@ -185,19 +190,40 @@ void TestX11Search::hotkeyTkEnterPastesTheRefund()
     f = std::make_unique<FormFixture>(
         kj, QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"售后\"\r\nleft=\"6000\"\r\ntop=\"600\"\r\nshowTxt=\"True\"\r\n"));
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QTRY_COMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
+    WAIT_COMPARE(f->form->desktop().grabState(), platform::HotkeyGrab::Grabbed);
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
     key(QStringLiteral("ctrl+alt+v"));
-    QTRY_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
-    QTRY_VERIFY(searchField(*f->form)->hasFocus());
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(f->form->winId()));
+    WAIT_VERIFY(searchField(*f->form)->hasFocus());
     type(QStringLiteral("tk"));
-    QTRY_COMPARE(searchField(*f->form)->text(), QStringLiteral("tk"));
+    WAIT_COMPARE(searchField(*f->form)->text(), QStringLiteral("tk"));
     // The preview shows what Enter will send.
-    QTRY_COMPARE(f->form->items().previewText(), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
+    WAIT_COMPARE(f->form->items().previewText(), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
     key(QStringLiteral("Return"));
-    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
+    WAIT_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，您的退款已经原路退回，请注意查收。"));
     QCOMPARE(xdriver::activeWindow(), chat->id());
+}
+
+void TestX11Search::keysTypedRightAfterTheHotkeyStayOutOfTheChat()
+{
+    // Hidden, the window is mapped first and has the focus only some time
+    // after the hotkey. What is typed at once after it, Enter included,
+    // reaches the search field all the same, and none of it the chat.
+    f->form->hide();
+    QTRY_VERIFY(!f->form->isVisible());
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QProcess typing;
+    // One xdotool run, so that nothing waits between the keys.
+    typing.start(QStringLiteral("xdotool"),
+                 QStringLiteral("key --clearmodifiers ctrl+alt+v sleep 0.05 key --delay 30 t u i h u o Return")
+                     .split(QLatin1Char(' ')));
+    QTRY_VERIFY_WITH_TIMEOUT(typing.state() == QProcess::NotRunning, 20000);
+    QTRY_COMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
+    QCOMPARE(searchField(*f->form)->text(), QStringLiteral("tuihuo"));
+    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    QTest::qWait(300);
+    QCOMPARE(QString::fromUtf8(chat->typed()), QStringLiteral("您好，退货请寄回"));
 }
 
 void TestX11Search::grabsWhatItSaysItCan()
@@ -218,7 +244,7 @@ void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()
     // The About box opens from the menu while the search has the focus. It
     // runs its own loop, inside which this test's waits would run too: a
     // timer watches for it having the focus and closes it with Esc (or, after
-    // ten seconds, by itself, so that the test fails instead of hanging).
+    // the longest wait, by itself, so that the test fails instead of hanging).
     bool dialogHadFocus = false;
     QElapsedTimer clock;
     clock.start();
@@ -232,7 +258,7 @@ void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()
             dialogHadFocus = true;
             watch.stop();
             key(QStringLiteral("Escape"));
-        } else if (clock.elapsed() > 10000) {
+        } else if (clock.elapsed() > xdriver::kWaitMs) {
             watch.stop();
             dialog->close();
         }
@@ -243,9 +269,9 @@ void TestX11Search::dialogWhileTypingHandsTheFocusToTheChat()
         f->form->commands().choose(mainwin::MenuItem::About);
         closed = true;
     });
-    QTRY_VERIFY_WITH_TIMEOUT(closed, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, 2 * xdriver::kWaitMs);
     QVERIFY(dialogHadFocus);
-    QTRY_COMPARE(xdriver::activeWindow(), chat->id());
+    WAIT_COMPARE(xdriver::activeWindow(), chat->id());
     QVERIFY(!f->form->search().typing());
 }
 

@@ -71,8 +71,8 @@ void TestX11Send::initTestCase()
                  .arg(f->path("pic.png")));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), m_targetId);
 }
 
@@ -92,14 +92,14 @@ void TestX11Send::clearTarget()
 {
     xdriver::xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("ctrl+a"),
                   QStringLiteral("BackSpace")});
-    QTRY_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QString());
+    WAIT_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QString());
 }
 
 void TestX11Send::doubleClickPastesFullText()
 {
     xdriver::click(entryOnScreen(itemList(*f->form), 1), 1, 2);
     const QString typed = m_scratch.filePath(QStringLiteral("typed.txt"));
-    QTRY_COMPARE(fileText(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+    WAIT_COMPARE(fileText(typed).replace(QLatin1String("\r\n"), QLatin1String("\n")),
                  QStringLiteral("您好！欢迎光临\n今天全场包邮"));
     QCOMPARE(xdriver::activeWindow(), m_targetId);
     clearTarget();
@@ -110,9 +110,9 @@ void TestX11Send::clickThenDoubleClickStillPastes()
     // A click on another entry just before the double-click on it.
     const QPoint at = entryOnScreen(itemList(*f->form), 3);
     xdriver::click(at);
-    QTest::qWait(150);
+    WAIT_COMPARE(itemList(*f->form)->currentRow(), 3);
     xdriver::click(at, 1, 2);
-    QTRY_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QStringLiteral("再见"));
+    WAIT_COMPARE(fileText(m_scratch.filePath(QStringLiteral("typed.txt"))), QStringLiteral("再见"));
     QCOMPARE(xdriver::activeWindow(), m_targetId);
     clearTarget();
 }
@@ -120,7 +120,7 @@ void TestX11Send::clickThenDoubleClickStillPastes()
 void TestX11Send::pictureGoesOnClipboardAsPng()
 {
     xdriver::click(entryOnScreen(itemList(*f->form), 2));
-    QTRY_COMPARE(itemList(*f->form)->currentRow(), 2);
+    WAIT_COMPARE(itemList(*f->form)->currentRow(), 2);
     const QString targets =
         xdriver::run(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                                QStringLiteral("-t"), QStringLiteral("TARGETS"), QStringLiteral("-o")});
@@ -128,7 +128,7 @@ void TestX11Send::pictureGoesOnClipboardAsPng()
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"),
                                           QStringLiteral("-t"), QStringLiteral("image/png"), QStringLiteral("-o")});
-    QTRY_VERIFY(xclip.state() == QProcess::NotRunning);
+    WAIT_VERIFY(xclip.state() == QProcess::NotRunning);
     const QImage pasted = QImage::fromData(xclip.readAllStandardOutput(), "PNG");
     QCOMPARE(pasted.size(), QSize(64, 48));
     QCOMPARE(pasted.pixelColor(10, 10), QColor(200, 30, 30));
@@ -137,18 +137,18 @@ void TestX11Send::pictureGoesOnClipboardAsPng()
 void TestX11Send::rightClickSelectsAndOpensMenu()
 {
     xdriver::click(entryOnScreen(itemList(*f->form), 0));
-    QTRY_COMPARE(itemList(*f->form)->currentRow(), 0);
+    WAIT_COMPARE(itemList(*f->form)->currentRow(), 0);
     xdriver::click(entryOnScreen(itemList(*f->form), 3), 3);
-    QTRY_COMPARE(itemList(*f->form)->currentRow(), 3);
-    QTRY_VERIFY(f->form->menu().isOpen());
+    WAIT_COMPARE(itemList(*f->form)->currentRow(), 3);
+    WAIT_VERIFY(f->form->menu().isOpen());
     QCOMPARE(xdriver::activeWindow(), m_targetId);
     xdriver::click(entryOnScreen(itemList(*f->form), 3));
-    QTRY_VERIFY(!f->form->menu().isOpen());
+    WAIT_VERIFY(!f->form->menu().isOpen());
 }
 
 void TestX11Send::dragMovesWindow()
 {
-    QTRY_VERIFY(!f->form->menu().isOpen());
+    WAIT_VERIFY(!f->form->menu().isOpen());
     const QPoint before = f->form->frameGeometry().topLeft();
     const QPoint start = entryOnScreen(itemList(*f->form), 0);
     xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x()),
@@ -158,7 +158,7 @@ void TestX11Send::dragMovesWindow()
         xdriver::xdo({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(start.x() - 15 * step),
                       QString::number(start.y() + 10 * step)});
     xdriver::xdo({QStringLiteral("mouseup"), QStringLiteral("1")});
-    QTRY_COMPARE(f->form->frameGeometry().topLeft(), before + QPoint(-60, 40));
+    WAIT_COMPARE(f->form->frameGeometry().topLeft(), before + QPoint(-60, 40));
     QCOMPARE(xdriver::activeWindow(), m_targetId);
 }
 

@@ -83,8 +83,8 @@ void TestX11Team::initTestCase()
     QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString(), QString()}));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
-    QVERIFY(QTest::qWaitForWindowExposed(f->form.get()));
-    QTest::qWait(200);
+    QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
+    QVERIFY(xdriver::settle());
     QCOMPARE(xdriver::activeWindow(), m_targetId);
 }
 
@@ -98,24 +98,24 @@ void TestX11Team::cleanupTestCase()
 void TestX11Team::teamTabPastesAndIsReadOnly()
 {
     mainwin::MainWindow &w = *f->form;
-    QTRY_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    WAIT_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
     auto *teamTab = widget<GradientButton>(w, QStringLiteral("teamTab1"));
     auto *personal = widget<GradientButton>(w, QStringLiteral("categoryTab1"));
-    QTRY_VERIFY(teamTab->isVisible());
+    WAIT_VERIFY(teamTab->isVisible());
     QCOMPARE(teamTab->caption(), QStringLiteral("团队话术"));
     QVERIFY(teamTab->mapToGlobal(QPoint()).x() > personal->mapToGlobal(QPoint()).x());
 
     xdriver::click(centreOnScreen(teamTab));
-    QTRY_COMPARE(w.teamTabs().shownCategory(), 1);
+    WAIT_COMPARE(w.teamTabs().shownCategory(), 1);
     EmptyHintList *list = itemList(w);
-    QTRY_COMPARE(list->count(), 1);
+    WAIT_COMPARE(list->count(), 1);
     QCOMPARE(xdriver::activeWindow(), m_targetId);
 
     // Read-only: the list's menu offers only the copy into a personal category.
     const QRect r = entryRect(list, 0);
     const QPoint entry = list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
     xdriver::click(entry, 3);
-    QTRY_VERIFY(w.menu().isOpen());
+    WAIT_VERIFY(w.menu().isOpen());
     for (int i = 0; i < mainwin::kMenuItems; ++i) {
         const mainwin::MenuItem item = mainwin::menuItemAt(i);
         QCOMPARE(menuItem(w, item)->isVisible(), item == mainwin::MenuItem::CopyToPersonal);
@@ -123,7 +123,7 @@ void TestX11Team::teamTabPastesAndIsReadOnly()
     w.hideMenu();
 
     xdriver::click(entry, 1, 2);
-    QTRY_COMPARE(
+    WAIT_COMPARE(
         fileText(m_scratch.filePath(QStringLiteral("typed.txt"))).replace(QLatin1String("\r\n"), QLatin1String("\n")),
         QStringLiteral("团队：亲，在的\n请稍等"));
     QCOMPARE(xdriver::activeWindow(), m_targetId);

@@ -50,7 +50,7 @@ void TestX11Undo::undoKeepsChatFocus()
     const QByteArray set = testutil::readBytes(f.path("set.ini"));
     MainWindow *w = f.form.get();
     w->load();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w, xdriver::kWaitMs));
     w->moveTo(9000, 600);
     // The offer's ten seconds are the product's rule, checked without X; here
     // a slow machine must not let it end before the click arrives.

@@ -12,9 +12,21 @@
 
 namespace xdriver {
 
+// How long a wait on a condition may take: the X server, the window manager
+// and the programs are slow on a loaded machine (a build beside the tests),
+// and a wait ends as soon as its condition holds.
+constexpr int kWaitMs = 30000;
+
+// Waits until the window manager has handled everything asked of it before
+// the call (maps, clicks it took, focus changes, restacking): it is asked
+// for a window's frame extents, which it answers in turn. A check that
+// something did not happen (the focus did not move) comes after it. False
+// when it did not answer within timeoutMs.
+bool settle(int timeoutMs = kWaitMs);
+
 // Runs a program to its end while this process keeps handling its events;
 // returns its output, trimmed.
-inline QString run(const QString &program, const QStringList &args, int timeoutMs = 20000)
+inline QString run(const QString &program, const QStringList &args, int timeoutMs = kWaitMs)
 {
     QProcess p;
     p.start(program, args);
@@ -50,7 +62,7 @@ inline quint64 findWindow(const QString &title)
 // it active. A window that has just been mapped may not be managed yet, and
 // a request made before then is lost, so the request is repeated until it
 // takes or `timeoutMs` has passed; returns whether it took.
-inline bool activate(quint64 id, int timeoutMs = 30000)
+inline bool activate(quint64 id, int timeoutMs = kWaitMs)
 {
     QElapsedTimer t;
     t.start();
@@ -105,3 +117,7 @@ inline void click(const QPoint &global, int button = 1, int times = 1)
 }
 
 } // namespace xdriver
+
+// QTRY_VERIFY and QTRY_COMPARE with the wait above instead of Qt's 5 s.
+#define WAIT_VERIFY(expr) QTRY_VERIFY_WITH_TIMEOUT(expr, xdriver::kWaitMs)
+#define WAIT_COMPARE(expr, expected) QTRY_COMPARE_WITH_TIMEOUT(expr, expected, xdriver::kWaitMs)

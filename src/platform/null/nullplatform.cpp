@@ -7,6 +7,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -118,6 +120,34 @@ void NullGlobalHotkey::press()
 {
     if (m_grabbed.key() != Qt::Key_unknown)
         pressed();
+}
+
+void NullGlobalHotkey::holdKeyboard()
+{
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("hold keyboard"));
+    m_holding = true;
+}
+
+std::vector<HeldKey> NullGlobalHotkey::releaseKeyboard()
+{
+    if (!m_holding)
+        return {};
+    m_recording->add(NullRecording::Kind::Hotkey, QStringLiteral("release keyboard"));
+    m_holding = false;
+    return std::exchange(m_held, {});
+}
+
+bool NullGlobalHotkey::typeWhileHeld(const QString &text)
+{
+    if (!m_holding)
+        return false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\n'))
+            m_held.push_back({Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r")});
+        else
+            m_held.push_back({Qt::Key_unknown, Qt::NoModifier, QString(c)});
+    }
+    return true;
 }
 
 NullShellOpener::NullShellOpener(std::shared_ptr<NullRecording> recording) : m_recording(std::move(recording)) {}

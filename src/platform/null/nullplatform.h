@@ -91,11 +91,22 @@ public:
     // The grab reported Grabbed settles as `outcome`, as a desktop that
     // answers later tells it.
     void settle(HotkeyGrab outcome) { grabSettled(outcome); }
+    // Records "hold keyboard" and "release keyboard"; while held, keys
+    // typed with typeWhileHeld are kept for releaseKeyboard.
+    void holdKeyboard() override;
+    std::vector<HeldKey> releaseKeyboard() override;
+    // Whether the keyboard is held now.
+    bool holding() const { return m_holding; }
+    // Types `text` while the keyboard is held (as another window would have
+    // got it); false when it isn't held. "\n" is Return.
+    bool typeWhileHeld(const QString &text);
 
 private:
     std::shared_ptr<NullRecording> m_recording;
     QKeyCombination m_taken{Qt::Key_unknown};
     QKeyCombination m_grabbed{Qt::Key_unknown};
+    bool m_holding = false;
+    std::vector<HeldKey> m_held;
 };
 
 // Applies the same checks as the real opener and records what it would open;

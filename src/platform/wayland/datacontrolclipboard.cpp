@@ -87,7 +87,7 @@ void DataControlClipboard::setMimeData(QMimeData *data)
     static const zwlr_data_control_source_v1_listener sourceListener{&DataControlClipboard::send,
                                                                      &DataControlClipboard::cancelled};
     zwlr_data_control_source_v1_add_listener(offered->source, &sourceListener, this);
-    if (owned->hasImage())
+    if (owned->hasFormat(kPng) || owned->hasImage())
         zwlr_data_control_source_v1_offer(offered->source, kPng.toUtf8().constData());
     if (owned->hasText()) {
         for (const QString &type : dataControlTextTypes())
@@ -132,7 +132,9 @@ void DataControlClipboard::send(void *data, zwlr_data_control_source_v1 *source,
     }
     const QString type = QString::fromUtf8(mimeType);
     QByteArray bytes;
-    if (type == kPng && offered->data->hasImage()) {
+    if (type == kPng && offered->data->hasFormat(kPng)) {
+        bytes = offered->data->data(kPng); // encoded beforehand by its maker
+    } else if (type == kPng && offered->data->hasImage()) {
         if (offered->png.isEmpty()) {
             QBuffer buffer(&offered->png);
             buffer.open(QIODevice::WriteOnly);

@@ -169,7 +169,11 @@ void WinGlobalHotkey::release()
 
 bool WinGlobalHotkey::nativeEventFilter(const QByteArray &eventType, void *message, qintptr *)
 {
-    if (m_registered && eventType == "windows_dispatcher_MSG" && win32::isHotKeyMessage(message, kHotkeyId)) {
+    // The thread's WM_HOTKEY comes as Qt's event dispatcher picks it up
+    // ("windows_dispatcher_MSG"), or as a generic message of the window
+    // system ("windows_generic_MSG"), as it did under Wine 8.
+    const bool windowsMessage = eventType == "windows_dispatcher_MSG" || eventType == "windows_generic_MSG";
+    if (m_registered && windowsMessage && win32::isHotKeyMessage(message, kHotkeyId)) {
         pressed();
         return true;
     }

@@ -36,7 +36,8 @@ public:
 };
 
 // The hotkey through RegisterHotKey; its WM_HOTKEY reaches the thread's
-// message queue, where a native event filter picks it up.
+// message queue, where a native event filter picks it up (whichever way Qt
+// hands it on).
 class WinGlobalHotkey : public GlobalHotkey, private QAbstractNativeEventFilter
 {
 public:

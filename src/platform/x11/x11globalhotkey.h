@@ -6,6 +6,7 @@
 #include <memory>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace platform {
 
@@ -24,16 +25,31 @@ public:
     HotkeyGrab grab(QKeyCombination keys) override;
     bool canGrab(QKeyCombination keys) const override;
     void release() override;
+    // An active grab of the whole keyboard on our own connection: the
+    // server sends every key to it (none to the window with the focus)
+    // until it is let go; the keys are kept as they come.
+    void holdKeyboard() override;
+    std::vector<HeldKey> releaseKeyboard() override;
 
 private:
-    // Reads the connection's events, calling pressed() for the hotkey.
+    // Reads the connection's events, calling pressed() for the hotkey and
+    // keeping the other keys pressed while the keyboard is held.
     void readEvents();
+    void ungrabKeyboard();
 
     std::unique_ptr<X11Connection> m_connection;
     std::unique_ptr<QSocketNotifier> m_notifier;
     unsigned int m_keycode = 0;   // 0 while nothing is grabbed
     unsigned int m_modifiers = 0; // X modifier mask of the hotkey
+    bool m_holding = false;       // the keyboard is grabbed
+    bool m_draining = false;      // the keys sent before the grab ended are read
+    std::vector<HeldKey> m_held;  // the keys pressed while it is
+    std::unique_ptr<QTimer> m_holdLimit;
 };
+
+// A key event of the X server (its keycode and modifier state, and the
+// keysym and text XLookupString found) as a Qt key.
+HeldKey x11HeldKey(unsigned long keysym, unsigned int state, const QString &text);
 
 // The X modifier mask and keysym of a hotkey; false when it has a key we
 // don't grab (letters, digits, F1 to F24 and the space bar are grabbed).
