@@ -9,6 +9,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/snippetsender.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
@@ -50,6 +51,7 @@ private slots:
     void teamTabsAreReadOnlyAndSend();
     void rightClickOnTeamTab();
     void searchBesideTeamTabs();
+    void teamRepliesAreSearched();
     void subscribesThroughTheMenu();
     void passwordAskedWithoutSecretStore_data();
     void passwordAskedWithoutSecretStore();
@@ -229,6 +231,60 @@ void TestTeamWindow::searchBesideTeamTabs()
     QCOMPARE(field->text(), QString());
     QVERIFY(results->isHidden());
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("team reply")});
+}
+
+void TestTeamWindow::teamRepliesAreSearched()
+{
+    QTemporaryDir work;
+    auto f = windowWithTeamReply(work, store::encodeGbk(QStringLiteral("SD卡已寄出，您好")));
+    QVERIFY(f);
+    mainwin::MainWindow &w = *f->form;
+    auto *field = formtest::widget<QLineEdit>(w, QStringLiteral("searchField"));
+    auto *results = formtest::widget<QListWidget>(w, QStringLiteral("searchResults"));
+    const auto rows = [results] {
+        QStringList lines;
+        for (int i = 0; i < results->count(); ++i)
+            lines << results->item(i)->text();
+        return lines;
+    };
+    const QString teamRow = QStringLiteral("【团队·team】SD卡已寄出，您好");
+    QTest::mouseClick(field, Qt::LeftButton);
+
+    // Merged by how they match: the team's "SD" as typed before the
+    // personal initials; initials of both alike, the personal first.
+    QTest::keyClicks(field, QStringLiteral("nh"));
+    QTRY_COMPARE(rows(), (QStringList{QStringLiteral("【常用】亲，您好"), teamRow}));
+    QCOMPARE(w.search().results().at(1).source, mainwin::ResultSource::Team);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sd"));
+    QTRY_COMPARE(rows(), (QStringList{teamRow, QStringLiteral("【常用】稍等")}));
+
+    // Highlighted, the team reply is shown in its team tab; sent as from there.
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(w.items().currentRow(), 0);
+    QCOMPARE(w.items().previewText(), QStringLiteral("SD卡已寄出，您好"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SD卡已寄出，您好"));
+    f->platform.recording->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(f->platform.recording->keyEvents(),
+                 (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SD卡已寄出，您好"));
+
+    // The personal result shows its own category again.
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sd"));
+    QTRY_COMPARE(results->count(), 2);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(w.teamTabs().shownCategory(), 0);
+    QCOMPARE(w.items().previewText(), QStringLiteral("稍等"));
+
+    // A new version of the team library is searched as it is.
+    QSignalSpy changed(&w.teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
+    QVERIFY(!publishTo(work.filePath(QStringLiteral("team")), work.path(), "SD card shipped").isEmpty());
+    QVERIFY(changed.wait(3000));
+    QTRY_COMPARE(rows(), (QStringList{QStringLiteral("【团队·team】SD card shipped"), QStringLiteral("【常用】稍等")}));
 }
 
 void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
