@@ -23,6 +23,7 @@
 #include "team/webdavsource.h"
 
 #include "testutil.h"
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
@@ -55,6 +56,9 @@ private slots:
     void subscribesThroughTheMenu();
     void passwordAskedWithoutSecretStore_data();
     void passwordAskedWithoutSecretStore();
+    void publicShareIsReadWithoutAsking_data();
+    void publicShareIsReadWithoutAsking();
+    void sourceDialogTakesCaAndNoPassword();
 
 private:
     ApacheServer m_server;
@@ -117,6 +121,21 @@ std::unique_ptr<FormFixture> windowWithTeamReply(const QTemporaryDir &work, cons
     return shown ? std::move(f) : nullptr;
 }
 
+// Publishes a one-reply library as the lead to folder `under` of the
+// Apache's served one; false when that fails.
+bool publishToApache(const ApacheServer &server, const QString &under, const QString &work, const QByteArray &reply)
+{
+    server.emptyFolder();
+    const QString lead = QDir(work).filePath(QStringLiteral("apache-lead"));
+    QDir(lead).mkpath(QStringLiteral("."));
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("kj.ini")), "[1]\r\n1=\"" + reply + "\"\r\n");
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\nh1=\"shared\"\r\n");
+    team::WebDavSource source(server.url().resolved(QUrl(under)), QString::fromLatin1(ApacheServer::kUser),
+                              QString::fromLatin1(ApacheServer::kPassword));
+    const std::optional<team::TeamError> outcome = publishFolder(source, lead);
+    return outcome && !outcome->failed();
+}
+
 QByteArray teamFile(mainwin::MainWindow &w, const QString &name)
 {
     return testutil::readBytes(QDir(w.teamLibrary().copyInUse()).filePath(name));
@@ -131,6 +150,7 @@ void TestTeamWindow::initTestCase()
     // No session bus: no secret store, as on a test machine.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv(mainwin::kTeamPasswordVariable);
+    m_server.setHttps(true);
     QString error;
     QVERIFY2(m_server.start(error), qPrintable(error));
 }
@@ -576,6 +596,108 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     // What was typed is nowhere in the data folder.
     for (QDirIterator it(f->dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         QVERIFY2(!testutil::readBytes(it.next()).contains(typed.toUtf8()), qPrintable(it.filePath()));
+}
+
+void TestTeamWindow::publicShareIsReadWithoutAsking_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("a share token as the user") << "k3Tq9ZpWx";
+    QTest::newRow("no user at all") << "";
+}
+
+void TestTeamWindow::publicShareIsReadWithoutAsking()
+{
+    QFETCH(QString, user);
+    QTemporaryDir work;
+    const QString folder = QString::fromLatin1(ApacheServer::kPublicFolder) + QLatin1Char('/');
+    QVERIFY(publishToApache(m_server, folder, work.path(), "for everyone"));
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
+                                    {m_server.url().resolved(QUrl(folder)).toString(), user, QString()}));
+    QStringList asked;
+    f->form->setDialogRunner([&](QDialog &dialog) {
+        asked << dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    f->form->load();
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"for everyone\"\r\n"));
+    QCOMPARE(asked, QStringList());
+    QVERIFY(f->form->teamLibrary().failureText().isEmpty());
+}
+
+void TestTeamWindow::sourceDialogTakesCaAndNoPassword()
+{
+    QTemporaryDir work;
+    const QString folder = QString::fromLatin1(ApacheServer::kPublicFolder) + QLatin1Char('/');
+    QVERIFY(publishToApache(m_server, folder, work.path(), "over https"));
+    const QString source = m_server.httpsUrl().resolved(QUrl(folder)).toString();
+    const QString notCa = work.filePath(QStringLiteral("not-a-ca.pem"));
+    testutil::writeBytes(notCa, "no certificate here\n");
+    FormFixture f(kPersonalKj, kPersonalSet);
+    mainwin::MainWindow &w = *f.form;
+    // Each opening of a dialog is answered by the next of these.
+    QList<std::function<int(QDialog &)>> answers;
+    QStringList unexpected;
+    w.setDialogRunner([&](QDialog &dialog) {
+        if (answers.isEmpty()) {
+            unexpected << dialog.objectName();
+            return int(QDialog::Rejected);
+        }
+        return answers.takeFirst()(dialog);
+    });
+    // Fills in the source dialog: the public share with its token, no
+    // password, and the CA file ca.
+    const auto fill = [&](const QString &ca) {
+        return [&, ca](QDialog &dialog) {
+            if (dialog.objectName() != QLatin1String("teamSourceDialog"))
+                return int(QDialog::Rejected);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamSourceEdit"))->setText(source);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamUserEdit"))->setText(QStringLiteral("k3Tq9ZpWx"));
+            auto *none = childNamed<QCheckBox>(dialog, QStringLiteral("teamNoPassword"));
+            none->setChecked(true);
+            if (none->text() != QStringLiteral("无密码") ||
+                childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"))->isEnabled())
+                return int(QDialog::Rejected);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamCaEdit"))->setText(ca);
+            return int(QDialog::Accepted);
+        };
+    };
+    w.load();
+    const QString setPath = f.path(QStringLiteral("set.ini"));
+
+    // Without the team's CA the certificate is refused, in the words of a
+    // receive, and no password is asked for.
+    answers << fill(QString());
+    w.commands().choose(MenuItem::TeamLibrary);
+    QLabel *line = formtest::statusLine(w);
+    QTRY_VERIFY(!line->isHidden());
+    QVERIFY2(line->text().startsWith(
+                 QStringLiteral("团队库服务器的证书不受信任，继续使用上次的副本：签发它的证书机构不受信任")),
+             qPrintable(line->text()));
+    QVERIFY(w.teamLibrary().copyInUse().isEmpty());
+
+    // A file that holds no certificate: the dialog opens again on what was
+    // typed, saying why, and nothing is stored until the right CA is given.
+    QString problem;
+    QString reopenedWith;
+    std::optional<team::TeamSubscription> storedMeanwhile;
+    answers << fill(notCa) << [&](QDialog &dialog) {
+        problem = childNamed<QLabel>(dialog, QStringLiteral("teamSourceProblem"))->text();
+        reopenedWith = childNamed<QLineEdit>(dialog, QStringLiteral("teamCaEdit"))->text();
+        storedMeanwhile = team::readSubscription(setPath);
+        return fill(m_server.caFile())(dialog);
+    };
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"over https\"\r\n"));
+    QCOMPARE(
+        problem,
+        QStringLiteral("团队库的证书机构文件无法使用，团队库未保存：%1（其中没有 PEM 或 DER 格式的证书）").arg(notCa));
+    QCOMPARE(reopenedWith, notCa);
+    QVERIFY(storedMeanwhile && storedMeanwhile->ca.isEmpty());
+    QTRY_VERIFY(line->isHidden());
+    QVERIFY(team::readSubscription(setPath) ==
+            (team::TeamSubscription{source, QStringLiteral("k3Tq9ZpWx"), m_server.caFile()}));
+    QCOMPARE(unexpected, QStringList());
 }
 
 QTEST_MAIN(TestTeamWindow)
