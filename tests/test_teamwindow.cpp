@@ -300,11 +300,12 @@ void TestTeamWindow::teamRepliesAreSearched()
     QCOMPARE(w.teamTabs().shownCategory(), 0);
     QCOMPARE(w.items().previewText(), QStringLiteral("稍等"));
 
-    // A new version of the team library is searched as it is.
+    // A new version of the team library is searched as soon as it is in
+    // use: its rows replace the old copy's at once.
     QSignalSpy changed(&w.teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
     QVERIFY(!publishTo(work.filePath(QStringLiteral("team")), work.path(), "SD card shipped").isEmpty());
     QVERIFY(changed.wait(3000));
-    QTRY_COMPARE(rows(), (QStringList{QStringLiteral("【团队·team】SD card shipped"), QStringLiteral("【常用】稍等")}));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("【团队·team】SD card shipped"), QStringLiteral("【常用】稍等")}));
 }
 
 void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()

@@ -80,12 +80,14 @@ void SearchPanel::setTeamFolder(const QString &folder)
         m_teamSearch = std::make_unique<search::LibrarySearch>(copy.filePath(team::kSnippetsName),
                                                                copy.filePath(team::kSettingsName));
         connect(m_teamSearch.get(), &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
-        if (m_typing)
-            m_teamSearch->refreshInBackground();
     }
-    // Results of the copy that went are not sent.
-    if (!query().trimmed().isEmpty())
-        runQuery();
+    if (query().trimmed().isEmpty())
+        return;
+    // Results of the copy that went are not sent; those of the new one
+    // replace them at once, the list not emptied meanwhile.
+    if (m_teamSearch)
+        m_teamSearch->refresh();
+    runQuery();
 }
 
 QString SearchPanel::placeholder()
