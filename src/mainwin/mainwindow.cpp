@@ -181,7 +181,6 @@ void MainWindow::connectParts()
     connect(m_team, &TeamLibraryLink::copyChanged, this,
             [this] { m_teamTabs->load(m_team->copyInUse(), m_team->sourceName()); });
     connect(m_team, &TeamLibraryLink::failureChanged, this, &MainWindow::updateStatusLine);
-    connect(m_team, &TeamLibraryLink::notice, this, &MainWindow::showNotice);
 
     // The hotkey and the tray.
     connect(m_desktop, &DesktopAccess::problemChanged, this, &MainWindow::updateStatusLine);

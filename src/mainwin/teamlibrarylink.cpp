@@ -86,8 +86,11 @@ void TeamLibraryLink::begin(const QString &password, AskWhenRefused ask)
     connect(m_poller.get(), &team::TeamPoller::failed, this, [this, ask](const team::TeamError &error) {
         if (ask == AskWhenRefused::No || error.failure != team::TeamFailure::Unauthorized)
             return setFailure(error);
-        // Asked once the poller that told it is no longer needed.
-        QTimer::singleShot(0, this, [this, ask] {
+        // Asked once the poller that told it is no longer needed, unless
+        // another source took its place meanwhile.
+        QTimer::singleShot(0, this, [this, ask, poller = m_poller.get()] {
+            if (m_poller.get() != poller)
+                return;
             stop();
             askPassword(ask == AskWhenRefused::AndKeep);
         });

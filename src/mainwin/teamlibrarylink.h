@@ -81,8 +81,6 @@ signals:
     void copyChanged();
     // failureText() changed.
     void failureChanged();
-    // Something to tell in the window (a source that can't be used).
-    void notice(const QString &text);
 
 private:
     // Whether a source read without a password asks for one when refused.
