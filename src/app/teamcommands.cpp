@@ -28,6 +28,8 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+
+#include <io.h>
 #else
 #include <termios.h>
 #include <unistd.h>
@@ -40,6 +42,16 @@ namespace {
 void printLine(std::FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Whether the standard input is a terminal a password can be typed on.
+bool inputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return ::_isatty(::_fileno(stdin)) != 0;
+#else
+    return ::isatty(STDIN_FILENO) != 0;
+#endif
 }
 
 #ifdef Q_OS_WIN
@@ -75,7 +87,7 @@ QString readHidden(const QString &prompt)
 // Reads a line from the terminal with its echo off.
 QString readHidden(const QString &prompt)
 {
-    if (!::isatty(STDIN_FILENO))
+    if (!inputIsTerminal())
         return QString();
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     termios before{};
@@ -280,7 +292,7 @@ ExchangeStatus checkTeamFromCommandLine(const QString &dataDir, const QString &c
     const std::optional<QString> known = subscription->isWebDav() ? knownPassword(*subscription) : QString();
     // A share open to everyone needs none: tried first, asked only when refused.
     CheckOutcome outcome = receiveOnce(dataDir, *subscription, known.value_or(QString()));
-    if (!known && outcome.error.failure == team::TeamFailure::Unauthorized && ::isatty(STDIN_FILENO)) {
+    if (!known && outcome.error.failure == team::TeamFailure::Unauthorized && inputIsTerminal()) {
         const QString password = teamPasswordFromConsole(subscription->user);
         if (password.isEmpty())
             outcome.error = {team::TeamFailure::NoPassword, QString()};
