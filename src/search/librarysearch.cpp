@@ -7,7 +7,20 @@
 
 #include <QtConcurrent/QtConcurrentRun>
 
-#ifdef __GLIBC__
+// Under AddressSanitizer the allocator is the sanitizer's, and glibc's own,
+// never set up, must not be trimmed: two builds trimming it at once hang.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELMORA_GLIBC_MALLOC 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELMORA_GLIBC_MALLOC 0
+#endif
+#endif
+#ifndef VELMORA_GLIBC_MALLOC
+#define VELMORA_GLIBC_MALLOC 1
+#endif
+
+#if defined(__GLIBC__) && VELMORA_GLIBC_MALLOC
 #include <malloc.h>
 #endif
 
@@ -19,7 +32,7 @@ namespace {
 // allocator keeps what that freed unless told to give it back.
 void returnFreedMemory()
 {
-#ifdef __GLIBC__
+#if defined(__GLIBC__) && VELMORA_GLIBC_MALLOC
     malloc_trim(0);
 #endif
 }
