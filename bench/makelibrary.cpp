@@ -4,7 +4,8 @@
 // replies) and of category 1, one a line, as another program would list
 // them.
 //
-// Usage: makelibrary DIR
+// Usage: makelibrary DIR [SCALE] (SCALE times as many replies, as
+// search_bench's --library_scale)
 #include "librarygen.h"
 #include "store/snippets.h"
 
@@ -13,6 +14,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
@@ -27,12 +29,13 @@ bool writeLines(const QString &path, const QStringList &lines)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: makelibrary DIR\n");
+    const int scale = argc == 3 ? std::atoi(argv[2]) : 1;
+    if (argc < 2 || argc > 3 || scale < 1) {
+        std::fprintf(stderr, "usage: makelibrary DIR [SCALE]\n");
         return 2;
     }
     const QString dir = QString::fromLocal8Bit(argv[1]);
-    const benchgen::LargeLibrary library = benchgen::writeLargeLibrary(dir);
+    const benchgen::LargeLibrary library = benchgen::writeLargeLibrary(dir, scale);
     if (library.kjPath.isEmpty()) {
         std::fprintf(stderr, "cannot write the library into %s\n", argv[1]);
         return 1;

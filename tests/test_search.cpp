@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <random>
+
 using search::Category;
 using search::Hit;
 using search::MatchKind;
@@ -94,6 +96,8 @@ private slots:
     void indexFollowsTheFiles();
     void typingOnNarrowsToTheSameHits_data();
     void typingOnNarrowsToTheSameHits();
+    void theBestFewAreTheFirstOfAllHits();
+    void everyCharacterKeptAsStored();
 };
 
 void TestSearch::readings_data()
@@ -462,6 +466,109 @@ void TestSearch::typingOnNarrowsToTheSameHits()
             QCOMPARE(narrowed[i].position, full[i].position);
         }
     }
+}
+
+// A search for the best few passes over the snippets that cannot rank among
+// them; on a library of random replies (characters of several readings,
+// rare ones too, Latin letters in both cases, digits, punctuation, line
+// breaks, pictures) it finds exactly the first few of all hits, in order,
+// typing on too, and every hit carries its stored value.
+void TestSearch::theBestFewAreTheFirstOfAllHits()
+{
+    std::mt19937 dice(29);
+    const auto below = [&dice](int n) { return int(dice() % unsigned(n)); };
+    const QString pool = QStringLiteral("重长行乐还愉快好您亲发货时间退款订单号尺码参差和了说角色地的得朝阳银 ，。！-"
+                                        "ABCxyzNiHaoPhone0123456789");
+    std::vector<Category> library;
+    for (int c = 1; c <= 3; ++c) {
+        Category category{c, QStringLiteral("类%1").arg(c), {}};
+        for (int n = 0; n < 700; ++n) {
+            QString reply;
+            for (int i = below(40); i > 0; --i)
+                reply += below(30) ? QString(pool[below(int(pool.size()))]) : QStringLiteral("[fh]");
+            category.items << (below(12) ? reply : picture(QStringLiteral("D:\\客服图片\\") + reply + ".PNG"));
+        }
+        library.push_back(category);
+    }
+    const SearchIndex index(library);
+
+    // Queries that match in every way: initials, full pinyin and letters
+    // with gaps of a run of characters, and the run itself.
+    const search::ReadingTable &table = search::ReadingTable::instance();
+    QStringList queries{QStringLiteral("h"),  QStringLiteral("ch"),   QStringLiteral("zhang"),
+                        QStringLiteral("yk"), QStringLiteral("nh42"), QStringLiteral("Phone")};
+    while (queries.size() < 60) {
+        const QString reply = library[std::size_t(below(3))].items[below(700)];
+        if (reply.size() < 6)
+            continue;
+        const int at = below(int(reply.size()) - 5);
+        QString initials, spelled, gapped;
+        for (int i = at; i < at + 2 + below(4); ++i) {
+            const QStringList readings = table.readings(reply[i].unicode());
+            const QString reading = readings.isEmpty() ? reply[i].toLower() : readings[below(int(readings.size()))];
+            initials += reading.left(1);
+            spelled += reading;
+            gapped += reading.left(1 + below(int(reading.size())));
+        }
+        queries << initials << spelled.chopped(below(2)) << gapped << reply.mid(at, 3);
+    }
+
+    const auto described = [](const QList<Hit> &hits) {
+        QStringList out;
+        for (const Hit &hit : hits)
+            out << QStringLiteral("%1.%2 %3@%4%5")
+                       .arg(hit.category)
+                       .arg(hit.item)
+                       .arg(int(hit.kind))
+                       .arg(hit.position)
+                       .arg(hit.rareReading ? "r" : "");
+        return out;
+    };
+    int matched = 0;
+    for (const QString &query : queries) {
+        const QList<Hit> all = index.search(query, 1 << 20);
+        matched += all.isEmpty() ? 0 : 1;
+        for (const Hit &hit : all)
+            QCOMPARE(hit.content, library[std::size_t(hit.category - 1)].items[hit.item - 1]);
+        for (const int limit : {1, 4, 30}) {
+            QCOMPARE(described(index.search(query, limit)), described(all.mid(0, limit)));
+            search::Found found;
+            for (qsizetype typed = 1; typed <= query.size(); ++typed)
+                QCOMPARE(described(index.search(query.left(typed), limit, &found)),
+                         described(index.search(query.left(typed), 1 << 20).mid(0, limit)));
+        }
+    }
+    QVERIFY(matched > queries.size() / 2);
+}
+
+// Replies of more different characters than the index numbers (beyond the
+// Basic Multilingual Plane too) keep their stored values, and a character
+// the index numbers late is found where it is.
+void TestSearch::everyCharacterKeptAsStored()
+{
+    Category category{1, QStringLiteral("生僻字"), {}};
+    constexpr int kReplies = 64;
+    constexpr int kLength = 1000;
+    char32_t next = 0x4E00;
+    for (int n = 0; n < kReplies; ++n) {
+        QString reply = QStringLiteral("<%1>").arg(n);
+        for (int i = 0; i < kLength; ++i, ++next) {
+            if (next == 0xA000)
+                next = 0x20000;
+            reply += QString::fromUcs4(&next, 1);
+        }
+        category.items << reply + QStringLiteral("[fh]End");
+    }
+    const SearchIndex index({category});
+    for (int n = 0; n < kReplies; ++n) {
+        const QList<Hit> hits = index.search(QStringLiteral("<%1>").arg(n), 1);
+        QCOMPARE(places(hits), QStringList{QStringLiteral("1.%1").arg(n + 1)});
+        QCOMPARE(hits[0].content, category.items[n]);
+    }
+    const QString late = category.items[20].mid(4 + 700, 2); // about the 20,700th character
+    const QList<Hit> found = index.search(late, 10);
+    QCOMPARE(places(found), QStringList{"1.21"});
+    QCOMPARE(found[0].position, 4 + 700);
 }
 
 QTEST_GUILESS_MAIN(TestSearch)

@@ -87,6 +87,41 @@ QueryPattern::QueryPattern(const QString &normalisedQuery, const std::vector<cha
     m_roles.resize(alphabet.size());
     for (std::size_t character = 0; character < alphabet.size(); ++character)
         m_roles[character] = roleOf(alphabet[character]);
+    m_readingsCanSpell = readingsSpell();
+    m_rowSteps.resize(alphabet.size());
+    for (std::size_t character = 0; character < alphabet.size(); ++character) {
+        const Role role = Role(m_roles[character]);
+        if (role < FirstEntry) {
+            m_rowSteps[character].keep = role == PassOver ? ~std::uint64_t(0) : 0;
+            continue;
+        }
+        const Entry &e = entry(role);
+        m_rowSteps[character] = {e.initial, e.kind == Entry::Punctuation ? ~std::uint64_t(0) : 0};
+        if (e.kind == Entry::Chinese)
+            m_readingInitials |= e.initial;
+    }
+}
+
+bool QueryPattern::readingsSpell() const
+{
+    std::array<std::uint64_t, ReadingTable::kMaxSyllableLength> whole{};
+    std::uint64_t begun = 0;
+    for (const Entry &entry : m_entries) {
+        if (entry.kind != Entry::Chinese)
+            continue;
+        for (std::size_t n = 0; n < whole.size(); ++n)
+            whole[n] |= entry.whole[n];
+        begun |= entry.begun;
+    }
+    // The query positions some row of readings can reach, as in the
+    // matching (a row may begin anywhere).
+    std::uint64_t reached = 1;
+    for (std::uint64_t before = 0; reached != before;) {
+        before = reached;
+        for (std::size_t n = 0; n < whole.size(); ++n)
+            reached |= (before & whole[n]) << (n + 1);
+    }
+    return (reached & acceptBit()) || (reached & begun);
 }
 
 std::uint64_t QueryPattern::otherAt(char32_t c) const

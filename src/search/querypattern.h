@@ -65,18 +65,42 @@ public:
     // somewhere (always false when rare readings are left out): if not, a
     // match never needs one.
     bool rareReadingsFit() const { return m_rareReadingsFit; }
+    // The units matched, in order.
+    const std::vector<char32_t> &units() const { return m_units; }
+    // Whether the readings of the alphabet's Chinese characters could spell
+    // the query whole (the last reading maybe begun) in some order: if not,
+    // a match in full pinyin needs Latin letters or digits in the snippet.
+    bool readingsCanSpell() const { return m_readingsCanSpell; }
 
     // The role of a character of the alphabet by its number.
     Role role(std::uint16_t character) const { return Role(m_roles[character]); }
     const Entry &entry(Role role) const { return m_entries[role - FirstEntry]; }
+    const std::uint16_t *roles() const { return m_roles.data(); }
+    const Entry *entries() const { return m_entries.data(); } // by role - FirstEntry
+
+    // What a character does to a row of initials alone: the row goes on
+    // where `initial` fits it, and is kept as it was where `keep` is set
+    // (passed over, or a typed punctuation mark).
+    struct RowStep {
+        std::uint64_t initial = 0;
+        std::uint64_t keep = 0;
+    };
+    const RowStep *rowSteps() const { return m_rowSteps.data(); } // by number of the alphabet
+    // The units (bit p: unit p) that a reading of some Chinese character
+    // of the alphabet begins with: a match in a row of initials needs each
+    // other unit as a Latin letter or digit in the snippet.
+    std::uint64_t readingInitials() const { return m_readingInitials; }
 
 private:
     Role roleOf(char32_t codePoint);
     Role addEntry(int list, std::uint64_t same);
     std::uint64_t otherAt(char32_t c) const;
+    bool readingsSpell() const;
 
     ReadingRank m_widest = ReadingRank::Rare;
     bool m_rareReadingsFit = false;
+    bool m_readingsCanSpell = false;
+    std::uint64_t m_readingInitials = 0;
     bool m_usable = false;
     bool m_hasLetters = false;
     int m_size = 0;
@@ -84,6 +108,7 @@ private:
     std::uint64_t m_letters = 0;
     std::vector<std::pair<char32_t, std::uint64_t>> m_other; // units outside ASCII and where they are
     std::vector<std::uint16_t> m_roles;                      // per character of the alphabet
+    std::vector<RowStep> m_rowSteps;                         // per character of the alphabet
     std::vector<Entry> m_entries;
     std::vector<std::uint16_t> m_listRoles; // per reading list; 0: not worked out yet
     std::vector<char32_t> m_units;

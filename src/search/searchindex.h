@@ -43,14 +43,27 @@ struct Hit {
     QString content;      // the stored value
 };
 
-// Every snippet a search found, not only the best: a search for a longer
-// query of Latin letters and digits that begins with this one looks at these
+// A snippet a search could not rule out for a longer query, and the least
+// a longer query's match can be: whether it needs a rare reading, and the
+// kind and position of its match by every reading (never worse than the
+// rank's, which a match by the common readings alone gives). Each part is
+// a bound of its own, from the match or from what the search knew of the
+// snippet when it could not rank among the best.
+struct Candidate {
+    int snippet = 0;
+    std::uint32_t least = 0;
+};
+
+// What a search found, for the next keystroke: a search for a longer query
+// of Latin letters and digits that begins with this one looks at these
 // snippets only, since whatever matches the longer query in any way matches
-// its beginning too.
+// its beginning too, and never better: it does not rank before the beginning
+// in any field of the rank (the rareReading, kind and position of a match of
+// the beginning are the least a longer query can have).
 struct Found {
-    QString needle;           // the query as matched (normalised)
-    std::vector<int> matched; // the snippets, in index order
-    bool valid = false;       // false: nothing to narrow from
+    QString needle;                    // the query as matched (normalised)
+    std::vector<Candidate> candidates; // in index order
+    bool valid = false;                // false: nothing to narrow from
 };
 
 // How a hit ranks: by each field in turn, a smaller value first.
@@ -85,14 +98,30 @@ public:
         // Starts the next category: the snippets added from now on are its.
         void beginCategory(int number, const QString &name);
         // Adds a snippet (its stored value) to the category begun last;
-        // false once the index is full (kMaxSnippets), adding nothing.
+        // false once the index is full (kMaxSnippets, or the texts' room),
+        // adding nothing.
         bool addSnippet(const QString &storedContent);
         // The index of everything added; the builder is empty afterwards.
         SearchIndex finish();
 
     private:
+        std::uint16_t numberOf(char32_t codePoint);
+        void appendText(const std::vector<std::uint16_t> &numbers);
+        void numberByCount();
+
         std::unique_ptr<SearchIndex> m_index;
-        std::vector<std::uint64_t> m_lettersOfNumber; // letters of each number of the alphabet
+        // Of each number of the alphabet: the letters and digits it can
+        // match, and the initials of its readings (a Latin letter or digit
+        // is its own; 0 for characters passed over).
+        std::vector<std::uint64_t> m_lettersOfNumber;
+        std::vector<std::uint64_t> m_initialsOfNumber;
+        std::vector<std::uint16_t> m_numbers; // the snippet being added
+        // Until the alphabet is numbered by how often its characters occur,
+        // the texts as numbers in the order the characters came, and how
+        // often each occurred.
+        GrowingArray<std::uint16_t> m_sample;
+        std::vector<std::uint32_t> m_counts;
+        bool m_numbered = false;
     };
 
     // Most snippets one index holds.
@@ -115,31 +144,33 @@ public:
     qsizetype memoryBytes() const;
 
 private:
-    struct Match {
-        MatchKind kind;
-        int position;
-        bool sawRare; // a character passed on the way has a rare reading that fits
-    };
-    bool matchByLetters(const class QueryPattern &pattern, int snippet, Match &match) const;
-    QString contentOf(int snippet) const;
+    class Scan; // one search
     std::uint16_t numberOf(char32_t codePoint) const;
     std::uint16_t addToAlphabet(char32_t codePoint);
+    int lengthOf(int snippet) const;
+    QString searchableText(int snippet) const;
+    QString contentOf(int snippet) const;
     Hit hitFor(const Rank &rank) const;
 
-    // The searchable texts as numbers into the alphabet, each text followed
-    // by 0; scanning numbers lets a query's table of roles stay small.
-    GrowingArray<char16_t> m_chars;
-    std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator)
+    // The searchable texts in the byte code of their characters' numbers
+    // (search/charcode.h), each followed by 0; scanning numbers lets a
+    // query's table of roles stay small.
+    GrowingArray<std::uint8_t> m_text;
+    std::vector<char32_t> m_alphabet;         // code point of each number (0: the separator), commonest first
     std::vector<std::uint16_t> m_numberOfBmp; // number of each BMP code point, 0 when absent
     std::vector<std::pair<char32_t, std::uint16_t>> m_numberOfSupplementary; // sorted
     GrowingArray<std::uint32_t> m_offsets; // start of each snippet's text, then the end
-    GrowingArray<std::uint64_t> m_letters; // per snippet: letters and digits it can match
-    // Stored values that differ from their searchable text, one after
-    // another in one buffer (a string each would scatter small blocks over
-    // the memory the build used, and keep all of it from being returned).
-    GrowingArray<int> m_storedSnippets;          // their snippets, ascending
-    GrowingArray<std::uint32_t> m_storedOffsets; // start of each value, then the end
-    GrowingArray<char16_t> m_storedChars;
+    // Per snippet: the letters and digits it can match and its length, and
+    // the Latin letters and digits it has of its own (search/snippetsummary.h).
+    GrowingArray<std::uint64_t> m_summaries;
+    GrowingArray<std::uint32_t> m_latin;
+    // Per snippet: the pairs of initials of characters in a row.
+    GrowingArray<std::uint64_t> m_initialPairs;
+    // The stored values that differ from their searchable text, as the
+    // edits that make them from it (search/storededits.h).
+    GrowingArray<int> m_editedSnippets;        // their snippets, ascending
+    GrowingArray<std::uint32_t> m_editOffsets; // start of each one's edits, then the end
+    GrowingArray<std::uint8_t> m_edits;
     std::vector<int> m_categoryFirst; // first snippet of each category
     std::vector<int> m_categoryNumbers;
     QStringList m_categoryNames;

@@ -11,13 +11,7 @@
 //    offers, reads back pixel for pixel in another process.
 // Built with MinGW and run under Wine by run_under_wine.sh; it needs no Qt.
 // Exit status 0 when every check passed.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/windowsapi.h"
 
 #include "platform/win/win32calls.h"
 #include "send/pastetiming.h"

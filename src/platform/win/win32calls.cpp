@@ -1,12 +1,5 @@
-// The Win32 calls of the Windows backend. Needs only <windows.h>, so a cross
-// compiler can check it (scripts/check-win.sh).
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+// The Win32 calls of the Windows backend; they need only <windows.h>.
+#include "platform/win/windowsapi.h"
 
 #include "platform/win/win32calls.h"
 
