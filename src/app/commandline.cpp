@@ -56,6 +56,11 @@ QString checkTeamOptionName()
     return QStringLiteral("check-team");
 }
 
+QString teamCaOptionName()
+{
+    return QStringLiteral("team-ca");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -93,6 +98,11 @@ void describeOptions(QCommandLineParser &parser)
         checkTeamOptionName(),
         QStringLiteral("Receive the team library of the data folder once, print the outcome and exit "
                        "(0 when the copy is current or was updated).")));
+    parser.addOption(QCommandLineOption(
+        teamCaOptionName(),
+        QStringLiteral("With --publish-team, --team or --check-team: also trust the CA certificates in FILE (PEM or "
+                       "DER) for a self-hosted https team server; --team keeps it in set.ini."),
+        QStringLiteral("FILE")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));
         option.setFlags(QCommandLineOption::HiddenFromHelp);
