@@ -80,8 +80,8 @@ int runTeamPublish(const QCommandLineParser &parser)
         std::fprintf(stderr, "\n%s", qPrintable(parser.helpText()));
         return kBadCommandLine;
     }
-    return static_cast<int>(
-        app::publishFromCommandLine(parser.value(publishTeamOptionName()), parser.value(fromOptionName())));
+    return static_cast<int>(app::publishFromCommandLine(
+        parser.value(publishTeamOptionName()), parser.value(fromOptionName()), parser.value(teamCaOptionName())));
 }
 
 } // namespace
@@ -129,10 +129,16 @@ int main(int argc, char *argv[])
         return static_cast<int>(
             app::usageReportFromCommandLine(chosenDataDir(parser), parser.value(usageReportOptionName())));
     }
+    if (parser.isSet(teamCaOptionName()) && !parser.isSet(publishTeamOptionName()) && !parser.isSet(teamOptionName()) &&
+        !parser.isSet(checkTeamOptionName())) {
+        QCoreApplication app(argc, argv);
+        printError(QStringLiteral("use --team-ca FILE with --publish-team, --team or --check-team"));
+        return kBadCommandLine;
+    }
     if (parser.isSet(checkTeamOptionName())) {
         QCoreApplication app(argc, argv);
         setIdentity();
-        return static_cast<int>(app::checkTeamFromCommandLine(chosenDataDir(parser)));
+        return static_cast<int>(app::checkTeamFromCommandLine(chosenDataDir(parser), parser.value(teamCaOptionName())));
     }
     if (parser.isSet(publishTeamOptionName()) || parser.isSet(fromOptionName())) {
         QCoreApplication app(argc, argv);
@@ -146,7 +152,7 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         setIdentity();
         const QString source = parser.value(teamOptionName());
-        if (!app::subscribeFromCommandLine(chosenDataDir(parser), source))
+        if (!app::subscribeFromCommandLine(chosenDataDir(parser), source, parser.value(teamCaOptionName())))
             return kBadTeamSource;
         std::fprintf(
             stdout, "%s\n",
@@ -169,7 +175,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(icon);
     const QString dataDir = chosenDataDir(parser);
     app::installQtTextsFor(app, dataDir);
-    if (parser.isSet(teamOptionName()) && !app::subscribeFromCommandLine(dataDir, parser.value(teamOptionName())))
+    if (parser.isSet(teamOptionName()) &&
+        !app::subscribeFromCommandLine(dataDir, parser.value(teamOptionName()), parser.value(teamCaOptionName())))
         return kBadTeamSource;
 
     SingleInstance instance(dataDir);

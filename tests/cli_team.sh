@@ -1,29 +1,40 @@
 #!/bin/sh
 # The team library from the command line, with a folder as the team
-# library: publishing the demo library makes version 1, publishing again
-# version 2 with the same files; the options are checked before anything is
-# sent, and a password written into the URL is refused (ps would show it).
+# library: publishing the demo library makes version 1, with its picture
+# under a name made from its content, publishing again version 2 with the
+# same files; a picture that can't be read is named and its reply still
+# published; the options are checked before anything is sent, and a
+# password written into the URL is refused (ps would show it).
 #   cli_team.sh VELMORA SAMPLES_DIR
 set -u
 . "$(dirname "$0")/cli_script.sh"
 
 mkdir "$work/team"
 cp -r "$samples" "$work/lead"
-mkdir "$work/lead/pictures"
-cp "$samples/welcome.png" "$work/lead/pictures/"
 samples=$work/lead
 expect 0 "^已发布团队库第 1 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
 expect 0 "^已发布团队库第 2 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
 grep -q '"version": 2' "$work/team/manifest.json" || fail "the manifest is not version 2"
-cmp -s "$samples/kj.ini" "$work/team/kj.ini" || fail "kj.ini was not published as it is"
-picture=$samples/pictures/welcome.png
-cmp -s "$picture" "$work/team/pictures/welcome.png" || fail "the picture was not published"
-grep -q '"pictures/welcome.png"' "$work/team/manifest.json" || fail "the picture is not in the manifest"
+# The demo library names its picture ./welcome.png: the team copy is in
+# pictures/ under its hash and name, and the published kj.ini names it there.
+set -- "$work/team/pictures/"*-welcome.png
+[ -f "$1" ] || fail "the picture was not published"
+copy=$(basename "$1")
+cmp -s "$samples/welcome.png" "$1" || fail "the picture was not published as it is"
+grep -q "\"pictures/$copy\"" "$work/team/manifest.json" || fail "the picture is not in the manifest"
+grep -qaF "pictures\\$copy\"" "$work/team/kj.ini" || fail "the published kj.ini does not name the copy"
+grep -qaF "./welcome.png" "$samples/kj.ini" || fail "the lead's kj.ini was changed"
+[ ! -e "$samples/pictures" ] || fail "something was written into the lead's folder"
 [ ! -e "$work/team/.velmora-publish.lock" ] || fail "the lock was left behind"
-# A picture dropped from the library goes from the team folder too.
+# A picture that can't be read any more: named, its reply published as a
+# missing picture, and its copy goes from the team folder.
+picture=$samples/welcome.png
 rm "$picture"
-expect 0 "^已发布团队库第 3 版" -- "$velmora" --publish-team "$work/team" --from "$samples"
-[ ! -e "$work/team/pictures/welcome.png" ] || fail "the dropped picture stayed in the team folder"
+sh "$(dirname "$0")/cli_expect.sh" 0 "^已发布团队库第 3 版" \
+  "^图片无法读取，其回复照常发布.*分类「常用语」第 3 条 \./welcome\.png（找不到文件）" -- \
+  "$velmora" --publish-team "$work/team" --from "$samples" || fail "the unreadable picture"
+[ ! -e "$work/team/pictures/$copy" ] || fail "the dropped picture stayed in the team folder"
+grep -qaF "./welcome.png" "$work/team/kj.ini" || fail "the reply of the missing picture was not published"
 
 expect 1 "要发布的文件夹中没有回复库" -- "$velmora" --publish-team "$work/team" --from "$work/nothing"
 expect 2 "use --publish-team SOURCE --from DIR" -- "$velmora" --publish-team "$work/team"
@@ -52,9 +63,16 @@ printf '%s\n' "$out" | grep -q "继续使用上次的副本" && fail "a publish 
 # --check-team receives once: the desk gets the team's version, then finds
 # it current; a folder without a subscription, or a team folder gone, fails.
 expect 0 "^已更新团队库到第 3 版" -- "$velmora" --check-team --data-dir "$work/desk"
-cmp -s "$samples/kj.ini" "$work/desk/team/$(head -n1 "$work/desk/team/current")/kj.ini" || fail "the received kj.ini differs"
+cmp -s "$work/team/kj.ini" "$work/desk/team/$(head -n1 "$work/desk/team/current")/kj.ini" || fail "the received kj.ini differs"
 expect 0 "^团队库已是最新（第 3 版）" -- "$velmora" --check-team --data-dir "$work/desk"
 expect 1 "没有订阅团队库" -- "$velmora" --check-team --data-dir "$work/desk2"
+# A CA file is taken only with the team commands, and only when it holds a
+# certificate.
+expect 2 "use --team-ca FILE with" -- "$velmora" --team-ca "$picture" --data-dir "$work/desk"
+printf 'no certificate\n' > "$work/ca.pem"
+expect 4 "^团队库的证书机构文件无法使用，团队库未保存：$work/ca.pem（其中没有 PEM 或 DER 格式的证书）" -- \
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$velmora" --data-dir "$work/desk3" --team "https://a@127.0.0.1/t/" --team-ca "$work/ca.pem"
+[ ! -e "$work/desk3/set.ini" ] || fail "a source with an unusable CA file was stored"
 mv "$work/team" "$work/team-gone"
 expect 1 "^找不到团队库文件夹" -- "$velmora" --check-team --data-dir "$work/desk"
 echo "PASS"

@@ -144,7 +144,7 @@ void TestSearchPanel::resultsFromEveryCategoryOverTheList()
     QCOMPARE(results->currentRow(), expected.isEmpty() ? -1 : 0);
     // The first result is the selected reply.
     if (!expected.isEmpty())
-        QCOMPARE(w->items().previewText(), store::toMemoryForm(w->search().hits().first().content));
+        QCOMPARE(w->items().previewText(), store::toMemoryForm(w->search().results().first().hit.content));
     searchField(*w)->clear();
     QVERIFY(results->isHidden());
 }
@@ -241,7 +241,7 @@ void TestSearchPanel::previewFollowsTheHighlight()
     QTRY_VERIFY(w->search().indexReady());
     QListWidget *results = searchResults(*w);
     const auto previewShowsResult = [this, results] {
-        const QString content = store::toMemoryForm(w->search().hits().at(results->currentRow()).content);
+        const QString content = store::toMemoryForm(w->search().results().at(results->currentRow()).hit.content);
         return w->items().previewText() == content && previewEdit(*w)->isVisible() &&
                !previewPicture(*w)->isVisible() && previewEdit(*w)->toPlainText() == content;
     };

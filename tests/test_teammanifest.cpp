@@ -1,6 +1,8 @@
 // The team library's rules without a server: which names a manifest may
-// carry, what a manifest must hold, the [team] section of set.ini and
-// which URLs may carry a password.
+// carry, what a manifest must hold, what a library is published as, the
+// [team] section of set.ini and which URLs may carry a password.
+#include "store/gbk.h"
+#include "team/publication.h"
 #include "team/teammanifest.h"
 #include "team/teamsettings.h"
 #include "team/webdavsource.h"
@@ -21,6 +23,10 @@ private slots:
     void refusedManifests_data();
     void refusedManifests();
     void roundTrip();
+    void publicationCollectsPictures();
+    void publicationKeepsEncoding();
+    void pictureCopyNames_data();
+    void pictureCopyNames();
     void subscriptionKeepsOtherLines();
     void subscriptionFromText_data();
     void subscriptionFromText();
@@ -106,24 +112,151 @@ void TestTeamManifest::refusedManifests()
 void TestTeamManifest::roundTrip()
 {
     QTemporaryDir dir;
-    QDir(dir.path()).mkpath(QStringLiteral("pictures/sub"));
     testutil::writeBytes(dir.filePath(QStringLiteral("kj.ini")), "[1]\r\n1=\"\xc4\xfa\xba\xc3\"\r\n");
     testutil::writeBytes(dir.filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\n");
-    testutil::writeBytes(dir.filePath(QStringLiteral("pictures/a.png")), "png");
-    testutil::writeBytes(dir.filePath(QStringLiteral("pictures/sub/b.png")), "not listed: a folder");
     team::TeamError error;
-    auto manifest = team::manifestOfFolder(dir.path(), error);
-    QVERIFY2(manifest, qPrintable(error.text()));
-    QCOMPARE(manifest->files.size(), size_t(3));
-    QCOMPARE(manifest->files.at(QStringLiteral("pictures/a.png")), team::sha256Hex("png"));
-    manifest->version = 7;
-    const auto back = team::TeamManifest::parse(manifest->toJson(), error);
+    auto publication = team::preparePublication(dir.path(), error);
+    QVERIFY2(publication, qPrintable(error.text()));
+    team::TeamManifest &manifest = publication->manifest;
+    QCOMPARE(manifest.files.size(), size_t(2));
+    QCOMPARE(manifest.files.at(QStringLiteral("kj.ini")), team::sha256Hex("[1]\r\n1=\"\xc4\xfa\xba\xc3\"\r\n"));
+    // Without pictures, kj.ini goes as the file it is.
+    QCOMPARE(publication->files.at(QStringLiteral("kj.ini")).path, dir.filePath(QStringLiteral("kj.ini")));
+    manifest.version = 7;
+    const auto back = team::TeamManifest::parse(manifest.toJson(), error);
     QVERIFY(back);
-    QVERIFY(*back == *manifest);
+    QVERIFY(*back == manifest);
 
     QFile::remove(dir.filePath(QStringLiteral("set.ini")));
-    QVERIFY(!team::manifestOfFolder(dir.path(), error));
+    QVERIFY(!team::preparePublication(dir.path(), error));
     QCOMPARE(error.failure, team::TeamFailure::NothingToSend);
+}
+
+namespace {
+
+// The picture copy's name a file of these bytes gets.
+QString copyOf(const QString &name, const QByteArray &bytes)
+{
+    return team::pictureCopyName(name, team::sha256Hex(bytes));
+}
+
+} // namespace
+
+void TestTeamManifest::publicationCollectsPictures()
+{
+    QTemporaryDir lead, elsewhere;
+    QDir(lead.path()).mkpath(QStringLiteral("pictures"));
+    QDir(elsewhere.path()).mkpath(QStringLiteral("a"));
+    QDir(elsewhere.path()).mkpath(QStringLiteral("b"));
+    const QString logoA = elsewhere.filePath(QStringLiteral("a/logo.png"));
+    const QString logoB = elsewhere.filePath(QStringLiteral("b/logo.png"));
+    testutil::writeBytes(logoA, "logo A");
+    testutil::writeBytes(logoB, "logo B");
+    testutil::writeBytes(lead.filePath(QStringLiteral("welcome.png")), "welcome");
+    testutil::writeBytes(lead.filePath(QStringLiteral("pictures/qr.png")), "qr");
+    const QString kj =
+        QStringLiteral("[1]\r\n1=\"您好[fh]在的\"\r\n2=\"`图`：%1\"\r\n3=\"`图`：D:\\图片\\尺码表.png\"\r\n"
+                       "4=\"`图`：%2\"\r\n5=\"`图`：./welcome.png\"\r\n"
+                       "[2]\r\n1=\"`图`：C:\\lead\\pictures\\qr.png\"\r\n2=\"`图`：%1\"\r\n"
+                       "[3]\r\n1=\"`图`：%2\"\r\n")
+            .arg(logoA, logoB);
+    const QByteArray kjBytes = store::encodeGbk(kj);
+    const QByteArray setBytes = store::encodeGbk(QStringLiteral("[kj]\r\nsun=2\r\nh1=\"售前\"\r\nh2=\"售后\"\r\n"));
+    testutil::writeBytes(lead.filePath(QStringLiteral("kj.ini")), kjBytes);
+    testutil::writeBytes(lead.filePath(QStringLiteral("set.ini")), setBytes);
+
+    team::TeamError error;
+    const auto publication = team::preparePublication(lead.path(), error);
+    QVERIFY2(publication, qPrintable(error.text()));
+    // Every picture a shown reply names, found wherever it lies, once each;
+    // two of one name kept apart by their content.
+    const std::map<QString, QString> pictures{
+        {QStringLiteral("pictures/") + copyOf(QStringLiteral("logo.png"), "logo A"), logoA},
+        {QStringLiteral("pictures/") + copyOf(QStringLiteral("logo.png"), "logo B"), logoB},
+        {QStringLiteral("pictures/") + copyOf(QStringLiteral("welcome.png"), "welcome"),
+         lead.filePath(QStringLiteral("welcome.png"))},
+        {QStringLiteral("pictures/") + copyOf(QStringLiteral("qr.png"), "qr"),
+         lead.filePath(QStringLiteral("pictures/qr.png"))},
+    };
+    QStringList listed;
+    for (const auto &[name, hash] : publication->manifest.files)
+        listed << name;
+    QStringList expected{QStringLiteral("kj.ini"), QStringLiteral("set.ini")};
+    for (const auto &[name, path] : pictures) {
+        expected << name;
+        QCOMPARE(QFileInfo(publication->files.at(name).path).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    }
+    listed.sort();
+    expected.sort();
+    QCOMPARE(listed, expected);
+
+    // The published kj.ini names the copies; the picture that can't be
+    // read stays as it was, named in one line; text keeps its bytes.
+    const QByteArray published = publication->files.at(QStringLiteral("kj.ini")).bytes;
+    QCOMPARE(publication->manifest.files.at(QStringLiteral("kj.ini")), team::sha256Hex(published));
+    const QString a = copyOf(QStringLiteral("logo.png"), "logo A"), b = copyOf(QStringLiteral("logo.png"), "logo B");
+    const QString expectedKj =
+        QStringLiteral("[1]\r\n1=\"您好[fh]在的\"\r\n2=\"`图`：pictures\\%1\"\r\n3=\"`图`：D:\\图片\\尺码表.png\"\r\n"
+                       "4=\"`图`：pictures\\%2\"\r\n5=\"`图`：pictures\\%3\"\r\n"
+                       "[2]\r\n1=\"`图`：pictures\\%4\"\r\n2=\"`图`：pictures\\%1\"\r\n"
+                       "[3]\r\n1=\"`图`：%5\"\r\n") // no category of set.ini: as it is
+            .arg(a, b, copyOf(QStringLiteral("welcome.png"), "welcome"), copyOf(QStringLiteral("qr.png"), "qr"), logoB);
+    COMPARE_BYTES(published, store::encodeGbk(expectedKj));
+    QCOMPARE(publication->unreadablePictures.size(), 1);
+    const QString line = publication->unreadablePictures.first();
+    QVERIFY2(line.startsWith(QStringLiteral("图片无法读取，其回复照常发布")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("分类「售前」第 3 条 D:\\图片\\尺码表.png（找不到文件）")), qPrintable(line));
+    // set.ini goes as it is, and nothing of the lead's folder changed.
+    QCOMPARE(publication->files.at(QStringLiteral("set.ini")).path, lead.filePath(QStringLiteral("set.ini")));
+    COMPARE_BYTES(testutil::readBytes(lead.filePath(QStringLiteral("kj.ini"))), kjBytes);
+    COMPARE_BYTES(testutil::readBytes(lead.filePath(QStringLiteral("set.ini"))), setBytes);
+    QCOMPARE(QDir(lead.filePath(QStringLiteral("pictures"))).entryList(QDir::Files),
+             QStringList{QStringLiteral("qr.png")});
+}
+
+void TestTeamManifest::publicationKeepsEncoding()
+{
+    // A kj.ini saved as UTF-8 with its mark is published in UTF-8 with it.
+    QTemporaryDir lead;
+    testutil::writeBytes(lead.filePath(QStringLiteral("pic.png")), "pic");
+    testutil::writeBytes(lead.filePath(QStringLiteral("kj.ini")),
+                         "\xef\xbb\xbf[1]\r\n1=\"`\xe5\x9b\xbe`\xef\xbc\x9a" + QFile::encodeName(lead.path()) +
+                             "/pic.png\"\r\n2=\"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n");
+    testutil::writeBytes(lead.filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\n");
+    team::TeamError error;
+    const auto publication = team::preparePublication(lead.path(), error);
+    QVERIFY2(publication, qPrintable(error.text()));
+    COMPARE_BYTES(publication->files.at(QStringLiteral("kj.ini")).bytes,
+                  "\xef\xbb\xbf[1]\r\n1=\"`\xe5\x9b\xbe`\xef\xbc\x9apictures\\" +
+                      copyOf(QStringLiteral("pic.png"), "pic").toUtf8() + "\"\r\n2=\"\xe4\xbd\xa0\xe5\xa5\xbd\"\r\n");
+}
+
+void TestTeamManifest::pictureCopyNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("copy");          // after the hash and "-"
+    const QString longBase(300, QChar(0x56fe)); // 图, 3 bytes each in UTF-8
+    // clang-format off
+    QTest::newRow("plain")                    << "尺码表.png" << "尺码表.png";
+    QTest::newRow("characters Windows bans")  << "a:b*c?\"<d>|.png" << "a_b_c___d__.png";
+    QTest::newRow("a trailing dot and blank") << "notes. " << "notes";
+    QTest::newRow("no name at all")           << "" << "picture";
+    QTest::newRow("too long: cut, extension kept") << longBase + ".jpeg" << QString(77, QChar(0x56fe)) + ".jpeg";
+    // clang-format on
+}
+
+void TestTeamManifest::pictureCopyNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, copy);
+    const QByteArray hash = team::sha256Hex("bytes");
+    const QString made = team::pictureCopyName(name, hash);
+    QCOMPARE(made, QString::fromLatin1(hash.left(16)) + QLatin1Char('-') + copy);
+    QVERIFY(made.toUtf8().size() <= 255);
+    QVERIFY(team::isAcceptedFileName(QStringLiteral("pictures/") + made));
+    // The own name comes back from the copy's; another name stays.
+    QCOMPARE(team::pictureOwnName(made), copy);
+    QCOMPARE(team::pictureOwnName(copy), copy);
 }
 
 void TestTeamManifest::subscriptionKeepsOtherLines()
@@ -143,6 +276,20 @@ void TestTeamManifest::subscriptionKeepsOtherLines()
         after.mid(before.size()),
         "[team]\r\nsource=\"https://cloud.example.com/remote.php/dav/files/lead/team/\"\r\nuser=\"agent7\"\r\n");
     QVERIFY(team::readSubscription(setPath) == *subscription);
+
+    // A CA file is kept beside them, and emptied when it goes.
+    team::TeamSubscription withCa = *subscription;
+    withCa.ca = QStringLiteral("/etc/velmora/shop-ca.pem");
+    QVERIFY(team::writeSubscription(setPath, withCa));
+    COMPARE_BYTES(
+        testutil::readBytes(setPath).mid(before.size()),
+        "[team]\r\nsource=\"https://cloud.example.com/remote.php/dav/files/lead/team/\"\r\nuser=\"agent7\"\r\n"
+        "ca=\"/etc/velmora/shop-ca.pem\"\r\n");
+    QVERIFY(team::readSubscription(setPath) == withCa);
+    QVERIFY(team::writeSubscription(setPath, *subscription));
+    QVERIFY(testutil::readBytes(setPath).endsWith("ca=\"\"\r\n"));
+    QVERIFY(team::readSubscription(setPath) == *subscription);
+    QVERIFY(testutil::readBytes(setPath).startsWith(before));
 }
 
 void TestTeamManifest::subscriptionFromText_data()

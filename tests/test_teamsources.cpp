@@ -1,9 +1,12 @@
 // Publishing and receiving a team library through both sources: a real
 // Apache WebDAV server started here on 127.0.0.1 (tests/team/apacheserver.h)
 // and a plain folder. Each test runs once per source.
+#include "store/gbk.h"
+#include "store/snippets.h"
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
 #include "team/holdingsource.h"
+#include "team/publication.h"
 #include "team/scriptedserver.h"
 #include "team/silentrelay.h"
 #include "team/teampoller.h"
@@ -69,6 +72,14 @@ private slots:
     void tricklingServerIsCut();
     void redirectIsNamed();
     void fullDiskInCacheGivesReason();
+    void picturesTravel_data() { sources(); }
+    void picturesTravel();
+    void missingTeamFolderIsMade_data();
+    void missingTeamFolderIsMade();
+    void httpsIsVerified_data();
+    void httpsIsVerified();
+    void publicShareNeedsNoPassword_data();
+    void publicShareNeedsNoPassword();
 
 private:
     void sources();
@@ -76,8 +87,10 @@ private:
     std::unique_ptr<team::TeamSource> source(const char *password = ApacheServer::kPassword);
     // Where the current row's team files are on disk.
     QString teamFolder() const;
-    // A library folder for a lead with one reply and one picture.
-    QString leadLibrary(const QByteArray &reply);
+    // A library folder for a lead with one reply and one picture reply
+    // (pictures/qr.png), and a picture reply for each of pictures (name and
+    // bytes, written into its pictures/).
+    QString leadLibrary(const QByteArray &reply, const QList<QPair<QString, QByteArray>> &pictures = {});
 
     // A WebDAV source reaching the test's Apache through relay, with a short timeout.
     std::unique_ptr<team::WebDavSource> relayedSource(const SilentRelay &relay) const;
@@ -90,6 +103,28 @@ namespace {
 
 // The transfer timeout of the tests that meet a server that never answers.
 constexpr int kShortTimeoutMs = 300;
+
+// "`图`：" in GBK, before a picture's path.
+const QByteArray kPictureMarker = "`\xcd\xbc`\xa3\xba";
+// The bytes of the picture every lead library has.
+const QByteArray kQrBytes(3000, '\x89');
+
+// The name in the team folder of the picture name of these bytes.
+QString teamPicture(const QString &name, const QByteArray &bytes = kQrBytes)
+{
+    return QStringLiteral("pictures/") + team::pictureCopyName(name, team::sha256Hex(bytes));
+}
+
+// The kj.ini the library in folder is published as.
+QByteArray publishedKj(const QString &folder)
+{
+    team::TeamError error;
+    const auto publication = team::preparePublication(folder, error);
+    if (!publication)
+        return QByteArray();
+    const team::PublishedFile &kj = publication->files.at(QStringLiteral("kj.ini"));
+    return kj.path.isEmpty() ? kj.bytes : testutil::readBytes(kj.path);
+}
 
 struct Published {
     qint64 version = 0;
@@ -142,6 +177,7 @@ void TestTeamSources::initTestCase()
     qRegisterMetaType<team::TeamError>();
     qRegisterMetaType<TeamReceiver::Outcome>();
     QString error;
+    m_server.setHttps(true);
     QVERIFY2(m_server.start(error), qPrintable(error));
 }
 
@@ -149,14 +185,7 @@ void TestTeamSources::init()
 {
     m_work = std::make_unique<QTemporaryDir>();
     QDir(m_work->path()).mkpath(QStringLiteral("team"));
-    // Each test starts on an empty server folder.
-    QDir dav(m_server.davFolder());
-    for (const QString &name : dav.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
-        if (QFileInfo(dav.filePath(name)).isDir())
-            QDir(dav.filePath(name)).removeRecursively();
-        else
-            dav.remove(name);
-    }
+    m_server.emptyFolder(); // each test starts on an empty server folder
 }
 
 void TestTeamSources::sources()
@@ -189,14 +218,20 @@ QString TestTeamSources::teamFolder() const
     return QDir(m_work->path()).filePath(QStringLiteral("team"));
 }
 
-QString TestTeamSources::leadLibrary(const QByteArray &reply)
+QString TestTeamSources::leadLibrary(const QByteArray &reply, const QList<QPair<QString, QByteArray>> &pictures)
 {
     const QString folder = QDir(m_work->path()).filePath(QStringLiteral("lead-") + QString::number(qHash(reply)));
     QDir(folder).mkpath(QStringLiteral("pictures"));
-    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("kj.ini")), "[1]\r\n1=\"" + reply + "\"\r\n");
+    QByteArray kj = "[1]\r\n1=\"" + reply + "\"\r\n2=\"" + kPictureMarker + "pictures/qr.png\"\r\n";
+    int key = 3;
+    for (const auto &[name, bytes] : pictures) {
+        testutil::writeBytes(QDir(folder).filePath(QStringLiteral("pictures/") + name), bytes);
+        kj += QByteArray::number(key++) + "=\"" + kPictureMarker + "pictures/" + name.toUtf8() + "\"\r\n";
+    }
+    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("kj.ini")), kj);
     testutil::writeBytes(QDir(folder).filePath(QStringLiteral("set.ini")),
                          "[kj]\r\nsun=1\r\nh1=\"\xb3\xa3\xd3\xc3\"\r\n");
-    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("pictures/qr.png")), QByteArray(3000, '\x89'));
+    testutil::writeBytes(QDir(folder).filePath(QStringLiteral("pictures/qr.png")), kQrBytes);
     return folder;
 }
 
@@ -215,8 +250,9 @@ void TestTeamSources::receivesLibrary()
     Received received = receive(receiver);
     QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
     const QString copy = receiver.cache().currentFolder();
-    for (const QString name : {"kj.ini", "set.ini", "pictures/qr.png"})
-        QCOMPARE(fileIn(copy, name), fileIn(lead, name));
+    QCOMPARE(fileIn(copy, QStringLiteral("set.ini")), fileIn(lead, QStringLiteral("set.ini")));
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), publishedKj(lead));
+    QCOMPARE(fileIn(copy, teamPicture(QStringLiteral("qr.png"))), kQrBytes);
     QCOMPARE(receiver.cache().currentManifest()->version, qint64(1));
 
     // Asked again, the server answers that nothing changed.
@@ -249,7 +285,7 @@ void TestTeamSources::newVersionArrivesWithinOnePoll()
     // One interval, and the time the check itself takes.
     QVERIFY2(sincePublish.elapsed() < interval + 1000, qPrintable(QString::number(sincePublish.elapsed())));
     QCOMPARE(applied.last().at(0).value<qint64>(), qint64(2));
-    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v2, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(v2));
     QCOMPARE(failed.count(), 0);
 }
 
@@ -317,8 +353,7 @@ void TestTeamSources::secondPublisherIsRefused()
     const Received received = receive(receiver);
     QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
     QCOMPARE(receiver.cache().currentManifest()->version, qint64(2));
-    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")),
-             fileIn(winner, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(winner));
     QVERIFY(!QFile::exists(QDir(teamFolder()).filePath(team::kPublishLockName)));
 }
 
@@ -388,7 +423,7 @@ void TestTeamSources::corruptedFileKeepsLastGoodCopy()
     QCOMPARE(received.error.failure, TeamFailure::HashMismatch);
     QCOMPARE(received.error.text(), QStringLiteral("团队库文件校验失败，继续使用上次的副本：kj.ini"));
     QCOMPARE(receiver.cache().currentFolder(), copy);
-    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), publishedKj(v1));
     QCOMPARE(receiver.cache().currentManifest()->version, qint64(1));
     QCOMPARE(versionFolders(cache), 1); // the failed copy's staging folder is gone
 }
@@ -419,7 +454,7 @@ void TestTeamSources::unreachableSourceKeepsOfflineCopy()
     const Received received = receive(receiver);
     QVERIFY(received.outcome == TeamReceiver::Outcome::Failed);
     QCOMPARE(received.error.failure, webdav ? TeamFailure::Unreachable : TeamFailure::MissingFolder);
-    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(v1));
 }
 
 void TestTeamSources::hostileManifestWritesNothing()
@@ -428,7 +463,7 @@ void TestTeamSources::hostileManifestWritesNothing()
     QVERIFY(!publish(*leadSource, leadLibrary("fine")).error.failed());
     const QString manifestPath = QDir(teamFolder()).filePath(team::kManifestName);
     QByteArray manifest = testutil::readBytes(manifestPath);
-    manifest.replace("pictures/qr.png", "pictures/../../../escaped.png");
+    manifest.replace(teamPicture(QStringLiteral("qr.png")).toUtf8(), "pictures/../../../escaped.png");
     manifest.replace("\"version\": 1", "\"version\": 2");
     QFile file(manifestPath);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -510,7 +545,7 @@ void TestTeamSources::silentServerTimesOut()
     QCOMPARE(timedOut.error.text(), QStringLiteral("连接团队库超时，继续使用上次的副本"));
     QVERIFY(unanswered.isEmpty() || relay.silencedRequests() == 1);
     QCOMPARE(receiver.cache().currentFolder(), copy);
-    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), publishedKj(v1));
     QCOMPARE(versionFolders(cache), 1);
 
     // The server answers again: the next check brings the new version.
@@ -518,7 +553,7 @@ void TestTeamSources::silentServerTimesOut()
     const Received received = receive(receiver);
     QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
     QCOMPARE(receiver.cache().currentManifest()->version, qint64(2));
-    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v2, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(v2));
 }
 
 void TestTeamSources::publishTimeoutLeavesLockUsable_data()
@@ -570,31 +605,29 @@ void TestTeamSources::publishTimeoutLeavesLockUsable()
     QVERIFY2(!later.error.failed(), qPrintable(later.error.text()));
     QCOMPARE(later.version, qint64(2));
     QVERIFY(!QFile::exists(QDir(m_server.davFolder()).filePath(team::kPublishLockName)));
-    QCOMPARE(fileIn(m_server.davFolder(), QStringLiteral("kj.ini")), fileIn(again, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(m_server.davFolder(), QStringLiteral("kj.ini")), publishedKj(again));
 }
 
 void TestTeamSources::publishRemovesDroppedFiles()
 {
     auto leadSource = source();
-    const QString v1 = leadLibrary("with old pictures");
-    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
-    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/Case.png")), "case");
+    const QString v1 =
+        leadLibrary("with old pictures", {{QStringLiteral("old.png"), "old"}, {QStringLiteral("Case.png"), "case"}});
     QVERIFY(!publish(*leadSource, v1).error.failed());
     // Files of the team folder no manifest ever listed.
     const QDir team(teamFolder());
     testutil::writeBytes(team.filePath(QStringLiteral("readme.txt")), "for the team");
     testutil::writeBytes(team.filePath(QStringLiteral("pictures/handmade.png")), "by hand");
 
-    const QString v2 = leadLibrary("without them");
-    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/case.png")), "case");
+    const QString v2 = leadLibrary("without them", {{QStringLiteral("case.png"), "case"}});
     const Published published = publish(*leadSource, v2);
     QVERIFY2(!published.error.failed(), qPrintable(published.error.text()));
     QCOMPARE(published.version, qint64(2));
     QCOMPARE(published.notRemoved, QStringList());
-    QVERIFY(!team.exists(QStringLiteral("pictures/old.png")));
-    QVERIFY(team.exists(QStringLiteral("pictures/qr.png")));
+    QVERIFY(!team.exists(teamPicture(QStringLiteral("old.png"), "old")));
+    QVERIFY(team.exists(teamPicture(QStringLiteral("qr.png"))));
     // Only its case tells it from a file kept: on a share that ignores case it is that file.
-    QVERIFY(team.exists(QStringLiteral("pictures/Case.png")));
+    QVERIFY(team.exists(teamPicture(QStringLiteral("Case.png"), "case")));
     QVERIFY(team.exists(QStringLiteral("readme.txt")));
     QVERIFY(team.exists(QStringLiteral("pictures/handmade.png")));
     QVERIFY(!team.exists(team::kPublishLockName));
@@ -612,39 +645,39 @@ void TestTeamSources::downloadOfRemovedFileKeepsCopy()
     QVERIFY(receive(receiver).outcome == TeamReceiver::Outcome::Staged);
     const QString copy = receiver.cache().currentFolder();
 
-    const QString v2 = leadLibrary("second");
-    testutil::writeBytes(QDir(v2).filePath(QStringLiteral("pictures/extra.png")), "extra");
+    const QString v2 = leadLibrary("second", {{QStringLiteral("extra.png"), "extra"}});
+    const QString extra = teamPicture(QStringLiteral("extra.png"), "extra");
     QVERIFY(!publish(*leadSource, v2).error.failed());
     // The agent has read version 2's manifest when version 3 drops the picture.
-    agentSource.holdFetchOf(QStringLiteral("pictures/extra.png"));
+    agentSource.holdFetchOf(extra);
     QSignalSpy checked(&receiver, &TeamReceiver::checked);
     receiver.check();
     QTRY_VERIFY(agentSource.holding());
     const QString v3 = leadLibrary("third");
     QVERIFY(!publish(*leadSource, v3).error.failed());
-    QVERIFY(!QDir(teamFolder()).exists(QStringLiteral("pictures/extra.png")));
+    QVERIFY(!QDir(teamFolder()).exists(extra));
     agentSource.release();
     QVERIFY(checked.wait(15000));
     QVERIFY(checked.at(0).at(0).value<TeamReceiver::Outcome>() == TeamReceiver::Outcome::Failed);
     const auto missing = checked.at(0).at(1).value<team::TeamError>();
     QCOMPARE(missing.failure, TeamFailure::NotFound);
-    QCOMPARE(missing.detail, QStringLiteral("pictures/extra.png"));
+    QCOMPARE(missing.detail, extra);
     QCOMPARE(receiver.cache().currentFolder(), copy);
-    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), fileIn(v1, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(copy, QStringLiteral("kj.ini")), publishedKj(v1));
     QCOMPARE(versionFolders(cache), 1);
 
     const Received received = receive(receiver);
     QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
     QCOMPARE(receiver.cache().currentManifest()->version, qint64(3));
-    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), fileIn(v3, QStringLiteral("kj.ini")));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(v3));
 }
 
 void TestTeamSources::failedRemovalLeavesPublishDone()
 {
     team::WebDavSource lead(m_server.url(), QString::fromLatin1(ApacheServer::kUser),
                             QString::fromLatin1(ApacheServer::kPassword));
-    const QString v1 = leadLibrary("to be dropped");
-    testutil::writeBytes(QDir(v1).filePath(QStringLiteral("pictures/old.png")), "old");
+    const QString v1 = leadLibrary("to be dropped", {{QStringLiteral("old.png"), "old"}});
+    const QString old = teamPicture(QStringLiteral("old.png"), "old");
     QVERIFY(!publish(lead, v1).error.failed());
     // The server may not change pictures/ any more (the file system refuses
     // it): the dropped picture can't be removed.
@@ -661,10 +694,9 @@ void TestTeamSources::failedRemovalLeavesPublishDone()
     const auto error = done.at(0).at(1).value<team::TeamError>();
     QVERIFY2(!error.failed(), qPrintable(error.text()));
     QCOMPARE(done.at(0).at(0).value<qint64>(), qint64(2));
-    QCOMPARE(publisher.notRemoved(), QStringList{QStringLiteral("pictures/old.png")});
-    QCOMPARE(publisher.notRemovedText(),
-             QStringLiteral("未能从团队库删除不再使用的文件，可手动删除：pictures/old.png"));
-    QVERIFY(QFile::exists(QDir(pictures).filePath(QStringLiteral("old.png"))));
+    QCOMPARE(publisher.notRemoved(), QStringList{old});
+    QCOMPARE(publisher.notRemovedText(), QStringLiteral("未能从团队库删除不再使用的文件，可手动删除：") + old);
+    QVERIFY(QFile::exists(QDir(m_server.davFolder()).filePath(old)));
     QVERIFY(testutil::readBytes(QDir(m_server.davFolder()).filePath(team::kManifestName)).contains("\"version\": 2"));
     QVERIFY(!QDir(m_server.davFolder()).exists(team::kPublishLockName));
 }
@@ -804,6 +836,230 @@ void TestTeamSources::fullDiskInCacheGivesReason()
     QVERIFY2(line.contains(QStringLiteral("只写入了")) && line.contains(QString::fromLocal8Bit(std::strerror(EFBIG))),
              qPrintable(line));
     QVERIFY2(!line.contains(QLatin1String("Unknown error")), qPrintable(line));
+}
+
+namespace {
+
+// The file a picture reply of a received copy shows: the copy's picture of
+// its name, whatever path the reply names (as the window finds it).
+QString receivedPicture(const QString &copy, const QString &value)
+{
+    return QDir(copy).filePath(team::kPicturesFolder + QLatin1Char('/') + store::pictureFileName(value));
+}
+
+} // namespace
+
+void TestTeamSources::picturesTravel()
+{
+    // A carried-over library names its pictures by full path, wherever they
+    // lie: two of one name in two folders outside the data folder, and one
+    // on a Windows drive that this system can't reach.
+    const QString lead = m_work->filePath(QStringLiteral("lead"));
+    const QString elsewhere = m_work->filePath(QStringLiteral("elsewhere"));
+    QDir().mkpath(lead);
+    const QString logoA = elsewhere + QStringLiteral("/a/logo.png"), logoB = elsewhere + QStringLiteral("/b/logo.png");
+    QDir().mkpath(elsewhere + QStringLiteral("/a"));
+    QDir().mkpath(elsewhere + QStringLiteral("/b"));
+    testutil::writeBytes(logoA, QByteArray(5000, 'A'));
+    testutil::writeBytes(logoB, QByteArray(6000, 'B'));
+    const QByteArray kj =
+        store::encodeGbk(QStringLiteral("[1]\r\n1=\"您好\"\r\n2=\"`图`：%1\"\r\n3=\"`图`：D:\\图片\\尺码表.png\"\r\n"
+                                        "4=\"`图`：%2\"\r\n")
+                             .arg(logoA, logoB));
+    const QByteArray set = store::encodeGbk(QStringLiteral("[kj]\r\nsun=1\r\nh1=\"常用\"\r\n"));
+    testutil::writeBytes(lead + QStringLiteral("/kj.ini"), kj);
+    testutil::writeBytes(lead + QStringLiteral("/set.ini"), set);
+
+    auto inner = source();
+    HoldingSource leadSource(*inner);
+    team::TeamPublisher publisher(leadSource);
+    QSignalSpy done(&publisher, &team::TeamPublisher::published);
+    publisher.publish(lead);
+    QVERIFY(done.wait(15000));
+    QVERIFY2(!done.at(0).at(1).value<team::TeamError>().failed(),
+             qPrintable(done.at(0).at(1).value<team::TeamError>().text(team::TeamAction::Publish)));
+    QCOMPARE(publisher.unreadablePictures().size(), 1);
+    QVERIFY2(publisher.unreadablePictures().first().contains(QStringLiteral("D:\\图片\\尺码表.png")),
+             qPrintable(publisher.unreadablePictures().first()));
+    QCOMPARE(leadSource.stored().filter(QStringLiteral("pictures/")).size(), 2);
+
+    // An agent gets both pictures, each where its reply points; the one
+    // that could not be read is a missing picture there.
+    auto agentSource = source();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    const QString copy = receiver.cache().currentFolder();
+    const QStringList values = store::readCategoryItems(QDir(copy).filePath(QStringLiteral("kj.ini")), 1);
+    QCOMPARE(values.size(), 4);
+    QCOMPARE(values.at(0), QStringLiteral("您好"));
+    QCOMPARE(fileIn(copy, QStringLiteral("set.ini")), set);
+    QCOMPARE(testutil::readBytes(receivedPicture(copy, values.at(1))), QByteArray(5000, 'A'));
+    QCOMPARE(testutil::readBytes(receivedPicture(copy, values.at(3))), QByteArray(6000, 'B'));
+    QCOMPARE(values.at(2), QStringLiteral("`图`：D:\\图片\\尺码表.png"));
+    QVERIFY(!QFile::exists(receivedPicture(copy, values.at(2))));
+
+    // Published again unchanged: only the lock and the manifest are written.
+    leadSource.clearStored();
+    done.clear();
+    publisher.publish(lead);
+    QVERIFY(done.wait(15000));
+    QCOMPARE(done.at(0).at(0).value<qint64>(), qint64(2));
+    // (The manifest may go more than once: Apache tags what it just wrote weakly for a moment.)
+    QStringList written = leadSource.stored();
+    written.removeDuplicates();
+    QCOMPARE(written, (QStringList{team::kPublishLockStamp, team::kManifestName}));
+    // The lead's own files are as they were.
+    COMPARE_BYTES(testutil::readBytes(lead + QStringLiteral("/kj.ini")), kj);
+    COMPARE_BYTES(testutil::readBytes(lead + QStringLiteral("/set.ini")), set);
+    QCOMPARE(QDir(lead).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{QStringLiteral("kj.ini"), QStringLiteral("set.ini")}));
+}
+
+void TestTeamSources::missingTeamFolderIsMade_data()
+{
+    QTest::addColumn<QString>("where"); // the team folder under the source's root
+    QTest::addColumn<bool>("webdav");
+    QTest::addColumn<bool>("made");
+    QTest::newRow("WebDAV, two folders above missing too") << "a/b/team/" << true << true;
+    QTest::newRow("WebDAV, where nothing may be made") << "readonly/team/" << true << false;
+    QTest::newRow("folder") << "a/team" << false << false; // a share not mounted is not made on the local disk
+}
+
+void TestTeamSources::missingTeamFolderIsMade()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, webdav);
+    QFETCH(bool, made);
+    std::unique_ptr<team::TeamSource> leadSource;
+    QString folder;
+    if (webdav) {
+        leadSource = std::make_unique<team::WebDavSource>(m_server.url().resolved(QUrl(where)),
+                                                          QString::fromLatin1(ApacheServer::kUser),
+                                                          QString::fromLatin1(ApacheServer::kPassword));
+        folder = QDir(m_server.davFolder()).filePath(where);
+    } else {
+        folder = m_work->filePath(where);
+        leadSource = std::make_unique<team::FolderSource>(folder);
+    }
+    const QString lead = leadLibrary("first publish");
+    const Published published = publish(*leadSource, lead);
+    if (!made) {
+        QCOMPARE(published.error.failure, TeamFailure::MissingFolder);
+        const QString text = published.error.text(team::TeamAction::Publish);
+        QVERIFY2(text.startsWith(QStringLiteral("团队库文件夹不存在：") + leadSource->description()), qPrintable(text));
+        QVERIFY(!QFileInfo::exists(folder));
+        return;
+    }
+    QVERIFY2(!published.error.failed(), qPrintable(published.error.text(team::TeamAction::Publish)));
+    QCOMPARE(published.version, qint64(1));
+    QVERIFY(QFileInfo(QDir(folder).filePath(team::kManifestName)).isFile());
+    auto agentSource = std::make_unique<team::WebDavSource>(m_server.url().resolved(QUrl(where)),
+                                                            QString::fromLatin1(ApacheServer::kUser),
+                                                            QString::fromLatin1(ApacheServer::kPassword));
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(lead));
+}
+
+namespace {
+
+int lineCount(const QString &path)
+{
+    return int(testutil::readBytes(path).count('\n'));
+}
+
+} // namespace
+
+void TestTeamSources::httpsIsVerified_data()
+{
+    QTest::addColumn<QString>("server"); // "trusted" (a certificate for 127.0.0.1) or "mismatched" (for another name)
+    QTest::addColumn<QString>("ca");     // "ca", "other" or "" (only the system's)
+    QTest::addColumn<TeamFailure>("failure");
+    QTest::addColumn<QString>("why");
+    // clang-format off
+    QTest::newRow("its CA added")         << "trusted"    << "ca"    << TeamFailure::None << "";
+    QTest::newRow("no CA of its own")     << "trusted"    << ""      << TeamFailure::UntrustedCertificate << "签发它的证书机构不受信任";
+    QTest::newRow("another CA")           << "trusted"    << "other" << TeamFailure::UntrustedCertificate << "签发它的证书机构不受信任";
+    QTest::newRow("for another name")     << "mismatched" << "ca"    << TeamFailure::UntrustedCertificate << "证书是为 elsewhere.invalid 签发的，不是地址中的 127.0.0.1";
+    QTest::newRow("a CA file that is none") << "trusted"  << "none"  << TeamFailure::BadCaFile << "其中没有 PEM 或 DER 格式的证书";
+    // clang-format on
+}
+
+void TestTeamSources::httpsIsVerified()
+{
+    QFETCH(QString, server);
+    QFETCH(QString, ca);
+    QFETCH(TeamFailure, failure);
+    QFETCH(QString, why);
+    const QUrl url = server == QLatin1String("trusted") ? m_server.httpsUrl() : m_server.mismatchedUrl();
+    const QString notCa = m_work->filePath(QStringLiteral("not-a-ca.pem"));
+    testutil::writeBytes(notCa, "-----BEGIN CERTIFICATE-----\nnot one\n-----END CERTIFICATE-----\n");
+    const QString caFile = ca == QLatin1String("ca")      ? m_server.caFile()
+                           : ca == QLatin1String("other") ? m_server.otherCaFile()
+                                                          : notCa;
+    const auto webdav = [&] {
+        auto made = std::make_unique<team::WebDavSource>(url, QString::fromLatin1(ApacheServer::kUser),
+                                                         QString::fromLatin1(ApacheServer::kPassword));
+        if (!ca.isEmpty())
+            made->setCaFile(caFile);
+        return made;
+    };
+    const int requestsBefore = lineCount(m_server.accessLog());
+    auto leadSource = webdav();
+    const Published published = publish(*leadSource, leadLibrary("over https"));
+    auto agentSource = webdav();
+    TeamReceiver receiver(*agentSource, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receive(receiver);
+    if (failure == TeamFailure::None) {
+        QVERIFY2(!published.error.failed(), qPrintable(published.error.text(team::TeamAction::Publish)));
+        QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+        QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")),
+                 publishedKj(leadLibrary("over https")));
+        return;
+    }
+    // Refused before anything was sent, each side in its own words.
+    QCOMPARE(published.error.failure, failure);
+    QCOMPARE(received.error.failure, failure);
+    const QString head = failure == TeamFailure::BadCaFile ? QStringLiteral("团队库的证书机构文件无法使用")
+                                                           : QStringLiteral("团队库服务器的证书不受信任");
+    const QString publishText = published.error.text(team::TeamAction::Publish);
+    const QString receiveText = received.error.text();
+    QVERIFY2(publishText.startsWith(head + QStringLiteral("，未发布：")) && publishText.contains(why),
+             qPrintable(publishText));
+    QVERIFY2(receiveText.startsWith(head + QStringLiteral("，继续使用上次的副本：")) && receiveText.contains(why),
+             qPrintable(receiveText));
+    QCOMPARE(lineCount(m_server.accessLog()), requestsBefore);
+    QVERIFY(QDir(m_server.davFolder()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+}
+
+void TestTeamSources::publicShareNeedsNoPassword_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("a share token as the user") << "k3Tq9ZpWx";
+    QTest::newRow("no user at all") << "";
+}
+
+void TestTeamSources::publicShareNeedsNoPassword()
+{
+    // The lead publishes into the folder Apache serves to everyone; agents
+    // read it without a password.
+    QFETCH(QString, user);
+    const QUrl shared = m_server.url().resolved(QUrl(QString::fromLatin1(ApacheServer::kPublicFolder) + '/'));
+    team::WebDavSource lead(shared, QString::fromLatin1(ApacheServer::kUser),
+                            QString::fromLatin1(ApacheServer::kPassword));
+    const QString library = leadLibrary("for everyone");
+    QVERIFY(!publish(lead, library).error.failed());
+    team::WebDavSource agent(shared, user, QString());
+    TeamReceiver receiver(agent, m_work->filePath(QStringLiteral("cache")));
+    const Received received = receive(receiver);
+    QVERIFY2(received.outcome == TeamReceiver::Outcome::Staged, qPrintable(received.error.text()));
+    QCOMPARE(fileIn(receiver.cache().currentFolder(), QStringLiteral("kj.ini")), publishedKj(library));
+    // The folder that needs a password still does.
+    team::WebDavSource closed(m_server.url(), user, QString());
+    TeamReceiver refused(closed, m_work->filePath(QStringLiteral("cache2")));
+    QCOMPARE(receive(refused).error.failure, TeamFailure::Unauthorized);
 }
 
 QTEST_GUILESS_MAIN(TestTeamSources)

@@ -9,6 +9,7 @@
 #include "mainwin/commands.h"
 #include "mainwin/itemview.h"
 #include "mainwin/menulogic.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/snippetsender.h"
 #include "mainwin/teamlibrarylink.h"
 #include "mainwin/teamtabs.h"
@@ -16,11 +17,13 @@
 #include "store/snippets.h"
 #include "team/apacheserver.h"
 #include "team/foldersource.h"
+#include "team/publication.h"
 #include "team/teampublisher.h"
 #include "team/teamsettings.h"
 #include "team/webdavsource.h"
 
 #include "testutil.h"
+#include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
 #include <QDirIterator>
@@ -49,9 +52,13 @@ private slots:
     void teamTabsAreReadOnlyAndSend();
     void rightClickOnTeamTab();
     void searchBesideTeamTabs();
+    void teamRepliesAreSearched();
     void subscribesThroughTheMenu();
     void passwordAskedWithoutSecretStore_data();
     void passwordAskedWithoutSecretStore();
+    void publicShareIsReadWithoutAsking_data();
+    void publicShareIsReadWithoutAsking();
+    void sourceDialogTakesCaAndNoPassword();
 
 private:
     ApacheServer m_server;
@@ -93,7 +100,7 @@ QByteArray publishTo(const QString &teamFolder, const QString &work, const QByte
 std::unique_ptr<FormFixture> subscribedWindow(const QString &teamFolder)
 {
     auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
-    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}))
+    if (!team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString(), QString()}))
         return nullptr;
     return f;
 }
@@ -114,6 +121,21 @@ std::unique_ptr<FormFixture> windowWithTeamReply(const QTemporaryDir &work, cons
     return shown ? std::move(f) : nullptr;
 }
 
+// Publishes a one-reply library as the lead to folder `under` of the
+// Apache's served one; false when that fails.
+bool publishToApache(const ApacheServer &server, const QString &under, const QString &work, const QByteArray &reply)
+{
+    server.emptyFolder();
+    const QString lead = QDir(work).filePath(QStringLiteral("apache-lead"));
+    QDir(lead).mkpath(QStringLiteral("."));
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("kj.ini")), "[1]\r\n1=\"" + reply + "\"\r\n");
+    testutil::writeBytes(QDir(lead).filePath(QStringLiteral("set.ini")), "[kj]\r\nsun=1\r\nh1=\"shared\"\r\n");
+    team::WebDavSource source(server.url().resolved(QUrl(under)), QString::fromLatin1(ApacheServer::kUser),
+                              QString::fromLatin1(ApacheServer::kPassword));
+    const std::optional<team::TeamError> outcome = publishFolder(source, lead);
+    return outcome && !outcome->failed();
+}
+
 QByteArray teamFile(mainwin::MainWindow &w, const QString &name)
 {
     return testutil::readBytes(QDir(w.teamLibrary().copyInUse()).filePath(name));
@@ -128,6 +150,7 @@ void TestTeamWindow::initTestCase()
     // No session bus: no secret store, as on a test machine.
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
     qunsetenv(mainwin::kTeamPasswordVariable);
+    m_server.setHttps(true);
     QString error;
     QVERIFY2(m_server.start(error), qPrintable(error));
 }
@@ -230,6 +253,61 @@ void TestTeamWindow::searchBesideTeamTabs()
     QCOMPARE(w.items().entries(), QStringList{QStringLiteral("team reply")});
 }
 
+void TestTeamWindow::teamRepliesAreSearched()
+{
+    QTemporaryDir work;
+    auto f = windowWithTeamReply(work, store::encodeGbk(QStringLiteral("SD卡已寄出，您好")));
+    QVERIFY(f);
+    mainwin::MainWindow &w = *f->form;
+    auto *field = formtest::widget<QLineEdit>(w, QStringLiteral("searchField"));
+    auto *results = formtest::widget<QListWidget>(w, QStringLiteral("searchResults"));
+    const auto rows = [results] {
+        QStringList lines;
+        for (int i = 0; i < results->count(); ++i)
+            lines << results->item(i)->text();
+        return lines;
+    };
+    const QString teamRow = QStringLiteral("【团队·team】SD卡已寄出，您好");
+    QTest::mouseClick(field, Qt::LeftButton);
+
+    // Merged by how they match: the team's "SD" as typed before the
+    // personal initials; initials of both alike, the personal first.
+    QTest::keyClicks(field, QStringLiteral("nh"));
+    QTRY_COMPARE(rows(), (QStringList{QStringLiteral("【常用】亲，您好"), teamRow}));
+    QCOMPARE(w.search().results().at(1).source, mainwin::ResultSource::Team);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sd"));
+    QTRY_COMPARE(rows(), (QStringList{teamRow, QStringLiteral("【常用】稍等")}));
+
+    // Highlighted, the team reply is shown in its team tab; sent as from there.
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
+    QCOMPARE(w.items().currentRow(), 0);
+    QCOMPARE(w.items().previewText(), QStringLiteral("SD卡已寄出，您好"));
+    QTest::keyClick(field, Qt::Key_Return, Qt::ControlModifier);
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SD卡已寄出，您好"));
+    f->platform.recording->clear();
+    QTest::keyClick(field, Qt::Key_Return);
+    QTRY_COMPARE(f->platform.recording->keyEvents(),
+                 (QStringList{"LeftControl down", "V down", "V up", "LeftControl up"}));
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("SD卡已寄出，您好"));
+
+    // The personal result shows its own category again.
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("sd"));
+    QTRY_COMPARE(results->count(), 2);
+    QTest::keyClick(field, Qt::Key_Down);
+    QCOMPARE(w.teamTabs().shownCategory(), 0);
+    QCOMPARE(w.items().previewText(), QStringLiteral("稍等"));
+
+    // A new version of the team library is searched as soon as it is in
+    // use: its rows replace the old copy's at once.
+    QSignalSpy changed(&w.teamLibrary(), &mainwin::TeamLibraryLink::copyChanged);
+    QVERIFY(!publishTo(work.filePath(QStringLiteral("team")), work.path(), "SD card shipped").isEmpty());
+    QVERIFY(changed.wait(3000));
+    QCOMPARE(rows(), (QStringList{QStringLiteral("【团队·team】SD card shipped"), QStringLiteral("【常用】稍等")}));
+}
+
 void TestTeamWindow::newVersionKeepsTheTeamCategoryShown()
 {
     QTemporaryDir work;
@@ -313,8 +391,10 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
 
     // The picture is the team copy's, not the lead's path.
     second->click();
+    const QString teamName =
+        team::pictureCopyName(QStringLiteral("qr.png"), team::fileSha256Hex(lead + QStringLiteral("/pictures/qr.png")));
     const QString copied =
-        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/qr.png")));
+        QDir::toNativeSeparators(QDir(w.teamLibrary().copyInUse()).filePath(QStringLiteral("pictures/") + teamName));
     QCOMPARE(w.items().previewText(), store::pictureSnippet(copied));
     QCOMPARE(w.items().pictureForSending().pixelColor(0, 0), QColor(Qt::green));
 
@@ -324,7 +404,7 @@ void TestTeamWindow::teamTabsAreReadOnlyAndSend()
         return int(dialog.objectName() == QLatin1String("categoryChooser") ? QDialog::Accepted : QDialog::Rejected);
     });
     w.commands().choose(MenuItem::CopyToPersonal);
-    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/qr.png")));
+    const QString personalPicture = QDir::toNativeSeparators(f->path(QStringLiteral("pictures/") + teamName));
     QCOMPARE(testutil::readBytes(personalPicture), testutil::readBytes(lead + QStringLiteral("/pictures/qr.png")));
     first->click();
     formtest::itemList(w)->setCurrentRow(1);
@@ -441,7 +521,7 @@ void TestTeamWindow::subscribesThroughTheMenu()
     w.commands().choose(MenuItem::TeamLibrary);
     QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"from dav\"\r\n"));
     QTRY_COMPARE(formtest::widget<GradientButton>(w, QStringLiteral("teamTab1"))->caption(), QStringLiteral("dav"));
-    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user}));
+    QVERIFY(team::readSubscription(setPath) == (team::TeamSubscription{source, user, QString()}));
     for (QDirIterator it(f.dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         QVERIFY2(!testutil::readBytes(it.next()).contains(password.toUtf8()), qPrintable(it.filePath()));
 
@@ -486,7 +566,7 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     }
     auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
     QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
-                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser)}));
+                                    {m_server.url().toString(), QString::fromLatin1(ApacheServer::kUser), QString()}));
     QString prompt;
     QStringList windowCallsBeforePrompt;
     f->form->setDialogRunner([&](QDialog &dialog) {
@@ -517,6 +597,108 @@ void TestTeamWindow::passwordAskedWithoutSecretStore()
     // What was typed is nowhere in the data folder.
     for (QDirIterator it(f->dir.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories); it.hasNext();)
         QVERIFY2(!testutil::readBytes(it.next()).contains(typed.toUtf8()), qPrintable(it.filePath()));
+}
+
+void TestTeamWindow::publicShareIsReadWithoutAsking_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::newRow("a share token as the user") << "k3Tq9ZpWx";
+    QTest::newRow("no user at all") << "";
+}
+
+void TestTeamWindow::publicShareIsReadWithoutAsking()
+{
+    QFETCH(QString, user);
+    QTemporaryDir work;
+    const QString folder = QString::fromLatin1(ApacheServer::kPublicFolder) + QLatin1Char('/');
+    QVERIFY(publishToApache(m_server, folder, work.path(), "for everyone"));
+    auto f = std::make_unique<FormFixture>(kPersonalKj, kPersonalSet);
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")),
+                                    {m_server.url().resolved(QUrl(folder)).toString(), user, QString()}));
+    QStringList asked;
+    f->form->setDialogRunner([&](QDialog &dialog) {
+        asked << dialog.objectName();
+        return int(QDialog::Rejected);
+    });
+    f->form->load();
+    QTRY_COMPARE(teamFile(*f->form, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"for everyone\"\r\n"));
+    QCOMPARE(asked, QStringList());
+    QVERIFY(f->form->teamLibrary().failureText().isEmpty());
+}
+
+void TestTeamWindow::sourceDialogTakesCaAndNoPassword()
+{
+    QTemporaryDir work;
+    const QString folder = QString::fromLatin1(ApacheServer::kPublicFolder) + QLatin1Char('/');
+    QVERIFY(publishToApache(m_server, folder, work.path(), "over https"));
+    const QString source = m_server.httpsUrl().resolved(QUrl(folder)).toString();
+    const QString notCa = work.filePath(QStringLiteral("not-a-ca.pem"));
+    testutil::writeBytes(notCa, "no certificate here\n");
+    FormFixture f(kPersonalKj, kPersonalSet);
+    mainwin::MainWindow &w = *f.form;
+    // Each opening of a dialog is answered by the next of these.
+    QList<std::function<int(QDialog &)>> answers;
+    QStringList unexpected;
+    w.setDialogRunner([&](QDialog &dialog) {
+        if (answers.isEmpty()) {
+            unexpected << dialog.objectName();
+            return int(QDialog::Rejected);
+        }
+        return answers.takeFirst()(dialog);
+    });
+    // Fills in the source dialog: the public share with its token, no
+    // password, and the CA file ca.
+    const auto fill = [&](const QString &ca) {
+        return [&, ca](QDialog &dialog) {
+            if (dialog.objectName() != QLatin1String("teamSourceDialog"))
+                return int(QDialog::Rejected);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamSourceEdit"))->setText(source);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamUserEdit"))->setText(QStringLiteral("k3Tq9ZpWx"));
+            auto *none = childNamed<QCheckBox>(dialog, QStringLiteral("teamNoPassword"));
+            none->setChecked(true);
+            if (none->text() != QStringLiteral("无密码") ||
+                childNamed<QLineEdit>(dialog, QStringLiteral("teamPasswordEdit"))->isEnabled())
+                return int(QDialog::Rejected);
+            childNamed<QLineEdit>(dialog, QStringLiteral("teamCaEdit"))->setText(ca);
+            return int(QDialog::Accepted);
+        };
+    };
+    w.load();
+    const QString setPath = f.path(QStringLiteral("set.ini"));
+
+    // Without the team's CA the certificate is refused, in the words of a
+    // receive, and no password is asked for.
+    answers << fill(QString());
+    w.commands().choose(MenuItem::TeamLibrary);
+    QLabel *line = formtest::statusLine(w);
+    QTRY_VERIFY(!line->isHidden());
+    QVERIFY2(line->text().startsWith(
+                 QStringLiteral("团队库服务器的证书不受信任，继续使用上次的副本：签发它的证书机构不受信任")),
+             qPrintable(line->text()));
+    QVERIFY(w.teamLibrary().copyInUse().isEmpty());
+
+    // A file that holds no certificate: the dialog opens again on what was
+    // typed, saying why, and nothing is stored until the right CA is given.
+    QString problem;
+    QString reopenedWith;
+    std::optional<team::TeamSubscription> storedMeanwhile;
+    answers << fill(notCa) << [&](QDialog &dialog) {
+        problem = childNamed<QLabel>(dialog, QStringLiteral("teamSourceProblem"))->text();
+        reopenedWith = childNamed<QLineEdit>(dialog, QStringLiteral("teamCaEdit"))->text();
+        storedMeanwhile = team::readSubscription(setPath);
+        return fill(m_server.caFile())(dialog);
+    };
+    w.commands().choose(MenuItem::TeamLibrary);
+    QTRY_COMPARE(teamFile(w, QStringLiteral("kj.ini")), QByteArray("[1]\r\n1=\"over https\"\r\n"));
+    QCOMPARE(
+        problem,
+        QStringLiteral("团队库的证书机构文件无法使用，团队库未保存：%1（其中没有 PEM 或 DER 格式的证书）").arg(notCa));
+    QCOMPARE(reopenedWith, notCa);
+    QVERIFY(storedMeanwhile && storedMeanwhile->ca.isEmpty());
+    QTRY_VERIFY(line->isHidden());
+    QVERIFY(team::readSubscription(setPath) ==
+            (team::TeamSubscription{source, QStringLiteral("k3Tq9ZpWx"), m_server.caFile()}));
+    QCOMPARE(unexpected, QStringList());
 }
 
 QTEST_MAIN(TestTeamWindow)

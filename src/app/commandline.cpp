@@ -61,6 +61,11 @@ QString usageReportOptionName()
     return QStringLiteral("usage-report");
 }
 
+QString teamCaOptionName()
+{
+    return QStringLiteral("team-ca");
+}
+
 void describeOptions(QCommandLineParser &parser)
 {
     parser.setApplicationDescription(QStringLiteral("Canned replies, pasted into the chat window."));
@@ -102,6 +107,11 @@ void describeOptions(QCommandLineParser &parser)
         usageReportOptionName(),
         QStringLiteral("Write how often each reply was sent (CSV: category, number, kind, content, count, last_used) "
                        "to FILE and exit."),
+        QStringLiteral("FILE")));
+    parser.addOption(QCommandLineOption(
+        teamCaOptionName(),
+        QStringLiteral("With --publish-team, --team or --check-team: also trust the CA certificates in FILE (PEM or "
+                       "DER) for a self-hosted https team server; --team keeps it in set.ini."),
         QStringLiteral("FILE")));
     for (const char *name : kQtValueOptions) {
         QCommandLineOption option(QString::fromLatin1(name), QString(), QStringLiteral("value"));

@@ -1,6 +1,6 @@
 // The command line: --data-dir DIR, --export FILE, --import FILE,
 // [--dry-run], --publish-team SOURCE --from DIR, --team SOURCE,
-// --check-team, --usage-report FILE,
+// --check-team, --usage-report FILE, --team-ca FILE,
 // --help and --version, and the options
 // Qt's own GUI layer takes (-platform, -display, -style, ...), which the
 // QApplication consumes. It is read before any QApplication exists, so a
@@ -29,6 +29,9 @@ QString teamOptionName();
 QString checkTeamOptionName();
 // Writes how often each reply was sent as CSV (--usage-report FILE).
 QString usageReportOptionName();
+// A CA file trusted besides the system's for an https team server, with
+// --publish-team, --team or --check-team (--team-ca FILE).
+QString teamCaOptionName();
 // The Qt platform plugin asked for on the command line, else in
 // QT_QPA_PLATFORM; and the X display asked for with -display.
 QString requestedQtPlatform(const QCommandLineParser &parser);

@@ -6,19 +6,24 @@
 #include "team/teamcache.h"
 #include "team/teampublisher.h"
 #include "team/teamreceiver.h"
+#include "team/tlstrust.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <cstdio>
 #include <iostream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #ifdef Q_OS_WIN
 #include "platform/win/windowsapi.h"
+
+#include <io.h>
 #else
 #include <termios.h>
 #include <unistd.h>
@@ -31,6 +36,16 @@ namespace {
 void printLine(std::FILE *stream, const QString &text)
 {
     std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+}
+
+// Whether the standard input is a terminal a password can be typed on.
+bool inputIsTerminal()
+{
+#ifdef Q_OS_WIN
+    return ::_isatty(::_fileno(stdin)) != 0;
+#else
+    return ::isatty(STDIN_FILENO) != 0;
+#endif
 }
 
 #ifdef Q_OS_WIN
@@ -66,7 +81,7 @@ QString readHidden(const QString &prompt)
 // Reads a line from the terminal with its echo off.
 QString readHidden(const QString &prompt)
 {
-    if (!::isatty(STDIN_FILENO))
+    if (!inputIsTerminal())
         return QString();
     std::fprintf(stderr, "%s", prompt.toLocal8Bit().constData());
     termios before{};
@@ -82,6 +97,39 @@ QString readHidden(const QString &prompt)
 }
 
 #endif
+
+// What became of a command refused for its CA file.
+enum class CaRefusal {
+    Publish, // nothing was published
+    Receive, // the copy in use stays
+    Store,   // the source was not stored
+};
+
+// The CA file given on the command line, made absolute; false with the
+// reason printed when it can't be used.
+bool checkedCaFile(const QString &given, QString &absolute, CaRefusal refusal)
+{
+    absolute.clear();
+    if (given.isEmpty())
+        return true;
+    team::TeamError error;
+    if (!team::readCaFile(given, error)) {
+        switch (refusal) {
+        case CaRefusal::Publish:
+            printLine(stderr, error.text(team::TeamAction::Publish));
+            break;
+        case CaRefusal::Receive:
+            printLine(stderr, error.text(team::TeamAction::Receive));
+            break;
+        case CaRefusal::Store:
+            printLine(stderr, QStringLiteral("团队库的证书机构文件无法使用，团队库未保存：") + error.detail);
+            break;
+        }
+        return false;
+    }
+    absolute = QFileInfo(given).absoluteFilePath();
+    return true;
+}
 
 } // namespace
 
@@ -102,14 +150,16 @@ QString teamPasswordFromConsole(const QString &user)
     return readHidden(QStringLiteral("%1 的团队库密码：").arg(user));
 }
 
-ExchangeStatus publishFromCommandLine(const QString &source, const QString &fromDir)
+ExchangeStatus publishFromCommandLine(const QString &source, const QString &fromDir, const QString &caFile)
 {
-    const auto subscription = team::subscriptionFromText(source);
+    auto subscription = team::subscriptionFromText(source);
     if (!subscription) {
         printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中，请用环境变量 %1）：%2")
                               .arg(QString::fromLatin1(kTeamPasswordVariable), withoutPassword(source)));
         return ExchangeStatus::BadTeamSource;
     }
+    if (!checkedCaFile(caFile, subscription->ca, CaRefusal::Publish))
+        return ExchangeStatus::BadTeamSource;
     const QString password = subscription->isWebDav() ? teamPasswordFromConsole(subscription->user) : QString();
     const auto teamSource = team::createSource(*subscription, password);
     team::TeamPublisher publisher(*teamSource);
@@ -121,6 +171,8 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
                              printLine(stderr, error.text(team::TeamAction::Publish));
                          } else {
                              printLine(stdout, QStringLiteral("已发布团队库第 %1 版").arg(version));
+                             for (const QString &line : publisher.unreadablePictures())
+                                 printLine(stderr, line);
                              if (!publisher.notRemovedText().isEmpty())
                                  printLine(stderr, publisher.notRemovedText());
                              status = ExchangeStatus::Done;
@@ -133,13 +185,15 @@ ExchangeStatus publishFromCommandLine(const QString &source, const QString &from
     return status;
 }
 
-bool subscribeFromCommandLine(const QString &dataDir, const QString &source)
+bool subscribeFromCommandLine(const QString &dataDir, const QString &source, const QString &caFile)
 {
-    const auto subscription = team::subscriptionFromText(source);
+    auto subscription = team::subscriptionFromText(source);
     if (!subscription) {
         printLine(stderr, QStringLiteral("团队库地址无效（密码不可写在地址中）：%1").arg(withoutPassword(source)));
         return false;
     }
+    if (!checkedCaFile(caFile, subscription->ca, CaRefusal::Store))
+        return false;
     if (!QDir().mkpath(dataDir) ||
         !team::writeSubscription(QDir(dataDir).filePath(team::kSettingsName), *subscription)) {
         printLine(stderr, QStringLiteral("无法写入 %1").arg(QDir(dataDir).filePath(team::kSettingsName)));
@@ -150,45 +204,42 @@ bool subscribeFromCommandLine(const QString &dataDir, const QString &source)
 
 namespace {
 
-// The password for subscription: the environment variable, else the
-// secret store, else asked on the terminal; empty when there is none.
-QString passwordFor(const team::TeamSubscription &subscription)
+// The password known for subscription: the environment variable's (set,
+// even empty), else the secret store's; nothing when neither has one.
+std::optional<QString> knownPassword(const team::TeamSubscription &subscription)
 {
     if (qEnvironmentVariableIsSet(kTeamPasswordVariable))
         return qEnvironmentVariable(kTeamPasswordVariable);
     team::PasswordStore store;
     QEventLoop loop;
-    QString stored;
+    std::optional<QString> stored;
     store.read(subscription, [&](team::PasswordLookup lookup, const QString &password) {
         if (lookup == team::PasswordLookup::Found)
             stored = password;
         loop.quit();
     });
     loop.exec();
-    return stored.isEmpty() ? teamPasswordFromConsole(subscription.user) : stored;
+    return stored;
 }
 
-} // namespace
+// How one check ended: its exit status, and the failure when there was one
+// (not printed yet).
+struct CheckOutcome {
+    ExchangeStatus status = ExchangeStatus::Failed;
+    team::TeamError error;
+};
 
-ExchangeStatus checkTeamFromCommandLine(const QString &dataDir)
+// Receives once into dataDir's cache with password; prints what was
+// received.
+CheckOutcome receiveOnce(const QString &dataDir, const team::TeamSubscription &subscription, const QString &password)
 {
-    const auto subscription = team::readSubscription(store::settingsPath(dataDir));
-    if (!subscription) {
-        printLine(stderr, QStringLiteral("%1 没有订阅团队库（用 --team 设置）").arg(dataDir));
-        return ExchangeStatus::Failed;
-    }
-    const QString password = subscription->isWebDav() ? passwordFor(*subscription) : QString();
-    if (subscription->isWebDav() && password.isEmpty()) {
-        printLine(stderr, team::TeamError{team::TeamFailure::NoPassword, {}}.text());
-        return ExchangeStatus::Failed;
-    }
-    const auto source = team::createSource(*subscription, password);
+    const auto source = team::createSource(subscription, password);
     team::TeamReceiver receiver(*source, QDir(dataDir).filePath(team::kCacheFolderName));
     QEventLoop loop;
-    ExchangeStatus status = ExchangeStatus::Failed;
+    CheckOutcome result;
     QObject::connect(&receiver, &team::TeamReceiver::applied, &loop, [&](qint64 version) {
         printLine(stdout, QStringLiteral("已更新团队库到第 %1 版").arg(version));
-        status = ExchangeStatus::Done;
+        result.status = ExchangeStatus::Done;
         loop.quit();
     });
     QObject::connect(
@@ -198,7 +249,7 @@ ExchangeStatus checkTeamFromCommandLine(const QString &dataDir)
             case team::TeamReceiver::Outcome::Unchanged: {
                 const auto current = receiver.cache().currentManifest();
                 printLine(stdout, QStringLiteral("团队库已是最新（第 %1 版）").arg(current ? current->version : 0));
-                status = ExchangeStatus::Done;
+                result.status = ExchangeStatus::Done;
                 loop.quit();
                 break;
             }
@@ -208,14 +259,43 @@ ExchangeStatus checkTeamFromCommandLine(const QString &dataDir)
                 receiver.applyStaged();
                 break;
             case team::TeamReceiver::Outcome::Failed:
-                printLine(stderr, error.text());
+                result.error = error;
                 loop.quit();
                 break;
             }
         });
     receiver.check();
     loop.exec();
-    return status;
+    return result;
+}
+
+} // namespace
+
+ExchangeStatus checkTeamFromCommandLine(const QString &dataDir, const QString &caFile)
+{
+    auto subscription = team::readSubscription(store::settingsPath(dataDir));
+    if (!subscription) {
+        printLine(stderr, QStringLiteral("%1 没有订阅团队库（用 --team 设置）").arg(dataDir));
+        return ExchangeStatus::Failed;
+    }
+    QString ca;
+    if (!checkedCaFile(caFile, ca, CaRefusal::Receive))
+        return ExchangeStatus::BadTeamSource;
+    if (!ca.isEmpty())
+        subscription->ca = ca;
+    const std::optional<QString> known = subscription->isWebDav() ? knownPassword(*subscription) : QString();
+    // A share open to everyone needs none: tried first, asked only when refused.
+    CheckOutcome outcome = receiveOnce(dataDir, *subscription, known.value_or(QString()));
+    if (!known && outcome.error.failure == team::TeamFailure::Unauthorized && inputIsTerminal()) {
+        const QString password = teamPasswordFromConsole(subscription->user);
+        if (password.isEmpty())
+            outcome.error = {team::TeamFailure::NoPassword, QString()};
+        else
+            outcome = receiveOnce(dataDir, *subscription, password);
+    }
+    if (outcome.error.failed())
+        printLine(stderr, outcome.error.text());
+    return outcome.status;
 }
 
 } // namespace app

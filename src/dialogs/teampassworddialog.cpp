@@ -1,5 +1,6 @@
 #include "dialogs/teampassworddialog.h"
 
+#include "dialogs/dialoghost.h"
 #include "dialogs/okcancelbuttons.h"
 #include "ui/fonts.h"
 
@@ -10,8 +11,8 @@
 
 namespace dialogs {
 
-TeamPasswordDialog::TeamPasswordDialog(const QString &source, const QString &user, bool kept, QWidget *parent)
-    : QDialog(parent), m_prompt(new QLabel(this)), m_passwordEdit(new QLineEdit(this))
+TeamPasswordDialog::TeamPasswordDialog(DialogHost &host, const QString &source, const QString &user, bool kept)
+    : QDialog(host.ownerWindow()), m_host(host), m_prompt(new QLabel(this)), m_passwordEdit(new QLineEdit(this))
 {
     setObjectName(QStringLiteral("teamPasswordDialog"));
     setWindowTitle(QStringLiteral("团队回复库"));
@@ -31,8 +32,10 @@ TeamPasswordDialog::TeamPasswordDialog(const QString &source, const QString &use
     setFont(ui::chineseFont(9));
 }
 
-QString TeamPasswordDialog::password() const
+std::optional<QString> TeamPasswordDialog::ask()
 {
+    if (m_host.runDialog(*this) != QDialog::Accepted || m_passwordEdit->text().isEmpty())
+        return std::nullopt;
     return m_passwordEdit->text();
 }
 

@@ -79,7 +79,8 @@ void MainWindow::createParts()
     m_sender = new SnippetSender(
         *m_items, m_platform, *this, *m_files, [this] { return selectedPlace(); }, this);
     m_usage = new UsageCounts(*m_files, &QDateTime::currentDateTime, this);
-    m_search = new SearchPanel(*this, m_state, *m_files, *m_items, *m_teamTabs, *m_sender, m_platform, showCategoryFn);
+    m_search = new SearchPanel(*this, m_state, *m_files, *m_items, *m_teamTabs, *m_sender, m_platform, showCategoryFn,
+                               [this](int t) { showTeamCategory(t); });
     m_status = std::make_unique<StatusLine>(*this);
     m_undoLine = new UndoLine(*m_backups, this);
     m_undoLine->setObjectName(QStringLiteral("undoLine"));
@@ -143,6 +144,7 @@ void MainWindow::connectParts()
     });
     connect(m_teamTabs.get(), &TeamTabs::loaded, this, [this](int wasShown) {
         m_tabs->layoutTabs();
+        m_search->setTeamFolder(m_teamTabs->folder());
         // The category shown stays shown, from the new copy, while it has one.
         if (wasShown == 0)
             return;
@@ -197,7 +199,6 @@ void MainWindow::connectParts()
     connect(m_team, &TeamLibraryLink::copyChanged, this,
             [this] { m_teamTabs->load(m_team->copyInUse(), m_team->sourceName()); });
     connect(m_team, &TeamLibraryLink::failureChanged, this, &MainWindow::updateStatusLine);
-    connect(m_team, &TeamLibraryLink::notice, this, &MainWindow::showNotice);
 
     // The hotkey and the tray.
     connect(m_desktop, &DesktopAccess::problemChanged, this, &MainWindow::updateStatusLine);

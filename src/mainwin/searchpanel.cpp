@@ -10,10 +10,12 @@
 #include "platform/platform.h"
 #include "store/library.h"
 #include "store/snippets.h"
+#include "team/teammanifest.h"
 #include "ui/fonts.h"
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -22,30 +24,71 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 
 namespace mainwin {
 
 namespace {
 
-// A result's line: its category's name, then the snippet's one-line form.
-QString resultLine(const search::Hit &hit)
+// The mark before a result's category: the team's, or none.
+QString markOf(const SearchResult &result)
 {
-    return QStringLiteral("【%1】%2").arg(hit.categoryName, hit.display);
+    return result.source == ResultSource::Team ? SearchPanel::teamMark() : QString();
+}
+
+// A result's line: its category's name, then the snippet's one-line form.
+QString resultLine(const SearchResult &result)
+{
+    return QStringLiteral("【%1%2】%3").arg(markOf(result), result.hit.categoryName, result.hit.display);
+}
+
+// How well a hit matched, for merging two libraries' results: the first
+// fields of the index's own ranking.
+std::tuple<bool, search::MatchKind> matchOf(const search::Hit &hit)
+{
+    return {hit.rareReading, hit.kind};
 }
 
 } // namespace
 
 SearchPanel::SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
                          const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
-                         std::function<void(int)> showCategory)
+                         std::function<void(int)> showCategory, std::function<void(int)> showTeamCategory)
     : QObject(&window), m_window(window), m_state(state), m_items(items), m_team(team), m_sender(sender),
-      m_platform(platform), m_showCategory(std::move(showCategory)), m_search(files.snippetFile(), files.settingsFile())
+      m_platform(platform), m_showCategory(std::move(showCategory)), m_showTeamCategory(std::move(showTeamCategory)),
+      m_search(files.snippetFile(), files.settingsFile())
 {
     createWidgets();
     connect(&m_search, &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
 }
 
 SearchPanel::~SearchPanel() = default;
+
+QString SearchPanel::teamMark()
+{
+    return QStringLiteral("团队·");
+}
+
+void SearchPanel::setTeamFolder(const QString &folder)
+{
+    if (folder == m_teamFolder)
+        return;
+    m_teamFolder = folder;
+    m_teamSearch.reset();
+    if (!folder.isEmpty()) {
+        const QDir copy(folder);
+        m_teamSearch = std::make_unique<search::LibrarySearch>(copy.filePath(team::kSnippetsName),
+                                                               copy.filePath(team::kSettingsName));
+        connect(m_teamSearch.get(), &search::LibrarySearch::built, this, [this] { onIndexBuilt(); });
+    }
+    if (query().trimmed().isEmpty())
+        return;
+    // Results of the copy that went are not sent; those of the new one
+    // replace them at once, the list not emptied meanwhile.
+    if (m_teamSearch)
+        m_teamSearch->refresh();
+    runQuery();
+}
 
 QString SearchPanel::placeholder()
 {
@@ -97,9 +140,9 @@ QString SearchPanel::resultFullText(int row) const
 {
     if (row < 0 || row >= m_hits.size())
         return QString();
-    const search::Hit &hit = m_hits[row];
+    const search::Hit &hit = m_hits[row].hit;
     const QString content = store::isPictureSnippet(hit.content) ? hit.display : store::toMemoryForm(hit.content);
-    return QStringLiteral("【%1】%2").arg(hit.categoryName, content);
+    return QStringLiteral("【%1%2】%3").arg(markOf(m_hits[row]), hit.categoryName, content);
 }
 
 QString SearchPanel::query() const
@@ -134,6 +177,8 @@ void SearchPanel::placeResults()
 void SearchPanel::prepare()
 {
     m_search.refreshInBackground();
+    if (m_teamSearch)
+        m_teamSearch->refreshInBackground();
 }
 
 void SearchPanel::beginTyping()
@@ -201,10 +246,12 @@ void SearchPanel::listReplies(const QList<search::Hit> &replies)
     m_field->clear();
     endTyping();
     m_pendingSend.reset();
-    m_hits = replies;
+    m_hits.clear();
+    for (const search::Hit &hit : replies)
+        m_hits.append({hit, ResultSource::Personal});
     m_results->clear();
-    for (const search::Hit &hit : m_hits)
-        m_results->addItem(resultLine(hit));
+    for (const SearchResult &result : m_hits)
+        m_results->addItem(resultLine(result));
     if (!m_hits.isEmpty())
         m_results->setCurrentRow(0);
     placeResults();
@@ -223,18 +270,21 @@ void SearchPanel::runQuery()
     const bool blank = text.trimmed().isEmpty();
     // An index behind the files is searched while the next one is built;
     // with none built yet, the query waits for it.
-    const bool current = blank || m_search.refreshInBackground();
-    m_waiting = !blank && !current && m_search.buildCount() == 0;
-    m_resultsBehind = !blank && !current && !m_waiting;
+    const bool personalCurrent = blank || m_search.refreshInBackground();
+    const bool teamCurrent = blank || !m_teamSearch || m_teamSearch->refreshInBackground();
+    const bool noneBuilt =
+        (!personalCurrent && m_search.buildCount() == 0) || (!teamCurrent && m_teamSearch->buildCount() == 0);
+    m_waiting = !blank && noneBuilt;
+    m_resultsBehind = !blank && !m_waiting && !(personalCurrent && teamCurrent);
     if (blank || m_waiting)
         m_pendingSend.reset();
-    m_hits = blank || m_waiting ? QList<search::Hit>() : m_search.searchBuilt(text, kResultLimit);
+    m_hits = blank || m_waiting ? QList<SearchResult>() : resultsOf(text);
     m_results->setUpdatesEnabled(false);
     m_results->clear();
     QStringList lines;
     lines.reserve(m_hits.size());
-    for (const search::Hit &hit : m_hits)
-        lines << resultLine(hit);
+    for (const SearchResult &result : m_hits)
+        lines << resultLine(result);
     m_results->addItems(lines);
     if (!m_hits.isEmpty())
         m_results->setCurrentRow(0);
@@ -253,6 +303,23 @@ void SearchPanel::runQuery()
         m_pendingSend.reset();
         sendHighlighted(how);
     }
+}
+
+QList<SearchResult> SearchPanel::resultsOf(const QString &text)
+{
+    const QList<search::Hit> personal = m_search.searchBuilt(text, kResultLimit);
+    const QList<search::Hit> team = m_teamSearch ? m_teamSearch->searchBuilt(text, kResultLimit) : QList<search::Hit>();
+    QList<SearchResult> merged;
+    merged.reserve(std::min<qsizetype>(kResultLimit, personal.size() + team.size()));
+    qsizetype p = 0;
+    qsizetype t = 0;
+    while (merged.size() < kResultLimit && (p < personal.size() || t < team.size())) {
+        if (t < team.size() && (p == personal.size() || matchOf(team[t]) < matchOf(personal[p])))
+            merged.append({team[t++], ResultSource::Team});
+        else
+            merged.append({personal[p++], ResultSource::Personal});
+    }
+    return merged;
 }
 
 bool SearchPanel::eventFilter(QObject *watched, QEvent *event)
@@ -332,22 +399,25 @@ bool SearchPanel::showHit(int row, Reread reread)
 {
     if (row < 0 || row >= m_hits.size())
         return false;
-    const search::Hit &hit = m_hits[row];
-    if (hit.category < 1 || hit.category > m_state.categoryCount)
+    const search::Hit &hit = m_hits[row].hit;
+    const bool teamReply = m_hits[row].source == ResultSource::Team;
+    if (hit.category < 1 || hit.category > (teamReply ? m_team.count() : m_state.categoryCount))
         return false;
-    // A hit is a personal reply: while a team category is shown, its own
-    // category is shown first.
-    const bool otherCategory = m_state.currentCategory != hit.category || m_team.shownCategory() > 0;
+    // A personal reply is shown in its category, a team reply in its team
+    // category, whichever is shown now.
+    const bool otherCategory = teamReply ? m_team.shownCategory() != hit.category
+                                         : m_state.currentCategory != hit.category || m_team.shownCategory() > 0;
     if (otherCategory || m_items.currentRow() != hit.item - 1) {
         if (otherCategory)
-            m_showCategory(hit.category);
+            (teamReply ? m_showTeamCategory : m_showCategory)(hit.category);
         m_items.selectRow(hit.item - 1);
     } else if (reread == Reread::Yes) {
         m_items.onItemSelected();
     }
     // The list shows the file as it is now: when another program changed
     // the snippet since the search, another one is not sent in its place.
-    return m_items.currentRow() == hit.item - 1 && m_items.previewText() == store::toMemoryForm(hit.content);
+    const QString found = teamReply ? m_team.shownForm(hit.content) : store::toMemoryForm(hit.content);
+    return m_items.currentRow() == hit.item - 1 && m_items.previewText() == found;
 }
 
 void SearchPanel::sendHighlighted(Send how)

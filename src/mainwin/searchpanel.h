@@ -3,7 +3,9 @@
 // The window never takes the keyboard focus, so typing borrows it: a click
 // on the field (or the global hotkey) hands the focus to the window, and Esc,
 // Enter or a click on a result give it back to the window that had it. Owns
-// the field, the results list and the search state.
+// the field, the results list and the search state. The team library's
+// copy in use is searched too: its replies are listed among the personal
+// ones, marked as the team's, and sent as from their team tab.
 #pragma once
 
 #include "mainwin/layout.h"
@@ -35,17 +37,30 @@ class SnippetSender;
 class TeamTabs;
 class EntryToolTips;
 
+// Where a result was found.
+enum class ResultSource {
+    Personal, // the library in the data folder
+    Team,     // the team library's copy in use
+};
+
+// One result: the snippet found, and in which library.
+struct SearchResult {
+    search::Hit hit;
+    ResultSource source = ResultSource::Personal;
+};
+
 class SearchPanel : public QObject
 {
     Q_OBJECT
 public:
-    // The search of `window` over `files`: a hit is shown in `items` (its
-    // category through `showCategory`, as a click on its tab shows it; a
-    // team category `team` shows gives way) and sent through `sender`; the
-    // focus is lent and given back, and keys held, through `platform`.
+    // The search of `window` over `files` and the team copy `team` shows: a
+    // hit is shown in `items` (its category through `showCategory`, a team
+    // category through `showTeamCategory`, as a click on its tab shows it)
+    // and sent through `sender`; the focus is lent and given back, and keys
+    // held, through `platform`.
     SearchPanel(QWidget &window, const MainWindowState &state, const store::Library &files, ItemView &items,
                 const TeamTabs &team, SnippetSender &sender, platform::Platform &platform,
-                std::function<void(int)> showCategory);
+                std::function<void(int)> showCategory, std::function<void(int)> showTeamCategory);
     ~SearchPanel() override;
 
     // The field's hint while it is empty.
@@ -60,8 +75,12 @@ public:
     bool typing() const { return m_typing; }
     // The query as typed; results are listed while it isn't empty.
     QString query() const;
-    // The snippets the query found, best first.
-    const QList<search::Hit> &hits() const { return m_hits; }
+    // The snippets the query found, best first: the personal and the team
+    // library's merged by how they matched (a rare reading last, then the
+    // kind of match), the personal first where they match alike.
+    const QList<SearchResult> &results() const { return m_hits; }
+    // The result line of a team reply begins with this mark.
+    static QString teamMark();
     // The result row highlighted, -1 for none.
     int highlightedRow() const;
 
@@ -88,6 +107,9 @@ public:
     // Whether the results wait for the index (a query typed, no index yet).
     bool waitingForIndex() const { return m_waiting; }
 
+    // The team library's copy in use is now in `folder` (empty: none).
+    void setTeamFolder(const QString &folder);
+
     // Places the field across the top of the window.
     void placeField();
     // Places the results over the item list at `list`, their top
@@ -111,6 +133,8 @@ private:
 
     void createWidgets();
     void runQuery();
+    // The results for `text` of the indexes as built.
+    QList<SearchResult> resultsOf(const QString &text);
     // The index was built: what waited for it is searched.
     void onIndexBuilt();
     // Types into the field the keys pressed between the hotkey and the
@@ -143,6 +167,7 @@ private:
     SnippetSender &m_sender;
     platform::Platform &m_platform;
     std::function<void(int)> m_showCategory;
+    std::function<void(int)> m_showTeamCategory;
     TwipsRect m_resultsArea;
     int m_statusBarPx = 0;
     QLineEdit *m_field = nullptr;
@@ -150,7 +175,9 @@ private:
     std::unique_ptr<EntryToolTips> m_resultTips;
     QTimer *m_pasteAfterReturn = nullptr;
     search::LibrarySearch m_search;
-    QList<search::Hit> m_hits;
+    std::unique_ptr<search::LibrarySearch> m_teamSearch; // of the team copy in use, if any
+    QString m_teamFolder;
+    QList<SearchResult> m_hits;
     bool m_typing = false;
     bool m_waiting = false;            // a query waits for the index
     bool m_resultsBehind = false;      // the results came from an index behind the files

@@ -2,13 +2,16 @@
 // source, receives it into <data folder>/team/ at start and every five
 // minutes (VELMORA_TEAM_POLL_MS sets another interval, for tests), in the
 // background. A WebDAV password comes from VELMORA_TEAM_PASSWORD, else from
-// the system's secret store, else it is asked for (and kept in the secret
-// store when there is one). A received copy is put in use only while no dialog, pending
-// command or reorder mode is open; until then it waits. The latest
+// the system's secret store; with none known the source is read without
+// one (a public share), and only a server that refuses that has it asked
+// for (and kept in the secret store when there is one). A received copy is
+// put in use only while no dialog, pending command or reorder mode is
+// open; until then it waits. The latest
 // failure is kept for the status line, one line in Chinese; the copy in
 // use stays. Nothing here writes the personal kj.ini or set.ini.
 #pragma once
 
+#include "dialogs/teamsourcedialog.h"
 #include "team/passwordstore.h"
 #include "team/teamerror.h"
 #include "team/teamsettings.h"
@@ -18,6 +21,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QWidget;
 
@@ -57,9 +61,11 @@ public:
 
     // Starts receiving the source set.ini names, if it names one.
     void start();
-    // "团队回复库…": asks for the source, user and password, stores the
-    // source in set.ini's [team] (an empty one ends the subscription) and
-    // receives from it; a new source drops the other's copy.
+    // "团队回复库…": asks for the source, user, password (or none) and CA
+    // file, stores the source and CA file in set.ini's [team] (an empty
+    // source ends the subscription) and receives from it; a new source
+    // drops the other's copy. An address or CA file that can't be used
+    // opens the dialog again, saying why.
     void editSubscription();
     // Whether a team library is being received.
     bool receiving() const { return m_source != nullptr; }
@@ -75,10 +81,15 @@ signals:
     void copyChanged();
     // failureText() changed.
     void failureChanged();
-    // Something to tell in the window (a source that can't be used).
-    void notice(const QString &text);
 
 private:
+    // Whether a source read without a password asks for one when refused.
+    enum class AskWhenRefused {
+        No,
+        Only,    // asks, keeps nothing (no secret store)
+        AndKeep, // asks, and the secret store keeps it
+    };
+
     // The data folder's team/, where the received copies are kept.
     QString cacheFolder() const;
     // Receives m_subscription, with the password from the environment, the
@@ -86,9 +97,13 @@ private:
     void receive();
     // Stops receiving.
     void stop();
-    void showSourceDialog(bool kept);
+    void showSourceDialog(dialogs::TeamSourceSetup setup);
+    // The subscription a choice of the dialog stands for; nothing, with
+    // the reason in problem, when it can't be used.
+    static std::optional<team::TeamSubscription> subscriptionOf(const dialogs::TeamSourceChoice &choice,
+                                                                QString &problem);
     // Starts receiving with password.
-    void begin(const QString &password);
+    void begin(const QString &password, AskWhenRefused ask = AskWhenRefused::No);
     // Asks for the password; keep: the secret store takes it.
     void askPassword(bool keep);
     // The secret store is asked (true) or has answered (false): meanwhile

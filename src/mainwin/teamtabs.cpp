@@ -58,8 +58,12 @@ QString TeamTabs::snippetFile() const
 
 QString TeamTabs::storedSnippet(int row) const
 {
-    const QString content = store::toMemoryForm(
-        store::readValue(snippetFile(), QString::number(m_shown), QString::number(row + 1), QString()));
+    return shownForm(store::readValue(snippetFile(), QString::number(m_shown), QString::number(row + 1), QString()));
+}
+
+QString TeamTabs::shownForm(const QString &stored) const
+{
+    const QString content = store::toMemoryForm(stored);
     if (!store::isPictureSnippet(content))
         return content;
     // The lead's path means nothing here: the picture came with the copy.

@@ -39,11 +39,15 @@ public:
     // The team category shown in the item list (1 and up), 0 when a
     // personal one is shown.
     int shownCategory() const { return m_shown; }
-    // The team copy's kj.ini.
+    // The team copy's folder (empty for none), and its kj.ini.
+    QString folder() const { return m_folder; }
     QString snippetFile() const;
     // The stored value of reply `row` (0 and up) of the team category shown,
     // its picture taken from the team copy's pictures/.
     QString storedSnippet(int row) const;
+    // A stored value of the team copy as the list shows and sends it: in
+    // memory form, a picture taken from the team copy's pictures/.
+    QString shownForm(const QString &stored) const;
 
     // The tabs' widths in twips, in order, for the tab rows, each caption
     // measured by `measure` (TabBar::measure).

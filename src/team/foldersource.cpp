@@ -224,4 +224,18 @@ void FolderSource::makeFolder(const QString &name, bool mustBeNew, StoreDone don
                                  std::move(done));
 }
 
+void FolderSource::makeOwnFolder(StoreDone done)
+{
+    runInBackground<StoreResult>(
+        [folder = m_folder] {
+            StoreResult result;
+            if (const auto missing = missingFolder(folder))
+                result.error = *missing;
+            else
+                result.preconditionFailed = true; // there already
+            return result;
+        },
+        std::move(done));
+}
+
 } // namespace team

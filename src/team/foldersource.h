@@ -22,6 +22,7 @@ public:
                StoreDone done) override;
     void remove(const QString &name, StoreDone done) override;
     void makeFolder(const QString &name, bool mustBeNew, StoreDone done) override;
+    void makeOwnFolder(StoreDone done) override;
     QString description() const override { return m_folder; }
 
 private:

@@ -9,8 +9,12 @@ namespace team {
 
 std::unique_ptr<TeamSource> createSource(const TeamSubscription &subscription, const QString &password)
 {
-    if (subscription.isWebDav())
-        return std::make_unique<WebDavSource>(QUrl(subscription.source), subscription.user, password);
+    if (subscription.isWebDav()) {
+        auto source = std::make_unique<WebDavSource>(QUrl(subscription.source), subscription.user, password);
+        if (!subscription.ca.isEmpty())
+            source->setCaFile(subscription.ca);
+        return source;
+    }
     return std::make_unique<FolderSource>(subscription.source);
 }
 

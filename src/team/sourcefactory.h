@@ -1,5 +1,5 @@
-// The source a subscription names: a WebDavSource for a URL, a
-// FolderSource for a path.
+// The source a subscription names: a WebDavSource for a URL (trusting its
+// CA file besides the system's CAs), a FolderSource for a path.
 #pragma once
 
 #include "team/teamsettings.h"

@@ -43,7 +43,9 @@ QString TeamError::text(TeamAction action) const
     case TeamFailure::WriteFailed:
         return withDetail(QStringLiteral("无法写入团队库文件（磁盘已满？）"), detail);
     case TeamFailure::MissingFolder:
-        return withDetail(QStringLiteral("找不到团队库文件夹"), detail);
+        return withDetail(action == TeamAction::Receive ? QStringLiteral("找不到团队库文件夹")
+                                                        : QStringLiteral("团队库文件夹不存在"),
+                          detail);
     case TeamFailure::Conflict:
         return QStringLiteral("团队库已被他人更新，请重新获取后再发布");
     case TeamFailure::NoPassword:
@@ -53,6 +55,10 @@ QString TeamError::text(TeamAction action) const
         return withDetail(QStringLiteral("要发布的文件夹中没有回复库"), detail);
     case TeamFailure::TooLarge:
         return withDetail(QStringLiteral("团队库文件太大") + outcome, detail);
+    case TeamFailure::UntrustedCertificate:
+        return withDetail(QStringLiteral("团队库服务器的证书不受信任") + outcome, detail);
+    case TeamFailure::BadCaFile:
+        return withDetail(QStringLiteral("团队库的证书机构文件无法使用") + outcome, detail);
     case TeamFailure::Redirected:
         return withDetail(QStringLiteral("团队库服务器把请求转到了别处，请改用它给出的地址"), detail);
     }

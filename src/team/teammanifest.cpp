@@ -48,19 +48,6 @@ std::optional<TeamManifest> refuse(TeamError &error, const QString &why)
     return std::nullopt;
 }
 
-// Adds the hash of the file at path, listed as name; false when it can't be read.
-bool addFile(TeamManifest &manifest, const QString &path, const QString &name, TeamError &error)
-{
-    QString why;
-    const QByteArray hash = fileSha256Hex(path, &why);
-    if (hash.isEmpty()) {
-        error = {TeamFailure::NothingToSend, name + QStringLiteral(" ") + why};
-        return false;
-    }
-    manifest.files[name] = hash;
-    return true;
-}
-
 } // namespace
 
 bool isAcceptedFileName(const QString &name)
@@ -126,28 +113,6 @@ std::optional<TeamManifest> TeamManifest::parse(const QByteArray &json, TeamErro
     for (const QString &needed : {kSnippetsName, kSettingsName}) {
         if (!manifest.files.count(needed))
             return refuse(error, QStringLiteral("缺少 ") + needed);
-    }
-    return manifest;
-}
-
-std::optional<TeamManifest> manifestOfFolder(const QString &dir, TeamError &error)
-{
-    const QDir folder(dir);
-    TeamManifest manifest;
-    for (const QString &needed : {kSnippetsName, kSettingsName}) {
-        if (!QFileInfo(folder.filePath(needed)).isFile()) {
-            error = {TeamFailure::NothingToSend, folder.filePath(needed)};
-            return std::nullopt;
-        }
-        if (!addFile(manifest, folder.filePath(needed), needed, error))
-            return std::nullopt;
-    }
-    const QDir pictures(folder.filePath(kPicturesFolder));
-    const QStringList names = pictures.entryList(QDir::Files | QDir::Hidden, QDir::Name);
-    for (const QString &file : names) {
-        const QString name = kPicturesFolder + QLatin1Char('/') + file;
-        if (isAcceptedFileName(name) && !addFile(manifest, pictures.filePath(file), name, error))
-            return std::nullopt;
     }
     return manifest;
 }

@@ -48,9 +48,4 @@ struct TeamManifest {
     static std::optional<TeamManifest> parse(const QByteArray &json, TeamError &error);
 };
 
-// The manifest of the library in folder dir, version 0: kj.ini, set.ini and
-// the files directly in pictures/. Nothing, with the reason in error, when
-// kj.ini or set.ini is missing or a file can't be read.
-std::optional<TeamManifest> manifestOfFolder(const QString &dir, TeamError &error);
-
 } // namespace team

@@ -27,15 +27,21 @@ TeamPublisher::TeamPublisher(TeamSource &source, QObject *parent) : QObject(pare
 
 void TeamPublisher::publish(const QString &folder)
 {
-    m_folder = folder;
     m_notRemoved.clear();
+    m_base.reset();
+    m_baseTag.clear();
+    m_toSend.clear();
+    m_toRemove.clear();
+    m_tagRetries = 0;
+    m_madePictures = m_madeTeamFolder = false;
     TeamError error;
-    const auto local = manifestOfFolder(folder, error);
-    if (!local) {
+    auto publication = preparePublication(folder, error);
+    if (!publication) {
+        m_publication = Publication();
         QTimer::singleShot(0, this, [this, error] { emit published(0, error); });
         return;
     }
-    m_local = *local;
+    m_publication = std::move(*publication);
     takeLock(true);
 }
 
@@ -44,6 +50,9 @@ void TeamPublisher::takeLock(bool mayBreak)
     m_source.makeFolder(kPublishLockName, true, [this, mayBreak](const StoreResult &result) {
         if (result.preconditionFailed)
             return onLockRefused(mayBreak);
+        const TeamFailure failure = result.error.failure;
+        if ((failure == TeamFailure::MissingFolder || failure == TeamFailure::Forbidden) && !m_madeTeamFolder)
+            return makeTeamFolder(mayBreak, result.error);
         if (result.error.failed())
             return finish(result.error);
         m_locked = true;
@@ -53,6 +62,18 @@ void TeamPublisher::takeLock(bool mayBreak)
                                return finish(stamped.error);
                            readBase();
                        });
+    });
+}
+
+void TeamPublisher::makeTeamFolder(bool mayBreak, const TeamError &lockError)
+{
+    m_madeTeamFolder = true;
+    m_source.makeOwnFolder([this, mayBreak, lockError](const StoreResult &result) {
+        if (result.error.failed())
+            return finish(result.error);
+        if (result.preconditionFailed) // it was there: the lock itself was refused
+            return finish(lockError);
+        takeLock(mayBreak);
     });
 }
 
@@ -94,11 +115,11 @@ void TeamPublisher::readBase()
             if (!m_base)
                 return finish(error);
         }
-        for (const auto &[name, hash] : m_local.files) {
+        for (const auto &[name, hash] : m_publication.manifest.files) {
             if (!m_base || !m_base->files.count(name) || m_base->files.at(name) != hash)
                 m_toSend.push_back(name);
         }
-        m_local.version = (m_base ? m_base->version : 0) + 1;
+        m_publication.manifest.version = (m_base ? m_base->version : 0) + 1;
         m_baseTag = result.tag;
         sendFiles();
     });
@@ -124,12 +145,16 @@ void TeamPublisher::sendNextFile()
     if (m_toSend.empty())
         return sendManifest(m_baseTag);
     const QString name = m_toSend.back();
-    QFile file(QDir(m_folder).filePath(name));
-    if (!file.open(QIODevice::ReadOnly))
-        return finish({TeamFailure::NothingToSend, name + QStringLiteral(" ") + file.errorString()});
-    const QByteArray bytes = file.readAll();
-    if (sha256Hex(bytes) != m_local.files.at(name)) // changed while publishing: publish what was read
-        return finish({TeamFailure::NothingToSend, name});
+    const PublishedFile &published = m_publication.files.at(name);
+    QByteArray bytes = published.bytes;
+    if (!published.path.isEmpty()) {
+        QFile file(published.path);
+        if (!file.open(QIODevice::ReadOnly))
+            return finish({TeamFailure::NothingToSend, published.path + QStringLiteral(" ") + file.errorString()});
+        bytes = file.readAll();
+    }
+    if (sha256Hex(bytes) != m_publication.manifest.files.at(name)) // changed while publishing: publish what was read
+        return finish({TeamFailure::NothingToSend, published.path.isEmpty() ? name : published.path});
     m_source.store(name, bytes, WriteRule::Always, QByteArray(), [this](const StoreResult &result) {
         if (result.error.failed())
             return finish(result.error);
@@ -141,7 +166,7 @@ void TeamPublisher::sendNextFile()
 void TeamPublisher::sendManifest(const QByteArray &tag)
 {
     const WriteRule rule = m_base ? WriteRule::MatchingTag : WriteRule::CreateOnly;
-    m_source.store(kManifestName, m_local.toJson(), rule, tag, [this](const StoreResult &result) {
+    m_source.store(kManifestName, m_publication.manifest.toJson(), rule, tag, [this](const StoreResult &result) {
         if (result.preconditionFailed)
             return onManifestRefused();
         if (result.error.failed())
@@ -156,9 +181,9 @@ void TeamPublisher::removeDropped()
         for (const auto &[name, hash] : m_base->files) {
             // A name that differs from a kept one only in case is the same
             // file on a share that ignores case: removing it would remove that one.
-            const bool kept = std::any_of(m_local.files.begin(), m_local.files.end(), [&name = name](const auto &file) {
-                return file.first.compare(name, Qt::CaseInsensitive) == 0;
-            });
+            const bool kept = std::any_of(
+                m_publication.manifest.files.begin(), m_publication.manifest.files.end(),
+                [&name = name](const auto &file) { return file.first.compare(name, Qt::CaseInsensitive) == 0; });
             if (!kept && isAcceptedFileName(name))
                 m_toRemove.push_back(name);
         }
@@ -202,7 +227,7 @@ void TeamPublisher::onManifestRefused()
 
 void TeamPublisher::finish(const TeamError &error)
 {
-    const qint64 version = error.failed() ? 0 : m_local.version;
+    const qint64 version = error.failed() ? 0 : m_publication.manifest.version;
     if (!m_locked) {
         emit published(version, error);
         return;

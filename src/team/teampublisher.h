@@ -1,5 +1,6 @@
-// Publishes a library folder (kj.ini, set.ini, pictures/) to a team source
-// as the next version. Only one lead publishes at a time: the publisher
+// Publishes a library folder to a team source as the next version: its
+// kj.ini with the pictures its replies name, as team/publication.h makes
+// them, and its set.ini. Only one lead publishes at a time: the publisher
 // first creates the lock folder ".velmora-publish.lock" in the team folder
 // (creating a folder is atomic, where a create-only PUT is not on Apache),
 // with the time in it ("since"; a lock older than ten minutes is taken as
@@ -15,10 +16,11 @@
 // files the manifest before listed and the new one doesn't are removed
 // from the team folder (nothing else in it is touched); a removal that
 // fails leaves the publish done and is told by notRemoved(). The lock is
-// removed at the end either way.
+// removed at the end either way. A team folder that does not exist yet is
+// made first where the source can (WebDAV: with its missing parents).
 #pragma once
 
-#include "team/teammanifest.h"
+#include "team/publication.h"
 #include "team/teamsource.h"
 
 #include <QObject>
@@ -48,6 +50,9 @@ public:
     const QStringList &notRemoved() const { return m_notRemoved; }
     // The one line that tells them; empty when there are none.
     QString notRemovedText() const;
+    // One line for each picture of the library that could not be read (its
+    // reply is published without it); known once publish() has returned.
+    const QStringList &unreadablePictures() const { return m_publication.unreadablePictures; }
 
 signals:
     // version is the version now published when error is none.
@@ -55,6 +60,10 @@ signals:
 
 private:
     void takeLock(bool mayBreak);
+    // The lock was refused (lockError) maybe because the team folder is
+    // missing: makes it, then takes the lock; when the folder was there,
+    // the publish ends with lockError.
+    void makeTeamFolder(bool mayBreak, const TeamError &lockError);
     void onLockRefused(bool mayBreak);
     void readBase();
     void sendFiles();
@@ -68,14 +77,14 @@ private:
     void finish(const TeamError &error);
 
     TeamSource &m_source;
-    QString m_folder;
-    TeamManifest m_local;               // the library to publish
+    Publication m_publication;          // the library to publish (its manifest with the new version)
     std::optional<TeamManifest> m_base; // the manifest published before, if any
     QByteArray m_baseTag;               // its tag
     std::vector<QString> m_toSend;      // files still to send
     std::vector<QString> m_toRemove;    // dropped files still to remove
     QStringList m_notRemoved;
     bool m_madePictures = false;
+    bool m_madeTeamFolder = false;
     bool m_locked = false;
     int m_tagRetries = 0;
 };

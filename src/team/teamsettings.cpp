@@ -27,13 +27,13 @@ std::optional<TeamSubscription> subscriptionFromText(const QString &text)
     if (trimmed.isEmpty())
         return std::nullopt;
     if (!isWebUrl(trimmed))
-        return TeamSubscription{trimmed, QString()};
+        return TeamSubscription{trimmed, QString(), QString()};
     QUrl url(trimmed, QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty() || !url.password().isEmpty())
         return std::nullopt;
     const QString user = url.userName();
     url.setUserInfo(QString());
-    return TeamSubscription{url.toString(), user};
+    return TeamSubscription{url.toString(), user, QString()};
 }
 
 std::optional<TeamSubscription> readSubscription(const QString &setPath)
@@ -41,13 +41,18 @@ std::optional<TeamSubscription> readSubscription(const QString &setPath)
     const auto source = store::readValue(setPath, kTeamSection, kTeamSourceKey);
     if (!source || source->trimmed().isEmpty())
         return std::nullopt;
-    return TeamSubscription{source->trimmed(), store::readValue(setPath, kTeamSection, kTeamUserKey, QString())};
+    return TeamSubscription{source->trimmed(), store::readValue(setPath, kTeamSection, kTeamUserKey, QString()),
+                            store::readValue(setPath, kTeamSection, kTeamCaKey, QString()).trimmed()};
 }
 
 bool writeSubscription(const QString &setPath, const TeamSubscription &subscription)
 {
-    return store::writeValues(setPath, kTeamSection,
-                              {{kTeamSourceKey, subscription.source}, {kTeamUserKey, subscription.user}});
+    QList<store::KeyValue> entries{{kTeamSourceKey, subscription.source}, {kTeamUserKey, subscription.user}};
+    // A desk without a CA file gets no key for it; one that had a CA file
+    // has it emptied.
+    if (!subscription.ca.isEmpty() || store::hasKey(setPath, kTeamSection, kTeamCaKey))
+        entries.append({kTeamCaKey, subscription.ca});
+    return store::writeValues(setPath, kTeamSection, entries);
 }
 
 } // namespace team

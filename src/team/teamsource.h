@@ -80,6 +80,13 @@ public:
     // atomic on every source (WebDAV MKCOL, mkdir), so one folder created
     // with mustBeNew serves as a lock.
     virtual void makeFolder(const QString &name, bool mustBeNew, StoreDone done) = 0;
+    // Makes the team folder itself when it is missing, with the folders
+    // above it that are missing, where the source can and its user may;
+    // preconditionFailed when it was there already; MissingFolder, naming
+    // the folder, when it is missing and can't be made. (A plain folder is
+    // never made: a share that is not mounted would get a local folder in
+    // its place.)
+    virtual void makeOwnFolder(StoreDone done) = 0;
     // The source as the window names it (no user name or password).
     virtual QString description() const = 0;
 };

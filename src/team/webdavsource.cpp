@@ -1,6 +1,7 @@
 #include "team/webdavsource.h"
 
 #include "team/downloadfile.h"
+#include "team/tlstrust.h"
 
 #include <QHostAddress>
 #include <QNetworkAccessManager>
@@ -21,6 +22,7 @@ enum HttpStatus {
     kForbidden = 403,
     kNotFound = 404,
     kMethodNotAllowed = 405, // MKCOL on a folder that exists
+    kConflict = 409,         // MKCOL in a folder that does not exist
     kPreconditionFailed = 412,
 };
 
@@ -29,9 +31,35 @@ int statusOf(QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// The failure a finished reply stands for, if any.
-TeamError errorOf(QNetworkReply *reply, const QString &name)
+// Why a connection failed, in Chinese where Qt's reason is one of the
+// common ones (Qt's own texts are English).
+QString connectionProblem(QNetworkReply *reply)
 {
+    const QString host = reply->url().host();
+    switch (reply->error()) {
+    case QNetworkReply::ConnectionRefusedError:
+        return QStringLiteral("服务器 %1 拒绝连接").arg(host);
+    case QNetworkReply::HostNotFoundError:
+        return QStringLiteral("找不到服务器 %1").arg(host);
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("服务器 %1 断开了连接").arg(host);
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("无法与服务器 %1 建立加密连接").arg(host);
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+        return QStringLiteral("网络不可用");
+    default:
+        return reply->errorString();
+    }
+}
+
+// The failure a finished reply stands for, if any; sslErrors are what the
+// certificate check found.
+TeamError errorOf(QNetworkReply *reply, const QString &name, const QList<QSslError> &sslErrors)
+{
+    // Refused in the handshake: no request went out, and no status came.
+    if (!sslErrors.isEmpty() && reply->error() != QNetworkReply::NoError)
+        return {TeamFailure::UntrustedCertificate, certificateProblem(sslErrors, reply->url().host())};
     const int status = statusOf(reply);
     switch (status) {
     case kUnauthorized:
@@ -59,7 +87,7 @@ TeamError errorOf(QNetworkReply *reply, const QString &name)
     case QNetworkReply::TimeoutError:
         return {TeamFailure::Timeout, QString()};
     default:
-        return {TeamFailure::Unreachable, reply->errorString()};
+        return {TeamFailure::Unreachable, connectionProblem(reply)};
     }
 }
 
@@ -91,6 +119,14 @@ WebDavSource::WebDavSource(const QUrl &folderUrl, const QString &user, const QSt
 
 WebDavSource::~WebDavSource() = default;
 
+void WebDavSource::setCaFile(const QString &path)
+{
+    TeamError error;
+    const auto certificates = readCaFile(path, error);
+    m_setupError = error;
+    m_tls = certificates ? std::optional<QSslConfiguration>(tlsConfiguration(*certificates)) : std::nullopt;
+}
+
 QString WebDavSource::description() const
 {
     return m_folder.toDisplayString();
@@ -98,6 +134,8 @@ QString WebDavSource::description() const
 
 TeamError WebDavSource::refusal() const
 {
+    if (m_setupError.failed())
+        return m_setupError;
     if (!m_authorization.isEmpty() && !mayCarryPassword(m_folder))
         return {TeamFailure::InsecureUrl, QString()};
     return {};
@@ -105,9 +143,16 @@ TeamError WebDavSource::refusal() const
 
 QNetworkRequest WebDavSource::requestFor(const QString &name) const
 {
+    return requestAt(m_folder.path() + name);
+}
+
+QNetworkRequest WebDavSource::requestAt(const QString &path) const
+{
     QUrl url = m_folder;
-    url.setPath(m_folder.path() + name, QUrl::DecodedMode);
+    url.setPath(path, QUrl::DecodedMode);
     QNetworkRequest request(url);
+    if (m_tls)
+        request.setSslConfiguration(*m_tls);
     request.setTransferTimeout(m_timeoutMs);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -120,9 +165,14 @@ void WebDavSource::whenFinished(QNetworkReply *reply, const QString &name,
                                 std::function<void(QNetworkReply *, TeamError)> done)
 {
     reply->setParent(this);
-    connect(reply, &QNetworkReply::finished, this, [reply, name, done = std::move(done)] {
+    // Qt ends the handshake after these unless they are ignored, which
+    // they never are.
+    auto sslErrors = std::make_shared<QList<QSslError>>();
+    connect(reply, &QNetworkReply::sslErrors, this,
+            [sslErrors](const QList<QSslError> &errors) { *sslErrors = errors; });
+    connect(reply, &QNetworkReply::finished, this, [reply, name, sslErrors, done = std::move(done)] {
         reply->deleteLater();
-        done(reply, errorOf(reply, name));
+        done(reply, errorOf(reply, name, *sslErrors));
     });
 }
 
@@ -229,7 +279,52 @@ void WebDavSource::makeFolder(const QString &name, bool mustBeNew, StoreDone don
         const bool existed = statusOf(reply) == kMethodNotAllowed;
         if (existed)
             error = {};
+        if (statusOf(reply) == kConflict) // the team folder itself is missing
+            error = {TeamFailure::MissingFolder, description()};
         done(StoreResult{error, existed && mustBeNew});
+    });
+}
+
+void WebDavSource::makeOwnFolder(StoreDone done)
+{
+    if (const TeamError refused = refusal(); refused.failed()) {
+        QTimer::singleShot(0, this, [done, refused] { done(StoreResult{refused, false}); });
+        return;
+    }
+    makeFolderAt(m_folder.path(), std::move(done));
+}
+
+void WebDavSource::makeFolderAt(const QString &path, StoreDone done)
+{
+    QNetworkReply *reply = m_network->sendCustomRequest(requestAt(path), "MKCOL");
+    whenFinished(reply, path, [this, path, done](QNetworkReply *reply, TeamError error) {
+        const int status = statusOf(reply);
+        if (!error.failed())
+            return done(StoreResult{});
+        if (status == kMethodNotAllowed) // there already
+            return done(StoreResult{{}, true});
+        if (status == kUnauthorized || status == 0)
+            return done(StoreResult{error, false}); // the password, or the connection
+        // The folder above is missing too: made first, then this one.
+        const QString parent = path.left(path.lastIndexOf(QLatin1Char('/'), -2) + 1);
+        if (status == kConflict && !parent.isEmpty() && parent != path)
+            return makeFolderAt(parent, [this, path, done](const StoreResult &above) {
+                if (above.error.failed())
+                    return done(above);
+                makeFolderAt(path, done);
+            });
+        // Refused (Apache refuses a folder that exists as well as one it
+        // may not make): whether it is there tells which.
+        QNetworkRequest request = requestAt(path);
+        request.setRawHeader("Depth", "0");
+        whenFinished(m_network->sendCustomRequest(request, "PROPFIND"), path,
+                     [this, done, status](QNetworkReply *found, const TeamError &) {
+                         if (statusOf(found) == kMultiStatus)
+                             return done(StoreResult{{}, true});
+                         done(StoreResult{{TeamFailure::MissingFolder,
+                                           QStringLiteral("%1（无法创建：HTTP %2）").arg(description()).arg(status)},
+                                          false});
+                     });
     });
 }
 

@@ -1,10 +1,13 @@
 // A team source that passes every call on to another one, but holds the
 // first read of one file until the test lets it go, so the test can act
 // (publish a new version) between a receiver reading the manifest and its
-// download of that file. The answers are the other source's own.
+// download of that file. It also records the names it writes. The answers
+// are the other source's own.
 #pragma once
 
 #include "team/teamsource.h"
+
+#include <QStringList>
 
 #include <functional>
 
@@ -17,6 +20,9 @@ public:
     void holdFetchOf(const QString &name) { m_name = name; }
     // Whether a read waits.
     bool holding() const { return bool(m_held); }
+    // The names written so far, in order; clearStored() forgets them.
+    const QStringList &stored() const { return m_stored; }
+    void clearStored() { m_stored.clear(); }
     // Sends the read that waits on.
     void release()
     {
@@ -47,6 +53,7 @@ public:
     void store(const QString &name, const QByteArray &bytes, team::WriteRule rule, const QByteArray &tag,
                StoreDone done) override
     {
+        m_stored << name;
         m_inner.store(name, bytes, rule, tag, std::move(done));
     }
     void remove(const QString &name, StoreDone done) override { m_inner.remove(name, std::move(done)); }
@@ -54,10 +61,12 @@ public:
     {
         m_inner.makeFolder(name, mustBeNew, std::move(done));
     }
+    void makeOwnFolder(StoreDone done) override { m_inner.makeOwnFolder(std::move(done)); }
     QString description() const override { return m_inner.description(); }
 
 private:
     team::TeamSource &m_inner;
     QString m_name;
     std::function<void()> m_held;
+    QStringList m_stored;
 };

@@ -1,10 +1,12 @@
 // The team library's tabs under an X server with a window manager: they
 // show after the personal tab, a click on one shows the team's replies, a
 // right-click on the list offers nothing that edits, and a double-click
-// pastes a team reply into the window that has the focus.
+// pastes a team reply into the window that has the focus; a team reply
+// found by the search is pasted by Enter.
 #include "../formfixture.h"
 #include "mainwin/commandmenu.h"
 #include "mainwin/menulogic.h"
+#include "mainwin/searchpanel.h"
 #include "mainwin/teamtabs.h"
 #include "team/foldersource.h"
 #include "team/teampublisher.h"
@@ -12,6 +14,8 @@
 #include "xdriver.h"
 
 #include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,6 +51,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void teamTabPastesAndIsReadOnly();
+    void searchPastesATeamReply();
 
 private:
     QTemporaryDir m_scratch;
@@ -80,7 +85,7 @@ void TestX11Team::initTestCase()
     f = std::make_unique<FormFixture>(QStringLiteral("[1]\r\n1=\"我的回复\"\r\n"),
                                       QStringLiteral("[kj]\r\nsun=\"1\"\r\nh1=\"常用\"\r\nleft=\"9000\"\r\n"
                                                      "top=\"600\"\r\nshowTxt=\"True\"\r\n"));
-    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString()}));
+    QVERIFY(team::writeSubscription(f->path(QStringLiteral("set.ini")), {teamFolder, QString(), QString()}));
     QCOMPARE(f->platform.backend, platform::Backend::X11);
     f->form->load();
     QVERIFY(QTest::qWaitForWindowExposed(f->form.get(), xdriver::kWaitMs));
@@ -127,6 +132,31 @@ void TestX11Team::teamTabPastesAndIsReadOnly()
         fileText(m_scratch.filePath(QStringLiteral("typed.txt"))).replace(QLatin1String("\r\n"), QLatin1String("\n")),
         QStringLiteral("团队：亲，在的\n请稍等"));
     QCOMPARE(xdriver::activeWindow(), m_targetId);
+}
+
+void TestX11Team::searchPastesATeamReply()
+{
+    mainwin::MainWindow &w = *f->form;
+    WAIT_VERIFY(w.findChild<GradientButton *>(QStringLiteral("teamTab1")));
+    // Back on the personal category, whatever ran before.
+    xdriver::click(centreOnScreen(widget<GradientButton>(w, QStringLiteral("categoryTab1"))));
+    WAIT_COMPARE(w.teamTabs().shownCategory(), 0);
+    const QString typedPath = m_scratch.filePath(QStringLiteral("typed.txt"));
+    const QString before = fileText(typedPath);
+    auto *field = widget<QLineEdit>(w, QStringLiteral("searchField"));
+    xdriver::click(centreOnScreen(field));
+    WAIT_COMPARE(xdriver::activeWindow(), quint64(w.winId()));
+    WAIT_VERIFY(field->hasFocus());
+    xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("qsd")});
+    WAIT_COMPARE(field->text(), QStringLiteral("qsd"));
+    auto *results = widget<QListWidget>(w, QStringLiteral("searchResults"));
+    WAIT_COMPARE(results->count(), 1);
+    QCOMPARE(results->item(0)->text(), QStringLiteral("【团队·团队话术】团队：亲，在的 请稍等"));
+    xdriver::xdo({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Return")});
+    WAIT_COMPARE(fileText(typedPath).mid(before.size()).replace(QLatin1String("\r\n"), QLatin1String("\n")),
+                 QStringLiteral("团队：亲，在的\n请稍等"));
+    QCOMPARE(xdriver::activeWindow(), m_targetId);
+    QCOMPARE(w.teamTabs().shownCategory(), 1);
 }
 
 QTEST_MAIN(TestX11Team)
