@@ -12,7 +12,8 @@ test_pkgs=(libbenchmark-dev xvfb xauth openbox xdotool x11-utils xclip libxdamag
            g++-mingw-w64-x86-64-posix wine64
            dpkg-dev file desktop-file-utils appstream lintian
            clang clang-format libfuzzer-14-dev libclang-rt-14-dev apache2
-           kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 wl-clipboard dbus)
+           kwin-wayland xdg-desktop-portal xdg-desktop-portal-kde qtwayland5 wl-clipboard dbus
+           xterm)
 
 # The Windows build: the MinGW-w64 cross compiler, Ninja, xz for the packed
 # SDK, NSIS for the installer, and Wine with an X server for its tests.

@@ -5,6 +5,7 @@
 #include "app/singleinstance.h"
 #include "app/teamcommands.h"
 #include "app/translations.h"
+#include "app/usagereport.h"
 #include "mainwin/mainwindow.h"
 #include "platform/displaycheck.h"
 #include "platform/platform.h"
@@ -121,6 +122,12 @@ int main(int argc, char *argv[])
         QCoreApplication app(argc, argv);
         setIdentity();
         return runLibraryExchange(parser);
+    }
+    if (parser.isSet(usageReportOptionName())) {
+        QCoreApplication app(argc, argv);
+        setIdentity();
+        return static_cast<int>(
+            app::usageReportFromCommandLine(chosenDataDir(parser), parser.value(usageReportOptionName())));
     }
     if (parser.isSet(teamCaOptionName()) && !parser.isSet(publishTeamOptionName()) && !parser.isSet(teamOptionName()) &&
         !parser.isSet(checkTeamOptionName())) {

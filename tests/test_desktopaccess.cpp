@@ -2,14 +2,17 @@
 // grabs and standing in for the key): which hotkey is grabbed, a hotkey that
 // is taken, and what pressing it does to the window and the focus.
 #include "dialogs/hotkeyfield.h"
+#include "dialogs/pastekeyeditor.h"
 #include "formfixture.h"
 #include "mainwin/commands.h"
 #include "mainwin/desktopaccess.h"
 #include "mainwin/searchpanel.h"
+#include "mainwin/snippetsender.h"
 #include "mainwin/trayicon.h"
 #include "platform/null/nullplatform.h"
 #include "platform/null/nullrecording.h"
 #include "store/profile.h"
+#include "store/sendsettings.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -55,6 +58,7 @@ private slots:
     void changedHotkeyIsStoredAndGrabbed();
     void settingsDialog_data();
     void settingsDialog();
+    void sendingSettingsStoredAndUsed();
     void withoutTrayTheWindowStaysAsItWas();
 };
 
@@ -257,6 +261,55 @@ void TestDesktopAccess::settingsDialog()
     QVERIFY(releasedMeanwhile);
     QCOMPARE(f.platform.recording->texts(platform::NullRecording::Kind::Hotkey), QStringList{"release"} + grabsAfter);
     COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before + section);
+}
+
+void TestDesktopAccess::sendingSettingsStoredAndUsed()
+{
+    FormFixture f(kLibrary, settingsWith(QString()));
+    f.form->load();
+    QList<send::PasteKeyRule> rules = send::PasteKeyTable::defaults().rules();
+    rules << send::PasteKeyRule{QStringLiteral("wechat"), {send::PasteKey::CtrlV, true}};
+    bool opensAsStored = false;
+    // Opens on the defaults; a rule added, the "常用" tab ticked.
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        auto *table = dialog.findChild<dialogs::PasteKeyEditor *>(QStringLiteral("pasteKeyEditor"));
+        auto *frequent = dialog.findChild<QCheckBox *>(QStringLiteral("frequentTabCheck"));
+        if (!table || !frequent)
+            return int(QDialog::Rejected);
+        opensAsStored = table->table().rules() == send::PasteKeyTable::defaults().rules() && !frequent->isChecked();
+        table->setTable(send::PasteKeyTable(rules));
+        frequent->setChecked(true);
+        return int(QDialog::Accepted);
+    });
+    f.form->commands().choose(MenuItem::DesktopSettings);
+    QVERIFY(opensAsStored);
+    const store::SendSettings stored = store::readSendSettings(f.path("set.ini"));
+    QVERIFY(stored.pasteKeys);
+    QCOMPARE(send::PasteKeyTable::fromText(*stored.pasteKeys).rules(), rules);
+    QVERIFY(stored.frequentTab);
+
+    // A paste into that program: Ctrl+V, then Enter.
+    static_cast<platform::NullWindowPlatform &>(*f.platform.window)
+        .setFocusedProgram({true, {QStringLiteral("WeChat")}});
+    f.platform.recording->clear();
+    const QRect row = entryRect(itemList(*f.form), 0);
+    QTest::mouseDClick(itemList(*f.form)->viewport(), Qt::LeftButton, {}, QPoint(row.left() + 10, row.center().y()));
+    QTRY_VERIFY(!f.form->sending().pasting());
+    QCOMPARE(f.platform.recording->keyEvents(),
+             (QStringList{"LeftControl down", "V down", "V up", "LeftControl up", "Return down", "Return up"}));
+
+    // Opened again, it shows what was stored; OK with nothing changed
+    // leaves set.ini's lines as they are.
+    const QByteArray before = testutil::readBytes(f.path("set.ini"));
+    f.form->setDialogRunner([&](QDialog &dialog) {
+        auto *table = dialog.findChild<dialogs::PasteKeyEditor *>(QStringLiteral("pasteKeyEditor"));
+        auto *frequent = dialog.findChild<QCheckBox *>(QStringLiteral("frequentTabCheck"));
+        opensAsStored = table && frequent && table->table().rules() == rules && frequent->isChecked();
+        return int(QDialog::Accepted);
+    });
+    f.form->commands().choose(MenuItem::DesktopSettings);
+    QVERIFY(opensAsStored);
+    COMPARE_BYTES(testutil::readBytes(f.path("set.ini")), before);
 }
 
 void TestDesktopAccess::withoutTrayTheWindowStaysAsItWas()

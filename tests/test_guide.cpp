@@ -6,9 +6,11 @@
 #include "mainwin/menulogic.h"
 #include "platform/null/nullrecording.h"
 
+#include <QImage>
 #include <QMetaEnum>
 #include <QTest>
 #include <QTextBrowser>
+#include <QUrl>
 
 using namespace mainwin;
 
@@ -34,6 +36,13 @@ void TestGuide::menuShowsGuideWindow()
     const auto *text = childNamed<QTextBrowser>(*guide, QStringLiteral("guideText"));
     QVERIFY(text->toPlainText().contains(QStringLiteral("五、备份与撤销")));
     QCOMPARE(text->focusPolicy(), Qt::NoFocus);
+    // Its pictures are built in.
+    for (const char *picture : {"replies.png", "paste-keys.png"}) {
+        const QImage image = text->document()
+                                 ->resource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(picture)))
+                                 .value<QImage>();
+        QVERIFY2(!image.isNull(), picture);
+    }
 
     // Closed with its close box, then asked for again: the same window.
     QVERIFY(guide->close());

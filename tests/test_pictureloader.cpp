@@ -3,6 +3,7 @@
 // read (missing, not a picture, too big, decompression bombs).
 #include "picturefiles.h"
 #include "send/pictureloader.h"
+#include "send/picturesaver.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -23,6 +24,7 @@ private slots:
     void readsWhole();
     void readsForBox_data();
     void readsForBox();
+    void savesClipboardPictures();
 
 private:
     QTemporaryDir m_dir;
@@ -127,6 +129,29 @@ void TestPictureLoader::readsForBox()
     } else {
         QCOMPARE(left, QColor(Qt::blue));
     }
+}
+
+void TestPictureLoader::savesClipboardPictures()
+{
+    QTemporaryDir data;
+    const QDateTime now(QDate(2027, 1, 3), QTime(16, 5, 42));
+    const QString first = send::freePicturePath(data.path(), now);
+    QCOMPARE(first, QDir::toNativeSeparators(data.filePath(QStringLiteral("pictures/截图-20270103-160542.png"))));
+    QImage image(40, 30, QImage::Format_ARGB32);
+    image.fill(QColor(10, 200, 30, 128));
+    QString error;
+    QVERIFY2(send::savePicturePng(first, image, error), qPrintable(error));
+    const send::Picture back = send::readPicture(first);
+    QCOMPARE(back.status, PictureStatus::Loaded);
+    QCOMPARE(back.image.convertToFormat(QImage::Format_ARGB32), image);
+    // The name is taken now, and so is one reserved.
+    const QString second = send::freePicturePath(data.path(), now);
+    QVERIFY(second.endsWith(QStringLiteral("截图-20270103-160542-2.png")));
+    QVERIFY(send::freePicturePath(data.path(), now, {second}).endsWith(QStringLiteral("-3.png")));
+    // A folder that can't be made is told.
+    testutil::writeBytes(data.filePath(QStringLiteral("blocked")), "x");
+    QVERIFY(!send::savePicturePng(data.filePath(QStringLiteral("blocked/a.png")), image, error));
+    QVERIFY(!error.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestPictureLoader)

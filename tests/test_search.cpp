@@ -5,6 +5,7 @@
 #include "search/readingtable.h"
 #include "search/searchindex.h"
 #include "store/profile.h"
+#include "usage/usagefile.h"
 
 #include <QDir>
 #include <QFile>
@@ -94,6 +95,8 @@ private slots:
     void hitCarriesCategoryAndDisplay();
     void limitKeepsTheBest();
     void indexFollowsTheFiles();
+    void rankingWithUsage();
+    void usageFollowsItsFile();
     void typingOnNarrowsToTheSameHits_data();
     void typingOnNarrowsToTheSameHits();
     void theBestFewAreTheFirstOfAllHits();
@@ -428,6 +431,63 @@ void TestSearch::indexFollowsTheFiles()
     QCOMPARE(places(library.search(QStringLiteral("kuaidi"), 10)), QStringList{"2.2"});
 }
 
+// After the reading rank, the snippets sent most often come first; the rest
+// keep their order.
+void TestSearch::rankingWithUsage()
+{
+    const SearchIndex index(rankingLibrary());
+    const QStringList plain = places(index.search(QStringLiteral("nh"), 20));
+    std::vector<int> sends(std::size_t(index.snippetCount()), 0);
+    sends[4] = 3; // 2.1 您好，欢迎光临
+    sends[0] = 1; // 1.1 亲，您好
+    QStringList expected = plain;
+    expected.removeAll(QStringLiteral("2.1"));
+    expected.removeAll(QStringLiteral("1.1"));
+    expected.prepend(QStringLiteral("1.1"));
+    expected.prepend(QStringLiteral("2.1"));
+    QCOMPARE(places(index.search(QStringLiteral("nh"), 20, nullptr, sends)), expected);
+    // The limit keeps the most sent.
+    QCOMPARE(places(index.search(QStringLiteral("nh"), 2, nullptr, sends)), (QStringList{"2.1", "1.1"}));
+
+    // A match that needs a rare reading stays after those that don't, however
+    // often it was sent.
+    Category category{1, QStringLiteral("售后"), {}};
+    for (int n = 1; n <= 3; ++n)
+        category.items << QStringLiteral("祝您生活愉快（第%1号话术）").arg(n);
+    category.items << QStringLiteral("退款已经原路退回");
+    const SearchIndex refunds({category});
+    QCOMPARE(places(refunds.search(QStringLiteral("tk"), 10, nullptr, {0, 9, 0, 1})),
+             (QStringList{"1.4", "1.2", "1.1", "1.3"}));
+}
+
+// LibrarySearch reads usage.ini beside kj.ini, again when it changes, without
+// building the index again.
+void TestSearch::usageFollowsItsFile()
+{
+    QTemporaryDir dir;
+    const QString kj = dir.filePath(QStringLiteral("kj.ini"));
+    const QString set = dir.filePath(QStringLiteral("set.ini"));
+    QVERIFY(store::writeValues(
+        set, QStringLiteral("kj"),
+        {{QStringLiteral("sun"), QStringLiteral("1")}, {QStringLiteral("h1"), QStringLiteral("问候")}}));
+    QVERIFY(store::writeValues(kj, QStringLiteral("1"),
+                               {{QStringLiteral("1"), QStringLiteral("您好")},
+                                {QStringLiteral("2"), QStringLiteral("您好呀")},
+                                {QStringLiteral("3"), QStringLiteral("你好")}}));
+    search::LibrarySearch library(kj, set);
+    QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), (QStringList{"1.1", "1.3", "1.2"}));
+    const auto send = [&](int item, const QString &value) {
+        usage::UsageFile file(dir.path());
+        QVERIFY(file.recordSend({QStringLiteral("问候"), 1, item, value}, QDateTime::currentDateTime(), {}));
+    };
+    send(2, QStringLiteral("您好呀"));
+    QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), (QStringList{"1.2", "1.1", "1.3"}));
+    send(3, QStringLiteral("你好"));
+    send(3, QStringLiteral("你好"));
+    QCOMPARE(places(library.search(QStringLiteral("nh"), 10)), (QStringList{"1.3", "1.2", "1.1"}));
+    QCOMPARE(library.buildCount(), 1);
+}
+
 void TestSearch::typingOnNarrowsToTheSameHits_data()
 {
     QTest::addColumn<QStringList>("keystrokes"); // the query after each keystroke
@@ -524,21 +584,29 @@ void TestSearch::theBestFewAreTheFirstOfAllHits()
                        .arg(hit.rareReading ? "r" : "");
         return out;
     };
+    // Never sent, and a few sent up to five times (ranked right after the
+    // readings).
+    std::vector<int> none;
+    std::vector<int> some(std::size_t(index.snippetCount()), 0);
+    for (int &count : some)
+        count = below(8) ? 0 : 1 + below(5);
     int matched = 0;
-    for (const QString &query : queries) {
-        const QList<Hit> all = index.search(query, 1 << 20);
-        matched += all.isEmpty() ? 0 : 1;
-        for (const Hit &hit : all)
-            QCOMPARE(hit.content, library[std::size_t(hit.category - 1)].items[hit.item - 1]);
-        for (const int limit : {1, 4, 30}) {
-            QCOMPARE(described(index.search(query, limit)), described(all.mid(0, limit)));
-            search::Found found;
-            for (qsizetype typed = 1; typed <= query.size(); ++typed)
-                QCOMPARE(described(index.search(query.left(typed), limit, &found)),
-                         described(index.search(query.left(typed), 1 << 20).mid(0, limit)));
+    for (const std::vector<int> *sends : {&none, &some}) {
+        for (const QString &query : queries) {
+            const QList<Hit> all = index.search(query, 1 << 20, nullptr, *sends);
+            matched += all.isEmpty() ? 0 : 1;
+            for (const Hit &hit : all)
+                QCOMPARE(hit.content, library[std::size_t(hit.category - 1)].items[hit.item - 1]);
+            for (const int limit : {1, 4, 30}) {
+                QCOMPARE(described(index.search(query, limit, nullptr, *sends)), described(all.mid(0, limit)));
+                search::Found found;
+                for (qsizetype typed = 1; typed <= query.size(); ++typed)
+                    QCOMPARE(described(index.search(query.left(typed), limit, &found, *sends)),
+                             described(index.search(query.left(typed), 1 << 20, nullptr, *sends).mid(0, limit)));
+            }
         }
     }
-    QVERIFY(matched > queries.size() / 2);
+    QVERIFY(matched > queries.size());
 }
 
 // Replies of more different characters than the index numbers (beyond the

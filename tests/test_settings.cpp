@@ -2,6 +2,7 @@
 // formats, and the choice of the data folder.
 #include "store/datadir.h"
 #include "store/desktopsettings.h"
+#include "store/sendsettings.h"
 #include "store/settings.h"
 #include "testutil.h"
 
@@ -31,6 +32,7 @@ private slots:
     void desktopSettingsDefaults_data();
     void desktopSettingsDefaults();
     void desktopSettingsKeepEveryOtherByte();
+    void sendSettings();
 
 private:
     QString path() const { return m_dir->filePath(QStringLiteral("set.ini")); }
@@ -242,6 +244,24 @@ void TestSettings::desktopSettingsKeepEveryOtherByte()
     const store::DesktopSettings settings = store::readDesktopSettings(path());
     QCOMPARE(settings.hotkey, QStringLiteral("Ctrl+F12"));
     QVERIFY(settings.trayIcon);
+}
+
+void TestSettings::sendSettings()
+{
+    // Defaults: no table stored (Velmora's own), no tab of the most used.
+    QVERIFY(!store::readSendSettings(path()).pasteKeys.has_value());
+    QVERIFY(!store::readSendSettings(path()).frequentTab);
+    const QByteArray before = "[kj]\r\nsun=\"1\"\r\n[Velmora]\r\nhotkey=\"Ctrl+Alt+V\"\r\n";
+    writeBytes(path(), before);
+    QVERIFY(store::writeSendSettings(path(), QStringLiteral("xterm=Shift+Insert;WeChat=Ctrl+V,Enter"), true));
+    COMPARE_BYTES(readBytes(path()),
+                  before + "pasteKeys=\"xterm=Shift+Insert;WeChat=Ctrl+V,Enter\"\r\nfrequentTab=\"1\"\r\n");
+    const store::SendSettings settings = store::readSendSettings(path());
+    QCOMPARE(settings.pasteKeys, std::optional<QString>(QStringLiteral("xterm=Shift+Insert;WeChat=Ctrl+V,Enter")));
+    QVERIFY(settings.frequentTab);
+    // An empty table is a table: every program gets Ctrl+V.
+    QVERIFY(store::writeSendSettings(path(), QString(), false));
+    QCOMPARE(store::readSendSettings(path()).pasteKeys, std::optional<QString>(QString()));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

@@ -17,7 +17,10 @@
 #include "widgets/safetextedit.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QFile>
 #include <QFrame>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -117,6 +120,7 @@ private slots:
     void layout_data();
     void layout();
     void neverSmallerThanMinimum();
+    void placeholdersAndClipboardPictures();
 
 private:
     // A new editor for `verb`, started from `preview`, and shown.
@@ -462,6 +466,48 @@ void TestSnippetEditor::neverSmallerThanMinimum()
     d.resize(700, 600);
     QCOMPARE(d.size(), QSize(700, 600));
     QCOMPARE(c.snippetText->width(), ui::toPixels(ui::toTwips(700) + dialogs::kFrameWidthTwips - 220));
+}
+
+// The menu inserts placeholders at the cursor (an input's name selected to
+// type over); a picture on the clipboard pasted with Ctrl+V goes in as a
+// {图片:…} of a file in pictures/ that OK hands over to be saved, not yet
+// written.
+void TestSnippetEditor::placeholdersAndClipboardPictures()
+{
+    SnippetEditor &d = open(QStringLiteral("add"));
+    const EditorControls c(d);
+    typeText(c.snippetText, QStringLiteral("您好"));
+    QMenu *menu = childNamed<QPushButton>(d, QStringLiteral("placeholderButton"))->menu();
+    QVERIFY(menu);
+    const auto choose = [menu](const QString &placeholder) {
+        for (QAction *action : menu->actions())
+            if (action->text().endsWith(placeholder)) {
+                action->trigger();
+                return true;
+            }
+        return false;
+    };
+    QVERIFY(choose(QStringLiteral("{光标}")));
+    QVERIFY(choose(QStringLiteral("{输入:客户名}")));
+    QCOMPARE(c.snippetText->textCursor().selectedText(), QStringLiteral("客户名"));
+    typeText(c.snippetText, QStringLiteral("单号"));
+    QCOMPARE(c.snippetText->toPlainText(), QStringLiteral("您好{光标}{输入:单号}"));
+
+    QGuiApplication::clipboard()->setImage(testfiles::solidImage(8, Qt::blue));
+    QTest::keyClick(c.snippetText, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(c.snippetText, Qt::Key_V, Qt::ControlModifier);
+    const QRegularExpression inserted(
+        QStringLiteral("^您好\\{光标\\}\\{输入:单号\\}\\{图片:(.+/pictures/截图-\\d{8}-\\d{6}\\.png)\\}$"));
+    const QRegularExpressionMatch match = inserted.match(c.snippetText->toPlainText());
+    QVERIFY2(match.hasMatch(), qPrintable(c.snippetText->toPlainText()));
+    const QString path = match.captured(1);
+    QVERIFY(path.startsWith(m_dir.path()));
+    QTest::mouseClick(c.okButton, Qt::LeftButton);
+    QVERIFY(d.chosen());
+    QCOMPARE(d.chosen()->newPictures.size(), 1);
+    QCOMPARE(d.chosen()->newPictures.first().path, path);
+    QCOMPARE(d.chosen()->newPictures.first().image.size(), QSize(8, 8));
+    QVERIFY(!QFile::exists(path)); // the window saves it
 }
 
 QTEST_MAIN(TestSnippetEditor)

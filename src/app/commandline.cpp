@@ -56,6 +56,11 @@ QString checkTeamOptionName()
     return QStringLiteral("check-team");
 }
 
+QString usageReportOptionName()
+{
+    return QStringLiteral("usage-report");
+}
+
 QString teamCaOptionName()
 {
     return QStringLiteral("team-ca");
@@ -98,6 +103,11 @@ void describeOptions(QCommandLineParser &parser)
         checkTeamOptionName(),
         QStringLiteral("Receive the team library of the data folder once, print the outcome and exit "
                        "(0 when the copy is current or was updated).")));
+    parser.addOption(QCommandLineOption(
+        usageReportOptionName(),
+        QStringLiteral("Write how often each reply was sent (CSV: category, number, kind, content, count, last_used) "
+                       "to FILE and exit."),
+        QStringLiteral("FILE")));
     parser.addOption(QCommandLineOption(
         teamCaOptionName(),
         QStringLiteral("With --publish-team, --team or --check-team: also trust the CA certificates in FILE (PEM or "

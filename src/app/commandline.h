@@ -1,6 +1,6 @@
 // The command line: --data-dir DIR, --export FILE, --import FILE,
 // [--dry-run], --publish-team SOURCE --from DIR, --team SOURCE,
-// --check-team, --team-ca FILE,
+// --check-team, --usage-report FILE, --team-ca FILE,
 // --help and --version, and the options
 // Qt's own GUI layer takes (-platform, -display, -style, ...), which the
 // QApplication consumes. It is read before any QApplication exists, so a
@@ -27,6 +27,8 @@ QString fromOptionName();
 QString teamOptionName();
 // Receives the team library once and prints the outcome (--check-team).
 QString checkTeamOptionName();
+// Writes how often each reply was sent as CSV (--usage-report FILE).
+QString usageReportOptionName();
 // A CA file trusted besides the system's for an https team server, with
 // --publish-team, --team or --check-team (--team-ca FILE).
 QString teamCaOptionName();

@@ -2,9 +2,11 @@
 
 #include "dialogs/dialoggeometry.h"
 #include "dialogs/hotkeyfield.h"
+#include "dialogs/pastekeyeditor.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -53,6 +55,16 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     m_ruleCheck->setObjectName(QStringLiteral("windowRuleCheck"));
     m_ruleCheck->hide();
 
+    auto *sending = new QGroupBox(QStringLiteral("发送"), this);
+    m_pasteKeys = new PasteKeyEditor(sending);
+    m_pasteKeys->setTable(send::PasteKeyTable::defaults());
+    m_pasteKeys->setMinimumWidth(480);
+    m_frequentCheck = new QCheckBox(QStringLiteral("显示“常用”标签：最常发送的 20 条回复"), sending);
+    m_frequentCheck->setObjectName(QStringLiteral("frequentTabCheck"));
+    auto *sendingLayout = new QVBoxLayout(sending);
+    sendingLayout->addWidget(m_pasteKeys);
+    sendingLayout->addWidget(m_frequentCheck);
+
     m_okButton = new QPushButton(QStringLiteral("确定"), this);
     m_okButton->setObjectName(QStringLiteral("okButton"));
     m_okButton->setDefault(true);
@@ -77,6 +89,7 @@ DesktopSettingsDialog::DesktopSettingsDialog(QKeyCombination hotkey, bool trayIc
     buttons->addWidget(m_cancelButton);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
+    layout->addWidget(sending);
     layout->addLayout(buttons);
     m_hotkeyField->setFocus();
 }
@@ -109,6 +122,23 @@ void DesktopSettingsDialog::offerWindowRule(platform::WindowRule rule)
 bool DesktopSettingsDialog::installWindowRule() const
 {
     return !m_ruleCheck->isHidden() && m_ruleCheck->isEnabled() && m_ruleCheck->isChecked();
+}
+
+void DesktopSettingsDialog::offerSendSettings(const send::PasteKeyTable &pasteKeys, bool frequentTab, bool programKnown)
+{
+    m_pasteKeys->setTable(pasteKeys);
+    m_pasteKeys->setNote(programKnown ? QString() : PasteKeyEditor::unknownProgramNote());
+    m_frequentCheck->setChecked(frequentTab);
+}
+
+send::PasteKeyTable DesktopSettingsDialog::pasteKeys() const
+{
+    return m_pasteKeys->table();
+}
+
+bool DesktopSettingsDialog::frequentTab() const
+{
+    return m_frequentCheck->isChecked();
 }
 
 } // namespace dialogs

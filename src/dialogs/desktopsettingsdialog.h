@@ -1,8 +1,10 @@
 // The settings of reaching Velmora from the desktop: the global hotkey and
-// whether a tray icon is shown. Hands the choice over; writes nothing.
+// whether a tray icon is shown; and of sending: the paste key of each
+// program and the "常用" tab. Hands the choice over; writes nothing.
 #pragma once
 
 #include "platform/windowplatform.h"
+#include "send/pastekeys.h"
 
 #include <QDialog>
 #include <QKeyCombination>
@@ -16,6 +18,7 @@ class QPushButton;
 namespace dialogs {
 
 class HotkeyField;
+class PasteKeyEditor;
 
 class DesktopSettingsDialog : public QDialog
 {
@@ -43,6 +46,13 @@ public:
     // Whether the user asked for the window rule to be installed.
     bool installWindowRule() const;
 
+    // Shows the sending settings: the paste key table, the "常用" tab, and
+    // a note when the desktop doesn't tell which program has the focus.
+    void offerSendSettings(const send::PasteKeyTable &pasteKeys, bool frequentTab, bool programKnown);
+    // The paste key table and the "常用" tab as chosen.
+    send::PasteKeyTable pasteKeys() const;
+    bool frequentTab() const;
+
 private:
     HotkeyField *m_hotkeyField;
     QLabel *m_hotkeyMessage; // why a key pressed was refused
@@ -50,6 +60,8 @@ private:
     QCheckBox *m_trayCheck;
     QLabel *m_trayNote; // why there is no icon now
     QCheckBox *m_ruleCheck;
+    PasteKeyEditor *m_pasteKeys;
+    QCheckBox *m_frequentCheck;
     QPushButton *m_okButton;
     QPushButton *m_cancelButton;
 };

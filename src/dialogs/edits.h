@@ -2,6 +2,9 @@
 // applies once the dialog has closed.
 #pragma once
 
+#include "dialogs/pastedpictures.h"
+
+#include <QList>
 #include <QString>
 
 namespace dialogs {
@@ -39,6 +42,9 @@ struct SnippetEdit {
     // The picture file chosen; when set, the snippet becomes that picture
     // (content is not read).
     QString picture;
+    // Pictures taken from the clipboard that the snippet names: saved as
+    // PNG before it is stored.
+    QList<NewPicture> newPictures = {};
 };
 
 // The delete confirmation's answer.

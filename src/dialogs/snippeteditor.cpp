@@ -6,6 +6,7 @@
 #include "dialogs/discardquestion.h"
 #include "dialogs/focustimer.h"
 #include "dialogs/picturepicker.h"
+#include "dialogs/placeholdermenu.h"
 #include "dialogs/snippeteditorlayout.h"
 #include "send/pictureloader.h"
 #include "ui/fonts.h"
@@ -14,7 +15,14 @@
 #include "widgets/picturebox.h"
 #include "widgets/safetextedit.h"
 
+#include <QClipboard>
+#include <QDateTime>
 #include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -52,7 +60,8 @@ void place(QWidget *widget, const ui::TwipsRect &r)
 } // namespace
 
 SnippetEditor::SnippetEditor(DialogHost &host, PicturePicker &picker, SnippetEditorSetup setup)
-    : QDialog(host.ownerWindow(), kSizableDialogFlags), m_host(host), m_picker(picker), m_setup(std::move(setup))
+    : QDialog(host.ownerWindow(), kSizableDialogFlags), m_host(host), m_picker(picker), m_setup(std::move(setup)),
+      m_pasted(m_setup.pictureFolder)
 {
     setObjectName(QStringLiteral("SnippetEditor"));
     setWindowTitle(QStringLiteral("新增或修改快捷发送内容"));
@@ -83,6 +92,32 @@ void SnippetEditor::createControls()
     m_snippetText->setAccessibleName(QStringLiteral("发送内容"));
     m_snippetText->setFont(bigFont);
     m_snippetText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Ctrl+V of a picture and pictures dropped on the text are the editor's.
+    m_snippetText->installEventFilter(this);
+    m_snippetText->viewport()->installEventFilter(this);
+
+    m_placeholderButton = new QPushButton(QStringLiteral("插入占位符"), this);
+    m_placeholderButton->setObjectName(QStringLiteral("placeholderButton"));
+    m_placeholderButton->setAutoDefault(false);
+    m_placeholderButton->setMenu(placeholderMenu(
+        this,
+        [this](const PlaceholderInsertion &insertion) {
+            insertPlaceholder(insertion.text, insertion.selectFrom, insertion.selectLength);
+        },
+        [this] {
+            return m_picker.pickPicture(this, QStringLiteral("请选择要插入的图片"), m_setup.pictureFolder,
+                                        pictureFilter());
+        }));
+    m_pastePictureButton = new QPushButton(QStringLiteral("从剪贴板粘贴图片"), this);
+    m_pastePictureButton->setObjectName(QStringLiteral("pastePictureButton"));
+    m_pastePictureButton->setAutoDefault(false);
+    connect(m_pastePictureButton, &QPushButton::clicked, this, [this] {
+        if (pastePictureFromClipboard())
+            return;
+        QMessageBox message(QMessageBox::Information, windowTitle(), QStringLiteral("剪贴板里没有图片"),
+                            QMessageBox::Ok, this);
+        m_host.runDialog(message);
+    });
 
     m_pictureHint = new QFrame(this);
     m_pictureHint->setObjectName(QStringLiteral("pictureHint"));
@@ -212,14 +247,58 @@ void SnippetEditor::choosePicture()
         send::readPictureForBox(path, m_pictureBox->size() * m_pictureBox->devicePixelRatioF()).image);
 }
 
+void SnippetEditor::insertPlaceholder(const QString &text, int selectFrom, int selectLength)
+{
+    QTextCursor cursor = m_snippetText->textCursor();
+    const int start = cursor.selectionStart();
+    cursor.insertText(text);
+    if (selectLength > 0) {
+        cursor.setPosition(start + selectFrom);
+        cursor.setPosition(start + selectFrom + selectLength, QTextCursor::KeepAnchor);
+    }
+    m_snippetText->setTextCursor(cursor);
+    m_snippetText->setFocus();
+}
+
+bool SnippetEditor::takePictures(const QMimeData *data)
+{
+    const OfferedPictures offered = picturesIn(data);
+    if (offered.empty())
+        return false;
+    QStringList paths = offered.files;
+    if (!offered.image.isNull())
+        paths.append(m_pasted.add(offered.image, QDateTime::currentDateTime()));
+    if (!isTextMode()) {
+        m_chosenPicture = paths.first();
+        const QImage image =
+            offered.image.isNull()
+                ? send::readPictureForBox(m_chosenPicture, m_pictureBox->size() * m_pictureBox->devicePixelRatioF())
+                      .image
+                : offered.image;
+        m_pictureBox->setImage(image);
+        return true;
+    }
+    for (const QString &path : paths) {
+        const QString placeholder = picturePlaceholderFor(path);
+        if (!placeholder.isEmpty())
+            insertPlaceholder(placeholder);
+    }
+    return true;
+}
+
+bool SnippetEditor::pastePictureFromClipboard()
+{
+    return takePictures(QGuiApplication::clipboard()->mimeData());
+}
+
 void SnippetEditor::ok()
 {
     if (isTextMode()) {
         const QString text = fromEditor(m_snippetText);
         if (!text.isEmpty())
-            m_chosen = SnippetEdit{m_setup.command, text, QString()};
+            m_chosen = SnippetEdit{m_setup.command, text, QString(), m_pasted.neededBy(text)};
     } else if (!m_chosenPicture.isEmpty()) {
-        m_chosen = SnippetEdit{m_setup.command, QString(), m_chosenPicture};
+        m_chosen = SnippetEdit{m_setup.command, QString(), m_chosenPicture, m_pasted.neededBy(m_chosenPicture)};
     } else if (m_editsPicture) {
         // The picture snippet being edited stays as it is.
         m_chosen = SnippetEdit{m_setup.command, m_setup.content, QString()};
@@ -244,6 +323,12 @@ void SnippetEditor::layOut()
     place(m_okButton, l.ok);
     place(m_cancelButton, l.cancel);
     place(m_focusHolder, l.focusHolder);
+    // The placeholder menu and the clipboard's picture left of OK.
+    const QRect ok = m_okButton->geometry();
+    m_pastePictureButton->adjustSize();
+    m_placeholderButton->adjustSize();
+    m_pastePictureButton->move(ok.left() - 8 - m_pastePictureButton->width(), ok.top());
+    m_placeholderButton->move(m_pastePictureButton->x() - 6 - m_placeholderButton->width(), ok.top());
     // The design heights are a little short for Qt's radio buttons.
     for (auto [button, rect] :
          {std::pair{m_textModeButton, l.textMode}, std::pair{m_pictureModeButton, l.pictureMode}}) {
@@ -262,6 +347,20 @@ void SnippetEditor::resizeEvent(QResizeEvent *event)
 
 bool SnippetEditor::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_snippetText && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Paste)) {
+        // A picture on the clipboard (a screenshot) goes in as a picture.
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+        if (data && !data->hasText() && takePictures(data))
+            return true;
+    }
+    if (watched == m_snippetText->viewport() && event->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(event);
+        if (takePictures(drop->mimeData())) {
+            drop->acceptProposedAction();
+            return true;
+        }
+    }
     // A mouse release on either mode button moves the focus again soon.
     if ((watched == m_textModeButton || watched == m_pictureModeButton) && event->type() == QEvent::MouseButtonRelease)
         m_focusTimer->start();

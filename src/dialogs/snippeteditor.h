@@ -4,6 +4,7 @@
 #pragma once
 
 #include "dialogs/edits.h"
+#include "dialogs/pastedpictures.h"
 
 #include <QDialog>
 #include <QImage>
@@ -11,6 +12,7 @@
 #include <optional>
 
 class QFrame;
+class QMimeData;
 class QPushButton;
 class QRadioButton;
 class QTimer;
@@ -82,7 +84,18 @@ private:
     void choosePicture();
     // Keeps the snippet, if there is one, and closes.
     void ok();
+    // Inserts a placeholder's text at the text cursor.
+    void insertPlaceholder(const QString &text, int selectFrom = 0, int selectLength = 0);
+    // Takes the pictures a clipboard or a drop offers: in text mode each as
+    // a {图片:…} at the cursor, in picture mode the first as the picture.
+    // False when it offers none.
+    bool takePictures(const QMimeData *data);
 
+public:
+    // "从剪贴板粘贴图片": the picture on the clipboard; false when it holds none.
+    bool pastePictureFromClipboard();
+
+private:
     DialogHost &m_host;
     PicturePicker &m_picker;
     SnippetEditorSetup m_setup;
@@ -93,6 +106,9 @@ private:
 
     SafePlainTextEdit *m_snippetText;  // the text of a text snippet
     PictureBox *m_pictureBox;          // the picture of a picture snippet; a click chooses another
+    QPushButton *m_placeholderButton;  // the menu of placeholders
+    QPushButton *m_pastePictureButton; // "从剪贴板粘贴图片"
+    PastedPictures m_pasted;           // pictures from the clipboard, saved on OK
     QFrame *m_pictureHint;             // white panel over the picture box
     ClickLabel *m_pictureHintLabel;    // its text; a click chooses a picture
     QRadioButton *m_textModeButton;    // text mode

@@ -44,6 +44,8 @@ GuideWindow::GuideWindow(platform::WindowPlatform &platform, QWidget *owner)
     m_text->setFocusPolicy(Qt::NoFocus);
     m_text->viewport()->setFocusPolicy(Qt::NoFocus);
     m_text->setOpenLinks(false);
+    // The guide's pictures are built in beside it.
+    m_text->setSearchPaths({QStringLiteral(":/help")});
     m_text->setMarkdown(guideMarkdown());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

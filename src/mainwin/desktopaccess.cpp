@@ -8,6 +8,7 @@
 #include "platform/platform.h"
 #include "store/desktopsettings.h"
 #include "store/library.h"
+#include "store/sendsettings.h"
 
 #include <QDialog>
 #include <QSystemTrayIcon>
@@ -118,11 +119,26 @@ void DesktopAccess::editSettings()
         m_hotkey, m_trayWanted, QSystemTrayIcon::isSystemTrayAvailable(),
         [&hotkey](QKeyCombination keys) { return hotkey.canGrab(keys); }, &m_window);
     dialog.offerWindowRule(m_platform.window->windowRule());
+    const store::SendSettings sending = store::readSendSettings(m_files.settingsFile());
+    dialog.offerSendSettings(sending.pasteKeys ? send::PasteKeyTable::fromText(*sending.pasteKeys)
+                                               : send::PasteKeyTable::defaults(),
+                             sending.frequentTab, m_platform.backend != platform::Backend::Wayland);
     if (m_dialogs.runDialog(dialog) != QDialog::Accepted) {
         grab();
         return;
     }
     change(dialog.hotkey(), dialog.trayIcon());
+    // The sending settings are written when they changed, else set.ini
+    // keeps its lines.
+    const QString pasteKeys = dialog.pasteKeys().toText();
+    const QString pasteKeysBefore = sending.pasteKeys ? send::PasteKeyTable::fromText(*sending.pasteKeys).toText()
+                                                      : send::PasteKeyTable::defaults().toText();
+    if (pasteKeys != pasteKeysBefore || dialog.frequentTab() != sending.frequentTab) {
+        if (store::writeSendSettings(m_files.settingsFile(), pasteKeys, dialog.frequentTab()))
+            emit sendSettingsChanged();
+        else
+            emit notice(QStringLiteral("发送设置未保存：无法写入 %1").arg(m_files.settingsFile()));
+    }
     if (dialog.installWindowRule()) {
         const QString error = m_platform.window->installWindowRule();
         if (error.isEmpty())

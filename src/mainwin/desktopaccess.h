@@ -56,8 +56,9 @@ public:
     // stores it with the tray setting; false when set.ini could not be
     // written (the status line tells).
     bool change(QKeyCombination keys, bool trayIcon);
-    // "设置…": the hotkey and tray settings in their dialog; the hotkey is
-    // let go meanwhile, so that it can be typed there.
+    // "设置…": the hotkey and tray settings in their dialog, with the
+    // sending settings (paste keys, the "常用" tab), which it stores in
+    // set.ini; the hotkey is let go meanwhile, so that it can be typed there.
     void editSettings();
     // The tray icon.
     TrayIcon &tray() { return *m_tray; }
@@ -68,6 +69,8 @@ signals:
     // Something to tell in the window (a hotkey refused later, a window
     // rule that could not be installed).
     void notice(const QString &text);
+    // The sending settings in set.ini changed: the window applies them.
+    void sendSettingsChanged();
 
 private:
     // Grabs m_hotkey; the red line tells when that fails.

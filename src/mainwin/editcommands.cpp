@@ -5,6 +5,7 @@
 #include "mainwin/reorder.h"
 #include "mainwin/tabbar.h"
 #include "mainwin/undoline.h"
+#include "send/picturesaver.h"
 #include "store/categorychanges.h"
 #include "store/library.h"
 #include "store/profile.h"
@@ -110,6 +111,15 @@ void EditCommands::run(const dialogs::CategoryEdit &edit)
 void EditCommands::run(const dialogs::SnippetEdit &edit)
 {
     const SnippetCommand command = edit.command;
+    // The pictures from the clipboard go to their files first: a snippet is
+    // never stored naming a picture that isn't there.
+    for (const dialogs::NewPicture &picture : edit.newPictures) {
+        QString error;
+        if (!send::savePicturePng(picture.path, picture.image, error)) {
+            emit notice(QStringLiteral("图片未保存，内容未存入：%1").arg(error));
+            return;
+        }
+    }
     const QString content = edit.picture.isEmpty() ? edit.content : store::pictureSnippet(edit.picture);
     // The preview shows what is stored, and keeps it.
     m_items.setPreviewText(content);

@@ -58,6 +58,11 @@ public:
     // being applied it waits in the queue instead.
     void apply(const EditCommand &command);
 
+signals:
+    // A picture from the clipboard could not be saved: the snippet naming it
+    // was not stored.
+    void notice(const QString &text);
+
 private:
     // Applies the oldest waiting command, unless one is being applied.
     void applyQueued();

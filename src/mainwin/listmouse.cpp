@@ -56,7 +56,7 @@ bool ListMouse::listEvent(QEvent *event)
             // What a left press and release at the pointer would do: select
             // the entry there (previewing it), copy it, end the drag.
             m_items.selectRowAt(mouse->position().toPoint());
-            m_sender.copyPreview();
+            m_sender.copyForMenu();
             m_drag.end();
             emit menuDismissed();
             return true;
@@ -67,11 +67,13 @@ bool ListMouse::listEvent(QEvent *event)
     case QEvent::MouseMove:
         return mouse->buttons() == Qt::LeftButton && m_drag.follow(mouse->globalPosition());
     case QEvent::MouseButtonRelease:
-        m_sender.copyPreview();
         if (mouse->button() == Qt::RightButton) {
+            // The menu is what the user wants: this copy is no send.
+            m_sender.copyForMenu();
             emit menuRequested(x, y);
             return true;
         }
+        m_sender.copyPreview();
         if (mouse->button() == Qt::LeftButton) {
             m_drag.end();
             emit menuDismissed();

@@ -24,11 +24,13 @@
 #include "mainwin/teamtabs.h"
 #include "mainwin/trayicon.h"
 #include "mainwin/undoline.h"
+#include "mainwin/usagecounts.h"
 #include "mainwin/windowdrag.h"
 #include "store/datadir.h"
 #include "store/filecommit.h"
 #include "store/library.h"
 #include "store/profiletransaction.h"
+#include "store/sendsettings.h"
 #include "store/settings.h"
 #include "store/snippets.h"
 #include "ui/fonts.h"
@@ -74,7 +76,9 @@ void MainWindow::createParts()
     m_items = std::make_unique<ItemView>(*this, m_state, *m_files, *m_teamTabs, reorderMode);
     m_reorder =
         std::make_unique<ReorderMode>(*this, m_state, *m_files, *m_backups, *m_tabs, *m_items, *this, showCategoryFn);
-    m_sender = new SnippetSender(*m_items, m_platform, this);
+    m_sender = new SnippetSender(
+        *m_items, m_platform, *this, *m_files, [this] { return selectedPlace(); }, this);
+    m_usage = new UsageCounts(*m_files, &QDateTime::currentDateTime, this);
     m_search = new SearchPanel(*this, m_state, *m_files, *m_items, *m_teamTabs, *m_sender, m_platform, showCategoryFn,
                                [this](int t) { showTeamCategory(t); });
     m_status = std::make_unique<StatusLine>(*this);
@@ -115,6 +119,16 @@ void MainWindow::connectParts()
         showCategory(i);
     });
     connect(m_tabs.get(), &TabBar::released, this, &MainWindow::onTabReleased);
+    connect(m_tabs.get(), &TabBar::frequentClicked, this, [this] {
+        // The most used replies, listed over the list as search results are.
+        if (m_reorder->mode() != ReorderMode::Mode::Off)
+            return;
+        hideMenu();
+        const QList<search::Hit> replies = m_usage->mostUsed(UsageCounts::kFrequentLimit);
+        m_search->listReplies(replies);
+        if (replies.isEmpty())
+            showNotice(QStringLiteral("还没有发送过的回复：发送过的回复会按次数列在“常用”里"));
+    });
     connect(m_teamTabs.get(), &TeamTabs::clicked, this, [this](int t) {
         m_search->close();
         showTeamCategory(t);
@@ -153,7 +167,11 @@ void MainWindow::connectParts()
     connect(m_listMouse, &ListMouse::pressed, m_search, &SearchPanel::endTyping);
     connect(m_listMouse, &ListMouse::menuRequested, m_menu.get(), &CommandMenu::openFromList);
     connect(m_listMouse, &ListMouse::menuDismissed, this, &MainWindow::hideMenu);
+    connect(m_listMouse, &ListMouse::pressed, m_sender, &SnippetSender::cancelAsking);
     connect(m_sender, &SnippetSender::unavailable, this, &MainWindow::showNotice);
+    connect(m_sender, &SnippetSender::notice, this, &MainWindow::showNotice);
+    connect(m_sender, &SnippetSender::sent, m_usage, &UsageCounts::count);
+    connect(m_usage, &UsageCounts::failed, this, &MainWindow::showNotice);
     connect(m_reorder.get(), &ReorderMode::beginning, m_search, &SearchPanel::close);
     connect(m_search, &SearchPanel::typingBegins, this, [this] {
         if (m_reorder->mode() != ReorderMode::Mode::Off)
@@ -185,6 +203,8 @@ void MainWindow::connectParts()
     // The hotkey and the tray.
     connect(m_desktop, &DesktopAccess::problemChanged, this, &MainWindow::updateStatusLine);
     connect(m_desktop, &DesktopAccess::notice, this, &MainWindow::showNotice);
+    connect(m_edits, &EditCommands::notice, this, &MainWindow::showNotice);
+    connect(m_desktop, &DesktopAccess::sendSettingsChanged, this, &MainWindow::applySendSettings);
     connect(&m_desktop->tray(), &TrayIcon::guideRequested, this, [this] { m_commands->choose(MenuItem::UserGuide); });
 }
 
@@ -233,6 +253,26 @@ void MainWindow::showTeamCategory(int t)
     m_items->fillListFrom(m_teamTabs->snippetFile(), t);
     hideMenu();
     m_items->showPreview();
+}
+
+send::ReplyOrigin MainWindow::selectedPlace() const
+{
+    send::ReplyOrigin place;
+    if (m_teamTabs->shownCategory() > 0 || m_items->currentRow() < 0)
+        return place;
+    place.categoryNumber = m_state.currentCategory;
+    if (place.categoryNumber >= 1 && place.categoryNumber <= m_state.categoryCount)
+        place.category = m_tabs->caption(place.categoryNumber);
+    place.item = m_items->currentRow() + 1;
+    return place;
+}
+
+void MainWindow::applySendSettings()
+{
+    const store::SendSettings settings = store::readSendSettings(setPath());
+    m_sender->setPasteKeys(settings.pasteKeys ? send::PasteKeyTable::fromText(*settings.pasteKeys)
+                                              : send::PasteKeyTable::defaults());
+    m_tabs->setFrequentTabShown(settings.frequentTab);
 }
 
 void MainWindow::onTabReleased(int i, int button)
@@ -418,6 +458,7 @@ void MainWindow::load()
     for (const QString &name : names)
         m_tabs->addTab(name);
     const store::WindowSettings settings = store::readWindowSettings(setPath());
+    applySendSettings();
     fillWindow(settings.showPreview);
 
     // The stored size and place, fitted to the screen.

@@ -16,6 +16,7 @@
 #include "mainwin/layout.h"
 #include "mainwin/windowstate.h"
 #include "platform/platform.h"
+#include "send/replysender.h"
 #include "store/profilefile.h"
 
 #include <QWidget>
@@ -56,6 +57,7 @@ class SearchPanel;
 class DesktopAccess;
 class TeamLibraryLink;
 class TeamTabs;
+class UsageCounts;
 
 class MainWindow : public QWidget, public dialogs::DialogHost
 {
@@ -176,6 +178,10 @@ private:
     // Fills the window at start: the tabs laid out, the preview as the
     // settings say, category 1.
     void fillWindow(bool previewShown);
+    // Where the selected snippet stands, for the usage counts.
+    send::ReplyOrigin selectedPlace() const;
+    // The paste keys as set.ini says.
+    void applySendSettings();
     // A mouse button released over tab i (0: the Help tab).
     void onTabReleased(int i, int button);
     // Places the widgets that lie over the item list: the list and the
@@ -203,6 +209,7 @@ private:
     std::unique_ptr<CommandMenu> m_menu;
     std::unique_ptr<WindowDrag> m_drag;
     SnippetSender *m_sender = nullptr;
+    UsageCounts *m_usage = nullptr; // each send counted in usage.ini
     ListMouse *m_listMouse = nullptr;
     std::unique_ptr<MenuCommands> m_commands;
     EditCommands *m_edits = nullptr;

@@ -236,6 +236,32 @@ void SearchPanel::close()
 {
     m_field->clear();
     endTyping();
+    // A listing without a query (the "常用" tab) goes too.
+    if (query().isEmpty() && !m_results->isHidden())
+        runQuery();
+}
+
+void SearchPanel::listReplies(const QList<search::Hit> &replies)
+{
+    m_field->clear();
+    endTyping();
+    m_pendingSend.reset();
+    m_hits.clear();
+    for (const search::Hit &hit : replies)
+        m_hits.append({hit, ResultSource::Personal});
+    m_results->clear();
+    for (const SearchResult &result : m_hits)
+        m_results->addItem(resultLine(result));
+    if (!m_hits.isEmpty())
+        m_results->setCurrentRow(0);
+    placeResults();
+    m_results->show();
+    m_results->raise();
+}
+
+bool SearchPanel::resultsShown() const
+{
+    return !m_results->isHidden();
 }
 
 void SearchPanel::runQuery()

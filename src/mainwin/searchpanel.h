@@ -91,6 +91,11 @@ public:
     void endTyping();
     // Empties the field (the results go) and gives the focus back.
     void close();
+    // Lists `replies` over the list as results are listed (the "常用" tab),
+    // sent as results are; an empty field, no typing.
+    void listReplies(const QList<search::Hit> &replies);
+    // Whether the results are shown over the list.
+    bool resultsShown() const;
 
     // Starts building the index on another thread if the library changed
     // since it was built, so that the keystrokes find it ready. Done as

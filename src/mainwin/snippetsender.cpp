@@ -3,68 +3,92 @@
 #include "mainwin/itemview.h"
 #include "platform/platform.h"
 #include "send/clipboardwriter.h"
-#include "send/pastesequencer.h"
+#include "send/inputprompt.h"
+#include "store/datadir.h"
+#include "store/library.h"
 #include "store/snippets.h"
-
-#include <utility>
 
 namespace mainwin {
 
-SnippetSender::SnippetSender(ItemView &items, platform::Platform &platform, QObject *parent)
-    : QObject(parent), m_items(items), m_clipboard(std::make_unique<send::ClipboardWriter>(*platform.clipboard)),
-      m_paste(std::make_unique<send::PasteSequencer>(*platform.keys))
+SnippetSender::SnippetSender(ItemView &items, platform::Platform &platform, QWidget &window,
+                             const store::Library &files, PlaceOfSelection place, QObject *parent)
+    : QObject(parent), m_items(items), m_files(files), m_place(std::move(place)),
+      m_clipboard(std::make_unique<send::ClipboardWriter>(*platform.clipboard))
 {
-    connect(m_paste.get(), &send::PasteSequencer::unavailable, this, &SnippetSender::unavailable);
-    // A picture is on the clipboard once its PNG is made: a paste asked for
-    // meanwhile goes then.
-    connect(m_clipboard.get(), &send::ClipboardWriter::placed, this, [this] {
-        if (std::exchange(m_pasteWhenPlaced, false))
-            m_paste->start();
-    });
-    // A paste waiting for a picture is for that picture only.
-    connect(m_clipboard.get(), &send::ClipboardWriter::dropped, this, [this] { m_pasteWhenPlaced = false; });
+    m_replies = new send::ReplySender(*m_clipboard, *platform.keys, *platform.window, this);
+    m_replies->setPictureResolver(
+        [this](const QString &file) { return store::resolvePicturePath(m_files.dataDir(), file); });
+    m_prompt = new send::InputPrompt(&window, *platform.window);
+    m_replies->setInputAsker(m_prompt);
+    connect(m_replies, &send::ReplySender::unavailable, this, &SnippetSender::unavailable);
+    connect(m_replies, &send::ReplySender::notice, this, &SnippetSender::notice);
+    connect(m_replies, &send::ReplySender::sent, this, &SnippetSender::sent);
 }
 
-SnippetSender::~SnippetSender() = default;
+SnippetSender::~SnippetSender()
+{
+    // The sender goes before the clipboard writer it uses.
+    delete m_replies;
+    m_replies = nullptr;
+}
+
+void SnippetSender::setPasteKeys(const send::PasteKeyTable &table)
+{
+    m_replies->setPasteKeys(table);
+}
+
+send::OutgoingReply SnippetSender::selected()
+{
+    send::OutgoingReply reply;
+    const QString preview = m_items.previewText();
+    reply.isPicture = store::isPictureSnippet(preview);
+    if (reply.isPicture)
+        reply.picture = m_items.pictureForSending();
+    else
+        reply.text = preview;
+    reply.origin = m_place ? m_place() : send::ReplyOrigin();
+    reply.origin.storedValue = store::toStoredForm(preview);
+    return reply;
+}
 
 bool SnippetSender::pasting() const
 {
-    return m_paste->isRunning() || m_pasteWhenPlaced;
+    return m_replies->busy();
 }
 
 bool SnippetSender::paste()
 {
-    if (m_clipboard->pending()) {
-        m_pasteWhenPlaced = true;
-        return true;
-    }
-    return m_paste->start();
+    return m_replies->paste(selected());
 }
 
 void SnippetSender::copyPreview()
 {
-    const QString preview = m_items.previewText();
-    if (store::isPictureSnippet(preview))
-        copyPicture();
-    else
-        m_clipboard->putText(preview);
+    m_replies->copy(selected());
+}
+
+void SnippetSender::copyForMenu()
+{
+    m_replies->copy(selected(), send::ReplySender::Copy::ForMenu);
 }
 
 void SnippetSender::copyText(const QString &text)
 {
-    if (text.isEmpty())
-        m_clipboard->clear();
-    else
-        m_clipboard->putText(text);
+    if (text.isEmpty()) {
+        if (!pasting())
+            m_clipboard->clear();
+        return;
+    }
+    copyPreview();
 }
 
 void SnippetSender::copyPicture()
 {
-    const QImage image = m_items.pictureForSending();
-    if (image.isNull())
-        m_clipboard->clear();
-    else
-        m_clipboard->putImage(image);
+    copyPreview();
+}
+
+void SnippetSender::cancelAsking()
+{
+    m_prompt->cancel();
 }
 
 } // namespace mainwin

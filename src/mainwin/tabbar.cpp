@@ -49,6 +49,14 @@ TabBar::TabBar(QWidget &window, MainWindowState &state, TeamTabs &team, std::fun
     connect(m_upArrow, &GradientButton::clicked, this, [this] { scrollRows(-1); });
     connect(m_downArrow, &GradientButton::clicked, this, [this] { scrollRows(1); });
 
+    m_frequentTab = new GradientButton(&m_window);
+    m_frequentTab->setObjectName(QStringLiteral("frequentTab"));
+    m_frequentTab->setCaption(frequentCaption());
+    m_frequentTab->setAccessibleName(QStringLiteral("最常发送的回复"));
+    m_frequentTab->setToolTip(QStringLiteral("最常发送的 20 条回复"));
+    m_frequentTab->hide();
+    connect(m_frequentTab, &GradientButton::clicked, this, &TabBar::frequentClicked);
+
     m_captionMeter = new QLabel(&m_window);
     m_captionMeter->setObjectName(QStringLiteral("captionMeter"));
     m_captionMeter->hide();
@@ -59,6 +67,14 @@ TabBar::TabBar(QWidget &window, MainWindowState &state, TeamTabs &team, std::fun
     });
     connect(m_tabs, &GradientButtonGroup::mouseUp, this,
             [this](int index, int button, int, int, int) { emit released(index, button); });
+}
+
+void TabBar::setFrequentTabShown(bool shown)
+{
+    if (shown == m_frequentShown)
+        return;
+    m_frequentShown = shown;
+    layoutTabs();
 }
 
 int TabBar::measure(const QString &caption) const
@@ -148,6 +164,10 @@ void TabBar::layoutTabs()
 {
     const int count = m_state.categoryCount;
     std::vector<int> widths(m_widths.begin() + 1, m_widths.begin() + 1 + count);
+    // The most used replies' tab follows the categories'.
+    const int frequent = m_frequentShown ? 1 : 0;
+    if (m_frequentShown)
+        widths.push_back(measure(frequentCaption()));
     // The team library's tabs follow the personal ones in the same rows.
     const std::vector<int> teamWidths = m_team.widths([this](const QString &caption) { return measure(caption); });
     widths.insert(widths.end(), teamWidths.begin(), teamWidths.end());
@@ -168,9 +188,12 @@ void TabBar::layoutTabs()
     }
     m_lefts[0] = flow.help.left;
     m_flowTops[0] = flow.help.top;
+    if (m_frequentShown)
+        m_frequentPlace = {flow.tabs[count].left, flow.tabs[count].top, widths[count]};
     m_teamTabs.clear();
     for (size_t t = 0; t < teamWidths.size(); ++t)
-        m_teamTabs.push_back({flow.tabs[count + t].left, flow.tabs[count + t].top, teamWidths[t]});
+        m_teamTabs.push_back(
+            {flow.tabs[count + frequent + t].left, flow.tabs[count + frequent + t].top, teamWidths[t]});
     for (int n = count + 1; n < m_tabs->count(); ++n)
         m_tabs->at(n)->hide();
     m_firstRow = std::clamp(m_firstRow, 0, m_flowRows - m_rows.shown);
@@ -188,6 +211,14 @@ void TabBar::placeRows()
         const int width = n == 0 ? kHelpTabWidth : m_widths[n];
         tab->setGeometry(toPixels(m_lefts[n]), toPixels(m_tops[n]), toPixels(width), toPixels(kHelpTabHeight));
         tab->setVisible(row >= 0 && row < m_rows.shown);
+    }
+    if (m_frequentShown) {
+        const int row = m_frequentPlace.flowTop / kHelpTabHeight - m_firstRow;
+        m_frequentTab->setGeometry(toPixels(m_frequentPlace.left), toPixels(kTabsTop + row * kHelpTabHeight),
+                                   toPixels(m_frequentPlace.width), toPixels(kHelpTabHeight));
+        m_frequentTab->setVisible(row >= 0 && row < m_rows.shown);
+    } else {
+        m_frequentTab->hide();
     }
     for (size_t t = 0; t < m_teamTabs.size(); ++t) {
         const int row = m_teamTabs[t].flowTop / kHelpTabHeight - m_firstRow;

@@ -81,6 +81,12 @@ public:
     // Scrolls so that tab n is shown.
     void showTab(int n);
 
+    // The caption of the tab of the most used replies.
+    static QString frequentCaption() { return QStringLiteral("常用"); }
+    // Shows that tab after the category tabs (before the team's), or not.
+    void setFrequentTabShown(bool shown);
+    bool frequentTabShown() const { return m_frequentShown; }
+
 signals:
     // The tabs were laid out: the foot of the last row shown (the list
     // starts 20 twips below it).
@@ -90,6 +96,8 @@ signals:
     // A mouse button was released over category tab i (1 left, 2 right), or
     // over the Help tab (i = 0), which opens the general menu.
     void released(int i, int button);
+    // The tab of the most used replies was clicked.
+    void frequentClicked();
 
 public:
     // Drops tab i's pressed and hover look.
@@ -126,6 +134,9 @@ private:
         int width = 0;
     };
     std::vector<TeamTabPlace> m_teamTabs;
+    GradientButton *m_frequentTab = nullptr; // the most used replies' tab
+    bool m_frequentShown = false;
+    TeamTabPlace m_frequentPlace;
     GradientButton *m_upArrow = nullptr;
     GradientButton *m_downArrow = nullptr;
 };

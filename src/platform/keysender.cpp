@@ -10,6 +10,14 @@ QString keyName(Key key)
         return QStringLiteral("LeftControl");
     case Key::V:
         return QStringLiteral("V");
+    case Key::LeftShift:
+        return QStringLiteral("LeftShift");
+    case Key::Insert:
+        return QStringLiteral("Insert");
+    case Key::Left:
+        return QStringLiteral("Left");
+    case Key::Return:
+        return QStringLiteral("Return");
     }
     return QString();
 }

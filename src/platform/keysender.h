@@ -7,10 +7,15 @@
 
 namespace platform {
 
-// The keys Velmora presses: those of the paste shortcut.
+// The keys Velmora presses: those of the paste keys, and the keys that
+// place the cursor or send the message after a paste.
 enum class Key {
     LeftControl, // the left Ctrl key
     V,           // the V key
+    LeftShift,   // the left Shift key
+    Insert,      // the Insert key
+    Left,        // the Left arrow key
+    Return,      // the Enter key of the main keyboard
 };
 
 // Presses and releases keys as if typed on the keyboard.
@@ -45,7 +50,8 @@ private:
     std::function<void(const QString &)> m_unavailable;
 };
 
-// Name of a key as used in logs and recordings ("LeftControl", "V").
+// Name of a key as used in logs and recordings ("LeftControl", "V",
+// "LeftShift", "Insert", "Left", "Return").
 QString keyName(Key key);
 
 } // namespace platform

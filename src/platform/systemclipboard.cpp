@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMimeData>
 
 namespace platform {
 
@@ -25,6 +26,25 @@ const QMimeData *QtSystemClipboard::ownData() const
 void QtSystemClipboard::clear()
 {
     m_clipboard->clear(QClipboard::Clipboard);
+}
+
+bool SystemClipboard::setSelectionMimeData(QMimeData *data)
+{
+    delete data;
+    return false;
+}
+
+bool QtSystemClipboard::setSelectionMimeData(QMimeData *data)
+{
+    if (!m_clipboard->supportsSelection())
+        return SystemClipboard::setSelectionMimeData(data);
+    m_clipboard->setMimeData(data, QClipboard::Selection);
+    return true;
+}
+
+QString QtSystemClipboard::text() const
+{
+    return m_clipboard->text(QClipboard::Clipboard);
 }
 
 } // namespace platform

@@ -23,6 +23,13 @@ public:
     virtual const QMimeData *ownData() const = 0;
     // Empties the clipboard.
     virtual void clear() = 0;
+    // Offers `data` as the selection too (X11's PRIMARY, which Shift+Insert
+    // pastes in xterm), owned from then on as by setMimeData(); false (and
+    // `data` deleted) where there is no selection.
+    virtual bool setSelectionMimeData(QMimeData *data);
+    // The clipboard's text, whoever put it there; empty where this
+    // backend can't read another program's data.
+    virtual QString text() const { return QString(); }
     // What copying can't do on this desktop, for the user; empty where it
     // works as it should.
     virtual QString limitation() const { return QString(); }
@@ -37,6 +44,8 @@ public:
     void setMimeData(QMimeData *data) override;
     const QMimeData *ownData() const override;
     void clear() override;
+    bool setSelectionMimeData(QMimeData *data) override;
+    QString text() const override;
 
 private:
     QClipboard *m_clipboard;

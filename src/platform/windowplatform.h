@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -22,6 +23,17 @@ enum class WindowRule {
 enum class FocusAfterTyping {
     GiveBack, // to the window that had it before typing began
     StayPut,  // where it is: the user has put it in another window already
+};
+
+// The program whose window has the keyboard focus, as far as the desktop
+// tells: its names, to pick the paste key by.
+struct FocusedProgram {
+    // Whether the desktop tells the focused window at all (Wayland doesn't).
+    bool known = false;
+    // Its names, most telling first: on X11 the two parts of the window's
+    // WM_CLASS (class, then instance: "XTerm", "xterm"); on Windows the
+    // window class and the program file's name with and without ".exe".
+    QStringList names;
 };
 
 // Topmost and focus handling of our own windows.
@@ -56,6 +68,10 @@ public:
     // above it, without moving it or taking the focus: while another
     // program may show a window of its own for us (a secret store's set-up).
     virtual void setKeptAbove(QWidget *window, bool above) = 0;
+
+    // The program that has the keyboard focus now; unknown where the desktop
+    // doesn't tell (the default).
+    virtual FocusedProgram focusedProgram() const { return {}; }
 
     // What the main window can't do on this desktop (stay above, leave the
     // focus where it is), for the user; empty where it can.

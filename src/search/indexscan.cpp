@@ -94,7 +94,8 @@ public:
         std::vector<Candidate> found; // when narrowing is kept: every snippet not ruled out
     };
 
-    Scan(const SearchIndex &index, const QString &needle, int limit, bool keepFound);
+    // `sends`: how often each snippet was sent (index order; empty: never).
+    Scan(const SearchIndex &index, const QString &needle, int limit, bool keepFound, const std::vector<int> &sends);
 
     // Every snippet of the part.
     void searchSnippets(Part &part) const;
@@ -115,6 +116,7 @@ private:
     const SearchIndex &m_index;
     const int m_limit;
     const bool m_keepFound;
+    const std::vector<int> &m_sends;
     std::string m_code; // the query in the index's byte code; empty when some character is not in it
     QueryPattern m_pattern;
     std::optional<QueryPattern> m_common; // by the common readings alone, when rare ones fit
@@ -128,8 +130,9 @@ private:
     std::uint32_t m_initialsLatin = 0; // those no reading begins with
 };
 
-SearchIndex::Scan::Scan(const SearchIndex &index, const QString &needle, int limit, bool keepFound)
-    : m_index(index), m_limit(limit), m_keepFound(keepFound), m_pattern(needle, index.m_alphabet)
+SearchIndex::Scan::Scan(const SearchIndex &index, const QString &needle, int limit, bool keepFound,
+                        const std::vector<int> &sends)
+    : m_index(index), m_limit(limit), m_keepFound(keepFound), m_sends(sends), m_pattern(needle, index.m_alphabet)
 {
     // Substrings are looked for in numbers of the alphabet; the separators
     // never match. A character the library lacks finds none.
@@ -163,7 +166,8 @@ SearchIndex::Scan::Scan(const SearchIndex &index, const QString &needle, int lim
 // The rank of a match of a snippet: every rank the search compares is made here.
 Rank SearchIndex::Scan::rankOf(bool rare, MatchKind kind, int position, int length, int snippet) const
 {
-    return {rare, kind, position, length, snippet};
+    const int fewerSends = std::size_t(snippet) < m_sends.size() ? -m_sends[std::size_t(snippet)] : 0;
+    return {rare, fewerSends, kind, position, length, snippet};
 }
 
 Rank SearchIndex::Scan::rankOf(bool rare, MatchKind kind, int position, int snippet) const
@@ -466,7 +470,7 @@ void SearchIndex::Scan::searchCandidates(Part &part, const Candidate *candidates
     }
 }
 
-QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing) const
+QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing, const std::vector<int> &sends) const
 {
     const QString needle = normalisedQuery(query);
     const bool narrow = narrowing && narrowing->valid && plainLetters(needle) && plainLetters(narrowing->needle) &&
@@ -484,7 +488,7 @@ QList<Hit> SearchIndex::search(const QString &query, int limit, Found *narrowing
     const bool keepFound = narrowing && plainLetters(needle) && std::any_of(needle.begin(), needle.end(), [](QChar c) {
                                return c >= QLatin1Char('a') && c <= QLatin1Char('z');
                            });
-    const Scan scan(*this, needle, limit, keepFound);
+    const Scan scan(*this, needle, limit, keepFound, sends);
 
     // The snippets are looked at in parts, side by side on a large index;
     // each part keeps its own best.

@@ -4,6 +4,10 @@
 #include "store/profilefile.h"
 #include "store/settings.h"
 #include "store/snippets.h"
+#include "usage/usagefile.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -99,7 +103,8 @@ std::optional<BuiltIndex> buildLibraryIndex(const QString &kjPath, const QString
 }
 
 LibrarySearch::LibrarySearch(const QString &kjPath, const QString &setPath, QObject *parent)
-    : QObject(parent), m_kjPath(kjPath), m_setPath(setPath), m_index(std::make_shared<const SearchIndex>())
+    : QObject(parent), m_kjPath(kjPath), m_setPath(setPath), m_index(std::make_shared<const SearchIndex>()),
+      m_usagePath(QFileInfo(kjPath).dir().filePath(usage::kUsageFile))
 {
 }
 
@@ -179,7 +184,26 @@ QList<Hit> LibrarySearch::search(const QString &query, int limit)
 QList<Hit> LibrarySearch::searchBuilt(const QString &query, int limit)
 {
     // Typing on narrows from the previous keystroke's matches.
-    return m_index->search(query, limit, &m_found);
+    return m_index->search(query, limit, &m_found, sends());
+}
+
+const std::vector<int> &LibrarySearch::sends()
+{
+    const store::PathState usage = store::stateOf(m_usagePath);
+    if (m_sendsBuild == m_builds && sameVersion(usage, m_usageState))
+        return m_sends;
+    m_sendsBuild = m_builds;
+    m_usageState = usage;
+    m_sends.clear();
+    usage::UsageFile file(QFileInfo(m_kjPath).absolutePath());
+    if (usage.kind != store::PathKind::RegularFile || !file.load() || file.records().empty())
+        return m_sends;
+    const std::vector<const usage::UsageRecord *> records = file.resolve(m_index->keyedPlaces());
+    m_sends.resize(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i])
+            m_sends[i] = records[i]->count;
+    return m_sends;
 }
 
 } // namespace search

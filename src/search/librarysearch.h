@@ -70,6 +70,9 @@ public:
     const SearchIndex &index() const { return *m_index; }
     // How many times the index was built.
     int buildCount() const { return m_builds; }
+    // How often each snippet of the index was sent, as usage.ini beside
+    // kj.ini holds it (read again when it changed).
+    const std::vector<int> &sends();
 
 signals:
     // A build in the background ended (the index may be behind the files
@@ -87,6 +90,10 @@ private:
     int m_builds = 0;
     std::shared_ptr<std::atomic_bool> m_cancel;                     // of the build under way
     QFutureWatcher<std::optional<BuiltIndex>> *m_watcher = nullptr; // of the build under way
+    QString m_usagePath;
+    store::PathState m_usageState; // usage.ini as m_sends was read from it
+    int m_sendsBuild = -1;         // the build m_sends belongs to
+    std::vector<int> m_sends;
 };
 
 } // namespace search

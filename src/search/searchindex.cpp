@@ -6,6 +6,9 @@
 #include "search/snippetsummary.h"
 #include "search/storededits.h"
 #include "store/snippets.h"
+#include "usage/usagefile.h"
+
+#include <QCryptographicHash>
 
 #include <algorithm>
 #include <limits>
@@ -135,6 +138,10 @@ bool SearchIndex::Builder::addSnippet(const QString &content)
     index.m_latin.push_back(latin);
     index.m_initialPairs.push_back(pairs);
     appendText(m_numbers);
+    // Its usage key: the SHA-1 of its stored value.
+    const QByteArray key = QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha1);
+    const auto *keyBytes = reinterpret_cast<const std::uint8_t *>(key.constData());
+    index.m_keys.append(keyBytes, keyBytes + key.size());
 
     QString searchable = text;
     if (replaced) {
@@ -234,6 +241,7 @@ SearchIndex SearchIndex::Builder::finish()
     index.m_editedSnippets.shrink_to_fit();
     index.m_editOffsets.shrink_to_fit();
     index.m_edits.shrink_to_fit();
+    index.m_keys.shrink_to_fit();
     SearchIndex done = std::move(index);
     *this = Builder();
     return done;
@@ -294,7 +302,7 @@ qsizetype SearchIndex::memoryBytes() const
                         (m_summaries.capacity() + m_initialPairs.capacity()) * sizeof(std::uint64_t) +
                         m_latin.capacity() * sizeof(std::uint32_t) + m_editedSnippets.capacity() * sizeof(int) +
                         m_editOffsets.capacity() * sizeof(std::uint32_t) + m_edits.capacity() +
-                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int);
+                        (m_categoryFirst.capacity() + m_categoryNumbers.capacity()) * sizeof(int) + m_keys.capacity();
     for (const QString &name : m_categoryNames)
         bytes += sizeof(QString) + std::size_t(name.capacity()) * sizeof(QChar);
     return qsizetype(bytes);
@@ -346,6 +354,23 @@ Hit SearchIndex::hitFor(const Rank &rank) const
     hit.content = contentOf(snippet);
     hit.display = store::listDisplayString(hit.content);
     return hit;
+}
+
+std::vector<usage::KeyedPlace> SearchIndex::keyedPlaces() const
+{
+    constexpr int kKeyBytes = 20;
+    std::vector<usage::KeyedPlace> places;
+    places.reserve(std::size_t(snippetCount()));
+    for (std::size_t c = 0; c < m_categoryFirst.size(); ++c) {
+        const int first = m_categoryFirst[c];
+        const int end = c + 1 < m_categoryFirst.size() ? m_categoryFirst[c + 1] : snippetCount();
+        for (int s = first; s < end; ++s) {
+            const auto *key = reinterpret_cast<const char *>(m_keys.data() + std::size_t(s) * kKeyBytes);
+            places.push_back({QByteArray(key, kKeyBytes).toHex(), m_categoryNames[qsizetype(c)], m_categoryNumbers[c],
+                              s - first + 1});
+        }
+    }
+    return places;
 }
 
 } // namespace search

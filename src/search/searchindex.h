@@ -14,6 +14,10 @@
 #include <utility>
 #include <vector>
 
+namespace usage {
+struct KeyedPlace;
+}
+
 namespace search {
 
 // One category as the index takes it.
@@ -72,7 +76,8 @@ struct Rank {
     // one and the others of the modern dictionaries) come before those that
     // need a rare reading, whatever else.
     bool rareReading = false;
-    // (How often the snippet was sent joins here, after the readings.)
+    // Then the snippets sent most often: minus the times it was sent.
+    int fewerSends = 0;
     MatchKind kind = MatchKind::Substring;
     int position = 0; // where the match is, as Hit::position
     int length = 0;   // the searchable text's length: shorter first
@@ -80,8 +85,8 @@ struct Rank {
 
     bool operator<(const Rank &other) const
     {
-        return std::tie(rareReading, kind, position, length, snippet) <
-               std::tie(other.rareReading, other.kind, other.position, other.length, other.snippet);
+        return std::tie(rareReading, fewerSends, kind, position, length, snippet) <
+               std::tie(other.rareReading, other.fewerSends, other.kind, other.position, other.length, other.snippet);
     }
 };
 
@@ -136,7 +141,14 @@ public:
     QList<Hit> search(const QString &query, int limit) const { return search(query, limit, nullptr); }
     // The same, narrowed by what `found` holds when it may be, and leaving
     // in `found` what this search found.
-    QList<Hit> search(const QString &query, int limit, Found *found) const;
+    QList<Hit> search(const QString &query, int limit, Found *found) const { return search(query, limit, found, {}); }
+    // The same, ranking by `sends` (how often each snippet was sent, in
+    // index order; empty: never) right after the readings.
+    QList<Hit> search(const QString &query, int limit, Found *found, const std::vector<int> &sends) const;
+
+    // Each snippet's key and place for the usage counts (usage::resolve),
+    // in index order.
+    std::vector<usage::KeyedPlace> keyedPlaces() const;
 
     // Number of snippets indexed.
     int snippetCount() const { return int(m_offsets.empty() ? 0 : m_offsets.size() - 1); }
@@ -174,6 +186,8 @@ private:
     std::vector<int> m_categoryFirst; // first snippet of each category
     std::vector<int> m_categoryNumbers;
     QStringList m_categoryNames;
+    // The SHA-1 of each snippet's stored value (20 bytes each), its usage key.
+    GrowingArray<std::uint8_t> m_keys;
 };
 
 } // namespace search

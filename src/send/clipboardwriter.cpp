@@ -21,10 +21,35 @@ const QString kQtImageType = QStringLiteral("application/x-qt-image");
 
 // A picture on the clipboard with its PNG made beforehand; Qt asks for the
 // data on this thread when another program wants it.
-class PictureData : public QMimeData
+// Clipboard data that tells when a program reads it.
+class ObservedMimeData : public QMimeData
 {
 public:
-    PictureData(const QImage &image, const QByteArray &png) : m_image(image), m_png(png) {}
+    explicit ObservedMimeData(std::shared_ptr<std::function<void()>> onRead) : m_onRead(std::move(onRead)) {}
+
+protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override
+    {
+        noteRead();
+        return QMimeData::retrieveData(mimeType, type);
+    }
+    void noteRead() const
+    {
+        if (m_onRead && *m_onRead)
+            (*m_onRead)();
+    }
+
+private:
+    std::shared_ptr<std::function<void()>> m_onRead;
+};
+
+class PictureData : public ObservedMimeData
+{
+public:
+    PictureData(const QImage &image, const QByteArray &png, std::shared_ptr<std::function<void()>> onRead)
+        : ObservedMimeData(std::move(onRead)), m_image(image), m_png(png)
+    {
+    }
 
     QStringList formats() const override
     {
@@ -45,6 +70,7 @@ public:
 protected:
     QVariant retrieveData(const QString &type, QMetaType) const override
     {
+        noteRead();
         if (type == kClipboardPngType)
             return m_png;
         if (type == kQtImageType && hasFormat(type))
@@ -100,16 +126,21 @@ QString withLineBreaks(const QString &text, LineBreaks breaks)
 
 ClipboardWriter::ClipboardWriter(QClipboard *clipboard, LineBreaks breaks)
     : m_ownClipboard(std::make_unique<platform::QtSystemClipboard>(clipboard)), m_clipboard(m_ownClipboard.get()),
-      m_breaks(breaks)
+      m_breaks(breaks), m_readHandler(std::make_shared<std::function<void()>>())
 {
 }
 
 ClipboardWriter::ClipboardWriter(platform::SystemClipboard &clipboard, LineBreaks breaks)
-    : m_clipboard(&clipboard), m_breaks(breaks)
+    : m_clipboard(&clipboard), m_breaks(breaks), m_readHandler(std::make_shared<std::function<void()>>())
 {
 }
 
-ClipboardWriter::~ClipboardWriter() = default;
+ClipboardWriter::~ClipboardWriter()
+{
+    // The data on the clipboard outlives the writer; whoever asked to hear
+    // of reads may not.
+    *m_readHandler = {};
+}
 
 bool ClipboardWriter::putText(const QString &memoryText)
 {
@@ -117,7 +148,7 @@ bool ClipboardWriter::putText(const QString &memoryText)
     if (m_content == Content::Text && m_text == text && stillHoldsOurData())
         return true;
     dropPending();
-    auto *data = new QMimeData;
+    auto *data = new ObservedMimeData(m_readHandler);
     data->setText(text);
     m_text = text;
     m_image = QImage();
@@ -151,7 +182,7 @@ bool ClipboardWriter::putImage(const QImage &image)
             m_image = QImage();
             return;
         }
-        place(new PictureData(m_image, png), Content::Image);
+        place(new PictureData(m_image, png, m_readHandler), Content::Image);
         emit placed();
     });
     watcher->setFuture(QtConcurrent::run([image] { return clipboardPng(image); }));
@@ -176,6 +207,25 @@ void ClipboardWriter::clear()
     m_content = Content::None;
     m_text.clear();
     m_image = QImage();
+}
+
+bool ClipboardWriter::putSelectionText(const QString &memoryText)
+{
+    auto *data = new ObservedMimeData(m_readHandler);
+    data->setText(withLineBreaks(memoryText, m_breaks));
+    return m_clipboard->setSelectionMimeData(data);
+}
+
+QString ClipboardWriter::textBeforeOurs()
+{
+    if (!stillHoldsOurData())
+        m_foreignText = m_clipboard->text();
+    return m_foreignText;
+}
+
+void ClipboardWriter::setReadHandler(std::function<void()> handler)
+{
+    *m_readHandler = std::move(handler);
 }
 
 bool ClipboardWriter::stillHoldsOurData() const

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QClipboard;
@@ -68,6 +69,16 @@ public:
     bool pending() const { return m_pending != nullptr; }
     // Empties the clipboard.
     void clear();
+    // Puts `text` on the selection as well (X11's PRIMARY, which xterm's
+    // Shift+Insert pastes); false where there is none.
+    bool putSelectionText(const QString &text);
+    // The text the clipboard held before this writer put something there:
+    // read now when the clipboard holds another program's data, else the
+    // text read when it last did (empty when it held no text).
+    QString textBeforeOurs();
+    // Runs `handler` whenever a program reads what this writer put on the
+    // clipboard or the selection (the chat fetching a paste).
+    void setReadHandler(std::function<void()> handler);
 
 signals:
     // A picture put is on the clipboard now.
@@ -93,8 +104,10 @@ private:
     QPointer<QMimeData> m_placed;                          // the data set last; null once the clipboard dropped it
     std::unique_ptr<QFutureWatcher<QByteArray>> m_pending; // the PNG being made
     Content m_content = Content::None;
-    QString m_text; // the text put last, when m_content is Text
-    QImage m_image; // the image put last, when m_content is Image
+    QString m_text;        // the text put last, when m_content is Text
+    QImage m_image;        // the image put last, when m_content is Image
+    QString m_foreignText; // the clipboard's text before ours, see textBeforeOurs()
+    std::shared_ptr<std::function<void()>> m_readHandler;
 };
 
 } // namespace send

@@ -303,6 +303,42 @@ int runChecks()
         std::printf("  the chat holds %d characters\n", GetWindowTextLengthW(edit));
     expect((GetAsyncKeyState(VK_CONTROL) & 0x8000) == 0, "Ctrl is released after the keystroke");
 
+    // The focused program, which picks the paste key: the chat's window
+    // class and its program file.
+    char16_t windowClass[256];
+    char16_t programFile[1024];
+    expect(win32::foregroundProgram(windowClass, programFile, 256) &&
+               std::wstring(reinterpret_cast<const wchar_t *>(windowClass)) == L"VelmoraTestChat",
+           "the foreground program is known by its window class");
+    const std::wstring program(reinterpret_cast<const wchar_t *>(programFile));
+    expect(program.size() > 20 && program.compare(program.size() - 20, 20, L"win_backend_test.exe") == 0,
+           "the foreground program is known by its program file");
+    // Shift+Insert pastes as well, and Left (an extended key) moves the
+    // cursor back over the characters after a reply's mark.
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    const std::wstring marked = L"您好请看，谢谢";
+    const bool markedPut = openClipboard(ours) && EmptyClipboard() &&
+                           putClipboardBytes(CF_UNICODETEXT, marked.c_str(), (marked.size() + 1) * sizeof(wchar_t));
+    CloseClipboard();
+    expect(markedPut, "another text goes on the clipboard");
+    win32::sendVirtualKey(win32::kVirtualKeyLeftShift, true);
+    pump(send::kPastePauseMs);
+    win32::sendVirtualKey(win32::kVirtualKeyInsert, true);
+    win32::sendVirtualKey(win32::kVirtualKeyInsert, false);
+    pump(send::kPastePauseMs);
+    win32::sendVirtualKey(win32::kVirtualKeyLeftShift, false);
+    expect(pumpUntil([&] { return editText(edit) == marked; }), "Shift+Insert pastes the text into the chat");
+    for (int i = 0; i < 3; ++i) {
+        win32::sendVirtualKey(win32::kVirtualKeyLeft, true);
+        win32::sendVirtualKey(win32::kVirtualKeyLeft, false);
+    }
+    DWORD caret = 0;
+    const bool movedBack = pumpUntil([&] {
+        SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&caret), 0);
+        return caret == 4;
+    });
+    expect(movedBack, "three presses of Left put the cursor three characters before the end");
+
     // Typing into our window: WS_EX_NOACTIVATE lifted, it comes to the
     // foreground; back on, the chat gets the foreground again.
     win32::setNoActivate(ours, false);

@@ -24,6 +24,7 @@ public:
     void setKeptAbove(QWidget *window, bool above) override;
     QString limitation() const override { return m_limitation; }
     WindowRule windowRule() const override { return m_rule; }
+    FocusedProgram focusedProgram() const override { return m_focused; }
     // Records "install window rule"; then the rule is Installed and the
     // limitation gone, unless an install error was set.
     QString installWindowRule() override;
@@ -32,12 +33,15 @@ public:
     void setLimitation(const QString &text) { m_limitation = text; }
     void setWindowRule(WindowRule rule) { m_rule = rule; }
     void setInstallError(const QString &error) { m_installError = error; }
+    // Stands in for the program whose window has the focus.
+    void setFocusedProgram(const FocusedProgram &program) { m_focused = program; }
 
 private:
     std::shared_ptr<NullRecording> m_recording;
     QString m_limitation;
     WindowRule m_rule = WindowRule::NotOffered;
     QString m_installError;
+    FocusedProgram m_focused;
 };
 
 // Records key presses and releases; sends nothing. Can pretend that keys

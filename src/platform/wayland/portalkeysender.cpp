@@ -25,6 +25,10 @@ constexpr uint kPersistVersion = 2;
 // evdev key codes (linux/input-event-codes.h).
 constexpr int kKeyLeftCtrl = 29;
 constexpr int kKeyV = 47;
+constexpr int kKeyLeftShift = 42;
+constexpr int kKeyInsert = 110;
+constexpr int kKeyLeft = 105;
+constexpr int kKeyEnter = 28;
 
 QString noPortalText()
 {
@@ -62,6 +66,14 @@ int evdevKeyCode(Key key)
         return kKeyLeftCtrl;
     case Key::V:
         return kKeyV;
+    case Key::LeftShift:
+        return kKeyLeftShift;
+    case Key::Insert:
+        return kKeyInsert;
+    case Key::Left:
+        return kKeyLeft;
+    case Key::Return:
+        return kKeyEnter;
     }
     return 0;
 }

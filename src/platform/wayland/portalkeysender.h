@@ -71,7 +71,8 @@ private:
     QList<Key> m_held;         // keys sent down and not up yet
 };
 
-// The evdev key code the portal takes for `key` (KEY_LEFTCTRL, KEY_V).
+// The evdev key code the portal takes for `key` (KEY_LEFTCTRL, KEY_V,
+// KEY_LEFTSHIFT, KEY_INSERT, KEY_LEFT, KEY_ENTER).
 int evdevKeyCode(Key key);
 
 } // namespace platform

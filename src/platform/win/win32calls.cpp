@@ -87,10 +87,32 @@ bool sendVirtualKey(unsigned short virtualKey, bool down)
     input.type = INPUT_KEYBOARD;
     input.ki.wVk = virtualKey;
     input.ki.wScan = 0;
-    input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
+    const bool extended = virtualKey == kVirtualKeyInsert || virtualKey == kVirtualKeyLeft;
+    input.ki.dwFlags = (down ? 0 : KEYEVENTF_KEYUP) | (extended ? KEYEVENTF_EXTENDEDKEY : 0);
     input.ki.time = 0;
     input.ki.dwExtraInfo = 0;
     return SendInput(1, &input, sizeof(INPUT)) == 1;
+}
+
+bool foregroundProgram(char16_t *windowClass, char16_t *programFile, int size)
+{
+    if (size <= 0)
+        return false;
+    windowClass[0] = 0;
+    programFile[0] = 0;
+    HWND window = GetForegroundWindow();
+    if (!window)
+        return false;
+    GetClassNameW(window, reinterpret_cast<wchar_t *>(windowClass), size);
+    DWORD processId = 0;
+    GetWindowThreadProcessId(window, &processId);
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId)) {
+        DWORD length = DWORD(size);
+        if (!QueryFullProcessImageNameW(process, 0, reinterpret_cast<wchar_t *>(programFile), &length))
+            programFile[0] = 0;
+        CloseHandle(process);
+    }
+    return true;
 }
 
 } // namespace platform::win32

@@ -8,6 +8,12 @@ namespace platform::win32 {
 constexpr unsigned short kVirtualKeyLeftControl = 162;
 // Virtual-key code of the V key.
 constexpr unsigned short kVirtualKeyV = 86;
+// Virtual-key codes of the left Shift key (VK_LSHIFT), Insert (VK_INSERT),
+// the Left arrow (VK_LEFT) and Enter (VK_RETURN).
+constexpr unsigned short kVirtualKeyLeftShift = 0xA0;
+constexpr unsigned short kVirtualKeyInsert = 0x2D;
+constexpr unsigned short kVirtualKeyLeft = 0x25;
+constexpr unsigned short kVirtualKeyReturn = 0x0D;
 
 // Adds WS_EX_NOACTIVATE to the window's extended style and puts it above all
 // non-topmost windows without activating it, showing it.
@@ -36,8 +42,13 @@ HotkeyRegistration registerHotKey(int id, unsigned modifiers, unsigned virtualKe
 void unregisterHotKey(int id);
 // Whether `message` (an MSG) is the WM_HOTKEY of hotkey `id`.
 bool isHotKeyMessage(const void *message, int id);
-// Presses (`down`) or releases the key `virtualKey` through SendInput;
-// false when the input was blocked.
+// Presses (`down`) or releases the key `virtualKey` through SendInput (the
+// arrow keys and Insert as the extended keys they are); false when the
+// input was blocked.
 bool sendVirtualKey(unsigned short virtualKey, bool down);
+// The window class of the window that has the focus (the foreground window)
+// and the file name of the program that owns it, as UTF-16 into buffers of
+// `size` code units each, NUL-terminated; false when there is no such window.
+bool foregroundProgram(char16_t *windowClass, char16_t *programFile, int size);
 
 } // namespace platform::win32

@@ -6,6 +6,7 @@
 #include "platform/windowflags.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QWidget>
 
 namespace platform {
@@ -37,7 +38,21 @@ unsigned hotkeyVirtualKey(int key)
 
 unsigned short virtualKey(Key key)
 {
-    return key == Key::LeftControl ? win32::kVirtualKeyLeftControl : win32::kVirtualKeyV;
+    switch (key) {
+    case Key::LeftControl:
+        return win32::kVirtualKeyLeftControl;
+    case Key::V:
+        return win32::kVirtualKeyV;
+    case Key::LeftShift:
+        return win32::kVirtualKeyLeftShift;
+    case Key::Insert:
+        return win32::kVirtualKeyInsert;
+    case Key::Left:
+        return win32::kVirtualKeyLeft;
+    case Key::Return:
+        return win32::kVirtualKeyReturn;
+    }
+    return win32::kVirtualKeyV;
 }
 
 } // namespace
@@ -101,6 +116,22 @@ void WinWindowPlatform::setKeptAbove(QWidget *window, bool above)
 {
     if (window)
         win32::setTopmost(nativeHandle(window), above);
+}
+
+FocusedProgram WinWindowPlatform::focusedProgram() const
+{
+    constexpr int kSize = 1024;
+    char16_t windowClass[kSize];
+    char16_t programFile[kSize];
+    FocusedProgram program;
+    if (!win32::foregroundProgram(windowClass, programFile, kSize))
+        return program;
+    program.known = true;
+    program.names.append(QString::fromUtf16(windowClass));
+    const QFileInfo file(QString::fromUtf16(programFile));
+    if (!file.fileName().isEmpty())
+        program.names << file.fileName() << file.completeBaseName();
+    return program;
 }
 
 void WinKeySender::keyDown(Key key)

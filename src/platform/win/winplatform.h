@@ -19,6 +19,7 @@ public:
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
     void setKeptAbove(QWidget *window, bool above) override;
+    FocusedProgram focusedProgram() const override;
 
 private:
     void *m_rememberedWindow = nullptr; // HWND; null for none

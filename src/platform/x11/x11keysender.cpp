@@ -9,6 +9,9 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <iterator>
+#include <utility>
+
 namespace platform {
 
 namespace {
@@ -37,9 +40,13 @@ X11KeySender::X11KeySender(std::shared_ptr<X11Connection> connection) : m_connec
         m_unavailableReason = QStringLiteral("X 服务器没有 XTEST 扩展，无法粘贴；复制仍可使用。");
         return;
     }
-    m_controlKeycode = XKeysymToKeycode(display, XK_Control_L);
-    m_vKeycode = XKeysymToKeycode(display, XK_v);
-    if (m_controlKeycode == 0 || m_vKeycode == 0)
+    const std::pair<Key, KeySym> keysyms[] = {
+        {Key::LeftControl, XK_Control_L}, {Key::V, XK_v},       {Key::LeftShift, XK_Shift_L},
+        {Key::Insert, XK_Insert},         {Key::Left, XK_Left}, {Key::Return, XK_Return}};
+    static_assert(std::size(keysyms) == sizeof(m_keycodes));
+    for (const auto &[key, keysym] : keysyms)
+        m_keycodes[int(key)] = XKeysymToKeycode(display, keysym);
+    if (m_keycodes[int(Key::LeftControl)] == 0 || m_keycodes[int(Key::V)] == 0)
         m_unavailableReason = QStringLiteral("键盘布局中没有 Ctrl 或 V 键，无法粘贴；复制仍可使用。");
 }
 
@@ -58,7 +65,9 @@ void X11KeySender::send(Key key, bool down)
     if (!canSynthesise())
         return;
     Display *display = m_connection->display();
-    const unsigned int keycode = key == Key::LeftControl ? m_controlKeycode : m_vKeycode;
+    const unsigned int keycode = m_keycodes[int(key)];
+    if (keycode == 0)
+        return;
     XTestFakeKeyEvent(display, keycode, down ? True : False, CurrentTime);
     XFlush(display);
 }

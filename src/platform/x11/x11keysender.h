@@ -27,9 +27,9 @@ private:
     void send(Key key, bool down);
 
     std::shared_ptr<X11Connection> m_connection;
-    unsigned char m_controlKeycode = 0; // keycode of the left Ctrl key
-    unsigned char m_vKeycode = 0;       // keycode of the V key
-    QString m_unavailableReason;        // empty when keys can be sent
+    // The keycode of each Key (by its value); 0 where the map lacks it.
+    unsigned char m_keycodes[6] = {};
+    QString m_unavailableReason; // empty when keys can be sent
 };
 
 } // namespace platform

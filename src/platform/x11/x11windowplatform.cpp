@@ -114,6 +114,47 @@ void X11WindowPlatform::activate(unsigned long window) const
     XFlush(display);
 }
 
+FocusedProgram X11WindowPlatform::focusedProgram() const
+{
+    FocusedProgram program;
+    Display *display = m_connection->display();
+    if (!display)
+        return program;
+    program.known = true;
+    Window window = activeWindow();
+    if (window == 0) {
+        int revert = 0;
+        XGetInputFocus(display, &window, &revert);
+    }
+    // The focus may rest on a child window without a class of its own.
+    for (int depth = 0; depth < 8 && window != 0 && window != PointerRoot; ++depth) {
+        XClassHint hint{};
+        if (XGetClassHint(display, window, &hint)) {
+            for (char *part : {hint.res_class, hint.res_name})
+                if (part && *part)
+                    program.names.append(QString::fromLocal8Bit(part));
+            if (hint.res_name)
+                XFree(hint.res_name);
+            if (hint.res_class)
+                XFree(hint.res_class);
+            if (!program.names.isEmpty())
+                break;
+        }
+        Window root = 0;
+        Window parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, window, &root, &parent, &children, &count))
+            break;
+        if (children)
+            XFree(children);
+        if (parent == root)
+            break;
+        window = parent;
+    }
+    return program;
+}
+
 unsigned long X11WindowPlatform::activeWindow() const
 {
     Display *display = m_connection->display();

@@ -23,6 +23,10 @@ public:
     void beginTyping(QWidget *window) override;
     void endTyping(QWidget *window, FocusAfterTyping after) override;
     void setKeptAbove(QWidget *window, bool above) override;
+    // WM_CLASS of the window the window manager names active, else of the
+    // window that has the input focus or the nearest of its parents that
+    // has one.
+    FocusedProgram focusedProgram() const override;
 
 private:
     // The window manager's active window, or 0 when it names none.
