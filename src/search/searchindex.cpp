@@ -138,10 +138,10 @@ bool SearchIndex::Builder::addSnippet(const QString &content)
     index.m_latin.push_back(latin);
     index.m_initialPairs.push_back(pairs);
     appendText(m_numbers);
-    // Its usage key: the SHA-1 of its stored value.
+    // Its usage key: the leading bytes of the SHA-1 of its stored value.
     const QByteArray key = QCryptographicHash::hash(content.toUtf8(), QCryptographicHash::Sha1);
     const auto *keyBytes = reinterpret_cast<const std::uint8_t *>(key.constData());
-    index.m_keys.append(keyBytes, keyBytes + key.size());
+    index.m_keys.append(keyBytes, keyBytes + usage::kMatchKeyBytes);
 
     QString searchable = text;
     if (replaced) {
@@ -358,7 +358,7 @@ Hit SearchIndex::hitFor(const Rank &rank) const
 
 std::vector<usage::KeyedPlace> SearchIndex::keyedPlaces() const
 {
-    constexpr int kKeyBytes = 20;
+    constexpr int kKeyBytes = usage::kMatchKeyBytes;
     std::vector<usage::KeyedPlace> places;
     places.reserve(std::size_t(snippetCount()));
     for (std::size_t c = 0; c < m_categoryFirst.size(); ++c) {

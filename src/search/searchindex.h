@@ -186,7 +186,8 @@ private:
     std::vector<int> m_categoryFirst; // first snippet of each category
     std::vector<int> m_categoryNumbers;
     QStringList m_categoryNames;
-    // The SHA-1 of each snippet's stored value (20 bytes each), its usage key.
+    // Each snippet's usage key: the leading usage::kMatchKeyBytes bytes of
+    // the SHA-1 of its stored value.
     GrowingArray<std::uint8_t> m_keys;
 };
 

@@ -99,6 +99,11 @@ QByteArray contentKey(const QString &storedValue)
     return QCryptographicHash::hash(storedValue.toUtf8(), QCryptographicHash::Sha1).toHex();
 }
 
+QByteArray matchKey(const QByteArray &key)
+{
+    return key.left(2 * kMatchKeyBytes);
+}
+
 UsageFile::UsageFile(QString dataDir) : m_dataDir(std::move(dataDir)) {}
 
 QString UsageFile::path() const
@@ -185,7 +190,7 @@ std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<ReplyPlace
     std::vector<KeyedPlace> keyed;
     keyed.reserve(library.size());
     for (const ReplyPlace &reply : library)
-        keyed.push_back({contentKey(reply.content), reply.category, reply.categoryNumber, reply.item});
+        keyed.push_back({matchKey(contentKey(reply.content)), reply.category, reply.categoryNumber, reply.item});
     return resolve(keyed);
 }
 
@@ -196,7 +201,7 @@ std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<KeyedPlace
         return result;
     QHash<QByteArray, const UsageRecord *> byKey;
     for (const UsageRecord &record : m_records)
-        byKey.insert(record.key, &record);
+        byKey.insert(matchKey(record.key), &record);
     QSet<QByteArray> present;
     QSet<QString> categoryNames;
     QHash<QString, int> byNameAndItem;  // "name\nitem" -> reply, the first of that name
@@ -214,7 +219,7 @@ std::vector<const UsageRecord *> UsageFile::resolve(const std::vector<KeyedPlace
     // Rule 2, the latest send first.
     std::vector<const UsageRecord *> orphans;
     for (const UsageRecord &record : m_records)
-        if (!present.contains(record.key))
+        if (!present.contains(matchKey(record.key)))
             orphans.push_back(&record);
     std::stable_sort(orphans.begin(), orphans.end(),
                      [](const UsageRecord *a, const UsageRecord *b) { return a->lastUsed > b->lastUsed; });

@@ -35,10 +35,18 @@ inline const QString kUsageFile = QStringLiteral("usage.ini");
 // The key of a reply's entry: the SHA-1 of its stored value, in hex.
 QByteArray contentKey(const QString &storedValue);
 
+// How many leading bytes of a key tell replies apart where their keys are
+// held for a whole library (the search index keeps one per reply): two
+// values alike in 64 bits are as unlikely as no matter in a library of
+// millions, and 20 bytes a reply would be a fifth of the index.
+constexpr int kMatchKeyBytes = 8;
+// The leading kMatchKeyBytes bytes of a key, in hex.
+QByteArray matchKey(const QByteArray &key);
+
 // A reply by its key and place, as resolve() takes it when the values
 // themselves are not at hand (the search index keeps their keys).
 struct KeyedPlace {
-    QByteArray key;         // contentKey() of its value
+    QByteArray key;         // matchKey() of its value's contentKey()
     QString category;       // its category's name
     int categoryNumber = 0; // the category's number
     int item = 0;           // its number in the category
