@@ -4,6 +4,8 @@
 // event loop.
 #pragma once
 
+#include "xdriver.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
@@ -66,6 +68,7 @@ public:
     // Arguments that type text into the focused window.
     static QStringList type(const QString &text)
     {
+        xdriver::bindKeysFor(text);
         return {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text};
     }
     // Arguments that press a key (for example "Return").

@@ -38,6 +38,7 @@ QLineEdit *searchField(const mainwin::MainWindow &w)
 
 void type(const QString &text)
 {
+    xdriver::bindKeysFor(text);
     xdriver::xdo({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
 }
 

@@ -24,6 +24,12 @@ constexpr int kWaitMs = 30000;
 // when it did not answer within timeoutMs.
 bool settle(int timeoutMs = kWaitMs);
 
+// Binds every character of text that the keyboard map lacks to a spare key
+// of its own, for good, so that typing it with xdotool reaches the program
+// as that character (xdotool's own binding lasts one keystroke, and a
+// program that reads the map later sees nothing).
+void bindKeysFor(const QString &text);
+
 // Runs a program to its end while this process keeps handling its events;
 // returns its output, trimmed.
 inline QString run(const QString &program, const QStringList &args, int timeoutMs = kWaitMs)

@@ -4,6 +4,7 @@
 #include "platform/windowflags.h"
 #include "platform/x11/x11connection.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 #include <X11/Xatom.h>
@@ -21,6 +22,17 @@ constexpr long kSourcePager = 2;
 Atom activeWindowAtom(Display *display)
 {
     return XInternAtom(display, "_NET_ACTIVE_WINDOW", False);
+}
+
+// Waits until the X server has handled what Qt asked on its own connection
+// (a dialog's or the search's hiding). Our requests go on another one: the
+// window manager could see an activation first and the hiding after it,
+// and then give the focus to the hidden window's owner instead.
+void awaitQtRequests()
+{
+    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (x11 && x11->display())
+        XSync(x11->display(), False);
 }
 
 } // namespace
@@ -46,6 +58,7 @@ void X11WindowPlatform::rememberActiveWindow()
 
 void X11WindowPlatform::restoreActiveWindow()
 {
+    awaitQtRequests();
     activate(m_rememberedWindow);
 }
 
@@ -68,8 +81,10 @@ void X11WindowPlatform::endTyping(QWidget *window, FocusAfterTyping after)
         return;
     setTakesFocus(window, false);
     setInputHint(window->winId(), false);
-    if (after == FocusAfterTyping::GiveBack)
+    if (after == FocusAfterTyping::GiveBack) {
+        awaitQtRequests();
         activate(m_beforeTyping);
+    }
     m_beforeTyping = 0;
 }
 
