@@ -187,7 +187,7 @@ void TestAccessibility::dialogControlsAreNamed()
         d = std::make_unique<dialogs::SnippetEditor>(host, picker, dialogs::SnippetEditorSetup{});
     else if (dialog == QLatin1String("CategoryDialog"))
         d = std::make_unique<dialogs::CategoryDialog>(
-            host, dialogs::CategoryDialogSetup{dialogs::CategoryCommand::Rename, {QStringLiteral("常用")}});
+            host, dialogs::CategoryDialogSetup{dialogs::CategoryCommand::Rename, {QStringLiteral("常用")}, 0, {}});
     else if (dialog == QLatin1String("DeleteConfirmation"))
         d = std::make_unique<dialogs::DeleteConfirmation>(host);
     else if (dialog == QLatin1String("AboutDialog"))

@@ -108,7 +108,8 @@ public:
             const CategoryCommand command = kind == Kind::CategoryAdd      ? CategoryCommand::Add
                                             : kind == Kind::CategoryRename ? CategoryCommand::Rename
                                                                            : CategoryCommand::Delete;
-            dialog = std::make_unique<dialogs::CategoryDialog>(host, dialogs::CategoryDialogSetup{command, names});
+            dialog =
+                std::make_unique<dialogs::CategoryDialog>(host, dialogs::CategoryDialogSetup{command, names, 0, {}});
             break;
         }
         case Kind::Confirmation:
