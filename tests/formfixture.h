@@ -162,6 +162,20 @@ inline QRect entryRect(const QAbstractItemView *list, int row)
 {
     return list->visualRect(entryIndex(list, row));
 }
+// Where a click on entry `row` lands on the screen: a little inside its
+// left edge, at mid-height.
+inline QPoint entryOnScreen(const QAbstractItemView *list, int row)
+{
+    const QRect r = entryRect(list, row);
+    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
+}
+
+// A file's text as UTF-8; empty when it can't be read.
+inline QString fileText(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
 
 // The texts of a list's entries.
 inline QStringList entries(const QAbstractItemView *list)

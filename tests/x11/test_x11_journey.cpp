@@ -52,12 +52,6 @@ QStringList retype(const QString &text)
     return Journey::key(QStringLiteral("ctrl+a")) + Journey::type(text);
 }
 
-QString fileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 } // namespace
 
 class TestX11Journey : public QObject

@@ -22,12 +22,6 @@ using namespace formtest;
 
 namespace {
 
-QPoint entryOnScreen(const QAbstractItemView *list, int row)
-{
-    const QRect r = entryRect(list, row);
-    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
-}
-
 // A picture no encoder round trip can fake: every pixel differs.
 QImage patternImage(int width, int height, int seed)
 {

@@ -14,12 +14,6 @@ using namespace formtest;
 
 namespace {
 
-QPoint entryOnScreen(const QAbstractItemView *list, int row)
-{
-    const QRect r = entryRect(list, row);
-    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
-}
-
 // The clipboard's text as another program reads it, byte for byte (the
 // test's event loop runs meanwhile, so Velmora can answer).
 QByteArray clipboardBytes()

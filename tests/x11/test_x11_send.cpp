@@ -14,22 +14,6 @@
 
 using namespace formtest;
 
-namespace {
-
-QPoint entryOnScreen(const QAbstractItemView *list, int row)
-{
-    const QRect r = entryRect(list, row);
-    return list->viewport()->mapToGlobal(QPoint(r.left() + 20, r.center().y()));
-}
-
-QString fileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
-} // namespace
-
 class TestX11Send : public QObject
 {
     Q_OBJECT

@@ -24,12 +24,6 @@ using namespace formtest;
 
 namespace {
 
-QString fileText(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
-
 void writeGbk(const QString &path, const QString &text)
 {
     QFile f(path);

@@ -26,10 +26,6 @@ using mainwin::MainWindow;
 
 using namespace x11test;
 
-namespace {
-
-} // namespace
-
 class TestX11Undo : public QObject
 {
     Q_OBJECT
