@@ -11,6 +11,8 @@ cmake --build build -j"$(nproc)"
 # zip and the installer) and its tests under Wine.
 bash scripts/build-windows.sh
 (cd build-windows && ctest --output-on-failure --timeout 600 -j"$(nproc)")
+# The Wine prefix those tests made (0.7 GB) goes; the next run makes it again.
+rm -rf build-windows/wine-tests
 
 # The tests that need no X server once more, built with AddressSanitizer and
 # UndefinedBehaviorSanitizer (any finding fails the test); no benchmarks.
