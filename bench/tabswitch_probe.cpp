@@ -55,17 +55,18 @@ struct Target {
 
 bool parseTarget(const char *text, Target &target)
 {
-    const std::string spec(text);
-    const size_t a = spec.find(':'), b = spec.find(':', a + 1), c = spec.find(':', b + 1), d = spec.find(':', c + 1);
+    const std::string fields(text);
+    const size_t a = fields.find(':'), b = fields.find(':', a + 1), c = fields.find(':', b + 1),
+                 d = fields.find(':', c + 1);
     if (a == std::string::npos || b == std::string::npos || c == std::string::npos || d == std::string::npos)
         return false;
-    target.name = spec.substr(0, a);
-    target.window = Window(std::strtoul(spec.substr(a + 1, b - a - 1).c_str(), nullptr, 0));
+    target.name = fields.substr(0, a);
+    target.window = Window(std::strtoul(fields.substr(a + 1, b - a - 1).c_str(), nullptr, 0));
     int lx = 0, ly = 0, lw = 0, lh = 0;
     const bool read = target.window != 0 &&
-                      std::sscanf(spec.substr(b + 1, c - b - 1).c_str(), "%d,%d", &target.x[0], &target.y[0]) == 2 &&
-                      std::sscanf(spec.substr(c + 1, d - c - 1).c_str(), "%d,%d", &target.x[1], &target.y[1]) == 2 &&
-                      std::sscanf(spec.substr(d + 1).c_str(), "%d,%d,%d,%d", &lx, &ly, &lw, &lh) == 4 && lw > 0 &&
+                      std::sscanf(fields.substr(b + 1, c - b - 1).c_str(), "%d,%d", &target.x[0], &target.y[0]) == 2 &&
+                      std::sscanf(fields.substr(c + 1, d - c - 1).c_str(), "%d,%d", &target.x[1], &target.y[1]) == 2 &&
+                      std::sscanf(fields.substr(d + 1).c_str(), "%d,%d,%d,%d", &lx, &ly, &lw, &lh) == 4 && lw > 0 &&
                       lh > 0;
     target.list = {short(lx), short(ly), (unsigned short)(lw), (unsigned short)(lh)};
     return read;

@@ -19,13 +19,7 @@
 //                                       the keyboard would: it goes to the focused window
 // Exit status 0 when it did what it was asked, 1 when the window is not
 // there, 2 for a command it doesn't know.
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "platform/win/windowsapi.h"
 
 #include <shellapi.h>
 
